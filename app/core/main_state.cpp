@@ -1,0 +1,8 @@
+#include "core/main_state.h"
+
+namespace mainModule {
+
+bool connectionActive = false;
+QString currentLanguage = QStringLiteral("English");
+
+} // namespace mainModule

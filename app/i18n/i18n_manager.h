@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Texts in an ordered map to the numbers they stand for (the choice lists of the editor).
+using TextToNumberMap = std::vector<std::pair<QString, int>>;
+
+// Loads a language file from the resources ("res/<NAME>.i18n"), decrypts it and fills the
+// text map shared by all managers. Loading only adds or replaces entries: keys that a new
+// language lacks keep the text of the language loaded before. UI thread only.
+class I18Manager {
+public:
+    // One "data" element of a language document, in document order.
+    struct DataElement {
+        bool hasName = false;
+        QString name;
+        QString text; // all text and CDATA inside the element, joined unchanged
+    };
+
+    // Loads, decrypts and parses the language and fills the map. Gives the raw resource text,
+    // or "" after printing the error when anything failed (the map then stays as it was).
+    QString readFileContent(const QString& languageName);
+
+    // Decrypts and parses the text of a language file and fills the map. Throws on any
+    // failure, before the map is touched.
+    void loadFileText(const QString& fileText);
+
+    // Walks the parsed document and fills the map; an element without "name" ends the walk.
+    void loadMap();
+
+    const std::optional<QList<DataElement>>& xmlDocument() const { return _xmlDocument; }
+
+    // The resource text of "res/" + upper-cased name + ".i18n"; throws AppError when missing.
+    static QString loadAsset(const QString& languageName);
+    static QString resourcePath(const QString& languageName);
+
+    // The data elements of an XML document at any depth; throws AppError on malformed XML.
+    static QList<DataElement> parseDocument(const QString& xml);
+
+    // The text of exactly this key, or "" when there is none. Never fails.
+    static QString getString(const QString& key);
+    // The last text in the map's order whose number is value, or "".
+    static QString keyByValue(const TextToNumberMap& map, int value);
+
+    static QHash<QString, QString>& xmlMap();
+
+private:
+    std::optional<QList<DataElement>> _xmlDocument;
+};
+
+// The current manager (replaced at each language switch).
+namespace i18n {
+
+std::shared_ptr<I18Manager> currentManager();
+
+// Makes a new manager current and loads the language at the next turn of the event loop,
+// without waiting; then calls done (may be empty).
+void startLoading(const QString& languageName, std::function<void()> done = {});
+
+} // namespace i18n

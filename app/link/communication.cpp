@@ -1,0 +1,47 @@
+#include "link/communication.h"
+
+namespace communication {
+
+SerialStates _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
+SerialStates _prevSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+WaitResonse _waitResonse = WaitResonse::NOT_WAITING;
+
+DeviceType currentDeviceType = DeviceType::NONE;
+QString deviceTypeName;
+int deviceCode = 0;
+QString devicePicture = QStringLiteral("images/logo.png");
+int programDataSize = 0;
+QByteArray programData;
+QString serialNumber;
+
+std::shared_ptr<SerialPort> _port;
+QString currentPortName;
+int portIndex = 0;
+
+std::optional<QByteArray> rxFrame;
+QByteArray _r;
+int rxLength = 0;
+int rxCount = 0;
+bool rxInFrame = false;
+
+int readFrameNo = 0;
+int writeFrameNo = 0;
+int retryTicks = 0;
+int retryRounds = 0;
+
+qint64 _startTime = 0;
+qint64 _endTime = 0;
+qint64 _startComTime = 0;
+
+std::optional<Scheduler::TimerId> communicationTimer;
+int stepDelay = 50;
+std::function<void()> refreshCallback;
+
+QList<QByteArray> fwList;
+QByteArray fwData;
+int fwPosition = 0;
+int fwBlockNo = 0;
+bool fwBinary = false;
+bool fwRawMode = false;
+
+} // namespace communication

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/scheduler.h"
+#include "core/serial_port.h"
+#include "link/device_types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The connection state shared by the device link and the screens. There is one port, one
+// device and one work loop at a time; everything here is used on the UI thread only.
+namespace communication {
+
+extern SerialStates _currentSerialState;
+extern SerialStates _prevSerialState; // the wait state whose retry counters were last reset
+extern WaitResonse _waitResonse;
+
+extern DeviceType currentDeviceType; // unchanged until the next identification
+extern QString deviceTypeName;
+extern int deviceCode;          // raw identification code
+extern QString devicePicture;   // picture resource the home tab shows
+extern int programDataSize;     // 780 or 12287 once identified
+extern QByteArray programData;  // the programming image; null until a port opens
+extern QString serialNumber;
+
+extern std::shared_ptr<SerialPort> _port;
+extern QString currentPortName;
+extern int portIndex;           // position of the next port to try
+
+extern std::optional<QByteArray> rxFrame; // last complete frame not yet consumed
+extern QByteArray _r;           // bytes of the frame being assembled
+extern int rxLength;
+extern int rxCount;
+extern bool rxInFrame;
+
+extern int readFrameNo;
+extern int writeFrameNo;
+extern int retryTicks;
+extern int retryRounds;
+
+// Local time stamps in milliseconds since the epoch (scheduler clock); 0 until first set.
+extern qint64 _startTime;
+extern qint64 _endTime;
+extern qint64 _startComTime;
+
+extern std::optional<Scheduler::TimerId> communicationTimer;
+extern int stepDelay;           // milliseconds between two passes of the work loop
+extern std::function<void()> refreshCallback;
+
+// Firmware update state.
+extern QList<QByteArray> fwList;
+extern QByteArray fwData;
+extern int fwPosition;
+extern int fwBlockNo;
+extern bool fwBinary;
+extern bool fwRawMode;
+
+} // namespace communication

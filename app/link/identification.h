@@ -1,0 +1,26 @@
+#pragma once
+
+#include "link/device_types.h"
+
+#include <QByteArray>
+#include <QString>
+
+// What an identification code says about the device.
+struct DeviceIdentity {
+    DeviceType type;
+    const char* displayName;
+    int imageSize;
+    const char* picture;
+};
+
+// Identity of a raw code (byte 24 of the identification response); unknown codes are pagers.
+DeviceIdentity identityForCode(int code);
+
+// Applies an identification response frame to the connection state. A frame of at least
+// 26 bytes sets deviceCode, currentDeviceType, deviceTypeName, programDataSize and
+// devicePicture from its code; a shorter one carries no code: only the picture becomes
+// the receiver's and the rest stays as it was.
+void applyIdentification(const QByteArray& frame);
+
+// Position of the code in the identification response.
+inline constexpr int identificationCodeOffset = 24;

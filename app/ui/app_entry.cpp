@@ -1,0 +1,29 @@
+#include "ui/app_entry.h"
+
+#include "core/error_guard.h"
+#include "core/main_state.h"
+#include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
+#include "link/startup_watchdog.h"
+#include "ui/my_home_page.h"
+
+#include <QLocale>
+
+namespace {
+constexpr int startupWatchdogMs = 5000;
+// Lives until the process ends; nothing is released before that.
+MyHomePage* _window = nullptr;
+} // namespace
+
+QMainWindow* startApp() {
+    errorGuard::run([] {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString language = settingsFile::loadFromSettings("currentLanguage");
+        mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
+        i18n::startLoading(mainModule::currentLanguage);
+        _window = new MyHomePage();
+        _window->show();
+        scheduleTimeout(startupWatchdogMs);
+    });
+    return _window;
+}

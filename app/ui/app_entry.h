@@ -1,0 +1,9 @@
+#pragma once
+
+class QMainWindow;
+
+// The library's entry point, called by the host once the application object and the platform
+// services exist: reads the language setting, starts loading the language, opens the main
+// window and arms the start-up watchdog. Runs inside the global error guard; gives the window
+// (alive until the program ends) or nullptr when start-up failed.
+QMainWindow* startApp();

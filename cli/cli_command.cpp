@@ -1,0 +1,21 @@
+#include "cli/cli_command.h"
+
+#include <cstdio>
+
+QString takeOption(QStringList& arguments, const QString& name, const QString& fallback) {
+    const int index = arguments.indexOf(name);
+    if (index < 0) {
+        return fallback;
+    }
+    if (index + 1 >= arguments.size()) {
+        throw UsageError(name.toStdString() + " needs a value");
+    }
+    const QString value = arguments.at(index + 1);
+    arguments.remove(index, 2);
+    return value;
+}
+
+QTextStream& standardOutput() {
+    static QTextStream stream(stdout);
+    return stream;
+}

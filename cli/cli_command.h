@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <stdexcept>
+
+// A wrong call: the program prints the usage line and exits with status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Any other failure: a one-line message on standard error and exit status 1.
+class CommandFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CliCommand {
+    QString name;
+    QString usage;   // arguments after the command name
+    QString summary;
+    // Takes the arguments after the command name; gives the exit status.
+    std::function<int(const QStringList& arguments)> run;
+};
+
+// Every command of vexo-cli, in the order --help lists them.
+const QList<CliCommand>& cliCommands();
+
+// Removes "--name VALUE" from arguments and gives VALUE, or fallback when absent.
+QString takeOption(QStringList& arguments, const QString& name, const QString& fallback = {});
+
+// Standard output as UTF-8 text.
+QTextStream& standardOutput();

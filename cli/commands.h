@@ -1,0 +1,6 @@
+#pragma once
+
+#include "cli/cli_command.h"
+
+int runTextCommand(const QStringList& arguments);
+int runSettingsCommand(const QStringList& arguments);

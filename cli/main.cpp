@@ -1,0 +1,76 @@
+// vexo-cli: the program's core without windows, for scripting and batch work.
+// Exit status: 0 success, 1 failure (one line on standard error), 2 wrong call (usage line).
+#include "cli/cli_command.h"
+#include "core/console.h"
+#include "core/error_guard.h"
+#include "core/platform_services.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+void printLineTo(FILE* stream, const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fprintf(stream, "%s\n", bytes.constData());
+}
+
+QString usageLine() { return "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]   (vexo-cli --help lists the commands)"; }
+
+void printHelp() {
+    printLineTo(stdout, "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]");
+    printLineTo(stdout, "");
+    printLineTo(stdout, "Commands:");
+    for (const CliCommand& command : cliCommands()) {
+        printLineTo(stdout, QString("  %1 %2").arg(command.name, command.usage));
+        printLineTo(stdout, "      " + command.summary);
+    }
+    printLineTo(stdout, "");
+    printLineTo(stdout, "--verbose prints the program's diagnostic lines on standard error.");
+}
+
+int runCommand(QStringList arguments) {
+    const bool verbose = arguments.removeAll("--verbose") > 0;
+    console::setSink([verbose](const QString& line) {
+        if (verbose) {
+            printLineTo(stderr, line);
+        }
+    });
+    if (arguments.isEmpty()) {
+        throw UsageError("no command given");
+    }
+    if (arguments.first() == "--help" || arguments.first() == "-h" || arguments.first() == "help") {
+        printHelp();
+        return 0;
+    }
+    const QString name = arguments.takeFirst();
+    for (const CliCommand& command : cliCommands()) {
+        if (command.name == name) {
+            return command.run(arguments);
+        }
+    }
+    throw UsageError("unknown command " + name.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    GuardedApplication<QCoreApplication> application(argc, argv);
+    platform::registerDocumentsFolder(std::make_unique<platform::StandardDocumentsFolder>());
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    int status = 1;
+    try {
+        status = runCommand(arguments);
+    } catch (const UsageError& error) {
+        printLineTo(stderr, QString("vexo-cli: ") + error.what());
+        printLineTo(stderr, usageLine());
+        status = 2;
+    } catch (const std::exception& error) {
+        printLineTo(stderr, QString("vexo-cli: ") + error.what());
+        status = 1;
+    }
+    standardOutput().flush();
+    return status;
+}

@@ -1,0 +1,93 @@
+#include "core/settings_file.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using settingsFile::loadFromSettings;
+using settingsFile::saveToSettings;
+
+TEST(SettingsFile, FirstLoadCreatesFolderAndEmptyFileAndGivesEmptyText) {
+    TemporaryDocuments documents;
+    ConsoleCapture console;
+
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "");
+    EXPECT_TRUE(console.contains("not exist"));
+    EXPECT_TRUE(QFile::exists(documents.settingsPath()));
+    EXPECT_EQ(readFileBytes(documents.settingsPath()), "");
+
+    loadFromSettings("currentLanguage");
+    EXPECT_EQ(console.lines().last(), "exist");
+}
+
+TEST(SettingsFile, WriterFormatKeepsOrderAndOneEntryPerKey) {
+    TemporaryDocuments documents;
+    loadFromSettings("currentLanguage");
+
+    saveToSettings("currentLanguage", "English");
+    EXPECT_EQ(readFileBytes(documents.settingsPath()), "\n[Settings]\ncurrentLanguage = English\n");
+
+    saveToSettings("SettingsFolder", "/home/tech/Vexo data");
+    saveToSettings("currentLanguage", "DEUTSCH");
+    EXPECT_EQ(readFileBytes(documents.settingsPath()),
+              "\n[Settings]\ncurrentLanguage = DEUTSCH\nSettingsFolder = /home/tech/Vexo data\n");
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "DEUTSCH");
+    EXPECT_EQ(loadFromSettings("SettingsFolder"), "/home/tech/Vexo data");
+    EXPECT_EQ(loadFromSettings("missing"), "");
+}
+
+TEST(SettingsFile, HandWrittenFileKeepsExtraKeysAndSectionsButLosesComments) {
+    TemporaryDocuments documents;
+    QDir().mkpath(documents.path() + "/Vexo");
+    writeFileBytes(documents.settingsPath(), "; written by hand\n"
+                                             "top = 1\n"
+                                             "[Other]\n"
+                                             "colour = blue\n"
+                                             "\n"
+                                             "[Settings]\n"
+                                             "# the language\n"
+                                             "currentLanguage=Norsk\n"
+                                             "extra = kept\n");
+
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
+    EXPECT_EQ(loadFromSettings("colour"), "") << "keys of other sections are not settings";
+
+    saveToSettings("SettingsFolder", "D:\\data");
+    EXPECT_EQ(readFileBytes(documents.settingsPath()), "top = 1\n"
+                                                       "[Other]\n"
+                                                       "colour = blue\n"
+                                                       "[Settings]\n"
+                                                       "currentLanguage = Norsk\n"
+                                                       "extra = kept\n"
+                                                       "SettingsFolder = D:\\data\n");
+}
+
+TEST(SettingsFile, AFileWithoutTheSectionGetsItAppended) {
+    TemporaryDocuments documents;
+    QDir().mkpath(documents.path() + "/Vexo");
+    writeFileBytes(documents.settingsPath(), "[Window]\nwidth = 800\n");
+
+    saveToSettings("currentLanguage", "Espanol");
+    EXPECT_EQ(readFileBytes(documents.settingsPath()),
+              "\n[Window]\nwidth = 800\n[Settings]\ncurrentLanguage = Espanol\n");
+}
+
+TEST(SettingsFile, UnusableLocationsGiveEmptyTextAndNeverThrow) {
+    TemporaryDocuments documents;
+    ConsoleCapture console;
+
+    // The settings file is a folder: it can be neither read nor replaced.
+    QDir().mkpath(documents.settingsPath());
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "");
+    EXPECT_NO_THROW(saveToSettings("currentLanguage", "English"));
+    EXPECT_TRUE(QFileInfo(documents.settingsPath()).isDir());
+
+    // The documents folder lies below a plain file: the program folder cannot be created.
+    writeFileBytes(documents.path() + "/plain", "x");
+    qputenv("VEXO_DOCUMENTS_DIR", (documents.path() + "/plain/docs").toUtf8());
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "");
+    EXPECT_NO_THROW(saveToSettings("currentLanguage", "English"));
+    EXPECT_TRUE(std::any_of(console.lines().begin(), console.lines().end(),
+                            [](const QString& line) { return line.startsWith("Settings error: "); }));
+}

@@ -1,0 +1,20 @@
+#include "test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+// The program starts, shows its window, keeps running and stops on request.
+TEST(Host, StartsOnTheOffscreenPlatformAndRunsUntilStopped) {
+    TemporaryDocuments documents;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(VEXO_HOST_PATH);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(documents.settingsPath()));
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(10000));
+}

@@ -1,0 +1,45 @@
+#include "core/main_state.h"
+#include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "test_support.h"
+#include "ui/app_entry.h"
+
+#include <QFile>
+#include <QMainWindow>
+#include <gtest/gtest.h>
+
+TEST(AppEntry, FirstStartUsesEnglishCreatesTheSettingsFileAndArmsTheWatchdog) {
+    TemporaryDocuments documents;
+    ManualScheduler& clock = installManualScheduler();
+    ConsoleCapture console;
+
+    QMainWindow* window = startApp();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(mainModule::currentLanguage, "English");
+    EXPECT_TRUE(QFile::exists(documents.settingsPath()));
+
+    clock.runDue();
+    EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty()) << "the language loads after the window opens";
+
+    communication::_waitResonse = WaitResonse::WAITING;
+    clock.advance(5000);
+    EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
+}
+
+TEST(AppEntry, StartsInTheStoredLanguage) {
+    TemporaryDocuments documents;
+    ManualScheduler& clock = installManualScheduler();
+    settingsFile::loadFromSettings("currentLanguage");
+    settingsFile::saveToSettings("currentLanguage", "Nederlands");
+
+    startApp();
+    clock.runDue();
+    EXPECT_EQ(mainModule::currentLanguage, "Nederlands");
+
+    I18Manager english;
+    const QString dutchHome = I18Manager::getString("frm_home");
+    english.readFileContent("English");
+    EXPECT_NE(dutchHome, I18Manager::getString("frm_home"));
+}
