@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// What the device link and the codecs need from the window's dialogs, without widgets: the
+// main window installs an implementation on its dialogs; the command line one that prints.
+// The default does nothing but print alerts to the console. UI thread only.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    // A message the user must see (modal, with "OK").
+    virtual void showAlert(const QString& title, const QString& message);
+
+    // The "Connecting..." dialog: progress 0..100 while the image is read.
+    virtual bool isLoaderShowing() const { return false; }
+    virtual void setLoaderProgress(int /*percent*/) {}
+    virtual void closeLoader() {}
+
+    // The "Saving data..." dialog: progress 0..100 while the image is written.
+    virtual bool isSaveDialogShowing() const { return false; }
+    virtual void setSaveProgress(int /*percent*/) {}
+    // completed: the device confirmed the last block (show "Done!"); otherwise close at once.
+    virtual void closeSaveDialog(bool /*completed*/) {}
+};
+
+UserDialogs& userDialogs();
+void installUserDialogs(std::unique_ptr<UserDialogs> dialogs);
