@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{5, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"},
                     CodeCase{11, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"},
                     CodeCase{255, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"}),
-    [](const testing::TestParamInfo<CodeCase>& info) { return "code" + std::to_string(info.param.code); });
+    [](const testing::TestParamInfo<CodeCase>& caseInfo) { return "code" + std::to_string(caseInfo.param.code); });
 
 TEST(Identification, BeforeAnyIdentificationTheHomePictureIsTheLogo) {
     EXPECT_EQ(communication::devicePicture, "images/logo.png");
