@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int logoWidth = 200; // pixels
+constexpr int logoWidth = 200;    // pixels
+constexpr int dialogWidth = 340;  // pixels
 
 QLabel* centredLine(const QString& text, const QString& name) {
     auto* line = new QLabel(text);
@@ -54,6 +55,7 @@ QDialog* showDataAlert(QWidget* context) {
     dialog->setObjectName(QStringLiteral("aboutDialog"));
     const QString title = I18Manager::getString(QStringLiteral("frm_info1"));
     dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(dialogWidth);
 
     auto* logo = new QLabel;
     const QPixmap picture = resourcePicture(QStringLiteral("images/head_logo.png"));

@@ -24,9 +24,13 @@ QString withoutSpaces(QString text) { return text.remove(' '); }
 
 } // namespace
 
-// White area that shows a picture centred, scaled down (never up) to fit.
+// White area that shows a picture centred above the lines in its lower right corner, scaled
+// to fit (at most to maximumScale of the picture's pixel size, which is drawn at twice the
+// size it is meant to be seen).
 class DevicePictureArea : public QWidget {
 public:
+    static constexpr qreal maximumScale = 0.6;
+
     explicit DevicePictureArea(QWidget* parent = nullptr) : QWidget(parent) {
         setAutoFillBackground(true);
         QPalette colours = palette();
@@ -47,20 +51,33 @@ protected:
         if (picture.isNull()) {
             return;
         }
-        const QSize room = rect().adjusted(pictureMargin, pictureMargin, -pictureMargin, -pictureMargin).size();
-        QSize size = picture.size();
+        const QRect room = rect().adjusted(pictureMargin, pictureMargin, -pictureMargin, -linesHeight() - pictureMargin);
+        QSize size = (QSizeF(picture.size()) * maximumScale).toSize();
         if (size.width() > room.width() || size.height() > room.height()) {
-            size.scale(room, Qt::KeepAspectRatio);
+            size.scale(room.size(), Qt::KeepAspectRatio);
         }
         if (size.isEmpty()) {
             return;
         }
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), picture);
+        const QPoint topLeft(room.left() + (room.width() - size.width()) / 2,
+                             room.top() + (room.height() - size.height()) / 2);
+        painter.drawPixmap(QRect(topLeft, size), picture);
     }
 
 private:
+    // Height of the band the shown lines take at the bottom, so the picture stays clear of them.
+    int linesHeight() const {
+        int top = height();
+        for (const QLabel* line : findChildren<QLabel*>()) {
+            if (!line->text().isEmpty()) {
+                top = qMin(top, line->geometry().top());
+            }
+        }
+        return height() - top;
+    }
+
     QString _name;
 };
 

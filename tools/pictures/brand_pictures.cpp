@@ -28,16 +28,16 @@ QLinearGradient bandGradient(qreal width) {
     return gradient;
 }
 
-// "VEXO" bold and "TOOLS" light, side by side; returns the right edge.
+// "VEXO" heavy and "TOOLS" regular, side by side; returns the right edge.
 qreal brandName(QPainter& painter, qreal x, qreal baseline, qreal size, const QColor& strong, const QColor& light) {
     const qreal end = kit::wordmark(painter, QStringLiteral("VEXO"), x, baseline, size, QFont::Black, 104, strong);
-    return kit::wordmark(painter, QStringLiteral("TOOLS"), end + size * 0.28, baseline, size, QFont::Light, 112,
+    return kit::wordmark(painter, QStringLiteral("TOOLS"), end + size * 0.28, baseline, size, QFont::Normal, 110,
                          light);
 }
 
 qreal brandNameWidth(qreal size) {
     return kit::wordmarkWidth(QStringLiteral("VEXO"), size, QFont::Black, 104) + size * 0.28 +
-           kit::wordmarkWidth(QStringLiteral("TOOLS"), size, QFont::Light, 112);
+           kit::wordmarkWidth(QStringLiteral("TOOLS"), size, QFont::Normal, 110);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ QImage header() {
     QImage image = kit::canvas(width, height);
     QPainter painter(&image);
     kit::prepare(painter);
-    painter.fillRect(image.rect(), bandGradient(width));
+    painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 14));
@@ -75,7 +75,7 @@ QImage footer() {
     QImage image = kit::canvas(width, height);
     QPainter painter(&image);
     kit::prepare(painter);
-    painter.fillRect(image.rect(), bandGradient(width));
+    painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 12));
     painter.drawPath(waveBand(width, height, 16, 5, 2.2, 2.1));

@@ -50,7 +50,8 @@ QFont wordmarkFont(qreal pixelSize, int weight, qreal letterSpacing) {
 namespace kit {
 
 QImage canvas(int width, int height) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * pixelScale, height * pixelScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelScale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -23,12 +23,16 @@ inline const QColor casingShade{0xD5, 0xDC, 0xE3};
 inline const QColor casingEdge{0x9A, 0xA8, 0xB4};
 inline const QColor ledGreen{0x2E, 0xCC, 0x71};
 inline const QColor ledRed{0xE7, 0x4C, 0x3C};
-inline const QColor textGrey{0x6B, 0x7B, 0x88};
+inline const QColor textGrey{0x5A, 0x6B, 0x78};
 } // namespace palette
 
 namespace kit {
 
-// A transparent ARGB canvas of the given size.
+// Pictures are stored at twice the size they are drawn in, so they stay sharp when the window
+// shows them larger or on high-density screens.
+inline constexpr int pixelScale = 2;
+
+// A transparent ARGB canvas of the given size (in drawing units; pixelScale times as many pixels).
 QImage canvas(int width, int height);
 // A painter with antialiasing for lines, text and images.
 void prepare(QPainter& painter);
