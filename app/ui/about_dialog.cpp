@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int logoWidth = 200;    // pixels
-constexpr int dialogWidth = 340;  // pixels
+constexpr int logoWidth = 200;   // pixels
+constexpr int dialogWidth = 340; // pixels
 
 QLabel* centredLine(const QString& text, const QString& name) {
     auto* line = new QLabel(text);
@@ -39,7 +39,9 @@ QString shownAddress() {
     return address;
 }
 
-QUrl address() { return QUrl(QStringLiteral("https://") + shownAddress()); }
+QUrl address() {
+    return QUrl(QStringLiteral("https://") + shownAddress());
+}
 
 void open() {
     const QUrl url = address();
@@ -70,9 +72,10 @@ QDialog* showDataAlert(QWidget* context) {
     nameFont.setBold(true);
     name->setFont(nameFont);
 
-    auto* link = centredLine(QStringLiteral("<a href=\"%1\" style=\"color:#1565c0; text-decoration:underline;\">%2</a>")
-                                 .arg(makerSite::address().toString(), makerSite::shownAddress().toHtmlEscaped()),
-                             QStringLiteral("makerLink"));
+    auto* link = centredLine(
+        QStringLiteral("<a href=\"%1\" style=\"color:#1565c0; text-decoration:underline;\">%2</a>")
+            .arg(makerSite::address().toString(), makerSite::shownAddress().toHtmlEscaped()),
+        QStringLiteral("makerLink"));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setOpenExternalLinks(false);
@@ -92,8 +95,9 @@ QDialog* showDataAlert(QWidget* context) {
     layout->addWidget(logo);
     layout->addSpacing(18);
     layout->addWidget(name);
-    layout->addWidget(centredLine(QStringLiteral("Version ") + QString::fromLatin1(buildSettings::programVersion),
-                                  QStringLiteral("programVersion")));
+    layout->addWidget(
+        centredLine(QStringLiteral("Version ") + QString::fromLatin1(buildSettings::programVersion),
+                    QStringLiteral("programVersion")));
     layout->addWidget(link);
     layout->addSpacing(16);
     layout->addWidget(close, 0, Qt::AlignCenter);

@@ -87,7 +87,8 @@ void HeaderBar::showConnectionActive(bool active) {
 }
 
 void HeaderBar::resizeEvent(QResizeEvent* event) {
-    const auto direction = event->size().width() < extraSmallWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    const auto direction =
+        event->size().width() < extraSmallWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
     if (_layout->direction() != direction) {
         _layout->setDirection(direction);
     }

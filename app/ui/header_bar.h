@@ -11,7 +11,7 @@ class QTabBar;
 class HeaderBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int barHeight = 30;      // pixels, also the tab strip's height
+    static constexpr int barHeight = 30;        // pixels, also the tab strip's height
     static constexpr int extraSmallWidth = 576; // narrower windows stack the two halves
 
     explicit HeaderBar(QWidget* parent = nullptr);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int lineMargin = 50;  // pixels from the right and bottom edge
+constexpr int lineMargin = 50;   // pixels from the right and bottom edge
 constexpr int lineTextSize = 14; // pixels
 constexpr int pictureMargin = 16;
 
@@ -20,7 +20,9 @@ QString line(const QString& key, const QString& field, const QString& shown) {
     return field.isEmpty() ? QString() : I18Manager::getString(key) + ' ' + shown;
 }
 
-QString withoutSpaces(QString text) { return text.remove(' '); }
+QString withoutSpaces(QString text) {
+    return text.remove(' ');
+}
 
 } // namespace
 
@@ -51,7 +53,8 @@ protected:
         if (picture.isNull()) {
             return;
         }
-        const QRect room = rect().adjusted(pictureMargin, pictureMargin, -pictureMargin, -linesHeight() - pictureMargin);
+        const QRect room =
+            rect().adjusted(pictureMargin, pictureMargin, -pictureMargin, -linesHeight() - pictureMargin);
         QSize size = (QSizeF(picture.size()) * maximumScale).toSize();
         if (size.width() > room.width() || size.height() > room.height()) {
             size.scale(room.size(), Qt::KeepAspectRatio);

@@ -17,7 +17,9 @@
 
 namespace {
 
-QString text(const char* key) { return I18Manager::getString(QString::fromLatin1(key)); }
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
 
 void callHook(const std::function<void()>& hook) {
     if (communication::currentDeviceType != DeviceType::NONE && hook) {
@@ -36,7 +38,7 @@ QString menuBarStyle() {
 
 const std::vector<LanguageEntry>& languageEntries() {
     static const std::vector<LanguageEntry> entries{
-        {"Deutch", "DEUTSCH"},   {"English", "English"},       {"Espanol", "Espanol"},
+        {"Deutch", "DEUTSCH"},    {"English", "English"},       {"Espanol", "Espanol"},
         {"Francais", "Francais"}, {"Nederlands", "Nederlands"}, {"Norsk", "Norsk"},
     };
     return entries;
@@ -68,10 +70,9 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
     _options = _settings->addAction(QString(), this, [window] { openSettingsDialog(window); });
     _settings->addSeparator();
     for (const LanguageEntry& entry : languageEntries()) {
-        QAction* action = _settings->addAction(QString::fromLatin1(entry.caption), this,
-                                               [name = QString::fromLatin1(entry.name), redraw] {
-                                                   switchLanguage(name, redraw);
-                                               });
+        QAction* action = _settings->addAction(
+            QString::fromLatin1(entry.caption), this,
+            [name = QString::fromLatin1(entry.name), redraw] { switchLanguage(name, redraw); });
         action->setCheckable(true);
         _languages->addAction(action);
     }

@@ -27,7 +27,9 @@ constexpr int smallestHeight = 420;
 
 bool refreshTimerStarted = false;
 
-QString text(const char* key) { return I18Manager::getString(QString::fromLatin1(key)); }
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
 
 } // namespace
 
@@ -110,8 +112,9 @@ void MyHomePage::build() {
 void MyHomePage::rebuildPages(const std::vector<TabSpec>& tabs) {
     QTabBar* strip = _header->tabStrip();
     const int current = strip->currentIndex();
-    const PageKind selected =
-        current >= 0 && static_cast<size_t>(current) < _shownKinds.size() ? _shownKinds[current] : PageKind::Home;
+    const PageKind selected = current >= 0 && static_cast<size_t>(current) < _shownKinds.size()
+                                  ? _shownKinds[current]
+                                  : PageKind::Home;
 
     const QSignalBlocker blockStrip(strip);
     while (strip->count() > 0) {
@@ -136,7 +139,9 @@ void MyHomePage::rebuildPages(const std::vector<TabSpec>& tabs) {
     _pages->setCurrentIndex(selectedIndex);
 }
 
-QTabBar* MyHomePage::tabStrip() const { return _header->tabStrip(); }
+QTabBar* MyHomePage::tabStrip() const {
+    return _header->tabStrip();
+}
 
 TabPage* MyHomePage::page(PageKind kind) const {
     for (size_t i = 0; i < _shownKinds.size(); ++i) {

@@ -70,8 +70,9 @@ private:
 };
 
 ModalBarrier* findBarrier(QWidget* window) {
-    return window ? window->findChild<ModalBarrier*>(QStringLiteral("modalBarrier"), Qt::FindDirectChildrenOnly)
-                  : nullptr;
+    return window
+               ? window->findChild<ModalBarrier*>(QStringLiteral("modalBarrier"), Qt::FindDirectChildrenOnly)
+               : nullptr;
 }
 
 } // namespace
@@ -81,7 +82,9 @@ OverlayDialog::OverlayDialog(QWidget* window, bool dismissible) : QDialog(window
     setModal(false); // the barrier blocks the window; a Qt modal dialog would swallow the outside click
 }
 
-OverlayDialog::~OverlayDialog() { detach(); }
+OverlayDialog::~OverlayDialog() {
+    detach();
+}
 
 void OverlayDialog::present() {
     QWidget* window = parentWidget();
@@ -103,7 +106,9 @@ void OverlayDialog::present() {
     activateWindow();
 }
 
-QWidget* OverlayDialog::barrierOf(QWidget* window) { return findBarrier(window); }
+QWidget* OverlayDialog::barrierOf(QWidget* window) {
+    return findBarrier(window);
+}
 
 void OverlayDialog::done(int result) {
     detach();

@@ -36,8 +36,8 @@ protected:
             return;
         }
         const int logoHeight = logo.height() * headLogoWidth / logo.width();
-        painter.drawPixmap(QRect(width() - headLogoRight - headLogoWidth, headLogoTop, headLogoWidth, logoHeight),
-                           logo);
+        painter.drawPixmap(
+            QRect(width() - headLogoRight - headLogoWidth, headLogoTop, headLogoWidth, logoHeight), logo);
     }
 
 private:

@@ -14,4 +14,6 @@ PlaceholderPage::PlaceholderPage(const char* captionKey, RedrawCallback redraw, 
     refresh();
 }
 
-void PlaceholderPage::refresh() { _caption->setText(I18Manager::getString(QString::fromLatin1(_captionKey))); }
+void PlaceholderPage::refresh() {
+    _caption->setText(I18Manager::getString(QString::fromLatin1(_captionKey)));
+}

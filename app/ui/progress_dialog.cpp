@@ -10,8 +10,8 @@
 #include <QToolButton>
 
 namespace {
-constexpr int spinnerSize = 28;     // pixels
-constexpr int spinnerFrameMs = 40;  // animation only; no behaviour depends on it
+constexpr int spinnerSize = 28;    // pixels
+constexpr int spinnerFrameMs = 40; // animation only; no behaviour depends on it
 constexpr int dialogWidth = 380;
 } // namespace
 
@@ -66,7 +66,8 @@ QPointer<ProgressDialog> saveProgressDialog;
 
 ProgressDialog::ProgressDialog(QWidget* window, const QString& message, const QString& completionText)
     : OverlayDialog(window, false), _completionText(completionText), _spinner(new BusySpinner),
-      _message(new QLabel(message)), _bar(new QProgressBar), _valueText(new QLabel), _cancelMark(new QToolButton) {
+      _message(new QLabel(message)), _bar(new QProgressBar), _valueText(new QLabel),
+      _cancelMark(new QToolButton) {
     setObjectName(QStringLiteral("progressDialog"));
     setWindowTitle(message);
     setMinimumWidth(dialogWidth);
@@ -121,9 +122,13 @@ void ProgressDialog::setValue(int percent) {
     }
 }
 
-QString ProgressDialog::message() const { return _message->text(); }
+QString ProgressDialog::message() const {
+    return _message->text();
+}
 
-QString ProgressDialog::valueText() const { return _valueText->text(); }
+QString ProgressDialog::valueText() const {
+    return _valueText->text();
+}
 
 void ProgressDialog::complete() {
     if (_completed) {
@@ -146,7 +151,8 @@ ProgressDialog* showLoaderDialog(QWidget* context) {
         mainDialogs::loaderDialog->present();
         return mainDialogs::loaderDialog;
     }
-    auto* dialog = new ProgressDialog(context, QStringLiteral("Connecting..."), QStringLiteral("Loading Done !"));
+    auto* dialog =
+        new ProgressDialog(context, QStringLiteral("Connecting..."), QStringLiteral("Loading Done !"));
     dialog->setObjectName(QStringLiteral("loaderDialog"));
     mainDialogs::loaderDialog = dialog;
     dialog->present();

@@ -20,15 +20,18 @@ namespace {
 
 constexpr int fieldWidth = 420; // pixels
 
-QString text(const char* key) { return I18Manager::getString(QString::fromLatin1(key)); }
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
 
 // A rounded frame holding a small caption over a borderless field.
 QFrame* labelledField(QLineEdit* field, const QString& caption) {
     auto* frame = new QFrame;
     frame->setObjectName(QStringLiteral("folderFrame"));
-    frame->setStyleSheet(QStringLiteral("QFrame#folderFrame { border: 1px solid #9aa8b4; border-radius: 8px; }"
-                                        "QFrame#folderFrame QLabel { color: #1b4f7a; font-size: 11px; border: none; }"
-                                        "QFrame#folderFrame QLineEdit { border: none; background: transparent; }"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#folderFrame { border: 1px solid #9aa8b4; border-radius: 8px; }"
+                       "QFrame#folderFrame QLabel { color: #1b4f7a; font-size: 11px; border: none; }"
+                       "QFrame#folderFrame QLineEdit { border: none; background: transparent; }"));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(2);
@@ -52,8 +55,9 @@ QDialog* showSettingsDialog(QWidget* context) {
     auto* browse = new QPushButton(text("frm_browse"));
     browse->setObjectName(QStringLiteral("browseButton"));
     QObject::connect(browse, &QPushButton::clicked, dialog, [dialog] {
-        const QString picked = platform::folderPicker().pickFolder(
-            I18Manager::getString(QStringLiteral("frm_datastorage")), mainModule::settingsBrowseController.text());
+        const QString picked =
+            platform::folderPicker().pickFolder(I18Manager::getString(QStringLiteral("frm_datastorage")),
+                                                mainModule::settingsBrowseController.text());
         if (!picked.isEmpty()) {
             mainModule::settingsBrowseController.setText(picked);
         }
@@ -72,7 +76,8 @@ QDialog* showSettingsDialog(QWidget* context) {
     QPushButton* cancel = buttons->addButton(text("frm_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
-        settingsFile::saveToSettings(QStringLiteral("SettingsFolder"), mainModule::settingsBrowseController.text());
+        settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
+                                     mainModule::settingsBrowseController.text());
         dialog->accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -89,6 +94,7 @@ QDialog* showSettingsDialog(QWidget* context) {
 }
 
 QDialog* openSettingsDialog(QWidget* context) {
-    mainModule::settingsBrowseController.setText(settingsFile::loadFromSettings(QStringLiteral("SettingsFolder")));
+    mainModule::settingsBrowseController.setText(
+        settingsFile::loadFromSettings(QStringLiteral("SettingsFolder")));
     return showSettingsDialog(context);
 }

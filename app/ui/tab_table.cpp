@@ -15,9 +15,12 @@ const std::vector<TabSpec> receiverTabs{{PageKind::Home, "frm_home"},
                                         {PageKind::Print, "frm_print1"},
                                         {PageKind::Update, "frm_update"}};
 
-const std::vector<TabSpec> pagerTabs{{PageKind::Home, "frm_home"},          {PageKind::Transmitters, "frm_senders"},
-                                     {PageKind::PagerSettings, "frm_settings1"}, {PageKind::Logbook, "frm_log"},
-                                     {PageKind::Print, "frm_print1"},         {PageKind::Update, "frm_update"}};
+const std::vector<TabSpec> pagerTabs{{PageKind::Home, "frm_home"},
+                                     {PageKind::Transmitters, "frm_senders"},
+                                     {PageKind::PagerSettings, "frm_settings1"},
+                                     {PageKind::Logbook, "frm_log"},
+                                     {PageKind::Print, "frm_print1"},
+                                     {PageKind::Update, "frm_update"}};
 
 const std::vector<TabSpec> repeaterTabs{{PageKind::Home, "frm_home"},
                                         {PageKind::RepeaterSettings, "frm_settings1"},
@@ -60,7 +63,9 @@ const std::vector<TabSpec>& tabsFor(DeviceType type) {
     return homeOnly;
 }
 
-void registerPageFactory(PageKind kind, PageFactory factory) { factories()[kind] = std::move(factory); }
+void registerPageFactory(PageKind kind, PageFactory factory) {
+    factories()[kind] = std::move(factory);
+}
 
 TabPage* createPage(PageKind kind, const TabPage::RedrawCallback& redraw) {
     const auto found = factories().find(kind);

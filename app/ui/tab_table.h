@@ -7,7 +7,16 @@
 #include <vector>
 
 // The pages the main window can show. Each device kind shows some of them, in a fixed order.
-enum class PageKind { Home, Transmitters, ReceiverSettings, PagerSettings, RepeaterSettings, Logbook, Print, Update };
+enum class PageKind {
+    Home,
+    Transmitters,
+    ReceiverSettings,
+    PagerSettings,
+    RepeaterSettings,
+    Logbook,
+    Print,
+    Update
+};
 
 struct TabSpec {
     PageKind page;

@@ -9,15 +9,21 @@ namespace {
 
 QPointer<QWidget> _globalContext;
 
-bool showing(const QPointer<ProgressDialog>& dialog) { return dialog && dialog->isVisible(); }
+bool showing(const QPointer<ProgressDialog>& dialog) {
+    return dialog && dialog->isVisible();
+}
 
 } // namespace
 
 namespace mainWindow {
 
-QWidget* globalContext() { return _globalContext; }
+QWidget* globalContext() {
+    return _globalContext;
+}
 
-void setGlobalContext(QWidget* window) { _globalContext = window; }
+void setGlobalContext(QWidget* window) {
+    _globalContext = window;
+}
 
 } // namespace mainWindow
 
@@ -25,7 +31,9 @@ void WidgetUserDialogs::showAlert(const QString& title, const QString& message) 
     showAlertDialog(mainWindow::globalContext(), title, message);
 }
 
-bool WidgetUserDialogs::isLoaderShowing() const { return showing(mainDialogs::loaderDialog); }
+bool WidgetUserDialogs::isLoaderShowing() const {
+    return showing(mainDialogs::loaderDialog);
+}
 
 void WidgetUserDialogs::setLoaderMessage(const QString& message) {
     if (mainDialogs::loaderDialog) {
@@ -45,7 +53,9 @@ void WidgetUserDialogs::closeLoader() {
     }
 }
 
-bool WidgetUserDialogs::isSaveDialogShowing() const { return showing(mainDialogs::saveProgressDialog); }
+bool WidgetUserDialogs::isSaveDialogShowing() const {
+    return showing(mainDialogs::saveProgressDialog);
+}
 
 void WidgetUserDialogs::setSaveProgress(int percent) {
     if (mainDialogs::saveProgressDialog) {

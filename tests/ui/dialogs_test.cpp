@@ -34,7 +34,9 @@ void clickOutside(QWidget* window) {
     QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
-QString childText(QWidget* dialog, const char* name) { return dialog->findChild<QLabel*>(name)->text(); }
+QString childText(QWidget* dialog, const char* name) {
+    return dialog->findChild<QLabel*>(name)->text();
+}
 
 } // namespace
 
@@ -135,7 +137,8 @@ TEST(SettingsDialog, OkStoresTheTypedFolderCancelAndOutsideClickDoNot) {
 TEST(SettingsDialog, BrowseTakesThePickedFolderAndKeepsTheTextWhenCancelled) {
     WindowFixture fixture;
     mainModule::settingsBrowseController.setText("/typed");
-    for (const auto& [answer, expected] : {std::pair<QString, QString>{"", "/typed"}, {"/picked", "/picked"}}) {
+    for (const auto& [answer, expected] :
+         {std::pair<QString, QString>{"", "/typed"}, {"/picked", "/picked"}}) {
         auto picker = std::make_unique<FakeFolderPicker>(answer);
         FakeFolderPicker& fake = *picker;
         platform::registerFolderPicker(std::move(picker));

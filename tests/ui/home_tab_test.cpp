@@ -16,14 +16,30 @@ TEST(HomeTab, LinesTrimAndDropAsTheFieldsSay) {
         QString name, serial, version;
         QStringList lines;
     } cases[] = {
-        {"inner spaces of the name go", DeviceType::RECEIVER, " Main  Hall Gate ", "0012345", "V2",
+        {"inner spaces of the name go",
+         DeviceType::RECEIVER,
+         " Main  Hall Gate ",
+         "0012345",
+         "V2",
          {"Name: MainHallGate", "Serial number: 0012345", "Receiver software version: V2"}},
-        {"serial and version trimmed at both ends only", DeviceType::PAGER, "P", "  AB 12 \t", " 1 03 ",
+        {"serial and version trimmed at both ends only",
+         DeviceType::PAGER,
+         "P",
+         "  AB 12 \t",
+         " 1 03 ",
          {"Name: P", "Serial number: AB 12", "Software version: 1 03"}},
-        {"an empty serial empties only its line", DeviceType::REPEATER_NEXT_GEN, "Hall", "", "R7",
+        {"an empty serial empties only its line",
+         DeviceType::REPEATER_NEXT_GEN,
+         "Hall",
+         "",
+         "R7",
          {"Name: Hall", "", "Repeater software version: R7"}},
         {"nothing known yet", DeviceType::NONE, "", "", "", {"", "", ""}},
-        {"a blank serial still shows its caption", DeviceType::PAGER_NEXT_GEN, "", "   ", "9",
+        {"a blank serial still shows its caption",
+         DeviceType::PAGER_NEXT_GEN,
+         "",
+         "   ",
+         "9",
          {"", "Serial number: ", "Software version: 9"}},
     };
     for (const auto& known : cases) {
@@ -71,9 +87,9 @@ TEST(HomeTab, PageShowsTheCurrentLinesAfterARedraw) {
 }
 
 TEST(HomeTab, EveryPictureTheProgramNamesIsAResource) {
-    for (const char* name : {"images/header.png", "images/head_logo.png", "images/footer.png", "images/logo.png",
-                             "images/receiver.png", "images/repeater.png", "images/pager2.png",
-                             "images/pager3.png", "images/low_battery.png"}) {
+    for (const char* name : {"images/header.png", "images/head_logo.png", "images/footer.png",
+                             "images/logo.png", "images/receiver.png", "images/repeater.png",
+                             "images/pager2.png", "images/pager3.png", "images/low_battery.png"}) {
         EXPECT_FALSE(resourcePicture(name).isNull()) << name;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QLinearGradient>
 #include <QtMath>
+#include <functional>
 
 namespace {
 
@@ -28,11 +29,26 @@ QLinearGradient bandGradient(qreal width) {
     return gradient;
 }
 
+// A band as wide as the widest window is likely to be, filled with the band gradient; the
+// decoration paints on top (pen off).
+QImage band(int height, const std::function<void(QPainter&, qreal, qreal)>& decorate) {
+    const int width = 1600;
+    QImage image = kit::canvas(width, height);
+    QPainter painter(&image);
+    kit::prepare(painter);
+    painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
+    painter.setPen(Qt::NoPen);
+    decorate(painter, width, height);
+    return image;
+}
+
 // "VEXO" heavy and "TOOLS" regular, side by side; returns the right edge.
-qreal brandName(QPainter& painter, qreal x, qreal baseline, qreal size, const QColor& strong, const QColor& light) {
-    const qreal end = kit::wordmark(painter, QStringLiteral("VEXO"), x, baseline, size, QFont::Black, 104, strong);
-    return kit::wordmark(painter, QStringLiteral("TOOLS"), end + size * 0.28, baseline, size, QFont::Normal, 110,
-                         light);
+qreal brandName(QPainter& painter, qreal x, qreal baseline, qreal size, const QColor& strong,
+                const QColor& light) {
+    const qreal end =
+        kit::wordmark(painter, QStringLiteral("VEXO"), x, baseline, size, QFont::Black, 104, strong);
+    return kit::wordmark(painter, QStringLiteral("TOOLS"), end + size * 0.28, baseline, size, QFont::Normal,
+                         110, light);
 }
 
 qreal brandNameWidth(qreal size) {
@@ -45,43 +61,31 @@ qreal brandNameWidth(qreal size) {
 namespace pictures {
 
 QImage header() {
-    const int width = 1600;
-    const int height = 88;
-    QImage image = kit::canvas(width, height);
-    QPainter painter(&image);
-    kit::prepare(painter);
-    painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
+    return band(88, [](QPainter& painter, qreal width, qreal height) {
+        painter.setBrush(QColor(255, 255, 255, 14));
+        painter.drawPath(waveBand(width, height, 52, 10, 1.5, 0.4));
+        painter.setBrush(QColor(255, 255, 255, 12));
+        painter.drawPath(waveBand(width, height, 64, 8, 2.2, 2.1));
+        painter.setBrush(QColor(0x2E, 0x86, 0xC1, 40));
+        painter.drawPath(waveBand(width, height, 74, 5, 3.0, 1.0));
 
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 14));
-    painter.drawPath(waveBand(width, height, 52, 10, 1.5, 0.4));
-    painter.setBrush(QColor(255, 255, 255, 12));
-    painter.drawPath(waveBand(width, height, 64, 8, 2.2, 2.1));
-    painter.setBrush(QColor(0x2E, 0x86, 0xC1, 40));
-    painter.drawPath(waveBand(width, height, 74, 5, 3.0, 1.0));
-
-    // Thin accent along the lower edge.
-    QLinearGradient accent(0, 0, width, 0);
-    accent.setColorAt(0.0, QColor(palette::orange.red(), palette::orange.green(), palette::orange.blue(), 0));
-    accent.setColorAt(0.35, palette::orange);
-    accent.setColorAt(1.0, palette::orange);
-    painter.fillRect(QRectF(0, height - 3, width, 3), accent);
-    return image;
+        // Thin accent along the lower edge.
+        QLinearGradient accent(0, 0, width, 0);
+        accent.setColorAt(0.0,
+                          QColor(palette::orange.red(), palette::orange.green(), palette::orange.blue(), 0));
+        accent.setColorAt(0.35, palette::orange);
+        accent.setColorAt(1.0, palette::orange);
+        painter.fillRect(QRectF(0, height - 3, width, 3), accent);
+    });
 }
 
 QImage footer() {
-    const int width = 1600;
-    const int height = 30;
-    QImage image = kit::canvas(width, height);
-    QPainter painter(&image);
-    kit::prepare(painter);
-    painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 12));
-    painter.drawPath(waveBand(width, height, 16, 5, 2.2, 2.1));
-    painter.fillRect(QRectF(0, 0, width, 2), QColor(palette::orange.red(), palette::orange.green(),
-                                                    palette::orange.blue(), 200));
-    return image;
+    return band(30, [](QPainter& painter, qreal width, qreal height) {
+        painter.setBrush(QColor(255, 255, 255, 12));
+        painter.drawPath(waveBand(width, height, 16, 5, 2.2, 2.1));
+        painter.fillRect(QRectF(0, 0, width, 2),
+                         QColor(palette::orange.red(), palette::orange.green(), palette::orange.blue(), 200));
+    });
 }
 
 QImage headLogo() {

@@ -57,7 +57,8 @@ QImage canvas(int width, int height) {
 }
 
 void prepare(QPainter& painter) {
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
 }
 
 void softShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, int blurRadius, int alpha) {

@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv); // fonts for the word marks
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const std::pair<const char*, std::function<QImage()>> pictureTable[] = {
-        {"header.png", pictures::header},     {"footer.png", pictures::footer},
-        {"head_logo.png", pictures::headLogo}, {"logo.png", pictures::logo},
+        {"header.png", pictures::header},          {"footer.png", pictures::footer},
+        {"head_logo.png", pictures::headLogo},     {"logo.png", pictures::logo},
         {"low_battery.png", pictures::lowBattery}, {"receiver.png", pictures::receiver},
-        {"repeater.png", pictures::repeater}, {"pager2.png", pictures::pager2},
+        {"repeater.png", pictures::repeater},      {"pager2.png", pictures::pager2},
         {"pager3.png", pictures::pager3},
     };
     for (const auto& [name, draw] : pictureTable) {

@@ -103,15 +103,19 @@ int main(int argc, char** argv) {
                 window.build();
                 window.tabStrip()->setCurrentIndex(0);
                 ok &= save(&window, folder,
-                           QStringLiteral("%1_%2_%3x%4").arg(prefix, sample.file).arg(size.width()).arg(size.height()));
+                           QStringLiteral("%1_%2_%3x%4")
+                               .arg(prefix, sample.file)
+                               .arg(size.width())
+                               .arg(size.height()));
             }
         }
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");
         ok &= saveDialog(showDataAlert(&window), folder, prefix + "_about_dialog");
-        ok &= saveDialog(showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),
-                         folder, prefix + "_alert_dialog");
+        ok &= saveDialog(
+            showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),
+            folder, prefix + "_alert_dialog");
         ProgressDialog* loader = showLoaderDialog(&window);
         loader->setMessage(QStringLiteral("Loading data. Please wait..."));
         loader->setValue(45);
