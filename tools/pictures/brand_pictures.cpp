@@ -33,13 +33,11 @@ QLinearGradient bandGradient(qreal width) {
 // decoration paints on top (pen off).
 QImage band(int height, const std::function<void(QPainter&, qreal, qreal)>& decorate) {
     const int width = 1600;
-    QImage image = kit::canvas(width, height);
-    QPainter painter(&image);
-    kit::prepare(painter);
-    painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
-    painter.setPen(Qt::NoPen);
-    decorate(painter, width, height);
-    return image;
+    return kit::drawn(width, height, [&](QPainter& painter) {
+        painter.fillRect(QRectF(0, 0, width, height), bandGradient(width));
+        painter.setPen(Qt::NoPen);
+        decorate(painter, width, height);
+    });
 }
 
 // "VEXO" heavy and "TOOLS" regular, side by side; returns the right edge.
@@ -92,69 +90,61 @@ QImage headLogo() {
     // A white badge, so it reads on the dark header band and on a light dialog alike.
     const int width = 390;
     const int height = 120;
-    QImage image = kit::canvas(width, height);
-    QPainter painter(&image);
-    kit::prepare(painter);
-    const QRectF badge(4, 4, width - 8, height - 8);
-    painter.setPen(QPen(QColor(0xC9, 0xD3, 0xDC), 2));
-    painter.setBrush(QColor(255, 255, 255));
-    painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+    return kit::drawn(width, height, [&](QPainter& painter) {
+        const QRectF badge(4, 4, width - 8, height - 8);
+        painter.setPen(QPen(QColor(0xC9, 0xD3, 0xDC), 2));
+        painter.setBrush(QColor(255, 255, 255));
+        painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
 
-    kit::emblem(painter, QPointF(badge.left() + 58, badge.center().y()), 84, palette::navy, Qt::white,
-                palette::orange);
-    // The largest name that fits between emblem and the badge's round end.
-    const qreal left = badge.left() + 114;
-    const qreal room = badge.right() - 34 - left;
-    const qreal size = 52 * room / brandNameWidth(52);
-    brandName(painter, left, badge.center().y() + size * 0.36, size, palette::navy, palette::textGrey);
-    return image;
+        kit::emblem(painter, QPointF(badge.left() + 58, badge.center().y()), 84, palette::navy, Qt::white,
+                    palette::orange);
+        // The largest name that fits between emblem and the badge's round end.
+        const qreal left = badge.left() + 114;
+        const qreal room = badge.right() - 34 - left;
+        const qreal size = 52 * room / brandNameWidth(52);
+        brandName(painter, left, badge.center().y() + size * 0.36, size, palette::navy, palette::textGrey);
+    });
 }
 
 QImage logo() {
     // The start picture: emblem above the name, centred on a transparent canvas.
     const int width = 560;
     const int height = 400;
-    QImage image = kit::canvas(width, height);
-    QPainter painter(&image);
-    kit::prepare(painter);
+    return kit::drawn(width, height, [&](QPainter& painter) {
+        const QPointF centre(width / 2.0, 150);
+        QPainterPath disc;
+        disc.addEllipse(centre, 110, 110);
+        kit::softShadow(painter, disc, QPointF(0, 8), 18, 80);
+        kit::emblem(painter, centre, 220, palette::navy, Qt::white, palette::orange);
 
-    const QPointF centre(width / 2.0, 150);
-    QPainterPath disc;
-    disc.addEllipse(centre, 110, 110);
-    kit::softShadow(painter, disc, QPointF(0, 8), 18, 80);
-    kit::emblem(painter, centre, 220, palette::navy, Qt::white, palette::orange);
-
-    const qreal size = 66;
-    brandName(painter, (width - brandNameWidth(size)) / 2, 350, size, palette::navy, palette::textGrey);
-    return image;
+        const qreal size = 66;
+        brandName(painter, (width - brandNameWidth(size)) / 2, 350, size, palette::navy, palette::textGrey);
+    });
 }
 
 QImage lowBattery() {
     const int size = 96;
-    QImage image = kit::canvas(size, size);
-    QPainter painter(&image);
-    kit::prepare(painter);
+    return kit::drawn(size, size, [&](QPainter& painter) {
+        const QRectF body(8, 28, 70, 40);
+        const QRectF nub(body.right() + 1, body.center().y() - 9, 9, 18);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette::graphite);
+        painter.drawRoundedRect(nub, 3, 3);
+        painter.setPen(QPen(palette::graphite, 5));
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(body, 8, 8);
 
-    const QRectF body(8, 28, 70, 40);
-    const QRectF nub(body.right() + 1, body.center().y() - 9, 9, 18);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette::graphite);
-    painter.drawRoundedRect(nub, 3, 3);
-    painter.setPen(QPen(palette::graphite, 5));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(body, 8, 8);
+        const QRectF level(body.left() + 7, body.top() + 7, 14, body.height() - 14);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette::ledRed);
+        painter.drawRoundedRect(level, 3, 3);
 
-    const QRectF level(body.left() + 7, body.top() + 7, 14, body.height() - 14);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette::ledRed);
-    painter.drawRoundedRect(level, 3, 3);
-
-    // Warning mark in the empty part of the cell.
-    const QPointF mark(body.center().x() + 10, body.center().y());
-    painter.setBrush(palette::ledRed);
-    painter.drawRoundedRect(QRectF(mark.x() - 3, mark.y() - 13, 6, 17), 3, 3);
-    painter.drawEllipse(mark + QPointF(0, 10), 3.4, 3.4);
-    return image;
+        // Warning mark in the empty part of the cell.
+        const QPointF mark(body.center().x() + 10, body.center().y());
+        painter.setBrush(palette::ledRed);
+        painter.drawRoundedRect(QRectF(mark.x() - 3, mark.y() - 13, 6, 17), 3, 3);
+        painter.drawEllipse(mark + QPointF(0, 10), 3.4, 3.4);
+    });
 }
 
 } // namespace pictures

@@ -12,13 +12,11 @@ constexpr int canvasHeight = 420;
 
 // A device of the given body on its own canvas with a ground shadow; draw paints the device.
 QImage device(const QRectF& body, const std::function<void(QPainter&)>& draw) {
-    QImage image = kit::canvas(canvasWidth, canvasHeight);
-    QPainter painter(&image);
-    kit::prepare(painter);
-    kit::groundShadow(
-        painter, QRectF((canvasWidth - body.width() * 1.15) / 2, body.bottom() - 6, body.width() * 1.15, 34));
-    draw(painter);
-    return image;
+    return kit::drawn(canvasWidth, canvasHeight, [&](QPainter& painter) {
+        kit::groundShadow(painter, QRectF((canvasWidth - body.width() * 1.15) / 2, body.bottom() - 6,
+                                          body.width() * 1.15, 34));
+        draw(painter);
+    });
 }
 
 // A row of screw terminals on a dark strip.

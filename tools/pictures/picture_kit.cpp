@@ -61,6 +61,16 @@ void prepare(QPainter& painter) {
                            QPainter::SmoothPixmapTransform);
 }
 
+QImage drawn(int width, int height, const std::function<void(QPainter&)>& draw) {
+    QImage image = canvas(width, height);
+    {
+        QPainter painter(&image);
+        prepare(painter);
+        draw(painter);
+    }
+    return image;
+}
+
 void softShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, int blurRadius, int alpha) {
     const int margin = blurRadius * 3;
     const QRect bounds = shape.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 namespace palette {
 inline const QColor navy{0x0E, 0x2A, 0x47};
@@ -36,6 +37,8 @@ inline constexpr int pixelScale = 2;
 QImage canvas(int width, int height);
 // A painter with antialiasing for lines, text and images.
 void prepare(QPainter& painter);
+// A fresh canvas with what draw paints on it through a prepared painter.
+QImage drawn(int width, int height, const std::function<void(QPainter&)>& draw);
 
 // A blurred shadow of the shape, drawn below it: offset in pixels, blur radius in pixels.
 void softShadow(QPainter& painter, const QPainterPath& shape, QPointF offset, int blurRadius, int alpha);
