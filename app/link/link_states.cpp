@@ -145,6 +145,7 @@ LoopStep waitForIdentification() {
         } else {
             if (frames::codeOf(frame) == frames::CMD_INIT_RESP) {
                 identify(frame);
+                return LoopStep::atOnce(); // on to the first block request
             }
             return nextStep();
         }
