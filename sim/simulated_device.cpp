@@ -193,9 +193,10 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
 void SimulatedDevice::handleFirmwareBytes(const QByteArray& bytes, double arrivedMs) {
     _firmware.append(bytes);
     const double readyMs = arrivedMs + _setup.latencyMs;
-    const bool binary = identityForCode(_setup.code).type == DeviceType::PAGER_NEXT_GEN ||
-                        identityForCode(_setup.code).type == DeviceType::RECEIVER_NEXT_GEN ||
-                        identityForCode(_setup.code).type == DeviceType::REPEATER_NEXT_GEN;
+    // "Next Gen." devices take binary blocks, the others text lines.
+    const DeviceType type = identityForCode(_setup.code).type;
+    const bool binary = type == DeviceType::PAGER_NEXT_GEN || type == DeviceType::RECEIVER_NEXT_GEN ||
+                        type == DeviceType::REPEATER_NEXT_GEN;
     for (const char b : bytes) {
         _firmwareBlock.append(b);
         if (binary && _firmwareBlock.size() == firmwareBlockLength) {

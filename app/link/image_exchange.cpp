@@ -115,17 +115,8 @@ LoopStep waitForBlock() {
     console::printLine("COMSTATE_WAIT_GET_DATA");
     const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
     if (!frame) {
-        switch (canRetry()) {
-        case 0:
-            _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
-            readFrameNo = std::max(0, readFrameNo - 1);
-            break;
-        case 1:
-            cancelRetryTimers();
-            _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
-            break;
-        default:
-            break;
+        if (retryOrGiveUp(SerialStates::COMSTATE_REQ_GET_DATA) == 0) {
+            readFrameNo = std::max(0, readFrameNo - 1); // never below block 0
         }
         return nextStep();
     }
@@ -164,14 +155,9 @@ LoopStep sendBlock() {
 LoopStep waitForAcknowledgement() {
     console::printLine("COMSTATE_WAIT_SEND_DATA");
     if (!takeAnswer(frames::CMD_SET_DATA_RESP, false, false)) {
-        switch (canRetry()) {
-        case 0:
-            _currentSerialState = SerialStates::COMSTATE_SEND_DATA; // the same block again
-            break;
-        case 1:
+        // A repeat sends the same block again.
+        if (retryOrGiveUp(SerialStates::COMSTATE_SEND_DATA) == 1) {
             return giveUpSaving();
-        default:
-            break;
         }
         return nextStep();
     }

@@ -150,17 +150,7 @@ LoopStep waitForIdentification() {
             return nextStep();
         }
     }
-    switch (canRetry()) {
-    case 0:
-        _currentSerialState = SerialStates::COMSTATE_INIT_RESP;
-        break;
-    case 1:
-        cancelRetryTimers();
-        _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
-        break;
-    default:
-        break;
-    }
+    retryOrGiveUp(SerialStates::COMSTATE_INIT_RESP);
     return nextStep();
 }
 

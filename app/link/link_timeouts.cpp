@@ -38,6 +38,17 @@ int canRetry() {
     return -1;
 }
 
+int retryOrGiveUp(SerialStates requestState) {
+    const int verdict = canRetry();
+    if (verdict == 0) {
+        _currentSerialState = requestState;
+    } else if (verdict == 1) {
+        cancelRetryTimers();
+        _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
+    }
+    return verdict;
+}
+
 void retryTimeout(int ms) {
     auto id = std::make_shared<Scheduler::TimerId>();
     *id = scheduler().singleShot(ms, [id] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/device_types.h"
+
 // Retries, keep-alive pacing and the communication time-out of the work loop. UI thread.
 namespace communication {
 
@@ -16,6 +18,9 @@ inline constexpr int communicationTimeoutMs = 5000;
 // Called by a wait state in a pass without a usable frame: -1 keep waiting, 0 repeat the
 // request, 1 give up.
 int canRetry();
+// canRetry acted on by a wait state: 0 sets requestState (the request goes out again), 1 gives
+// up the port (COMSTATE_DISCONNECTED). Gives canRetry's answer.
+int retryOrGiveUp(SerialStates requestState);
 // Starts a retry chain: after ms, handleRetryTimeout counts one expiry and re-arms with
 // 1000 ms until three expiries were counted.
 void retryTimeout(int ms);
