@@ -4,3 +4,6 @@
 
 int runTextCommand(const QStringList& arguments);
 int runSettingsCommand(const QStringList& arguments);
+int runPortsCommand(const QStringList& arguments);
+int runReadCommand(const QStringList& arguments);
+int runWriteCommand(const QStringList& arguments);
