@@ -2,13 +2,13 @@
 
 #include <functional>
 
-// Where the device link plugs into the window's connection buttons. Both run on the UI thread
-// inside the event loop's error guard; by default they do nothing.
+// What the window's connection buttons call: by default the device link's connect and
+// disconnect (tests replace them). Both run on the UI thread inside the event loop's error guard.
 namespace connectionHooks {
 
 // "frm_connect" pressed while no connection was active, after connectionActive was set and the
-// loader dialog opened. The argument is the window's redraw callback (keep it in
-// communication::refreshCallback); the hook starts the connection (state COMSTATE_DISCONNECTED,
+// loader dialog opened. The argument is the window's redraw callback, which the link keeps in
+// communication::refreshCallback; the hook starts the connection (state COMSTATE_DISCONNECTED,
 // work loop running).
 extern std::function<void(const std::function<void()>& redraw)> onConnect;
 

@@ -3,6 +3,7 @@
 #include "core/platform_services.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "sim/simulated_port.h"
 #include "test_support.h"
 #include "ui/my_home_page.h"
 
@@ -15,12 +16,14 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// A main window on the manual clock with English texts and a fresh documents folder.
+// A main window on the manual clock with English texts, a fresh documents folder and no serial
+// ports (Connect scans an empty port list until Break).
 struct WindowFixture {
     WindowFixture() : clock(installManualScheduler()) {
         I18Manager english;
         english.readFileContent("English");
         settingsFile::loadFromSettings("currentLanguage"); // creates the settings file, as start-up does
+        sim::installSimulatedPorts();
         window = std::make_unique<MyHomePage>();
         window->show();
     }

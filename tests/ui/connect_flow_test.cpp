@@ -1,0 +1,47 @@
+#include "core/main_state.h"
+#include "link/communication.h"
+#include "ui/header_bar.h"
+#include "ui/progress_dialog.h"
+#include "ui_fixture.h"
+
+#include <QPushButton>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+// A technician's connection from the window's buttons to a simulated receiver and back.
+TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
+    WindowFixture fixture;
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 8;
+    setup.serialNumber = "RX000012345";
+    setup.version = "V3.12.00";
+    auto device = sim::installSimulatedDevice(setup);
+
+    fixture.window->headerBar()->connectButton()->click();
+    ASSERT_FALSE(mainDialogs::loaderDialog.isNull());
+    int highestProgress = 0;
+    const bool read = fixture.clock.advanceUntil(
+        [&] {
+            if (!mainDialogs::loaderDialog.isNull()) {
+                highestProgress = std::max(highestProgress, mainDialogs::loaderDialog->value());
+            }
+            return communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
+        },
+        10000, 5);
+    ASSERT_TRUE(read);
+    EXPECT_GT(highestProgress, 50) << "the loader dialog showed the reading progress";
+    fixture.clock.advance(3000);
+    EXPECT_TRUE(mainDialogs::loaderDialog.isNull() || !mainDialogs::loaderDialog->isVisible())
+        << "the loader dialog closed after reading";
+
+    EXPECT_EQ(communication::currentDeviceType, DeviceType::RECEIVER_NEXT_GEN);
+    EXPECT_EQ(communication::programData, device->image());
+    EXPECT_EQ(mainModule::serialNumberController.text(), "RX000012345");
+    EXPECT_EQ(fixture.window->tabStrip()->count(), 5) << "the receiver's tabs replaced the home tab alone";
+
+    fixture.window->headerBar()->breakButton()->click();
+    fixture.clock.advance(1000);
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_DISCONNECT);
+    EXPECT_FALSE(communication::_port && communication::_port->isOpen());
+}
