@@ -4,6 +4,10 @@ const QList<CliCommand>& cliCommands() {
     static const QList<CliCommand> commands{
         {"text", "KEY [--language NAME]", "print the text of a language key", runTextCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
+        {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
+         "print a programming image as one JSON object", runDecodeCommand},
+        {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
+         "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
     };
     return commands;
 }

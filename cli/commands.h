@@ -4,3 +4,5 @@
 
 int runTextCommand(const QStringList& arguments);
 int runSettingsCommand(const QStringList& arguments);
+int runDecodeCommand(const QStringList& arguments);
+int runEncodeCommand(const QStringList& arguments);
