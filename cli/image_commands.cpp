@@ -38,8 +38,9 @@ ImageRequest takeImageOptions(QStringList& arguments) {
     loadLanguageOption(arguments);
     const ImageJson* json = imageJsonFor(identity.type);
     if (json == nullptr) {
-        throw CommandFailure(
-            QString("images of kind %1 cannot be decoded yet").arg(deviceTypeKey(identity.type)).toStdString());
+        throw CommandFailure(QString("images of kind %1 cannot be decoded yet")
+                                 .arg(deviceTypeKey(identity.type))
+                                 .toStdString());
     }
     return {code, identity, json};
 }

@@ -8,7 +8,10 @@
 namespace {
 
 const std::array<ImageJson, 1> kinds{{
-    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, receiverToJson, applyReceiverEdit, encodeReceiverEdit},
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
+     receiverToJson,
+     applyReceiverEdit,
+     encodeReceiverEdit},
 }};
 
 struct KindName {

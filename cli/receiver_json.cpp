@@ -55,19 +55,18 @@ const std::array<NumberSetting, 4> numberSettings{{
     {"walkInDelay", walkInDelayController, getWalkInDelay},
 }};
 
-template <typename Choice, size_t N>
-struct ChoiceSetting {
+template <typename Choice, size_t N> struct ChoiceSetting {
     const char* key;
     Choice* value;
     std::array<const char*, N> names; // in the enumeration's order
 };
 
-const ChoiceSetting<OnOffButton, 3> onOffSetting{"onOffButton", &_onOffButton, {"onOff", "cantTurnOff", "pushTime"}};
+const ChoiceSetting<OnOffButton, 3> onOffSetting{
+    "onOffButton", &_onOffButton, {"onOff", "cantTurnOff", "pushTime"}};
 const ChoiceSetting<GreenLedButton, 2> greenSetting{"greenLed", &_greenLedOnOffButton, {"ledOn", "ledOff"}};
 const ChoiceSetting<RedLedButton, 2> redSetting{"redLed", &_redLedButton, {"ledOnBuzzer", "ledOnConfirm"}};
 
-template <typename Choice, size_t N>
-QString choiceName(const ChoiceSetting<Choice, N>& setting) {
+template <typename Choice, size_t N> QString choiceName(const ChoiceSetting<Choice, N>& setting) {
     return setting.names.at(static_cast<size_t>(*setting.value));
 }
 
@@ -97,7 +96,8 @@ QString transmitterJson(int index, const Transmitter& record) {
 
 void applySettings(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
-        if (applyChoice(onOffSetting, it.key(), it.value()) || applyChoice(greenSetting, it.key(), it.value()) ||
+        if (applyChoice(onOffSetting, it.key(), it.value()) ||
+            applyChoice(greenSetting, it.key(), it.value()) ||
             applyChoice(redSetting, it.key(), it.value())) {
             continue;
         }

@@ -11,6 +11,8 @@ void request() {
     }
 }
 
-void setHandler(std::function<void()> handler) { _handler = std::move(handler); }
+void setHandler(std::function<void()> handler) {
+    _handler = std::move(handler);
+}
 
 } // namespace windowRefresh

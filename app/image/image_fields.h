@@ -55,4 +55,6 @@ quint32 readNumber(const QByteArray& image, int offset, int width, FieldEncoding
 void writeNumber(QByteArray& image, int offset, int width, FieldEncoding encoding, quint32 value);
 
 // Bit n of a stored byte as 0 or 1.
-inline int bitOf(quint32 value, int bit) { return static_cast<int>((value >> bit) & 1U); }
+inline int bitOf(quint32 value, int bit) {
+    return static_cast<int>((value >> bit) & 1U);
+}

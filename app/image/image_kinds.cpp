@@ -7,7 +7,9 @@
 
 namespace {
 
-int receiverSlots() { return receiverLayout::slotCount; }
+int receiverSlots() {
+    return receiverLayout::slotCount;
+}
 
 const std::array<ImageKind, 1> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},

@@ -20,9 +20,13 @@ using namespace receiverLayout;
 
 namespace {
 
-int numberAt(const FieldValues& values, size_t field) { return static_cast<int>(values[field].number); }
+int numberAt(const FieldValues& values, size_t field) {
+    return static_cast<int>(values[field].number);
+}
 
-bool usedRelay(int stored) { return stored >= 1 && stored <= 3; }
+bool usedRelay(int stored) {
+    return stored >= 1 && stored <= 3;
+}
 
 Transmitter transmitterFromSlot(const FieldValues& slot) {
     Transmitter record;
@@ -60,7 +64,8 @@ FieldValues slotFromRow(TabRowRec& row) {
     if (!wiIdText.trimmed().isEmpty()) {
         const auto wiId = parseHexadecimal(wiIdText);
         if (!wiId) {
-            throw InputError(rowErrorText(row, QString("the wireless ID \"%1\" is not a hexadecimal number").arg(wiIdText)));
+            throw InputError(rowErrorText(
+                row, QString("the wireless ID \"%1\" is not a hexadecimal number").arg(wiIdText)));
         }
         slot[slotWiId].number = static_cast<quint32>(*wiId);
     }
@@ -69,7 +74,8 @@ FieldValues slotFromRow(TabRowRec& row) {
     for (int line = 0; line < alarmLineCount; ++line) {
         const RowLine from = rowLine(row, line);
         slot[lineField(line, lineRelay)].number = storedRelay(from.relayController, line <= row.extraLines);
-        slot[lineField(line, lineAlarmType)].number = storedChoice(alarmTypeValItems, from.alarmTypeController.text());
+        slot[lineField(line, lineAlarmType)].number =
+            storedChoice(alarmTypeValItems, from.alarmTypeController.text());
         slot[lineField(line, lineNotification)].number =
             storedChoice(notificationValItems, from.notificationController.text());
         const auto time = rowDecimal(row, from.alarmTimeController, QString("alarm time %1").arg(line + 1));
@@ -167,10 +173,14 @@ QByteArray encodeReceiverImage(QByteArray image) {
     return image;
 }
 
-bool readReceiverWiFromScreen() {
+namespace {
+
+// Encodes the rows (filled from the records first when needed) onto programData; a value that
+// cannot be stored shows an alert and leaves programData as it was.
+bool storeIntoProgramData(QByteArray (*encoder)(QByteArray)) {
     ensureRowsFilled();
     try {
-        communication::programData = encodeReceiverSlots(communication::programData);
+        communication::programData = encoder(communication::programData);
     } catch (const AppError& error) {
         showInputAlert(error);
         return false;
@@ -178,12 +188,14 @@ bool readReceiverWiFromScreen() {
     return true;
 }
 
+} // namespace
+
+bool readReceiverWiFromScreen() {
+    return storeIntoProgramData(encodeReceiverSlots);
+}
+
 bool readReceiverPogrammingFormScreen() {
-    ensureRowsFilled();
-    try {
-        communication::programData = encodeReceiverImage(communication::programData);
-    } catch (const AppError& error) {
-        showInputAlert(error);
+    if (!storeIntoProgramData(encodeReceiverImage)) {
         return false;
     }
     linkCommands::saveProgrammingData();

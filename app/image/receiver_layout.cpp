@@ -45,6 +45,8 @@ const FieldTable& settingsFields() {
     return table;
 }
 
-int relayCountForCode(int deviceCode) { return (deviceCode == 6 || deviceCode == 9) ? 3 : 2; }
+int relayCountForCode(int deviceCode) {
+    return (deviceCode == 6 || deviceCode == 9) ? 3 : 2;
+}
 
 } // namespace receiverLayout

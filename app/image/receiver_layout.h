@@ -46,7 +46,9 @@ enum SettingsField : size_t {
 const FieldTable& slotFields();
 const FieldTable& settingsFields();
 
-inline constexpr int slotStart(int slot) { return slot * slotSize; }
+inline constexpr int slotStart(int slot) {
+    return slot * slotSize;
+}
 
 // How many relay choices the receiver with this identification code offers: 3 or 2.
 int relayCountForCode(int deviceCode);

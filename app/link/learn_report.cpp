@@ -23,16 +23,25 @@ constexpr int positionLimit = 32;
 constexpr int manDownFlagBit = 4;
 constexpr int standardFlagBit = 1;
 
-int byteAt(const QByteArray& frame, int position) { return static_cast<unsigned char>(frame[position]); }
+int byteAt(const QByteArray& frame, int position) {
+    return static_cast<unsigned char>(frame[position]);
+}
 
-bool isReceiver(DeviceType type) { return type == DeviceType::RECEIVER || type == DeviceType::RECEIVER_NEXT_GEN; }
+bool isReceiver(DeviceType type) {
+    return type == DeviceType::RECEIVER || type == DeviceType::RECEIVER_NEXT_GEN;
+}
 
-void alert(const QString& text) { userDialogs().showAlert(I18Manager::getString("AppName"), text); }
+void alert(const QString& text) {
+    userDialogs().showAlert(I18Manager::getString("AppName"), text);
+}
 
-QString duplicateText(int slotIndex) { return I18Manager::getString("warning19") + QString::number(slotIndex + 1); }
+QString duplicateText(int slotIndex) {
+    return I18Manager::getString("warning19") + QString::number(slotIndex + 1);
+}
 
 void handleReceiverReport(const ImageKind& kind, int index, const QByteArray& frame) {
-    const quint32 id = (byteAt(frame, idBytes + 2) << 16) | (byteAt(frame, idBytes + 1) << 8) | byteAt(frame, idBytes);
+    const quint32 id =
+        (byteAt(frame, idBytes + 2) << 16) | (byteAt(frame, idBytes + 1) << 8) | byteAt(frame, idBytes);
     const QString wiId = QString::number(id, 16);
     const int flags = byteAt(frame, flagsByte);
     const int result = checkWiIds(wiId, index, (flags >> manDownFlagBit) & 1, (flags >> standardFlagBit) & 1);
@@ -53,7 +62,8 @@ void handleReceiverReport(const ImageKind& kind, int index, const QByteArray& fr
 }
 
 void handlePagerReport(const ImageKind* kind, int index, const QByteArray& frame) {
-    const quint32 id = (byteAt(frame, idBytes) << 16) | (byteAt(frame, idBytes + 1) << 8) | byteAt(frame, idBytes + 2);
+    const quint32 id =
+        (byteAt(frame, idBytes) << 16) | (byteAt(frame, idBytes + 1) << 8) | byteAt(frame, idBytes + 2);
     const QString wiId = QString::number(id, 16);
     const int match = checkPagerWiIds(wiId);
     if (match == -1 || match == index) {

@@ -12,7 +12,8 @@ int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) 
     const ImageField& zoneField = slotFields()[slotZone];
     const ImageField& wiIdField = slotFields()[slotWiId];
     requireFields(image, slotStart(index), {zoneField});
-    const quint32 zoneKind = readNumber(image, slotStart(index) + zoneField.offset, zoneField.width, zoneField.encoding);
+    const quint32 zoneKind =
+        readNumber(image, slotStart(index) + zoneField.offset, zoneField.width, zoneField.encoding);
     if (standardBit == 1) {
         if (zoneKind == 1 && manDownBit == 0) {
             return wiIdManDownLimit;
@@ -25,7 +26,8 @@ int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) 
     const QString wanted = wiId.toLower();
     for (int slot = 0; slot < slotCount; ++slot) {
         requireFields(image, slotStart(slot), {wiIdField});
-        const quint32 stored = readNumber(image, slotStart(slot) + wiIdField.offset, wiIdField.width, wiIdField.encoding);
+        const quint32 stored =
+            readNumber(image, slotStart(slot) + wiIdField.offset, wiIdField.width, wiIdField.encoding);
         if (QString::number(stored, 16) == wanted) {
             return slot;
         }

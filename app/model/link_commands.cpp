@@ -9,7 +9,9 @@ Senders _senders;
 
 } // namespace
 
-void install(Senders senders) { _senders = std::move(senders); }
+void install(Senders senders) {
+    _senders = std::move(senders);
+}
 
 void sendLearnCommand(int rowNumber) {
     if (!_senders.sendLearnCommand) {

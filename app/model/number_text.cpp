@@ -30,6 +30,10 @@ std::optional<qint64> parseWhole(const QString& text, int base) {
 
 } // namespace
 
-std::optional<qint64> parseDecimal(const QString& text) { return parseWhole(text, 10); }
+std::optional<qint64> parseDecimal(const QString& text) {
+    return parseWhole(text, 10);
+}
 
-std::optional<qint64> parseHexadecimal(const QString& text) { return parseWhole(text, 16); }
+std::optional<qint64> parseHexadecimal(const QString& text) {
+    return parseWhole(text, 16);
+}

@@ -35,7 +35,8 @@ int numberOf(const TextController& field, const NumberField& range) {
     }
     const auto value = parseDecimal(field.text());
     if (!value) {
-        throw InputError(QString("Receiver settings: the %1 \"%2\" is not a decimal number").arg(range.name, field.text()));
+        throw InputError(QString("Receiver settings: the %1 \"%2\" is not a decimal number")
+                             .arg(range.name, field.text()));
     }
     return static_cast<int>(*value);
 }
@@ -67,17 +68,37 @@ TextController& volumeController() {
     return controller;
 }
 
-void setDeviceName(const QString& name) { devNameController().setText(name.trimmed()); }
-void setManDownDelay(int value) { setClamped(manDownDelayController(), manDownDelayField, value); }
-void setWalkInDelay(int value) { setClamped(walkInDelayController(), walkInDelayField, value); }
-void setOnOffButtonPushTime(int value) { setClamped(onOffButtonController(), pushTimeField, value); }
-void setBuzzerVolume(int value) { setClamped(volumeController(), volumeField, value); }
+void setDeviceName(const QString& name) {
+    devNameController().setText(name.trimmed());
+}
+void setManDownDelay(int value) {
+    setClamped(manDownDelayController(), manDownDelayField, value);
+}
+void setWalkInDelay(int value) {
+    setClamped(walkInDelayController(), walkInDelayField, value);
+}
+void setOnOffButtonPushTime(int value) {
+    setClamped(onOffButtonController(), pushTimeField, value);
+}
+void setBuzzerVolume(int value) {
+    setClamped(volumeController(), volumeField, value);
+}
 
-QString getDeviceName() { return devNameController().text(); }
-int getManDownDelay() { return numberOf(manDownDelayController(), manDownDelayField); }
-int getWalkInDelay() { return numberOf(walkInDelayController(), walkInDelayField); }
-int getOnOffButtonPushTime() { return numberOf(onOffButtonController(), pushTimeField); }
-int getBuzzerVolume() { return numberOf(volumeController(), volumeField); }
+QString getDeviceName() {
+    return devNameController().text();
+}
+int getManDownDelay() {
+    return numberOf(manDownDelayController(), manDownDelayField);
+}
+int getWalkInDelay() {
+    return numberOf(walkInDelayController(), walkInDelayField);
+}
+int getOnOffButtonPushTime() {
+    return numberOf(onOffButtonController(), pushTimeField);
+}
+int getBuzzerVolume() {
+    return numberOf(volumeController(), volumeField);
+}
 
 int getOnOffButton() {
     switch (_onOffButton) {

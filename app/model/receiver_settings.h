@@ -16,10 +16,10 @@ extern GreenLedButton _greenLedOnOffButton;
 extern RedLedButton _redLedButton;
 
 TextController& devNameController();
-TextController& manDownDelayController();  // initial "10"
-TextController& walkInDelayController();   // initial "0"
-TextController& onOffButtonController();   // push time, initial "5"
-TextController& volumeController();        // initial "10"
+TextController& manDownDelayController(); // initial "10"
+TextController& walkInDelayController();  // initial "0"
+TextController& onOffButtonController();  // push time, initial "5"
+TextController& volumeController();       // initial "10"
 
 // Takes the text trimmed at both ends.
 void setDeviceName(const QString& name);

@@ -63,7 +63,8 @@ void setTransmitterBoxData(const Transmitter& record, int index, BntLearnEnum re
         setChoice(to.alarmTypeValue, to.alarmTypeController, alarmTypeValItems, from.alarmType);
         setChoice(to.notificationValue, to.notificationController, notificationValItems, from.notification);
         // The first line's notification decides for all three lines.
-        to.alarmTimeController.setText(record.notification1 == 0 ? QString::number(from.alarmTime) : QString());
+        to.alarmTimeController.setText(record.notification1 == 0 ? QString::number(from.alarmTime)
+                                                                 : QString());
     }
     row.extraLines = record.extraLines;
     row.lowBattery = record.lowBattery == 1;

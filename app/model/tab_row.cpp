@@ -41,14 +41,17 @@ void TabRowRec::reloadChoiceLists() {
 RowLine rowLine(TabRowRec& row, int line) {
     switch (line) {
     case 0:
-        return {row.relayValue1,        row.relayController1,        row.alarmTypeValue1, row.alarmTypeController1,
-                row.notificationValue1, row.notificationController1, row.alarmTimeController1};
+        return {row.relayValue1,          row.relayController1,   row.alarmTypeValue1,
+                row.alarmTypeController1, row.notificationValue1, row.notificationController1,
+                row.alarmTimeController1};
     case 1:
-        return {row.relayValue2,        row.relayController2,        row.alarmTypeValue2, row.alarmTypeController2,
-                row.notificationValue2, row.notificationController2, row.alarmTimeController2};
+        return {row.relayValue2,          row.relayController2,   row.alarmTypeValue2,
+                row.alarmTypeController2, row.notificationValue2, row.notificationController2,
+                row.alarmTimeController2};
     default:
-        return {row.relayValue3,        row.relayController3,        row.alarmTypeValue3, row.alarmTypeController3,
-                row.notificationValue3, row.notificationController3, row.alarmTimeController3};
+        return {row.relayValue3,          row.relayController3,   row.alarmTypeValue3,
+                row.alarmTypeController3, row.notificationValue3, row.notificationController3,
+                row.alarmTimeController3};
     }
 }
 
@@ -66,6 +69,8 @@ std::vector<std::unique_ptr<TabRowRec>>& tabRecords() {
     return rows;
 }
 
-TabRowRec& tabRow(int index) { return *tabRecords().at(static_cast<size_t>(index)); }
+TabRowRec& tabRow(int index) {
+    return *tabRecords().at(static_cast<size_t>(index));
+}
 
 } // namespace transmittersTab

@@ -8,8 +8,8 @@ namespace {
 
 auto fieldsOf(const Transmitter& t) {
     return std::tie(t.wiId, t.rssi, t.type, t.zone, t.lowBattery, t.relay1, t.relay2, t.relay3, t.alarmType1,
-                    t.alarmType2, t.alarmType3, t.notification1, t.notification2, t.notification3, t.alarmTime1,
-                    t.alarmTime2, t.alarmTime3, t.extraLines, t.name);
+                    t.alarmType2, t.alarmType3, t.notification1, t.notification2, t.notification3,
+                    t.alarmTime1, t.alarmTime2, t.alarmTime3, t.extraLines, t.name);
 }
 
 TransmitterList _listTransmitters(transmitterListSize);
@@ -18,7 +18,9 @@ bool _currentIsDecoded = false;
 
 } // namespace
 
-bool Transmitter::operator==(const Transmitter& other) const { return fieldsOf(*this) == fieldsOf(other); }
+bool Transmitter::operator==(const Transmitter& other) const {
+    return fieldsOf(*this) == fieldsOf(other);
+}
 
 TransmitterLine transmitterLine(Transmitter& record, int line) {
     switch (line) {
@@ -32,16 +34,22 @@ TransmitterLine transmitterLine(Transmitter& record, int line) {
 }
 
 namespace communication {
-TransmitterList& listTransmitters() { return _listTransmitters; }
+TransmitterList& listTransmitters() {
+    return _listTransmitters;
+}
 } // namespace communication
 
 namespace transmittersTab {
 
 int transmitterCount = 16;
 
-TransmitterList& currentTransmitters() { return _currentIsDecoded ? _listTransmitters : _ownTransmitters; }
+TransmitterList& currentTransmitters() {
+    return _currentIsDecoded ? _listTransmitters : _ownTransmitters;
+}
 
-void useDecodedTransmitters() { _currentIsDecoded = true; }
+void useDecodedTransmitters() {
+    _currentIsDecoded = true;
+}
 
 void setNumberOfTransmitters(int count) {
     transmitterCount = count;

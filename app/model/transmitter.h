@@ -7,11 +7,11 @@
 // number plus one (0 = none); the other numbers are those of the choice maps; a text that is
 // not a key of its map gives -1.
 struct Transmitter {
-    QString wiId;        // hexadecimal text; "0" for a free slot
-    int rssi = 0;        // signal strength of the last learn (pagers); not in the image
+    QString wiId; // hexadecimal text; "0" for a free slot
+    int rssi = 0; // signal strength of the last learn (pagers); not in the image
     int type = 0;
     int zone = 0;
-    int lowBattery = 0;  // 1 when the transmitter reported a low battery
+    int lowBattery = 0; // 1 when the transmitter reported a low battery
     int relay1 = 0;
     int relay2 = 0;
     int relay3 = 0;
@@ -21,11 +21,11 @@ struct Transmitter {
     int notification1 = 0;
     int notification2 = 0;
     int notification3 = 0;
-    int alarmTime1 = 0;  // seconds
+    int alarmTime1 = 0; // seconds
     int alarmTime2 = 0;
     int alarmTime3 = 0;
-    int extraLines = 0;  // alarm lines in use beyond the first: 0..2
-    QString name;        // as stored, with its padding
+    int extraLines = 0; // alarm lines in use beyond the first: 0..2
+    QString name;       // as stored, with its padding
 
     bool operator==(const Transmitter& other) const;
 };

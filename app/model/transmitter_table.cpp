@@ -41,13 +41,15 @@ QString rowErrorText(const TabRowRec& row, const QString& message) {
     return QString("Transmitter %1: %2").arg(row.index + 1).arg(message);
 }
 
-std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName) {
+std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field,
+                                 const QString& fieldName) {
     if (field.text().trimmed().isEmpty()) {
         return std::nullopt;
     }
     const auto value = parseDecimal(field.text());
     if (!value) {
-        throw InputError(rowErrorText(row, QString("the %1 \"%2\" is not a decimal number").arg(fieldName, field.text())));
+        throw InputError(
+            rowErrorText(row, QString("the %1 \"%2\" is not a decimal number").arg(fieldName, field.text())));
     }
     return value;
 }
@@ -77,7 +79,9 @@ void readTransmitterDataFromDisplayAndSetArray() {
     }
 }
 
-void markRowsStale() { _rowsStale = true; }
+void markRowsStale() {
+    _rowsStale = true;
+}
 
 void ensureRowsFilled() {
     if (_rowsStale) {

@@ -69,13 +69,16 @@ TEST(CliImage, EncodeAppliesTheEditAndAnEmptyEditGivesTheSameBytes) {
     const QString base = documents.path() + "/base.bin";
     const QString out = documents.path() + "/new.bin";
     writeFileBytes(base, fixture::receiverImage());
-    ASSERT_EQ(runCli({"encode", "--kind", "receiver", "--base", base, "--json", "{}", "--out", out}).status, 0);
+    ASSERT_EQ(runCli({"encode", "--kind", "receiver", "--base", base, "--json", "{}", "--out", out}).status,
+              0);
     EXPECT_EQ(readFileBytes(out), fixture::receiverImage());
 
     const QString editPath = documents.path() + "/edit.json";
-    writeFileBytes(editPath, R"({"deviceName":"East wing receiver","settings":{"buzzerVolume":3,"greenLed":"ledOff"},
+    writeFileBytes(editPath,
+                   R"({"deviceName":"East wing receiver","settings":{"buzzerVolume":3,"greenLed":"ledOff"},
         "transmitters":[{"index":5,"wiId":"ABCDEF","name":"Entrance door","extraLines":1,"relay2":3,"alarmTime2":"20"}]})");
-    const CliResult edited = runCli({"encode", "--kind", "3", "--base", base, "--json", editPath, "--out", out});
+    const CliResult edited =
+        runCli({"encode", "--kind", "3", "--base", base, "--json", editPath, "--out", out});
     ASSERT_EQ(edited.status, 0) << edited.err.toStdString();
     const QByteArray bytes = readFileBytes(out);
     EXPECT_EQ(bytes.mid(631, 16), "East wing receiv");
@@ -108,7 +111,8 @@ TEST(CliImage, InvalidValuesWriteNothingAndNameTheTransmitterAndTheField) {
         {R"({"transmitters":)", 1, {"JSON"}},
     };
     for (const Case& c : cases) {
-        const CliResult result = runCli({"encode", "--kind", "receiver", "--base", base, "--json", c.edit, "--out", out});
+        const CliResult result =
+            runCli({"encode", "--kind", "receiver", "--base", base, "--json", c.edit, "--out", out});
         EXPECT_EQ(result.status, c.status) << c.edit.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.edit.toStdString();
         for (const QString& word : c.named) {

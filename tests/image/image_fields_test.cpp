@@ -9,10 +9,12 @@ TEST(ImageFields, FixedTextLeavesOutBytesThatAreNotUtf8) {
     };
     const Case cases[] = {
         {QByteArray(20, '\xFF'), ""},
-        {"Ab\xFF" "c\xC3", "Abc"},                       // stray byte, sequence cut at the end
+        {"Ab\xFF"
+         "c\xC3",
+         "Abc"}, // stray byte, sequence cut at the end
         {"\xC3\x84rzte   ", QString::fromUtf8("\xC3\x84rzte   ")},
-        {"\xC0\x80x", "x"},                              // overlong form of NUL
-        {"\xED\xA0\x80y", "y"},                          // surrogate
+        {"\xC0\x80x", "x"},     // overlong form of NUL
+        {"\xED\xA0\x80y", "y"}, // surrogate
         {"\xF0\x9F\x94\x94!", QString::fromUtf8("\xF0\x9F\x94\x94!")},
         {QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3)},
     };

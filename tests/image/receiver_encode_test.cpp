@@ -11,7 +11,9 @@ using transmittersTab::tabRow;
 
 namespace {
 
-QString text(const char* key) { return I18Manager::getString(key); }
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
 
 // A decoded image whose rows are shown, as after building the transmitters page.
 void showImage(const QByteArray& image) {
@@ -64,7 +66,8 @@ TEST(ReceiverEncode, RowsGiveTheSlotBytes) {
         EXPECT_EQ(byteAt(stored, s + 34), c.relay3) << c.extraLines;
         EXPECT_EQ(byteAt(stored, s + 37), 7);
     }
-    EXPECT_EQ(communication::programData.mid(3 * 38), image.mid(3 * 38)) << "other slots and settings unchanged";
+    EXPECT_EQ(communication::programData.mid(3 * 38), image.mid(3 * 38))
+        << "other slots and settings unchanged";
 }
 
 TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
@@ -123,9 +126,11 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
         QString named;
     };
     const Case cases[] = {
-        {"wireless ID", [] { tabRow(4).wiIdController.setText("12G4"); }, "Transmitter 5: the wireless ID \"12G4\""},
+        {"wireless ID", [] { tabRow(4).wiIdController.setText("12G4"); },
+         "Transmitter 5: the wireless ID \"12G4\""},
         {"0x prefix", [] { tabRow(0).wiIdController.setText("0x12"); }, "Transmitter 1: the wireless ID"},
-        {"alarm time", [] { tabRow(15).alarmTimeController3.setText("1.5"); }, "Transmitter 16: the alarm time 3"},
+        {"alarm time", [] { tabRow(15).alarmTimeController3.setText("1.5"); },
+         "Transmitter 16: the alarm time 3"},
         {"setting", [] { settingsTab::manDownDelayController().setText("ten"); }, "man-down delay"},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ QByteArray randomBytes(QRandomGenerator& random, int size) {
 }
 
 void putRandomNames(QRandomGenerator& random, QByteArray& image) {
-    const char* const words[] = {"Bed", "Door", "Pendant", "Kitchen", "Zimmer", "S\xC3\xA4ng", "Entr\xC3\xA9"};
+    const char* const words[] = {"Bed",    "Door",        "Pendant",     "Kitchen",
+                                 "Zimmer", "S\xC3\xA4ng", "Entr\xC3\xA9"};
     auto randomName = [&] {
         QByteArray name;
         for (int k = 0; k < 3; ++k) {
@@ -61,7 +62,8 @@ QByteArray randomWellFormedImage(QRandomGenerator& random) {
     }
     const int settings[][2] = {{0, 2}, {0, 10}, {1, 10}, {0, 1}, {0, 1}, {5, 60}, {0, 10}};
     for (int k = 0; k < 7; ++k) {
-        image[608 + k] = static_cast<char>(settings[k][0] + random.bounded(settings[k][1] - settings[k][0] + 1));
+        image[608 + k] =
+            static_cast<char>(settings[k][0] + random.bounded(settings[k][1] - settings[k][0] + 1));
     }
     return image;
 }

@@ -14,7 +14,9 @@ using transmittersTab::tabRow;
 
 namespace {
 
-QString text(const char* key) { return I18Manager::getString(key); }
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
 
 // A CMD_LEARN_RESP frame: STX, LEN, 'i', position, three ID bytes, flags, SUM, ETX.
 QByteArray learnReport(int position, quint32 idBytes, int flags) {
@@ -101,9 +103,15 @@ TEST(LearnReport, CheckWiIdsAppliesZoneLimitsThenLooksForDuplicates) {
         int expected;
     };
     const Case cases[] = {
-        {"1", 6, 1, 1, wiIdAccepted},        {"1", 6, 0, 1, wiIdManDownLimit}, {"1", 6, 1, 0, wiIdManDownLimit},
-        {"1", 0, 0, 0, wiIdStandardLimit},   {"1", 0, 1, 0, wiIdStandardLimit}, {"1", 0, 0, 1, wiIdAccepted},
-        {"1", 7, 0, 0, wiIdAccepted},        {"A1B2C3", 0, 0, 1, 3},            {"a1b2c3", 3, 0, 1, 3},
+        {"1", 6, 1, 1, wiIdAccepted},
+        {"1", 6, 0, 1, wiIdManDownLimit},
+        {"1", 6, 1, 0, wiIdManDownLimit},
+        {"1", 0, 0, 0, wiIdStandardLimit},
+        {"1", 0, 1, 0, wiIdStandardLimit},
+        {"1", 0, 0, 1, wiIdAccepted},
+        {"1", 7, 0, 0, wiIdAccepted},
+        {"A1B2C3", 0, 0, 1, 3},
+        {"a1b2c3", 3, 0, 1, 3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checkWiIds(c.id, c.index, c.manDown, c.standard), c.expected)
@@ -157,9 +165,9 @@ TEST(LearnReport, ReportsOutsideTheSlotsOrTooShortChangeNothing) {
     const QByteArray imageBefore = communication::programData;
     const TransmitterList recordsBefore = currentTransmitters();
     const QByteArray full = learnReport(1, 0x123456, 0x02);
-    for (const QByteArray& frame : {learnReport(0, 0x123456, 0x02), learnReport(17, 0x123456, 0x02),
-                                    learnReport(32, 0x123456, 0x02), learnReport(200, 0x123456, 0x02), full.left(7),
-                                    full.left(3)}) {
+    for (const QByteArray& frame :
+         {learnReport(0, 0x123456, 0x02), learnReport(17, 0x123456, 0x02), learnReport(32, 0x123456, 0x02),
+          learnReport(200, 0x123456, 0x02), full.left(7), full.left(3)}) {
         ConsoleCapture console;
         handleLearnReport(frame);
         EXPECT_TRUE(console.contains("CMD_LEARN_RESP"));

@@ -8,7 +8,9 @@
 using namespace transmittersTab;
 
 namespace {
-QString text(const char* key) { return I18Manager::getString(key); }
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
 
 QStringList keysOf(const TextToNumberMap& map) {
     QStringList keys;
@@ -24,8 +26,8 @@ TEST(ChoiceMaps, EnglishMapsHoldTheLanguageTextsInListOrderWithTheirNumbers) {
     ASSERT_EQ(typeValItems.size(), 11U);
     EXPECT_EQ(typeValItems[8], std::make_pair(text("frm_pager_menu_line28"), 8));
     EXPECT_EQ(typeValItems[9], std::make_pair(text("frm_pager_menu_line34"), 14));
-    EXPECT_EQ(keysOf(zoneValItems),
-              QStringList({text("frm_receiver_zone_1"), text("frm_receiver_zone_2"), text("frm_receiver_zone_3")}));
+    EXPECT_EQ(keysOf(zoneValItems), QStringList({text("frm_receiver_zone_1"), text("frm_receiver_zone_2"),
+                                                 text("frm_receiver_zone_3")}));
     EXPECT_EQ(numberOfChoice(zoneValItems, text("frm_receiver_zone_2")), 2);
     EXPECT_EQ(numberOfChoice(relayValItems, text("frm_relay_acc_3")), 2);
     EXPECT_EQ(notificationValItems.size(), 2U);
@@ -77,11 +79,13 @@ TEST(ChoiceMaps, ZoneAndRelayNarrowingsLastUntilTheNextReload) {
     setZoneItem(3, 1);
     EXPECT_EQ(tabRow(3).zoneItems.entries(), QStringList({text("frm_receiver_zone_3")}));
     setZoneItem(3, 2);
-    EXPECT_EQ(tabRow(3).zoneItems.entries(), QStringList({text("frm_receiver_zone_1"), text("frm_receiver_zone_2")}));
+    EXPECT_EQ(tabRow(3).zoneItems.entries(),
+              QStringList({text("frm_receiver_zone_1"), text("frm_receiver_zone_2")}));
     setZoneItem(4, 0);
     EXPECT_EQ(tabRow(4).zoneItems.entries().size(), 2);
     setRelayAccItem(3, 2);
-    EXPECT_EQ(tabRow(3).relayItems.entries(), QStringList({text("frm_relay_acc_1"), text("frm_relay_acc_3")}));
+    EXPECT_EQ(tabRow(3).relayItems.entries(),
+              QStringList({text("frm_relay_acc_1"), text("frm_relay_acc_3")}));
     setRelayAccItem(4, 3);
     EXPECT_EQ(tabRow(4).relayItems.entries().size(), 3);
 

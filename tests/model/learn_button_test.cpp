@@ -8,7 +8,9 @@
 using namespace transmittersTab;
 
 namespace {
-QString text(const char* key) { return I18Manager::getString(key); }
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
 } // namespace
 
 TEST(LearnButton, PressesFollowTheStateMachine) {
@@ -31,11 +33,38 @@ TEST(LearnButton, PressesFollowTheStateMachine) {
         {BntLearnEnum::LEARN, box, false, BntLearnEnum::WAIT, text("btnWait"), false, {8}, {}, "5A", false},
         {BntLearnEnum::LEARN, dialog, false, BntLearnEnum::WAIT, text("btnWait"), true, {8}, {}, "5A", false},
         {BntLearnEnum::WAIT, box, true, BntLearnEnum::LEARN, text("btnLearn"), true, {}, {80}, "5A", false},
-        {BntLearnEnum::WAIT, dialog, true, BntLearnEnum::LEARN, text("btnLearn"), false, {}, {80}, "5A", false},
+        {BntLearnEnum::WAIT,
+         dialog,
+         true,
+         BntLearnEnum::LEARN,
+         text("btnLearn"),
+         false,
+         {},
+         {80},
+         "5A",
+         false},
         {BntLearnEnum::EREASE, box, true, BntLearnEnum::LEARN, text("btnLearn"), true, {}, {}, "0", false},
-        {BntLearnEnum::EREASE, dialog, true, BntLearnEnum::LEARN, text("btnLearn"), false, {}, {}, "0", false},
+        {BntLearnEnum::EREASE,
+         dialog,
+         true,
+         BntLearnEnum::LEARN,
+         text("btnLearn"),
+         false,
+         {},
+         {},
+         "0",
+         false},
         {BntLearnEnum::FINISH, box, true, BntLearnEnum::FINISH, "FINISH", true, {}, {}, "5A", false},
-        {BntLearnEnum::FINISH, dialog, true, BntLearnEnum::EREASE, text("btnErease"), false, {}, {}, "5A", true},
+        {BntLearnEnum::FINISH,
+         dialog,
+         true,
+         BntLearnEnum::EREASE,
+         text("btnErease"),
+         false,
+         {},
+         {},
+         "5A",
+         true},
     };
     for (const Case& c : cases) {
         fixture::SentCommands sent;
@@ -45,7 +74,8 @@ TEST(LearnButton, PressesFollowTheStateMachine) {
         row.learnFromDialog = c.fromDialogBefore;
         setLearnState(row, c.from);
         const bool closes = pressLearnButton(7, c.place);
-        const std::string label = std::to_string(static_cast<int>(c.from)) + (c.place == dialog ? " dialog" : " box");
+        const std::string label =
+            std::to_string(static_cast<int>(c.from)) + (c.place == dialog ? " dialog" : " box");
         EXPECT_EQ(row.learnState, c.to) << label;
         EXPECT_EQ(row.learnButtonController.text(), c.caption) << label;
         EXPECT_EQ(row.learnFromDialog, c.fromDialogAfter) << label;

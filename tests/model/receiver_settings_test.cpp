@@ -15,9 +15,12 @@ TEST(ReceiverSettings, SettersClampDeviceValuesIntoTheirRanges) {
         QString shown;
     };
     const Case cases[] = {
-        {setManDownDelay, manDownDelayController(), 70, "60"}, {setManDownDelay, manDownDelayController(), 3, "5"},
-        {setManDownDelay, manDownDelayController(), 30, "30"}, {setBuzzerVolume, volumeController(), 0, "1"},
-        {setBuzzerVolume, volumeController(), 11, "10"},       {setWalkInDelay, walkInDelayController(), 255, "10"},
+        {setManDownDelay, manDownDelayController(), 70, "60"},
+        {setManDownDelay, manDownDelayController(), 3, "5"},
+        {setManDownDelay, manDownDelayController(), 30, "30"},
+        {setBuzzerVolume, volumeController(), 0, "1"},
+        {setBuzzerVolume, volumeController(), 11, "10"},
+        {setWalkInDelay, walkInDelayController(), 255, "10"},
         {setOnOffButtonPushTime, onOffButtonController(), 0, "0"},
         {setOnOffButtonPushTime, onOffButtonController(), 200, "10"},
     };

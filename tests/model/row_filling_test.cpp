@@ -8,7 +8,9 @@
 using namespace transmittersTab;
 
 namespace {
-QString text(const char* key) { return I18Manager::getString(key); }
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
 } // namespace
 
 TEST(RowFilling, NewRowsHoldPlaceholdersAndFullLists) {
@@ -56,13 +58,15 @@ TEST(RowFilling, RecordFillsValuesAndTextsTogether) {
     EXPECT_EQ(row.alarmTypeController1.text(), text("frm_alarm_type_1"));
     EXPECT_EQ(row.notificationValue2, text("frm_notification_acc_1"));
     EXPECT_EQ(row.alarmTimeController1.text(), "12");
-    EXPECT_EQ(row.alarmTimeController2.text(), "30") << "only the first line's notification empties the times";
+    EXPECT_EQ(row.alarmTimeController2.text(), "30")
+        << "only the first line's notification empties the times";
     EXPECT_TRUE(row.lowBattery);
     EXPECT_EQ(row.extraLines, 2);
 
     record.notification1 = 1;
     setTransmitterBoxData(record, 2, BntLearnEnum::LEARN);
-    for (const TextController* time : {&row.alarmTimeController1, &row.alarmTimeController2, &row.alarmTimeController3}) {
+    for (const TextController* time :
+         {&row.alarmTimeController1, &row.alarmTimeController2, &row.alarmTimeController3}) {
         EXPECT_EQ(time->text(), "");
     }
 }

@@ -8,7 +8,9 @@
 using namespace transmittersTab;
 
 namespace {
-QString text(const char* key) { return I18Manager::getString(key); }
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
 } // namespace
 
 TEST(TransmitterTable, ScreenToDataReadsSelectedValuesAndKeepsEmptyTimes) {
@@ -57,7 +59,8 @@ TEST(TransmitterTable, ScreenToDataChangesNoRecordWhenARowHoldsANonNumber) {
         TextController& field;
         QString fieldName;
     };
-    const Case cases[] = {{tabRow(4).alarmTimeController2, "alarm time 2"}, {tabRow(4).rssiController, "RSSI"}};
+    const Case cases[] = {{tabRow(4).alarmTimeController2, "alarm time 2"},
+                          {tabRow(4).rssiController, "RSSI"}};
     for (const Case& c : cases) {
         dataToScreen();
         tabRow(0).nameController.setText("Changed");

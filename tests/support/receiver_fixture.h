@@ -47,7 +47,9 @@ inline void putSlot(QByteArray& image, int n, const Slot& slot) {
     }
 }
 
-inline quint8 byteAt(const QByteArray& image, int offset) { return static_cast<quint8>(image[offset]); }
+inline quint8 byteAt(const QByteArray& image, int offset) {
+    return static_cast<quint8>(image[offset]);
+}
 
 // A well-formed image: every slot free but named, settings in range, a device name.
 inline QByteArray receiverImage() {
@@ -87,7 +89,9 @@ public:
         return shown;
     }
     static void install() { installUserDialogs(std::make_unique<AlertLog>()); }
-    void showAlert(const QString& title, const QString& message) override { alerts() << title + "|" + message; }
+    void showAlert(const QString& title, const QString& message) override {
+        alerts() << title + "|" + message;
+    }
 };
 
 // What the editor and the encoders asked of the link.
