@@ -7,8 +7,10 @@
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
+#include "sim/default_images.h"
 
 #include <QFile>
+#include <stdexcept>
 
 namespace {
 
@@ -32,7 +34,12 @@ ImageRequest takeImageOptions(QStringList& arguments) {
     if (kind.isEmpty()) {
         throw UsageError("--kind is needed");
     }
-    const int code = kindCode(kind);
+    int code = 0;
+    try {
+        code = sim::codeForKind(kind);
+    } catch (const std::invalid_argument&) {
+        throw UsageError("unknown kind " + kind.toStdString());
+    }
     const DeviceIdentity identity = identityForCode(code);
     communication::serialNumber = takeOption(arguments, "--serial");
     loadLanguageOption(arguments);

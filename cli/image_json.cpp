@@ -1,6 +1,5 @@
 #include "cli/image_json.h"
 
-#include "cli/cli_command.h"
 #include "cli/receiver_json.h"
 
 #include <array>
@@ -14,21 +13,6 @@ const std::array<ImageJson, 1> kinds{{
      encodeReceiverEdit},
 }};
 
-struct KindName {
-    const char* name;
-    int code;
-};
-
-const std::array<KindName, 7> kindNames{{
-    {"receiver", 3},
-    {"receiver-next", 8},
-    {"receiver-next-2", 9},
-    {"repeater", 4},
-    {"repeater-next", 10},
-    {"pager", 5},
-    {"pager-next", 7},
-}};
-
 } // namespace
 
 const ImageJson* imageJsonFor(DeviceType type) {
@@ -38,18 +22,4 @@ const ImageJson* imageJsonFor(DeviceType type) {
         }
     }
     return nullptr;
-}
-
-int kindCode(const QString& kind) {
-    bool isNumber = false;
-    const int code = kind.toInt(&isNumber);
-    if (isNumber && code >= 0 && code <= 255) {
-        return code;
-    }
-    for (const KindName& entry : kindNames) {
-        if (kind == entry.name) {
-            return entry.code;
-        }
-    }
-    throw UsageError("unknown kind " + kind.toStdString());
 }

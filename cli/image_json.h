@@ -20,7 +20,3 @@ struct ImageJson {
 
 // The entry for a kind, or nullptr when the commands do not handle it yet.
 const ImageJson* imageJsonFor(DeviceType type);
-
-// Identification code for KIND: a number, or receiver, receiver-next, receiver-next-2,
-// repeater, repeater-next, pager, pager-next. UsageError for anything else.
-int kindCode(const QString& kind);

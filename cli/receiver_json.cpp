@@ -2,7 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
-#include "core/device_fields.h"
+#include "core/main_state.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
 #include "link/communication.h"
@@ -156,7 +156,7 @@ QString receiverToJson() {
     }
     return OrderedJsonObject()
         .add("kind", deviceTypeKey(communication::currentDeviceType))
-        .add("deviceName", mainModule::deviceNameController().text())
+        .add("deviceName", mainModule::deviceNameController.text())
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")
         .text();

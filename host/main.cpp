@@ -3,10 +3,33 @@
 #include "core/error_guard.h"
 #include "core/platform_services.h"
 #include "link/libserialport_provider.h"
+#include "sim/demo_options.h"
 #include "ui/app_entry.h"
 #include "ui/desktop_services.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// "--port NAME" scans only that port; "--simulate KIND[:FILE]" (with --sim-*) replaces the
+// ports by one simulated device.
+void registerSerialPorts(QStringList arguments) {
+    const std::optional<sim::DemoOptions> demo = sim::takeDemoOptions(arguments);
+    const qsizetype portOption = arguments.indexOf("--port");
+    const QString portName = portOption >= 0 ? arguments.value(portOption + 1) : QString();
+    if (portOption >= 0 && portName.isEmpty()) {
+        throw std::invalid_argument("--port needs a port name");
+    }
+    if (demo) {
+        sim::installDemoDevice(*demo);
+    } else {
+        platform::registerSerialPorts(machineSerialPorts(portName));
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     GuardedApplication<QApplication> application(argc, argv);
@@ -15,7 +38,12 @@ int main(int argc, char** argv) {
 
     platform::registerFileChooser(std::make_unique<DesktopFileChooser>());
     platform::registerFolderPicker(std::make_unique<DesktopFolderPicker>());
-    platform::registerSerialPorts(std::make_unique<LibSerialPortProvider>());
+    try {
+        registerSerialPorts(QApplication::arguments().mid(1));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vexo_tools: %s\n", error.what());
+        return 2;
+    }
     platform::registerDocumentsFolder(std::make_unique<platform::StandardDocumentsFolder>());
     platform::registerPrintOutput(std::make_unique<DesktopPrintOutput>());
     platform::registerWebOpener(std::make_unique<DesktopWebOpener>());

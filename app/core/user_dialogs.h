@@ -15,6 +15,8 @@ public:
 
     // The "Connecting..." dialog: progress 0..100 while the image is read.
     virtual bool isLoaderShowing() const { return false; }
+    // Replaces the message ("Loading data. Please wait..." while the image is read).
+    virtual void setLoaderMessage(const QString& /*message*/) {}
     virtual void setLoaderProgress(int /*percent*/) {}
     virtual void closeLoader() {}
 

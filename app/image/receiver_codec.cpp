@@ -1,14 +1,14 @@
 #include "image/receiver_codec.h"
 
 #include "core/console.h"
-#include "core/device_fields.h"
+#include "core/main_state.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "image/receiver_layout.h"
 #include "link/communication.h"
+#include "link/work_loop.h"
 #include "model/choice_maps.h"
 #include "model/input_error.h"
-#include "model/link_commands.h"
 #include "model/number_text.h"
 #include "model/receiver_settings.h"
 #include "model/row_filling.h"
@@ -140,7 +140,7 @@ void decodeReceiverImage(const QByteArray& image) {
     _greenLedOnOffButton = numberAt(settings, greenLed) == 0 ? GreenLedButton::ledOn : GreenLedButton::ledOff;
     _redLedButton = numberAt(settings, redLed) == 0 ? RedLedButton::ledOnBuzzer : RedLedButton::ledOnConfirm;
     setDeviceName(name);
-    mainModule::deviceNameController().setText(name);
+    mainModule::deviceNameController.setText(name);
     console::printLine("Device name: " + name);
 }
 
@@ -198,6 +198,6 @@ bool readReceiverPogrammingFormScreen() {
     if (!storeIntoProgramData(encodeReceiverImage)) {
         return false;
     }
-    linkCommands::saveProgrammingData();
+    communication::saveProgrammingData();
     return true;
 }

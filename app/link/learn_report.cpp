@@ -87,7 +87,6 @@ int learnSlotCount(const ImageKind* kind) {
 } // namespace
 
 void handleLearnReport(const QByteArray& frame) {
-    console::printLine("CMD_LEARN_RESP");
     if (frame.size() < reportLength) {
         console::printLine(QString("Learn report of %1 bytes ignored").arg(frame.size()));
         return;

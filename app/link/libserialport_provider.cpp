@@ -1,8 +1,116 @@
 #include "link/libserialport_provider.h"
 
 #include "core/app_error.h"
+#include "link/port_reader.h"
+#include "link/tcp_serial_port.h"
 
 #include <libserialport.h>
+
+namespace {
+
+QString lastError() {
+    char* message = sp_last_error_message();
+    const QString text = QString::fromLocal8Bit(message);
+    sp_free_error_message(message);
+    return text;
+}
+
+// Throws SerialPortError with the library's message when result is an error code.
+int check(int result, const char* call) {
+    if (result < 0) {
+        throw SerialPortError(QString("%1: %2").arg(call, lastError()));
+    }
+    return result;
+}
+
+class LibSerialPort : public SerialPort {
+public:
+    explicit LibSerialPort(sp_port* port) : _port(port) {}
+    ~LibSerialPort() override {
+        _reader.reset();
+        sp_close(_port);
+        sp_free_port(_port);
+    }
+
+    QString name() const override { return QString::fromLocal8Bit(sp_get_port_name(_port)); }
+
+    void open() override { sp_open(_port, SP_MODE_READ_WRITE); }
+
+    void configure(const SerialPortConfig& config) override {
+        sp_port_config* settings = nullptr;
+        check(sp_new_config(&settings), "sp_new_config");
+        try {
+            check(sp_set_config_baudrate(settings, config.baudRate), "sp_set_config_baudrate");
+            check(sp_set_config_bits(settings, config.dataBits), "sp_set_config_bits");
+            check(sp_set_config_stopbits(settings, config.stopBits), "sp_set_config_stopbits");
+            check(sp_set_config_parity(settings, SP_PARITY_NONE), "sp_set_config_parity");
+            check(sp_set_config_rts(settings, SP_RTS_OFF), "sp_set_config_rts");
+            check(sp_set_config_cts(settings, SP_CTS_IGNORE), "sp_set_config_cts");
+            check(sp_set_config_dtr(settings, SP_DTR_OFF), "sp_set_config_dtr");
+            check(sp_set_config_dsr(settings, SP_DSR_IGNORE), "sp_set_config_dsr");
+            check(sp_set_config_xon_xoff(settings, SP_XONXOFF_DISABLED), "sp_set_config_xon_xoff");
+            check(sp_set_config(_port, settings), "sp_set_config");
+        } catch (...) {
+            sp_free_config(settings);
+            throw;
+        }
+        sp_free_config(settings);
+    }
+
+    bool isOpen() const override {
+        int handle = 0;
+        return sp_get_port_handle(_port, &handle) == SP_OK && handle > 0;
+    }
+
+    void close() override {
+        _reader.reset();
+        sp_close(_port);
+    }
+
+    void write(const QByteArray& bytes) override {
+        check(sp_nonblocking_write(_port, bytes.constData(), static_cast<size_t>(bytes.size())),
+              "sp_nonblocking_write");
+    }
+
+    void drain() override { check(sp_drain(_port), "sp_drain"); }
+
+    void startReading(ChunkHandler onChunk, ErrorHandler onError) override {
+        _reader.reset();
+        sp_port* port = _port;
+        _reader = std::make_unique<PortReaderThread>(
+            [port](int timeoutMs) { return readSome(port, timeoutMs); }, std::move(onChunk), std::move(onError));
+    }
+
+private:
+    // Worker thread: waits for receive-ready or error events, then reads what is waiting.
+    static QByteArray readSome(sp_port* port, int timeoutMs) {
+        sp_event_set* events = nullptr;
+        check(sp_new_event_set(&events), "sp_new_event_set");
+        QByteArray chunk;
+        try {
+            check(sp_add_port_events(events, port, static_cast<sp_event>(SP_EVENT_RX_READY | SP_EVENT_ERROR)),
+                  "sp_add_port_events");
+            check(sp_wait(events, static_cast<unsigned>(timeoutMs)), "sp_wait");
+            const int waiting = check(sp_input_waiting(port), "sp_input_waiting");
+            if (waiting > 0) {
+                chunk.resize(waiting);
+                const int got = check(sp_nonblocking_read(port, chunk.data(), static_cast<size_t>(waiting)),
+                                      "sp_nonblocking_read");
+                chunk.resize(got);
+            }
+        } catch (...) {
+            sp_free_event_set(events);
+            throw;
+        }
+        sp_free_event_set(events);
+        return chunk;
+    }
+
+    sp_port* _port;
+    std::unique_ptr<PortReaderThread> _reader;
+};
+
+} // namespace
 
 QStringList LibSerialPortProvider::listPortNames() {
     sp_port** ports = nullptr;
@@ -18,5 +126,22 @@ QStringList LibSerialPortProvider::listPortNames() {
 }
 
 std::shared_ptr<SerialPort> LibSerialPortProvider::portByName(const QString& name) {
-    throw SerialPortError("Opening " + name + " is not supported yet");
+    if (isTcpPortName(name)) {
+        return std::make_shared<TcpSerialPort>(name);
+    }
+    sp_port* port = nullptr;
+    const QByteArray localName = name.toLocal8Bit();
+    check(sp_get_port_by_name(localName.constData(), &port), "sp_get_port_by_name");
+    return std::make_shared<LibSerialPort>(port);
+}
+
+SinglePortProvider::SinglePortProvider(QString name, std::unique_ptr<SerialPortProvider> ports)
+    : _name(std::move(name)), _ports(std::move(ports)) {}
+
+std::unique_ptr<SerialPortProvider> machineSerialPorts(const QString& portName) {
+    auto ports = std::make_unique<LibSerialPortProvider>();
+    if (portName.isEmpty()) {
+        return ports;
+    }
+    return std::make_unique<SinglePortProvider>(portName, std::move(ports));
 }

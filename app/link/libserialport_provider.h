@@ -2,9 +2,25 @@
 
 #include "core/serial_port.h"
 
-// The machine's serial ports through libserialport.
+// The machine's serial ports through libserialport. Names of the form "tcp:HOST:PORT" are
+// network serial ports (see tcp_serial_port.h).
 class LibSerialPortProvider : public SerialPortProvider {
 public:
     QStringList listPortNames() override;
     std::shared_ptr<SerialPort> portByName(const QString& name) override;
 };
+
+// Only the one named port (a local name or a "tcp:" name) instead of every port.
+class SinglePortProvider : public SerialPortProvider {
+public:
+    SinglePortProvider(QString name, std::unique_ptr<SerialPortProvider> ports);
+    QStringList listPortNames() override { return {_name}; }
+    std::shared_ptr<SerialPort> portByName(const QString& name) override { return _ports->portByName(name); }
+
+private:
+    QString _name;
+    std::unique_ptr<SerialPortProvider> _ports;
+};
+
+// The machine's ports, or only portName when it is not empty (the --port option).
+std::unique_ptr<SerialPortProvider> machineSerialPorts(const QString& portName = {});

@@ -29,12 +29,4 @@ void sendCommand(int code) {
     _senders.sendCommand(code);
 }
 
-void saveProgrammingData() {
-    if (!_senders.saveProgrammingData) {
-        console::printLine("No device link: image not sent");
-        return;
-    }
-    _senders.saveProgrammingData();
-}
-
 } // namespace linkCommands

@@ -1,6 +1,175 @@
 #include "ui/my_home_page.h"
 
-MyHomePage::MyHomePage(QWidget* parent) : QMainWindow(parent) {
+#include "core/console.h"
+#include "core/main_state.h"
+#include "core/scheduler.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "ui/connection_hooks.h"
+#include "ui/header_bar.h"
+#include "ui/main_menu.h"
+#include "ui/progress_dialog.h"
+#include "ui/widget_user_dialogs.h"
+
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int initialWidth = 1300;
+constexpr int initialHeight = 800;
+constexpr int smallestWidth = 360;
+constexpr int smallestHeight = 420;
+
+bool refreshTimerStarted = false;
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+} // namespace
+
+MyHomePage::MyHomePage(QWidget* parent)
+    : QMainWindow(parent), _header(new HeaderBar), _pages(new QStackedWidget), _menu(nullptr) {
     setWindowTitle(QString());
-    resize(1300, 800);
+    resize(initialWidth, initialHeight);
+    setMinimumSize(smallestWidth, smallestHeight);
+    installUserDialogs(std::make_unique<WidgetUserDialogs>());
+
+    _menu = new MainMenu(menuBar(), this, redrawCallback());
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_header);
+    layout->addWidget(_pages, 1);
+    setCentralWidget(central);
+
+    connect(_header->tabStrip(), &QTabBar::currentChanged, _pages, &QStackedWidget::setCurrentIndex);
+    connect(_header->connectButton(), &QPushButton::clicked, this, &MyHomePage::connectPressed);
+    connect(_header->breakButton(), &QPushButton::clicked, this, &MyHomePage::breakPressed);
+    build();
+}
+
+void MyHomePage::setStateCallBack() {
+    if (_refreshPending) {
+        return;
+    }
+    _refreshPending = true;
+    QPointer<MyHomePage> self(this);
+    scheduler().post([self] {
+        if (self) {
+            self->_refreshPending = false;
+            self->build();
+        }
+    });
+}
+
+std::function<void()> MyHomePage::redrawCallback() {
+    QPointer<MyHomePage> self(this);
+    return [self] {
+        if (self) {
+            self->setStateCallBack();
+        }
+    };
+}
+
+void MyHomePage::build() {
+    if (!refreshTimerStarted) {
+        // The language file loads in the background and is not read yet at the first build.
+        refreshTimerStarted = true;
+        scheduler().singleShot(firstRedrawDelayMs, redrawCallback());
+    }
+    mainWindow::setGlobalContext(this);
+
+    const std::vector<TabSpec>& tabs = tabsFor(communication::currentDeviceType);
+    console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
+
+    _menu->refresh();
+    _header->setCaptions(text("frm_connect"), text("frm_break"));
+    _header->showConnectionActive(mainModule::connectionActive);
+
+    std::vector<PageKind> kinds;
+    for (const TabSpec& tab : tabs) {
+        kinds.push_back(tab.page);
+    }
+    if (kinds != _shownKinds) {
+        rebuildPages(tabs);
+        return;
+    }
+    QTabBar* strip = _header->tabStrip();
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        strip->setTabText(static_cast<int>(i), I18Manager::getString(QString::fromLatin1(tabs[i].labelKey)));
+        static_cast<TabPage*>(_pages->widget(static_cast<int>(i)))->refresh();
+    }
+}
+
+void MyHomePage::rebuildPages(const std::vector<TabSpec>& tabs) {
+    QTabBar* strip = _header->tabStrip();
+    const int current = strip->currentIndex();
+    const PageKind selected = current >= 0 && static_cast<size_t>(current) < _shownKinds.size()
+                                  ? _shownKinds[current]
+                                  : PageKind::Home;
+
+    const QSignalBlocker blockStrip(strip);
+    while (strip->count() > 0) {
+        strip->removeTab(0);
+    }
+    while (QWidget* old = _pages->widget(0)) {
+        _pages->removeWidget(old);
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    _shownKinds.clear();
+    int selectedIndex = 0;
+    for (const TabSpec& tab : tabs) {
+        if (tab.page == selected) {
+            selectedIndex = static_cast<int>(_shownKinds.size());
+        }
+        _shownKinds.push_back(tab.page);
+        strip->addTab(I18Manager::getString(QString::fromLatin1(tab.labelKey)));
+        _pages->addWidget(createPage(tab.page, redrawCallback()));
+    }
+    strip->setCurrentIndex(selectedIndex);
+    _pages->setCurrentIndex(selectedIndex);
+}
+
+QTabBar* MyHomePage::tabStrip() const {
+    return _header->tabStrip();
+}
+
+TabPage* MyHomePage::page(PageKind kind) const {
+    for (size_t i = 0; i < _shownKinds.size(); ++i) {
+        if (_shownKinds[i] == kind) {
+            return static_cast<TabPage*>(_pages->widget(static_cast<int>(i)));
+        }
+    }
+    return nullptr;
+}
+
+void MyHomePage::connectPressed() {
+    if (!mainModule::connectionActive) {
+        mainModule::connectionActive = true;
+        showLoaderDialog(this);
+        if (connectionHooks::onConnect) {
+            connectionHooks::onConnect(redrawCallback());
+        }
+    }
+    setStateCallBack();
+}
+
+void MyHomePage::breakPressed() {
+    if (mainModule::connectionActive) {
+        mainModule::connectionActive = false;
+        if (connectionHooks::onBreak) {
+            connectionHooks::onBreak();
+        }
+        userDialogs().closeLoader();
+    }
+    setStateCallBack();
 }

@@ -1,10 +1,52 @@
 #pragma once
 
-#include <QMainWindow>
+#include "ui/tab_table.h"
 
-// The program's single window.
+#include <QMainWindow>
+#include <functional>
+#include <vector>
+
+class HeaderBar;
+class MainMenu;
+class QStackedWidget;
+class QTabBar;
+
+// The program's single window: the menus, the dark bar with the tab strip and the connection
+// buttons, and the page of the selected tab. The tab set follows the identified DeviceType.
+// Pages hold no data; every refresh re-reads the module state. UI thread only.
 class MyHomePage : public QMainWindow {
     Q_OBJECT
 public:
+    static constexpr qint64 firstRedrawDelayMs = 1500;
+
     explicit MyHomePage(QWidget* parent = nullptr);
+
+    // Asks for one refresh of the whole window at the next turn of the event loop; any number
+    // of requests before it runs give one refresh.
+    void setStateCallBack();
+    // setStateCallBack as a plain function for pages and the device link; safe to call after
+    // the window is gone.
+    std::function<void()> redrawCallback();
+
+    // The refresh itself: rebuilds the tab set when the device kind changed, otherwise
+    // refreshes captions and pages.
+    void build();
+
+    HeaderBar* headerBar() const { return _header; }
+    QTabBar* tabStrip() const;
+    QStackedWidget* pageArea() const { return _pages; }
+    MainMenu* mainMenu() const { return _menu; }
+    // The page of that kind in the current tab set, or nullptr.
+    TabPage* page(PageKind kind) const;
+
+private:
+    void rebuildPages(const std::vector<TabSpec>& tabs);
+    void connectPressed();
+    void breakPressed();
+
+    HeaderBar* _header;
+    QStackedWidget* _pages;
+    MainMenu* _menu;
+    std::vector<PageKind> _shownKinds;
+    bool _refreshPending = false;
 };

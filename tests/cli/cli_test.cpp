@@ -2,6 +2,7 @@
 #include "core/settings_file.h"
 #include "test_support.h"
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -67,4 +68,54 @@ TEST(Cli, ExitStatusTellsUsageErrorsFromFailures) {
     process.waitForFinished(30000);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).count('\n'), 1);
+}
+
+TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {
+    TemporaryDocuments documents;
+    const QString out = documents.path() + "/receiver.bin";
+    const CliResult result = runCli({"read", "--simulate", "receiver", "--out", out});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith(
+        R"({"port":"SIM1","kind":"RECEIVER","size":780,"name":"Receiver","serial":"RC00A104711","version":"V10402","code":3,)"))
+        << result.out.toStdString();
+    EXPECT_EQ(readFileBytes(out).size(), 780);
+    EXPECT_TRUE(result.err.contains("reading 98%"));
+    EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, "SIM1\n");
+}
+
+TEST(CliLink, WriteSendsAFileOfTheImageSizeAndRefusesAnyOther) {
+    TemporaryDocuments documents;
+    const QString memory = documents.path() + "/device.bin";
+    const QString image = documents.path() + "/image.bin";
+    ASSERT_EQ(runCli({"read", "--simulate", "repeater:" + memory, "--out", image}).status, 0);
+    QByteArray changed = readFileBytes(image);
+    changed.replace(631, 16, "Written by test ");
+    writeFileBytes(image, changed);
+
+    const CliResult written = runCli({"write", "--simulate", "repeater:" + memory, "--in", image});
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    EXPECT_EQ(readFileBytes(memory).left(768), changed.left(768));
+
+    const QByteArray before = readFileBytes(memory);
+    writeFileBytes(image, changed + "x");
+    const CliResult refused = runCli({"write", "--simulate", "repeater:" + memory, "--in", image});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("nothing was sent")) << refused.err.toStdString();
+    EXPECT_EQ(readFileBytes(memory), before);
+}
+
+TEST(CliLink, FailsWithAReasonWhenNothingAnswersOrTheWriteIsNotConfirmed) {
+    TemporaryDocuments documents;
+    const QString image = documents.path() + "/image.bin";
+    const CliResult silent =
+        runCli({"read", "--simulate", "receiver", "--sim-fault", "silent", "--timeout", "1", "--out", image});
+    EXPECT_EQ(silent.status, 1);
+    EXPECT_TRUE(silent.err.contains("no device answered within 1 s")) << silent.err.toStdString();
+    EXPECT_FALSE(QFile::exists(image));
+
+    writeFileBytes(image, QByteArray(780, '\0'));
+    const CliResult unconfirmed = runCli({"write", "--simulate", "receiver", "--sim-fault", "noack", "--in", image});
+    EXPECT_EQ(unconfirmed.status, 1);
+    EXPECT_TRUE(unconfirmed.err.contains("did not confirm")) << unconfirmed.err.toStdString();
+    EXPECT_EQ(runCli({"read", "--port", "tcp:127.0.0.1:1", "--simulate", "3", "--out", image}).status, 2);
 }

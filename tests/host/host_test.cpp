@@ -18,3 +18,15 @@ TEST(Host, StartsOnTheOffscreenPlatformAndRunsUntilStopped) {
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(10000));
 }
+
+TEST(Host, RefusesABadDemoOptionBeforeOpeningTheWindow) {
+    TemporaryDocuments documents;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(VEXO_HOST_PATH, {"--simulate", "toaster"});
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains("unknown device kind toaster"));
+}

@@ -1,4 +1,4 @@
-#include "core/device_fields.h"
+#include "core/main_state.h"
 #include "image/image_fields.h"
 #include "model/receiver_settings.h"
 #include "model/tab_row.h"
@@ -78,7 +78,7 @@ TEST(ReceiverDecode, SettingsAreClampedAndTheNameShownTrimmedAndUntrimmed) {
     EXPECT_EQ(manDownDelayController().text(), "60");
     EXPECT_EQ(walkInDelayController().text(), "10");
     EXPECT_EQ(devNameController().text(), "Ward 3");
-    EXPECT_EQ(mainModule::deviceNameController().text(), "  Ward 3        ");
+    EXPECT_EQ(mainModule::deviceNameController.text(), "  Ward 3        ");
     EXPECT_TRUE(console.contains("Device name:   Ward 3        "));
 
     image[608] = 1;
@@ -97,7 +97,7 @@ TEST(ReceiverDecode, ErasedNamesReadAsEmpty) {
     image.replace(631, 16, QByteArray(16, '\xFF'));
     fixture::decodeReceiver(image);
     EXPECT_EQ(currentTransmitters()[0].name, "");
-    EXPECT_EQ(mainModule::deviceNameController().text(), "");
+    EXPECT_EQ(mainModule::deviceNameController.text(), "");
 }
 
 TEST(ReceiverDecode, RowListsAreNarrowedByRelayCountAndZone) {

@@ -3,6 +3,7 @@
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
 #include "receiver_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -74,8 +75,7 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
     QByteArray image = fixture::receiverImage();
     image[608] = 7;
     showImage(image);
-    fixture::SentCommands sent;
-    sent.install();
+    ConsoleCapture console;
     using namespace settingsTab;
     volumeController().setText("300");
     walkInDelayController().setText("");
@@ -105,7 +105,7 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
         EXPECT_EQ(byteAt(stored, 614), 0);
         EXPECT_EQ(stored.size(), 780);
     }
-    EXPECT_EQ(sent.saves, 3);
+    EXPECT_EQ(console.lines().count("saveProgrammingData"), 3);
 }
 
 TEST(ReceiverEncode, AnEmptyWirelessIdStoresAFreeSlot) {
@@ -137,15 +137,14 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
         showImage(fixture::receiverImage());
         fixture::AlertLog::install();
         fixture::AlertLog::alerts().clear();
-        fixture::SentCommands sent;
-        sent.install();
+        ConsoleCapture console;
         tabRow(0).nameController.setText("Renamed first"); // a valid change before the faulty row
         settingsTab::manDownDelayController().setText("20");
         c.spoil();
         const QByteArray before = communication::programData;
         EXPECT_FALSE(readReceiverPogrammingFormScreen()) << c.label;
         EXPECT_EQ(communication::programData, before) << c.label;
-        EXPECT_EQ(sent.saves, 0) << c.label;
+        EXPECT_FALSE(console.contains("saveProgrammingData")) << c.label;
         ASSERT_EQ(fixture::AlertLog::alerts().size(), 1) << c.label;
         EXPECT_TRUE(fixture::AlertLog::alerts().first().startsWith(text("AppName") + "|")) << c.label;
         EXPECT_TRUE(fixture::AlertLog::alerts().first().contains(c.named))
@@ -161,9 +160,7 @@ TEST(ReceiverEncode, RowsNeverShownAreFilledFromTheRecordsFirst) {
     used.type = 4;
     fixture::putSlot(image, 0, used);
     fixture::decodeReceiver(image);
-    fixture::SentCommands sent;
-    sent.install();
     ASSERT_TRUE(readReceiverPogrammingFormScreen());
     EXPECT_EQ(communication::programData, image);
-    EXPECT_EQ(sent.saves, 1);
+    EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_SEND_DATA);
 }

@@ -73,9 +73,7 @@ void startLearning(int index, LearnButtonPlace place = LearnButtonPlace::box) {
 TEST(LearnReport, ReceiverIdIsLeastSignificantFirstAndLandsInRecordRowAndImage) {
     connectReceiver();
     startLearning(1);
-    ConsoleCapture console;
     handleLearnReport(learnReport(2, 0x563412, 0x02));
-    EXPECT_TRUE(console.contains("CMD_LEARN_RESP"));
     EXPECT_EQ(currentTransmitters()[1].wiId, "123456");
     EXPECT_EQ(tabRow(1).wiIdController.text(), "123456");
     EXPECT_EQ(tabRow(1).learnState, BntLearnEnum::EREASE);
@@ -168,9 +166,7 @@ TEST(LearnReport, ReportsOutsideTheSlotsOrTooShortChangeNothing) {
     for (const QByteArray& frame :
          {learnReport(0, 0x123456, 0x02), learnReport(17, 0x123456, 0x02), learnReport(32, 0x123456, 0x02),
           learnReport(200, 0x123456, 0x02), full.left(7), full.left(3)}) {
-        ConsoleCapture console;
         handleLearnReport(frame);
-        EXPECT_TRUE(console.contains("CMD_LEARN_RESP"));
         EXPECT_EQ(communication::programData, imageBefore) << frame.toHex().toStdString();
         EXPECT_EQ(currentTransmitters(), recordsBefore) << frame.toHex().toStdString();
     }

@@ -94,15 +94,13 @@ public:
     }
 };
 
-// What the editor and the encoders asked of the link.
+// What the editor asked of the link.
 struct SentCommands {
     QList<int> learnRows;
     QList<int> codes;
-    int saves = 0;
 
     void install() {
-        linkCommands::install({[this](int row) { learnRows << row; }, [this](int code) { codes << code; },
-                               [this] { ++saves; }});
+        linkCommands::install({[this](int row) { learnRows << row; }, [this](int code) { codes << code; }});
     }
 };
 

@@ -1,0 +1,179 @@
+#include "link/image_exchange.h"
+
+#include "core/console.h"
+#include "core/user_dialogs.h"
+#include "image/display_programming.h"
+#include "link/communication.h"
+#include "link/frames.h"
+#include "link/link_timeouts.h"
+#include "link/serial_link.h"
+
+#include <cmath>
+
+namespace communication {
+
+namespace {
+
+constexpr int blockSize = frames::blockSize;
+
+LoopStep nextStep() { return LoopStep::pause(stepDelay); }
+
+bool connectionEnded() { return _currentSerialState == SerialStates::COMSTATE_DISCONNECT; }
+
+void notify(const std::function<void()>& event) {
+    if (event) {
+        event();
+    }
+}
+
+// Sends the request or write and starts its time-outs; false when the port failed.
+bool sendRequest(const QByteArray& request, SerialStates waitState) {
+    const int written = writeStraight(request);
+    if (connectionEnded()) {
+        return false;
+    }
+    console::printLine(written < 0 ? QStringLiteral("null") : QString::number(written));
+    _waitResonse = WaitResonse::WAITING;
+    _currentSerialState = waitState;
+    createCommunicationTimer();
+    startRequestRetries(retryChainStepMs);
+    return true;
+}
+
+// The frame in rxFrame, consumed, when it is one of the expected code with a matching SUM;
+// anything else is dropped (printed) and counts as no answer.
+std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool reportOther) {
+    if (!rxFrame) {
+        return std::nullopt;
+    }
+    const QByteArray frame = *rxFrame;
+    rxFrame.reset();
+    if (checkSum && !frames::sumMatches(frame)) {
+        console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
+        return std::nullopt;
+    }
+    if (frames::codeOf(frame) != expectedCode) {
+        if (reportOther) {
+            console::printLine("Device not respond as usual.");
+        }
+        return std::nullopt;
+    }
+    return frame;
+}
+
+void storeBlock(const QByteArray& frame) {
+    const qsizetype start = static_cast<qsizetype>(readFrameNo) * blockSize;
+    for (int m = 0; m < blockSize && start + m < programData.size(); ++m) {
+        programData[start + m] = frame.at(4 + m);
+    }
+    ++readFrameNo;
+}
+
+LoopStep finishReading() {
+    cancelRetryTimers();
+    userDialogs().closeLoader();
+    console::printLine("Reading of device data finished!");
+    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    displayProgramming(programData);
+    if (refreshCallback) {
+        refreshCallback();
+    }
+    notify(linkEvents::imageRead);
+    return LoopStep::pause(10);
+}
+
+LoopStep finishSaving() {
+    cancelRetryTimers();
+    console::printLine("Save programming completed!");
+    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    if (userDialogs().isSaveDialogShowing()) {
+        userDialogs().closeSaveDialog(true);
+    }
+    notify(linkEvents::saveCompleted);
+    return nextStep();
+}
+
+LoopStep giveUpSaving() {
+    console::printLine("The device did not confirm block " + QString::number(writeFrameNo));
+    // Ending the loop closes the saving dialog without "Done!", disconnects and alerts.
+    return LoopStep::end("The device did not confirm the data. The configuration may not have been stored; "
+                         "connect again and save once more.");
+}
+
+} // namespace
+
+LoopStep requestBlock() {
+    console::printLine("COMSTATE_REQ_GET_DATA");
+    if (!sendRequest(frames::getDataCommand(readFrameNo), SerialStates::COMSTATE_WAIT_GET_DATA)) {
+        return nextStep();
+    }
+    rxFrame.reset();
+    return nextStep();
+}
+
+LoopStep waitForBlock() {
+    console::printLine("COMSTATE_WAIT_GET_DATA");
+    const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
+    if (!frame) {
+        if (retryOrGiveUp(SerialStates::COMSTATE_REQ_GET_DATA) == 0) {
+            readFrameNo = std::max(0, readFrameNo - 1); // never below block 0
+        }
+        return nextStep();
+    }
+    if (frame->size() < blockAnswerMinLength) {
+        console::printLine("The packet size length " + frames::byteList(*frame) + "!.length is not OK!");
+        return LoopStep::end("The device's answer to a data request was too short.");
+    }
+    _waitResonse = WaitResonse::NOT_WAITING;
+    const double blocks = programDataSize / static_cast<double>(blockSize);
+    const int percent = static_cast<int>(std::floor(readFrameNo / blocks * 100));
+    if (userDialogs().isLoaderShowing()) {
+        userDialogs().setLoaderProgress(percent >= 99 ? 100 : percent);
+    }
+    if (readFrameNo >= blocks - 1) {
+        return finishReading();
+    }
+    _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
+    if (static_cast<quint8>(frame->at(3)) == readFrameNo) {
+        storeBlock(*frame);
+        notify(linkEvents::blockDone);
+    } else {
+        console::printLine("Frame number is not correct! " + QString::number(readFrameNo));
+    }
+    return LoopStep::atOnce();
+}
+
+LoopStep sendBlock() {
+    console::printLine("COMSTATE_SEND_DATA");
+    if (static_cast<qsizetype>(writeFrameNo) * blockSize + blockSize > programData.size()) {
+        return finishSaving();
+    }
+    sendRequest(frames::setDataCommand(writeFrameNo, programData), SerialStates::COMSTATE_WAIT_SEND_DATA);
+    return nextStep();
+}
+
+LoopStep waitForAcknowledgement() {
+    console::printLine("COMSTATE_WAIT_SEND_DATA");
+    if (!takeAnswer(frames::CMD_SET_DATA_RESP, false, false)) {
+        // A repeat sends the same block again.
+        if (retryOrGiveUp(SerialStates::COMSTATE_SEND_DATA) == 1) {
+            return giveUpSaving();
+        }
+        return nextStep();
+    }
+    ++writeFrameNo;
+    notify(linkEvents::blockDone);
+    const double percent = static_cast<double>(writeFrameNo) * blockSize / programData.size() * 100;
+    const double shown = percent > 98 ? 100 : percent;
+    console::printLine("percentage: " + QString::number(shown));
+    if (userDialogs().isSaveDialogShowing()) {
+        userDialogs().setSaveProgress(static_cast<int>(shown));
+    }
+    if (static_cast<qsizetype>(writeFrameNo) * blockSize < programData.size()) {
+        _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
+        return LoopStep::atOnce();
+    }
+    return finishSaving();
+}
+
+} // namespace communication

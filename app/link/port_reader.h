@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/serial_port.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// The background reader of one open port: a worker thread that waits for received bytes
+// with a short time-out (so it can be stopped) and posts each chunk, or the error that ends
+// reading, to the UI thread. It shares nothing with the program but those posted calls.
+class PortReaderThread {
+public:
+    // Waits at most timeoutMs for bytes and gives those read (maybe none). Throws
+    // SerialPortError when the port fails; runs on the worker thread.
+    using ReadSome = std::function<QByteArray(int timeoutMs)>;
+
+    PortReaderThread(ReadSome readSome, SerialPort::ChunkHandler onChunk, SerialPort::ErrorHandler onError);
+    // Stops the worker and waits for it (at most one wait time-out).
+    ~PortReaderThread();
+
+    static constexpr int waitTimeoutMs = 50;
+
+private:
+    void run(const ReadSome& readSome, const SerialPort::ChunkHandler& onChunk,
+             const SerialPort::ErrorHandler& onError);
+
+    // Shared with posted calls, which are dropped once the reader was stopped.
+    std::shared_ptr<std::atomic<bool>> _stopped;
+    std::thread _thread;
+};

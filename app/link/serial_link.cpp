@@ -1,0 +1,203 @@
+#include "link/serial_link.h"
+
+#include "core/app_error.h"
+#include "core/console.h"
+#include "core/error_guard.h"
+#include "core/main_state.h"
+#include "core/platform_services.h"
+#include "core/scheduler.h"
+#include "core/user_dialogs.h"
+#include "link/communication.h"
+#include "link/frames.h"
+#include "link/link_timeouts.h"
+#include "link/work_loop.h"
+#include "model/link_commands.h"
+
+static_assert(linkCommands::learnStopCode == frames::CMD_LEARN_STOP);
+
+namespace communication {
+
+namespace {
+
+void resetAssembly() {
+    rxCount = 0;
+    rxInFrame = false;
+    _r = QByteArray();
+}
+
+void closeQuietly(SerialPort& port) {
+    try {
+        port.close();
+    } catch (const SerialPortError& error) {
+        console::printLine("Error :  " + error.stackTrace());
+    }
+}
+
+void handleWriteError(const SerialPortError& error) {
+    console::printLine("Error :  " + error.stackTrace());
+    disconnect();
+}
+
+void assembleByte(char b) {
+    if (!rxInFrame) {
+        if (b == frames::STX) {
+            rxFrame.reset(); // an unconsumed earlier frame is dropped
+            _r = QByteArray(1, b);
+            rxCount = 1;
+            rxInFrame = true;
+        }
+        return; // bytes outside a frame are discarded
+    }
+    if (rxCount == 1) {
+        rxLength = static_cast<quint8>(b);
+    }
+    _r.append(b);
+    ++rxCount;
+    if (_r.size() < rxLength + 4) {
+        return;
+    }
+    if (b == frames::ETX) {
+        rxFrame = _r;
+    } else {
+        // No ETX where the length says the frame ends: line noise. Hunt for the next STX.
+        console::printLine("Frame dropped, no ETX at its end: " + frames::toHex(_r));
+    }
+    resetAssembly();
+}
+
+} // namespace
+
+SerialPortConfig serialPortConfig(int baudRate) {
+    SerialPortConfig config;
+    config.baudRate = baudRate;
+    return config;
+}
+
+void startSerialCommunication(const SerialPortConfig& config) {
+    if (!_port) {
+        console::printLine("Warning! _port is null!");
+        return;
+    }
+    try {
+        if (_port->isOpen()) {
+            _port->close();
+        }
+        _port->open();
+        if (!_port->isOpen()) {
+            return;
+        }
+        _port->configure(config);
+        listenOnPort(_port);
+    } catch (const SerialPortError& error) {
+        if (_port->isOpen()) {
+            closeQuietly(*_port);
+        }
+        console::printLine("Serial port error: " + error.stackTrace());
+    }
+}
+
+void setNextSerialPort() {
+    ++portIndex;
+    if (portIndex >= platform::serialPorts().listPortNames().size()) {
+        portIndex = 0;
+    }
+}
+
+void listenOnPort(const std::shared_ptr<SerialPort>& port) {
+    std::weak_ptr<SerialPort> weak = port;
+    port->startReading(
+        [weak](const QByteArray& chunk) {
+            const std::shared_ptr<SerialPort> source = weak.lock();
+            if (source && source == _port) {
+                handleReceivedChunk(chunk);
+            }
+        },
+        [](const QString& message) { errorGuard::report(SerialPortError(message)); });
+}
+
+void handleReceivedChunk(const QByteArray& chunk) {
+    if (_port) {
+        try {
+            _port->drain();
+        } catch (const SerialPortError& error) {
+            console::printLine("Error :  " + error.stackTrace());
+        }
+    }
+    _startComTime = scheduler().nowMs();
+    console::printLine("RX data: " + frames::byteList(chunk));
+    if (fwRawMode) {
+        rxFrame = chunk;
+    } else {
+        for (const char b : chunk) {
+            assembleByte(b);
+        }
+    }
+    wakeWorkLoop();
+}
+
+void writeToSerialPort(const QByteArray& bytes) {
+    resetAssembly();
+    if (!_port) {
+        return;
+    }
+    try {
+        _port->write(bytes);
+        _port->drain();
+    } catch (const SerialPortError& error) {
+        handleWriteError(error);
+    }
+}
+
+int writeStraight(const QByteArray& bytes) {
+    if (!_port) {
+        return -1;
+    }
+    try {
+        _port->write(bytes);
+        return static_cast<int>(bytes.size());
+    } catch (const SerialPortError& error) {
+        handleWriteError(error);
+        return -1;
+    }
+}
+
+void sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
+
+void sendLearnCommand(int slot) { writeToSerialPort(frames::learnCommand(slot)); }
+
+void sendCommData(const QString& text) {
+    QByteArray bytes(text.size(), '\0');
+    for (int i = 0; i < text.size(); ++i) {
+        bytes[i] = static_cast<char>(text.at(i).unicode() & 0xFF);
+    }
+    writeToSerialPort(bytes);
+}
+
+void connect(std::function<void()> refresh) {
+    linkCommands::install({sendLearnCommand, sendCommand});
+    _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
+    doWork(std::move(refresh));
+}
+
+void disconnect() {
+    fwRawMode = false;
+    cancelCommunicationTimer();
+    cancelRetryTimers();
+    if (userDialogs().isLoaderShowing()) {
+        userDialogs().closeLoader();
+    }
+    if (userDialogs().isSaveDialogShowing()) {
+        userDialogs().closeSaveDialog(false);
+    }
+    console::printLine("Try to diconnect current port:" + currentPortName);
+    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+    mainModule::connectionActive = false;
+    if (_port && _port->isOpen()) {
+        closeQuietly(*_port);
+    }
+    if (refreshCallback) {
+        refreshCallback();
+    }
+}
+
+} // namespace communication

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/serial_port.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// The port side of the device link: opening ports, the receive path that assembles frames
+// into rxFrame, writes, the senders of plain commands, connect and disconnect. UI thread.
+namespace communication {
+
+inline constexpr int linkBaudRate = 38400;
+
+// 8 data bits, no parity, 1 stop bit, no flow control, at the given rate.
+SerialPortConfig serialPortConfig(int baudRate);
+// Opens _port with the configuration and starts receiving; a port error leaves it closed.
+void startSerialCommunication(const SerialPortConfig& config);
+// portIndex to the next listed port, wrapping to 0.
+void setNextSerialPort();
+// Attaches the receive handler to the port's reader; chunks of a port that is no longer
+// _port are ignored.
+void listenOnPort(const std::shared_ptr<SerialPort>& port);
+// The receive handler: one received chunk.
+void handleReceivedChunk(const QByteArray& chunk);
+
+// Abandons a partly received frame, writes and waits until the bytes have left. A port error
+// is printed and ends the connection (disconnect).
+void writeToSerialPort(const QByteArray& bytes);
+// Writes without touching the receive assembly and without waiting (block requests and
+// block writes). Gives the number of bytes written, or -1 without a port or after a port
+// error (printed; the connection is ended).
+int writeStraight(const QByteArray& bytes);
+
+// A 16-byte command without data (CMD_ALIVE, CMD_LEARN_STOP, CMD_FWUPDATE).
+void sendCommand(int code);
+// CMD_LEARN for a row number, 1 to 128.
+void sendLearnCommand(int slot);
+// A text as raw bytes, one byte per character (its low 8 bits), unframed.
+void sendCommData(const QString& text);
+
+// Starts a connection: the port scan, identification, reading the image, keep-alive. The
+// redraw callback is called whenever the window should show new connection state.
+void connect(std::function<void()> refresh);
+// Ends the connection: closes the dialogs and the port and clears connectionActive; the work
+// loop stops at its next pass.
+void disconnect();
+
+} // namespace communication

@@ -1,0 +1,105 @@
+#include "link/work_loop.h"
+
+#include "core/console.h"
+#include "core/error_guard.h"
+#include "core/scheduler.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "link/serial_link.h"
+
+#include <optional>
+
+namespace linkEvents {
+std::function<void()> identified;
+std::function<void()> blockDone;
+std::function<void()> imageRead;
+std::function<void()> saveCompleted;
+std::function<void(const QString&)> loopEnded;
+} // namespace linkEvents
+
+namespace communication {
+
+namespace {
+
+bool _loopRunning = false;
+std::optional<Scheduler::TimerId> _nextPass;
+bool _pausing = false;
+
+void runPass();
+
+QString appNameText() {
+    const QString name = I18Manager::getString("AppName");
+    return name.isEmpty() ? QStringLiteral("Vexo Tools") : name;
+}
+
+void scheduleNextPass(qint64 delayMs) {
+    _pausing = delayMs > 0;
+    _nextPass = scheduler().singleShot(delayMs, runPass);
+}
+
+void endLoop(const QString& failure) {
+    _loopRunning = false;
+    _nextPass.reset();
+    if (!failure.isEmpty()) {
+        // The connection is no longer running: close it and tell the user why.
+        disconnect();
+        userDialogs().showAlert(appNameText(), failure);
+    }
+    if (linkEvents::loopEnded) {
+        linkEvents::loopEnded(failure);
+    }
+}
+
+void runPass() {
+    _nextPass.reset();
+    LoopStep step;
+    try {
+        step = handleState(_currentSerialState);
+    } catch (const std::exception& error) {
+        errorGuard::report(error);
+        step = LoopStep::end(QString("The connection stopped: %1").arg(error.what()));
+    }
+    switch (step.kind) {
+    case LoopStep::Kind::End:
+        endLoop(step.failure);
+        break;
+    case LoopStep::Kind::AtOnce:
+        scheduleNextPass(0);
+        break;
+    case LoopStep::Kind::Pause:
+        scheduleNextPass(step.pauseMs);
+        break;
+    }
+}
+
+} // namespace
+
+void doWork(std::function<void()> refresh) {
+    refreshCallback = std::move(refresh);
+    if (_loopRunning) {
+        return;
+    }
+    console::printLine("doWork");
+    _loopRunning = true;
+    scheduleNextPass(0);
+}
+
+bool workLoopRunning() { return _loopRunning; }
+
+void wakeWorkLoop() {
+    if (!_loopRunning || !_nextPass || !_pausing) {
+        return;
+    }
+    scheduler().cancel(*_nextPass);
+    scheduleNextPass(0);
+}
+
+void saveProgrammingData() {
+    console::printLine("saveProgrammingData");
+    writeFrameNo = 0;
+    _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
+    wakeWorkLoop();
+}
+
+} // namespace communication

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "link/device_types.h"
+
+#include <QString>
+#include <functional>
+
+// What a pass of the work loop asks for next.
+struct LoopStep {
+    enum class Kind { Pause, AtOnce, End };
+    Kind kind = Kind::Pause;
+    int pauseMs = 0;  // Pause: milliseconds before the next pass (a received chunk ends it early)
+    QString failure;  // End: why the loop stopped without a disconnect (empty: a normal end)
+
+    static LoopStep pause(int ms) { return {Kind::Pause, ms, {}}; }
+    static LoopStep atOnce() { return {Kind::AtOnce, 0, {}}; }
+    static LoopStep end(const QString& why = {}) { return {Kind::End, 0, why}; }
+};
+
+namespace communication {
+
+// Runs the work loop: one pass per state on the UI thread, pausing stepDelay between passes.
+// Only one loop runs at a time: while one runs, this only updates the redraw callback and
+// the running loop takes the state as it finds it.
+void doWork(std::function<void()> refresh);
+bool workLoopRunning();
+// A chunk arrived: a pausing loop runs its next pass now.
+void wakeWorkLoop();
+
+// Starts writing programData to the device, block 0 first.
+void saveProgrammingData();
+
+// One pass for the state (the whole state table).
+LoopStep handleState(SerialStates state);
+
+} // namespace communication
+
+// Milestones of a connection for those who wait on it without a window (the command line).
+// Each may be empty. UI thread.
+namespace linkEvents {
+extern std::function<void()> identified;     // the device answered CMD_INIT
+extern std::function<void()> blockDone;      // a block was stored or acknowledged
+extern std::function<void()> imageRead;      // the whole image is in programData
+extern std::function<void()> saveCompleted;  // the device confirmed the last written block
+extern std::function<void(const QString&)> loopEnded; // the loop stopped; empty text after a disconnect
+} // namespace linkEvents

@@ -1,0 +1,49 @@
+#include "ui/alert_dialog.h"
+
+#include "ui/overlay_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int messageWidth = 360; // pixels before the message wraps
+}
+
+QLabel* dialogTitle(const QString& text) {
+    auto* title = new QLabel(text);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    QFont font = title->font();
+    font.setPixelSize(18);
+    font.setBold(true);
+    title->setFont(font);
+    return title;
+}
+
+QDialog* showAlertDialog(QWidget* context, const QString& title, const QString& message) {
+    auto* dialog = new OverlayDialog(context, true);
+    dialog->setObjectName(QStringLiteral("alertDialog"));
+    dialog->setWindowTitle(title);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    layout->addWidget(dialogTitle(title));
+    auto* text = new QLabel(message);
+    text->setObjectName(QStringLiteral("alertMessage"));
+    text->setWordWrap(true);
+    text->setMinimumWidth(messageWidth);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+
+    dialog->present();
+    return dialog;
+}

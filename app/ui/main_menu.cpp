@@ -1,0 +1,114 @@
+#include "ui/main_menu.h"
+
+#include "core/main_state.h"
+#include "core/scheduler.h"
+#include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "ui/about_dialog.h"
+#include "ui/file_menu_hooks.h"
+#include "ui/settings_dialog.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+
+namespace {
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+void callHook(const std::function<void()>& hook) {
+    if (communication::currentDeviceType != DeviceType::NONE && hook) {
+        hook();
+    }
+}
+
+QString menuBarStyle() {
+    return QStringLiteral("QMenuBar { background: #424242; color: white; }"
+                          "QMenuBar::item { background: transparent; padding: 4px 10px; }"
+                          "QMenuBar::item:selected { background: #5c5c5c; }"
+                          "QMenuBar::item:pressed { background: #6a6a6a; }");
+}
+
+} // namespace
+
+const std::vector<LanguageEntry>& languageEntries() {
+    static const std::vector<LanguageEntry> entries{
+        {"Deutch", "DEUTSCH"},    {"English", "English"},       {"Espanol", "Espanol"},
+        {"Francais", "Francais"}, {"Nederlands", "Nederlands"}, {"Norsk", "Norsk"},
+    };
+    return entries;
+}
+
+void switchLanguage(const QString& name, const std::function<void()>& redraw) {
+    i18n::startLoading(name, redraw);
+    mainModule::currentLanguage = name;
+    settingsFile::saveToSettings(QStringLiteral("currentLanguage"), name);
+    if (redraw) {
+        redraw();
+    }
+}
+
+MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
+    : QObject(bar), _file(bar->addMenu(QString())), _settings(bar->addMenu(QString())),
+      _info(bar->addMenu(QString())), _languages(new QActionGroup(this)) {
+    bar->setStyleSheet(menuBarStyle());
+    QStyle* style = QApplication::style();
+
+    _open = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onOpen); });
+    _save = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onSave); });
+    _file->addSeparator();
+    _exit = _file->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
+                                              style->standardIcon(QStyle::SP_DialogCloseButton)),
+                             QString(), this,
+                             [] { scheduler().singleShot(exitDelayMs, [] { QCoreApplication::exit(0); }); });
+
+    _options = _settings->addAction(QString(), this, [window] { openSettingsDialog(window); });
+    _settings->addSeparator();
+    for (const LanguageEntry& entry : languageEntries()) {
+        QAction* action = _settings->addAction(
+            QString::fromLatin1(entry.caption), this,
+            [name = QString::fromLatin1(entry.name), redraw] { switchLanguage(name, redraw); });
+        action->setCheckable(true);
+        _languages->addAction(action);
+    }
+
+    _about = _info->addAction(style->standardIcon(QStyle::SP_MessageBoxInformation), QString(), this,
+                              [window] { showDataAlert(window); });
+    refresh();
+}
+
+QAction* MainMenu::languageAction(const QString& caption) const {
+    for (QAction* action : _languages->actions()) {
+        if (action->text() == caption) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void MainMenu::refresh() {
+    _file->setTitle(text("frm_state1"));
+    _open->setText(text("frm_open1"));
+    _save->setText(text("frm_oppc"));
+    _exit->setText(text("frm_exit"));
+    _settings->setTitle(text("frm_settings1"));
+    _options->setText(text("frm_settings2"));
+    _info->setTitle(text("frm_info1"));
+    _about->setText(text("frm_info2"));
+
+    const bool identified = communication::currentDeviceType != DeviceType::NONE;
+    _open->setEnabled(identified);
+    _save->setEnabled(identified);
+
+    const auto& entries = languageEntries();
+    const QList<QAction*> actions = _languages->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const QString name = QString::fromLatin1(entries[static_cast<size_t>(i)].name);
+        actions[i]->setChecked(name.compare(mainModule::currentLanguage, Qt::CaseInsensitive) == 0);
+    }
+}

@@ -1,0 +1,126 @@
+#include "ui/overlay_dialog.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+constexpr int barrierAlpha = 90; // of 255: dims the window without hiding it
+
+// Covers its window and follows its size; knows the dialogs open on the window, in order.
+class ModalBarrier : public QWidget {
+public:
+    explicit ModalBarrier(QWidget* window) : QWidget(window) {
+        setObjectName(QStringLiteral("modalBarrier"));
+        setFocusPolicy(Qt::ClickFocus);
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+    }
+
+    void add(OverlayDialog* dialog) {
+        _dialogs.append(dialog);
+        show();
+        raise();
+    }
+
+    // Deletes the barrier once its last dialog is gone.
+    void remove(OverlayDialog* dialog) {
+        _dialogs.removeAll(dialog);
+        _dialogs.removeAll(nullptr);
+        if (_dialogs.isEmpty()) {
+            setObjectName(QString()); // a dialog opened before the deletion gets a new barrier
+            hide();
+            deleteLater();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, barrierAlpha)); }
+
+    void mousePressEvent(QMouseEvent*) override {
+        _dialogs.removeAll(nullptr);
+        if (_dialogs.isEmpty()) {
+            return;
+        }
+        OverlayDialog* top = _dialogs.last();
+        if (top->isDismissible()) {
+            top->reject();
+            return;
+        }
+        top->raise();
+        top->activateWindow();
+    }
+
+    // Keys that reach the covered window go nowhere.
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+    bool focusNextPrevChild(bool) override { return true; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<OverlayDialog>> _dialogs;
+};
+
+ModalBarrier* findBarrier(QWidget* window) {
+    return window
+               ? window->findChild<ModalBarrier*>(QStringLiteral("modalBarrier"), Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+} // namespace
+
+OverlayDialog::OverlayDialog(QWidget* window, bool dismissible) : QDialog(window), _dismissible(dismissible) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false); // the barrier blocks the window; a Qt modal dialog would swallow the outside click
+}
+
+OverlayDialog::~OverlayDialog() {
+    detach();
+}
+
+void OverlayDialog::present() {
+    QWidget* window = parentWidget();
+    if (window && !_attached) {
+        ModalBarrier* barrier = findBarrier(window);
+        if (!barrier) {
+            barrier = new ModalBarrier(window);
+        }
+        barrier->add(this);
+        _attached = true;
+    }
+    adjustSize();
+    if (window) {
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        move(centre - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+QWidget* OverlayDialog::barrierOf(QWidget* window) {
+    return findBarrier(window);
+}
+
+void OverlayDialog::done(int result) {
+    detach();
+    QDialog::done(result);
+}
+
+void OverlayDialog::detach() {
+    if (!_attached) {
+        return;
+    }
+    _attached = false;
+    if (ModalBarrier* barrier = findBarrier(parentWidget())) {
+        barrier->remove(this);
+    }
+}

@@ -1,0 +1,100 @@
+#include "ui/settings_dialog.h"
+
+#include "core/main_state.h"
+#include "core/platform_services.h"
+#include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
+#include "ui/alert_dialog.h"
+#include "ui/overlay_dialog.h"
+#include "ui/text_binding.h"
+
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int fieldWidth = 420; // pixels
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+// A rounded frame holding a small caption over a borderless field.
+QFrame* labelledField(QLineEdit* field, const QString& caption) {
+    auto* frame = new QFrame;
+    frame->setObjectName(QStringLiteral("folderFrame"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#folderFrame { border: 1px solid #9aa8b4; border-radius: 8px; }"
+                       "QFrame#folderFrame QLabel { color: #1b4f7a; font-size: 11px; border: none; }"
+                       "QFrame#folderFrame QLineEdit { border: none; background: transparent; }"));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(2);
+    layout->addWidget(new QLabel(caption));
+    layout->addWidget(field);
+    return frame;
+}
+
+} // namespace
+
+QDialog* showSettingsDialog(QWidget* context) {
+    auto* dialog = new OverlayDialog(context, true);
+    dialog->setObjectName(QStringLiteral("settingsDialog"));
+    dialog->setWindowTitle(text("frm_settings1"));
+
+    auto* folder = new QLineEdit;
+    folder->setObjectName(QStringLiteral("folderField"));
+    folder->setMinimumWidth(fieldWidth);
+    bindLineEdit(folder, mainModule::settingsBrowseController);
+
+    auto* browse = new QPushButton(text("frm_browse"));
+    browse->setObjectName(QStringLiteral("browseButton"));
+    QObject::connect(browse, &QPushButton::clicked, dialog, [dialog] {
+        const QString picked =
+            platform::folderPicker().pickFolder(I18Manager::getString(QStringLiteral("frm_datastorage")),
+                                                mainModule::settingsBrowseController.text());
+        if (!picked.isEmpty()) {
+            mainModule::settingsBrowseController.setText(picked);
+        }
+        dialog->activateWindow();
+    });
+
+    auto* fieldRow = new QHBoxLayout;
+    fieldRow->setSpacing(10);
+    fieldRow->addWidget(labelledField(folder, text("frm_datastorage")), 1);
+    fieldRow->addWidget(browse);
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(text("frm_ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(text("frm_cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
+        settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
+                                     mainModule::settingsBrowseController.text());
+        dialog->accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(16);
+    layout->addWidget(dialogTitle(text("frm_settings1")));
+    layout->addLayout(fieldRow);
+    layout->addWidget(buttons);
+
+    dialog->present();
+    return dialog;
+}
+
+QDialog* openSettingsDialog(QWidget* context) {
+    mainModule::settingsBrowseController.setText(
+        settingsFile::loadFromSettings(QStringLiteral("SettingsFolder")));
+    return showSettingsDialog(context);
+}

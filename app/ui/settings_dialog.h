@@ -1,0 +1,14 @@
+#pragma once
+
+class QDialog;
+class QWidget;
+
+// Opens the settings dialog over the window: the data storage folder field (bound to
+// settingsBrowseController), "frm_browse" through the platform's folder picker, "frm_ok"
+// stores the field under "SettingsFolder", "frm_cancel" or a click outside closes without
+// storing. Returns at once.
+QDialog* showSettingsDialog(QWidget* context);
+
+// The menu entry: reloads the field from "SettingsFolder" (empty when never stored), then opens
+// the dialog.
+QDialog* openSettingsDialog(QWidget* context);

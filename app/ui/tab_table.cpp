@@ -1,0 +1,76 @@
+#include "ui/tab_table.h"
+
+#include "ui/home_tab.h"
+#include "ui/placeholder_page.h"
+
+#include <map>
+
+namespace {
+
+const std::vector<TabSpec> homeOnly{{PageKind::Home, "frm_home"}};
+
+const std::vector<TabSpec> receiverTabs{{PageKind::Home, "frm_home"},
+                                        {PageKind::Transmitters, "frm_senders"},
+                                        {PageKind::ReceiverSettings, "frm_settings1"},
+                                        {PageKind::Print, "frm_print1"},
+                                        {PageKind::Update, "frm_update"}};
+
+const std::vector<TabSpec> pagerTabs{{PageKind::Home, "frm_home"},
+                                     {PageKind::Transmitters, "frm_senders"},
+                                     {PageKind::PagerSettings, "frm_settings1"},
+                                     {PageKind::Logbook, "frm_log"},
+                                     {PageKind::Print, "frm_print1"},
+                                     {PageKind::Update, "frm_update"}};
+
+const std::vector<TabSpec> repeaterTabs{{PageKind::Home, "frm_home"},
+                                        {PageKind::RepeaterSettings, "frm_settings1"},
+                                        {PageKind::Update, "frm_update"}};
+
+std::map<PageKind, PageFactory>& factories() {
+    static std::map<PageKind, PageFactory> registered{
+        {PageKind::Home, [](const TabPage::RedrawCallback& redraw) { return new HomePage(redraw); }},
+    };
+    return registered;
+}
+
+const char* captionKey(PageKind kind) {
+    for (const auto* tabs : {&pagerTabs, &receiverTabs, &repeaterTabs}) {
+        for (const TabSpec& tab : *tabs) {
+            if (tab.page == kind) {
+                return tab.labelKey;
+            }
+        }
+    }
+    return "frm_home";
+}
+
+} // namespace
+
+const std::vector<TabSpec>& tabsFor(DeviceType type) {
+    switch (type) {
+    case DeviceType::RECEIVER:
+    case DeviceType::RECEIVER_NEXT_GEN:
+        return receiverTabs;
+    case DeviceType::PAGER:
+    case DeviceType::PAGER_NEXT_GEN:
+        return pagerTabs;
+    case DeviceType::REPEATER:
+    case DeviceType::REPEATER_NEXT_GEN:
+        return repeaterTabs;
+    case DeviceType::NONE:
+        break;
+    }
+    return homeOnly;
+}
+
+void registerPageFactory(PageKind kind, PageFactory factory) {
+    factories()[kind] = std::move(factory);
+}
+
+TabPage* createPage(PageKind kind, const TabPage::RedrawCallback& redraw) {
+    const auto found = factories().find(kind);
+    if (found != factories().end() && found->second) {
+        return found->second(redraw);
+    }
+    return new PlaceholderPage(captionKey(kind), redraw);
+}

@@ -1,0 +1,75 @@
+#include "ui/widget_user_dialogs.h"
+
+#include "ui/alert_dialog.h"
+#include "ui/progress_dialog.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<QWidget> _globalContext;
+
+bool showing(const QPointer<ProgressDialog>& dialog) {
+    return dialog && dialog->isVisible();
+}
+
+} // namespace
+
+namespace mainWindow {
+
+QWidget* globalContext() {
+    return _globalContext;
+}
+
+void setGlobalContext(QWidget* window) {
+    _globalContext = window;
+}
+
+} // namespace mainWindow
+
+void WidgetUserDialogs::showAlert(const QString& title, const QString& message) {
+    showAlertDialog(mainWindow::globalContext(), title, message);
+}
+
+bool WidgetUserDialogs::isLoaderShowing() const {
+    return showing(mainDialogs::loaderDialog);
+}
+
+void WidgetUserDialogs::setLoaderMessage(const QString& message) {
+    if (mainDialogs::loaderDialog) {
+        mainDialogs::loaderDialog->setMessage(message);
+    }
+}
+
+void WidgetUserDialogs::setLoaderProgress(int percent) {
+    if (mainDialogs::loaderDialog) {
+        mainDialogs::loaderDialog->setValue(percent);
+    }
+}
+
+void WidgetUserDialogs::closeLoader() {
+    if (mainDialogs::loaderDialog) {
+        mainDialogs::loaderDialog->accept();
+    }
+}
+
+bool WidgetUserDialogs::isSaveDialogShowing() const {
+    return showing(mainDialogs::saveProgressDialog);
+}
+
+void WidgetUserDialogs::setSaveProgress(int percent) {
+    if (mainDialogs::saveProgressDialog) {
+        mainDialogs::saveProgressDialog->setValue(percent);
+    }
+}
+
+void WidgetUserDialogs::closeSaveDialog(bool completed) {
+    if (!mainDialogs::saveProgressDialog) {
+        return;
+    }
+    if (completed) {
+        mainDialogs::saveProgressDialog->setValue(100); // completion text, closes itself
+    } else {
+        mainDialogs::saveProgressDialog->accept();
+    }
+}

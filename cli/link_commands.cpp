@@ -1,0 +1,74 @@
+#include "cli/commands.h"
+#include "cli/link_session.h"
+#include "link/communication.h"
+
+#include <QFile>
+
+namespace {
+
+QString requiredOption(QStringList& arguments, const QString& name) {
+    const QString value = takeOption(arguments, name);
+    if (value.isEmpty()) {
+        throw UsageError((name + " FILE is required").toStdString());
+    }
+    return value;
+}
+
+void refuseRest(const QStringList& arguments) {
+    if (!arguments.isEmpty()) {
+        throw UsageError(("unexpected argument " + arguments.first()).toStdString());
+    }
+}
+
+} // namespace
+
+int runPortsCommand(const QStringList& arguments) {
+    QStringList rest = arguments;
+    LinkSession session(rest);
+    refuseRest(rest);
+    for (const QString& name : LinkSession::portNames()) {
+        standardOutput() << name << '\n';
+    }
+    return 0;
+}
+
+int runReadCommand(const QStringList& arguments) {
+    QStringList rest = arguments;
+    const QString outPath = requiredOption(rest, "--out");
+    LinkSession session(rest);
+    refuseRest(rest);
+    session.readImage();
+    const QByteArray image = communication::programData.left(communication::programDataSize);
+    QFile file(outPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
+        throw CommandFailure(("cannot write " + outPath + ": " + file.errorString()).toStdString());
+    }
+    standardOutput() << session.describeDevice(QString(R"(,"readMs":%1)").arg(session.readMs())) << '\n';
+    return 0;
+}
+
+int runWriteCommand(const QStringList& arguments) {
+    QStringList rest = arguments;
+    const QString inPath = requiredOption(rest, "--in");
+    QFile file(inPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw CommandFailure(("cannot read " + inPath + ": " + file.errorString()).toStdString());
+    }
+    const QByteArray image = file.readAll();
+    LinkSession session(rest);
+    refuseRest(rest);
+    session.readImage();
+    if (image.size() != communication::programDataSize) {
+        throw CommandFailure(QString("%1 holds %2 bytes but the device's image has %3; nothing was sent")
+                                 .arg(inPath)
+                                 .arg(image.size())
+                                 .arg(communication::programDataSize)
+                                 .toStdString());
+    }
+    communication::programData = image;
+    session.writeImage();
+    standardOutput() << session.describeDevice(
+                            QString(R"(,"written":%1,"writeMs":%2)").arg(image.size()).arg(session.writeMs()))
+                     << '\n';
+    return 0;
+}

@@ -1,0 +1,198 @@
+#include "cli/link_session.h"
+
+#include "cli/cli_command.h"
+#include "core/main_state.h"
+#include "core/platform_services.h"
+#include "core/scheduler.h"
+#include "core/text_controller.h"
+#include "core/user_dialogs.h"
+#include "link/communication.h"
+#include "link/libserialport_provider.h"
+#include "link/serial_link.h"
+#include "link/work_loop.h"
+#include "sim/demo_options.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void printProgress(const QString& line) {
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+// Progress on standard error; an alert is the failure the session reports.
+class CliDialogs : public UserDialogs {
+public:
+    void showAlert(const QString&, const QString& message) override { alert = message; }
+    bool isLoaderShowing() const override { return loaderOpen; }
+    void setLoaderProgress(int percent) override { report("reading", percent); }
+    void closeLoader() override { loaderOpen = false; }
+    bool isSaveDialogShowing() const override { return saveOpen; }
+    void setSaveProgress(int percent) override { report("writing", percent); }
+    void closeSaveDialog(bool) override { saveOpen = false; }
+
+    bool loaderOpen = false;
+    bool saveOpen = false;
+    QString alert;
+
+private:
+    void report(const char* activity, int percent) {
+        if (percent != _lastPercent) {
+            _lastPercent = percent;
+            printProgress(QString("%1 %2%").arg(activity).arg(percent));
+        }
+    }
+    int _lastPercent = -1;
+};
+
+CliDialogs* _dialogs = nullptr;
+bool _identified = false;
+bool _imageRead = false;
+bool _saved = false;
+std::optional<QString> _ended;
+qint64 _lastProgressMs = 0;
+qint64 _identifiedMs = 0;
+QEventLoop* _loop = nullptr;
+
+void progressed() {
+    _lastProgressMs = scheduler().nowMs();
+    if (_loop != nullptr) {
+        _loop->quit();
+    }
+}
+
+QString jsonText(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+} // namespace
+
+LinkSession::LinkSession(QStringList& arguments) {
+    const QString timeout = takeOption(arguments, "--timeout");
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        _timeoutS = timeout.toDouble(&ok);
+        if (!ok || _timeoutS <= 0) {
+            throw UsageError("--timeout needs a number of seconds");
+        }
+    }
+    std::optional<sim::DemoOptions> demo;
+    try {
+        demo = sim::takeDemoOptions(arguments);
+    } catch (const std::invalid_argument& error) {
+        throw UsageError(error.what());
+    }
+    const QString portName = takeOption(arguments, "--port");
+    if (demo && !portName.isEmpty()) {
+        throw UsageError("--port and --simulate exclude each other");
+    }
+    if (demo) {
+        sim::installDemoDevice(*demo);
+    } else {
+        platform::registerSerialPorts(machineSerialPorts(portName));
+    }
+    auto dialogs = std::make_unique<CliDialogs>();
+    _dialogs = dialogs.get();
+    installUserDialogs(std::move(dialogs));
+    linkEvents::identified = [] {
+        _identified = true;
+        _identifiedMs = scheduler().nowMs();
+        progressed();
+    };
+    linkEvents::blockDone = progressed;
+    linkEvents::imageRead = [] {
+        _imageRead = true;
+        progressed();
+    };
+    linkEvents::saveCompleted = [] {
+        _saved = true;
+        progressed();
+    };
+    linkEvents::loopEnded = [](const QString& reason) {
+        _ended = reason.isEmpty() ? QStringLiteral("the connection ended") : reason;
+        progressed();
+    };
+}
+
+LinkSession::~LinkSession() {
+    if (communication::workLoopRunning() &&
+        communication::_currentSerialState != SerialStates::COMSTATE_DISCONNECT) {
+        communication::disconnect();
+    }
+    linkEvents::identified = nullptr;
+    linkEvents::blockDone = nullptr;
+    linkEvents::imageRead = nullptr;
+    linkEvents::saveCompleted = nullptr;
+    linkEvents::loopEnded = nullptr;
+}
+
+QStringList LinkSession::portNames() { return platform::serialPorts().listPortNames(); }
+
+void LinkSession::runUntil(const std::function<bool()>& done, const QString& activity) {
+    const qint64 timeoutMs = static_cast<qint64>(_timeoutS * 1000);
+    _lastProgressMs = scheduler().nowMs();
+    const Scheduler::TimerId watch = scheduler().repeating(100, [] {
+        if (_loop != nullptr) {
+            _loop->quit();
+        }
+    });
+    QEventLoop loop;
+    _loop = &loop;
+    while (!done()) {
+        if (_ended) {
+            break;
+        }
+        if (scheduler().nowMs() - _lastProgressMs > timeoutMs) {
+            scheduler().cancel(watch);
+            _loop = nullptr;
+            throw CommandFailure(_identified ? QString("the device stopped answering while %1 (%2 s)")
+                                                   .arg(activity)
+                                                   .arg(_timeoutS)
+                                                   .toStdString()
+                                             : QString("no device answered within %1 s").arg(_timeoutS).toStdString());
+        }
+        loop.exec();
+    }
+    scheduler().cancel(watch);
+    _loop = nullptr;
+    if (!done()) {
+        const QString reason = _dialogs->alert.isEmpty() ? *_ended : _dialogs->alert;
+        throw CommandFailure(reason.toStdString());
+    }
+}
+
+void LinkSession::readImage() {
+    mainModule::connectionActive = true;
+    _dialogs->loaderOpen = true;
+    printProgress("connecting");
+    communication::connect([] {});
+    runUntil([] { return _identified; }, "identifying");
+    printProgress("found " + communication::deviceTypeName + " " + communication::serialNumber + " on " +
+                  communication::currentPortName);
+    runUntil([] { return _imageRead; }, "reading");
+    _readMs = scheduler().nowMs() - _identifiedMs;
+}
+
+void LinkSession::writeImage() {
+    _dialogs->saveOpen = true;
+    const qint64 startMs = scheduler().nowMs();
+    communication::saveProgrammingData();
+    runUntil([] { return _saved; }, "writing");
+    _writeMs = scheduler().nowMs() - startMs;
+}
+
+QString LinkSession::describeDevice(const QString& extraFields) const {
+    using namespace communication;
+    return QString(R"({"port":%1,"kind":%2,"size":%3,"name":%4,"serial":%5,"version":%6,"code":%7%8})")
+        .arg(jsonText(currentPortName), jsonText(deviceTypeKey(currentDeviceType)))
+        .arg(programDataSize)
+        .arg(jsonText(deviceTypeName), jsonText(serialNumber), jsonText(mainModule::softVersionController.text()))
+        .arg(deviceCode)
+        .arg(extraFields);
+}

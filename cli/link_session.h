@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// One device connection of the command line: chooses the ports from the options, runs the
+// program's own work loop on the event loop and waits for its milestones.
+class LinkSession {
+public:
+    // Takes --port NAME, --simulate KIND[:FILE] with --sim-*, and --timeout S from arguments.
+    explicit LinkSession(QStringList& arguments);
+    ~LinkSession();
+
+    // Names of the ports the session would scan.
+    static QStringList portNames();
+
+    // Connects, identifies the device and reads its image into programData. Throws
+    // CommandFailure when no device answers within the time-out or the connection fails.
+    void readImage();
+    // Writes programData to the device; returns once the last block was confirmed.
+    void writeImage();
+
+    qint64 readMs() const { return _readMs; }   // from identification to the complete image
+    qint64 writeMs() const { return _writeMs; } // from the first block written to the last confirmed
+
+    // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…} plus extra fields.
+    QString describeDevice(const QString& extraFields = {}) const;
+
+private:
+    void runUntil(const std::function<bool()>& done, const QString& activity);
+
+    double _timeoutS = 30;
+    qint64 _readMs = 0;
+    qint64 _writeMs = 0;
+};

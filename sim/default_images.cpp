@@ -1,0 +1,210 @@
+// Default contents of the simulated devices: a few named transmitters, settings and, for pagers,
+// a logbook, laid out as the devices keep them (see the image codecs for the layouts).
+#include "sim/default_images.h"
+
+#include "link/device_types.h"
+#include "link/identification.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+struct ByteValue {
+    int offset;
+    int value;
+};
+
+struct KindName {
+    const char* name;
+    int code;
+};
+
+constexpr std::array<KindName, 7> kindNames{{
+    {"receiver", 3}, {"receiver-next", 8}, {"receiver-next-2", 9}, {"repeater", 4},
+    {"repeater-next", 10}, {"pager", 5}, {"pager-next", 7},
+}};
+
+// Receiver slot: name, zone, wireless ID, type, then relay, alarm type, notification, alarm
+// time of the first alarm line.
+struct ReceiverSlot {
+    const char* name;
+    int zone;
+    int wirelessId;
+    int type;
+    int relay;
+    int alarmType;
+    int notification;
+    int alarmTime;
+};
+
+constexpr std::array<ReceiverSlot, 5> receiverSlots{{
+    {"Room 12 bed", 0, 0x1A2B3C, 0, 1, 0, 0, 30},
+    {"Room 14 pull cord", 2, 0x4D5E6F, 3, 1, 1, 0, 60},
+    {"Night nurse", 1, 0x0A0B0C, 5, 3, 0, 1, 0},
+    {"Entrance door", 0, 0x123456, 7, 1, 0, 0, 10},
+    {"Bathroom 2", 2, 0x654321, 2, 1, 1, 1, 0},
+}};
+
+constexpr int slotLength = 38;
+constexpr std::array<ByteValue, 7> receiverSettings{{
+    {608, 2}, {609, 3}, {610, 7}, {611, 0}, {612, 1}, {613, 30}, {614, 5},
+}};
+constexpr std::array<ByteValue, 3> repeaterSettings{{{647, 1}, {648, 1}, {649, 0}}};
+constexpr int smallDeviceNameOffset = 631;
+
+struct PagerTransmitter {
+    const char* name;
+    int wirelessId;
+    int type;
+};
+
+constexpr std::array<PagerTransmitter, 6> pagerTransmitters{{
+    {"Room 3 call", 0x1A2B3C, 0}, {"Room 5 call", 0x1A2B3D, 0}, {"Kitchen smoke", 0x22F001, 6},
+    {"Front door", 0x310077, 7},  {"Garden gate", 0x4400AB, 8}, {"Lift alarm", 0x5600CD, 14},
+}};
+
+constexpr int pagerNamesOffset = 512;
+constexpr int pagerNameLength = 20;
+constexpr int pagerDeviceNameOffset = 3152;
+// Day volume, vibration by day, four permissions, PIN 1 2 3 4, day/night mode, day from 07:00,
+// night from 22:30, night volume, vibration by night.
+constexpr std::array<ByteValue, 17> pagerSettings{{
+    {3168, 4}, {3169, 0}, {3171, 0}, {3172, 0}, {3173, 1}, {3174, 1}, {3175, 1}, {3176, 2}, {3177, 3},
+    {3178, 4}, {3179, 0}, {3180, 7}, {3181, 0}, {3182, 22}, {3183, 30}, {3184, 2}, {3185, 1},
+}};
+
+// Logbook entry: time, date (year, month, day as stored), transmitter number, flags.
+struct LogEntry {
+    int hour, minute, second, year, month, day, transmitter, flags;
+};
+
+constexpr std::array<LogEntry, 6> pagerLogbook{{
+    {21, 4, 11, 26, 2, 27, 0, 0x80},  {21, 6, 40, 26, 2, 27, 0, 0x00}, {2, 15, 3, 26, 2, 28, 2, 0x86},
+    {2, 17, 58, 26, 2, 28, 2, 0x06}, {8, 0, 0, 26, 3, 1, 0, 0x49},   {8, 30, 12, 26, 3, 1, 0, 0x8D},
+}};
+constexpr int logbookOffset = 4222;
+constexpr int logEntryLength = 8;
+
+void putText(QByteArray& image, int offset, const QString& text, int width, char pad = ' ') {
+    const QByteArray bytes = text.toUtf8().left(width).leftJustified(width, pad);
+    image.replace(offset, width, bytes);
+}
+
+void putValues(QByteArray& image, const ByteValue* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        image[values[i].offset] = static_cast<char>(values[i].value);
+    }
+}
+
+void putBigEndian24(QByteArray& image, int offset, int value) {
+    image[offset] = static_cast<char>((value >> 16) & 0xFF);
+    image[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+    image[offset + 2] = static_cast<char>(value & 0xFF);
+}
+
+QByteArray receiverImage(int size) {
+    QByteArray image(size, '\0');
+    for (int n = 0; n < 16; ++n) {
+        const int s = n * slotLength;
+        putText(image, s, {}, 20);
+        image[s + 26] = 1;
+        if (n >= static_cast<int>(receiverSlots.size())) {
+            continue;
+        }
+        const ReceiverSlot& slot = receiverSlots.at(static_cast<size_t>(n));
+        putText(image, s, slot.name, 20);
+        image[s + 21] = static_cast<char>(slot.zone);
+        image[s + 22] = static_cast<char>(slot.wirelessId & 0xFF); // little-endian in receivers
+        image[s + 23] = static_cast<char>((slot.wirelessId >> 8) & 0xFF);
+        image[s + 24] = static_cast<char>((slot.wirelessId >> 16) & 0xFF);
+        image[s + 25] = static_cast<char>(slot.type);
+        image[s + 26] = static_cast<char>(slot.relay);
+        image[s + 27] = static_cast<char>(slot.alarmType);
+        image[s + 28] = static_cast<char>(slot.notification);
+        image[s + 29] = static_cast<char>(slot.alarmTime);
+    }
+    image[2 * slotLength + 20] = static_cast<char>(0x80); // the night nurse's transmitter reports a low battery
+    putValues(image, receiverSettings.data(), receiverSettings.size());
+    putText(image, smallDeviceNameOffset, "Care home east", 16);
+    return image;
+}
+
+QByteArray repeaterImage(int size) {
+    QByteArray image(size, '\0');
+    putValues(image, repeaterSettings.data(), repeaterSettings.size());
+    putText(image, smallDeviceNameOffset, "Repeater floor 2", 16);
+    return image;
+}
+
+QByteArray pagerImage(int size) {
+    QByteArray image(size, '\0');
+    for (int i = 0; i < 128; ++i) {
+        putText(image, pagerNamesOffset + pagerNameLength * i, {}, pagerNameLength);
+    }
+    for (size_t i = 0; i < pagerTransmitters.size(); ++i) {
+        const PagerTransmitter& transmitter = pagerTransmitters.at(i);
+        const int entry = static_cast<int>(i) * 4;
+        putBigEndian24(image, entry, transmitter.wirelessId);
+        image[entry + 3] = static_cast<char>(transmitter.type);
+        putText(image, pagerNamesOffset + pagerNameLength * static_cast<int>(i), transmitter.name, pagerNameLength);
+    }
+    putText(image, pagerDeviceNameOffset, "Night shift", 16);
+    putValues(image, pagerSettings.data(), pagerSettings.size());
+    image[logbookOffset] = 0;
+    image[logbookOffset + 1] = static_cast<char>(pagerLogbook.size());
+    for (size_t k = 0; k < pagerLogbook.size(); ++k) {
+        const LogEntry& e = pagerLogbook.at(k);
+        const int values[] = {e.hour, e.minute, e.second, e.year, e.month, e.day, e.transmitter, e.flags};
+        for (int b = 0; b < logEntryLength; ++b) {
+            image[logbookOffset + 2 + static_cast<int>(k) * logEntryLength + b] = static_cast<char>(values[b]);
+        }
+    }
+    return image;
+}
+
+struct KindDefaults {
+    DeviceType type;
+    const char* serialNumber;
+    const char* version;
+    QByteArray (*image)(int size);
+};
+
+constexpr std::array<KindDefaults, 6> kindDefaults{{
+    {DeviceType::RECEIVER, "RC00A104711", "V1.04.02", receiverImage},
+    {DeviceType::RECEIVER_NEXT_GEN, "RN00B200815", "V2.01.07", receiverImage},
+    {DeviceType::REPEATER, "RP00A300042", "V1.02.00", repeaterImage},
+    {DeviceType::REPEATER_NEXT_GEN, "RX00B400043", "V2.00.03", repeaterImage},
+    {DeviceType::PAGER, "PG16A500123", "V3.10.01", pagerImage},
+    {DeviceType::PAGER_NEXT_GEN, "PN16B600124", "V4.02.05", pagerImage},
+}};
+
+} // namespace
+
+DeviceDefaults defaultsForCode(int code) {
+    const DeviceIdentity identity = identityForCode(code);
+    for (const KindDefaults& kind : kindDefaults) {
+        if (kind.type == identity.type) {
+            return {kind.serialNumber, kind.version, kind.image(identity.imageSize)};
+        }
+    }
+    throw std::invalid_argument("no defaults for code " + std::to_string(code));
+}
+
+int codeForKind(const QString& kind) {
+    for (const KindName& entry : kindNames) {
+        if (kind == entry.name) {
+            return entry.code;
+        }
+    }
+    bool ok = false;
+    const int code = kind.toInt(&ok);
+    if (!ok || code < 0 || code > 255) {
+        throw std::invalid_argument(("unknown device kind " + kind).toStdString());
+    }
+    return code;
+}
+
+} // namespace sim

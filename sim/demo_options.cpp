@@ -1,0 +1,66 @@
+#include "sim/demo_options.h"
+
+#include "sim/default_images.h"
+#include "sim/simulated_port.h"
+
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+// Removes "NAME VALUE" and gives VALUE; nothing when NAME is absent.
+std::optional<QString> takeValue(QStringList& arguments, const QString& name) {
+    const qsizetype index = arguments.indexOf(name);
+    if (index < 0) {
+        return std::nullopt;
+    }
+    if (index + 1 >= arguments.size()) {
+        throw std::invalid_argument((name + " needs a value").toStdString());
+    }
+    const QString value = arguments.at(index + 1);
+    arguments.remove(index, 2);
+    return value;
+}
+
+} // namespace
+
+std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
+    const std::optional<QString> simulate = takeValue(arguments, "--simulate");
+    const std::optional<QString> serial = takeValue(arguments, "--sim-serial");
+    const std::optional<QString> latency = takeValue(arguments, "--sim-latency");
+    const std::optional<QString> faults = takeValue(arguments, "--sim-fault");
+    if (!simulate) {
+        if (serial || latency || faults) {
+            throw std::invalid_argument("the --sim-* options need --simulate KIND");
+        }
+        return std::nullopt;
+    }
+    DemoOptions options;
+    const qsizetype colon = simulate->indexOf(':');
+    options.code = codeForKind(colon < 0 ? *simulate : simulate->left(colon));
+    options.memoryFile = colon < 0 ? QString() : simulate->mid(colon + 1);
+    options.serialNumber = serial.value_or(QString());
+    if (latency) {
+        bool ok = false;
+        options.latencyMs = latency->toInt(&ok);
+        if (!ok || options.latencyMs < 0) {
+            throw std::invalid_argument(("--sim-latency needs milliseconds, not " + *latency).toStdString());
+        }
+    }
+    options.faults = faults.value_or(QString());
+    parseFaults(options.faults); // refuses a bad spec now, not when the device is made
+    return options;
+}
+
+std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
+    SimulatedDeviceSetup setup;
+    setup.code = options.code;
+    setup.memoryFile = options.memoryFile;
+    setup.serialNumber = options.serialNumber;
+    setup.latencyMs = options.latencyMs;
+    setup.faults = parseFaults(options.faults);
+    return installSimulatedDevice(setup, demoPortName);
+}
+
+} // namespace sim

@@ -1,0 +1,50 @@
+#include "sim/sim_faults.h"
+
+#include <QStringList>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+int countOf(const QString& part, const QString& value) {
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (!ok || number < 0) {
+        throw std::invalid_argument(("bad fault " + part + ": expected a number after the colon").toStdString());
+    }
+    return number;
+}
+
+} // namespace
+
+SimFaults parseFaults(const QString& spec) {
+    SimFaults faults;
+    for (const QString& rawPart : spec.split(',', Qt::SkipEmptyParts)) {
+        const QString part = rawPart.trimmed();
+        const QString name = part.section(':', 0, 0);
+        const QString value = part.section(':', 1);
+        if (part == "none") {
+            continue;
+        } else if (part == "silent") {
+            faults.silent = true;
+        } else if (part == "garbage") {
+            faults.garbage = true;
+        } else if (part == "noack") {
+            faults.neverAcknowledge = true;
+        } else if (name == "drop") {
+            faults.dropEvery = countOf(part, value);
+        } else if (name == "corrupt") {
+            faults.corruptEvery = countOf(part, value);
+        } else if (name == "dup") {
+            faults.duplicateEvery = countOf(part, value);
+        } else if (name == "unplug") {
+            faults.unplugAfterBytes = countOf(part, value);
+        } else {
+            throw std::invalid_argument(("unknown fault " + part).toStdString());
+        }
+    }
+    return faults;
+}
+
+} // namespace sim

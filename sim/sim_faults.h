@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace sim {
+
+// Faults a simulated device can show. "Every Nth answer" counts every answer the device sends.
+struct SimFaults {
+    bool silent = false;        // never answers
+    bool garbage = false;       // answers with noise of the same length instead of frames
+    int dropEvery = 0;          // leaves out every Nth answer (0: none)
+    int corruptEvery = 0;       // flips one byte inside every Nth answer, so its SUM no longer matches
+    int duplicateEvery = 0;     // sends every Nth answer twice
+    int unplugAfterBytes = -1;  // after sending this many bytes the device is gone (-1: never)
+    bool neverAcknowledge = false; // stores written blocks but never confirms them
+};
+
+// "silent", "garbage", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", comma-separated;
+// "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
+SimFaults parseFaults(const QString& spec);
+
+} // namespace sim

@@ -1,0 +1,301 @@
+#include "sim/simulated_device.h"
+
+#include "core/scheduler.h"
+#include "link/device_types.h"
+#include "link/frames.h"
+#include "link/identification.h"
+#include "sim/default_images.h"
+#include "sim/simulated_port.h"
+
+#include <QFile>
+#include <cmath>
+#include <stdexcept>
+
+namespace sim {
+
+namespace {
+
+constexpr char ACK = 6;
+constexpr char NAK = 21;
+constexpr char SOH = 1;
+constexpr int firmwareBlockLength = 69;
+
+double nowMs() { return static_cast<double>(scheduler().nowMs()); }
+
+// Runs the call at the (fractional) scheduler time atMs, or at once when that has passed.
+void runAt(double atMs, Scheduler::Callback call) {
+    const qint64 delay = static_cast<qint64>(std::ceil(atMs - nowMs()));
+    scheduler().singleShot(std::max<qint64>(delay, 0), std::move(call));
+}
+
+QByteArray fixedText(const QString& text, int width) { return text.toUtf8().left(width).leftJustified(width, ' '); }
+
+void writeMemoryFile(const QString& path, const QByteArray& image) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
+        throw std::runtime_error(("cannot write the simulated memory " + path).toStdString());
+    }
+}
+
+} // namespace
+
+SimulatedDevice::SimulatedDevice(SimulatedDeviceSetup setup) : _setup(std::move(setup)) {
+    const DeviceDefaults defaults = defaultsForCode(_setup.code);
+    if (_setup.serialNumber.isEmpty()) {
+        _setup.serialNumber = defaults.serialNumber;
+    }
+    if (_setup.version.isEmpty()) {
+        _setup.version = defaults.version;
+    }
+    if (_setup.image.isEmpty()) {
+        _setup.image = defaults.image;
+    }
+    if (!_setup.memoryFile.isEmpty()) {
+        QFile file(_setup.memoryFile);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly)) {
+                throw std::runtime_error(("cannot read the simulated memory " + _setup.memoryFile).toStdString());
+            }
+            _setup.image = file.readAll();
+        } else {
+            writeMemoryFile(_setup.memoryFile, _setup.image);
+        }
+    }
+    const int size = identityForCode(_setup.code).imageSize;
+    if (_setup.image.size() != size) {
+        throw std::invalid_argument(QString("a device of code %1 holds %2 bytes, not %3")
+                                        .arg(_setup.code)
+                                        .arg(size)
+                                        .arg(_setup.image.size())
+                                        .toStdString());
+    }
+}
+
+int SimulatedDevice::receivedCount(int code) const {
+    int count = 0;
+    for (const Received& entry : _received) {
+        count += frames::codeOf(entry.frame) == code ? 1 : 0;
+    }
+    return count;
+}
+
+void SimulatedDevice::injectLearnReport(int slot, quint32 wirelessId, quint8 flags, qint64 delayMs) {
+    const QByteArray report = learnReport(slot, wirelessId, flags);
+    std::weak_ptr<SimulatedDevice> self = weak_from_this();
+    const quint64 generation = ++_learnGeneration;
+    scheduler().singleShot(delayMs, [self, report, generation] {
+        if (auto device = self.lock(); device && device->_learnGeneration == generation) {
+            device->_pendingLearnReport = report;
+        }
+    });
+}
+
+void SimulatedDevice::injectBytes(const QByteArray& bytes, qint64 delayMs) {
+    std::weak_ptr<SimulatedDevice> self = weak_from_this();
+    scheduler().singleShot(delayMs, [self, bytes] {
+        if (auto device = self.lock()) {
+            device->sendToHost(bytes, nowMs());
+        }
+    });
+}
+
+void SimulatedDevice::attach(const std::shared_ptr<SimulatedSerialPort>& port) { _port = port; }
+
+void SimulatedDevice::detach(const SimulatedSerialPort* port) {
+    if (_port.lock().get() == port) {
+        _port.reset();
+    }
+}
+
+void SimulatedDevice::fromHost(const QByteArray& bytes) {
+    const double arrivedMs = std::max(nowMs(), _inboundFreeMs) + wireMs(bytes.size());
+    _inboundFreeMs = arrivedMs;
+    std::weak_ptr<SimulatedDevice> self = weak_from_this();
+    runAt(arrivedMs, [self, bytes, arrivedMs] {
+        if (auto device = self.lock()) {
+            device->takeBytes(bytes, arrivedMs);
+        }
+    });
+}
+
+void SimulatedDevice::takeBytes(const QByteArray& bytes, double arrivedMs) {
+    if (_firmwareMode) {
+        handleFirmwareBytes(bytes, arrivedMs);
+        return;
+    }
+    _inbound.append(bytes);
+    for (;;) {
+        const qsizetype start = _inbound.indexOf(frames::STX);
+        if (start < 0) {
+            _inbound.clear();
+            return;
+        }
+        _inbound.remove(0, start);
+        if (_inbound.size() < 2) {
+            return;
+        }
+        const int length = static_cast<quint8>(_inbound.at(1)) + 4;
+        if (_inbound.size() < length) {
+            return;
+        }
+        const QByteArray frame = _inbound.left(length);
+        if (frame.at(length - 1) == frames::ETX && frames::sumMatches(frame)) {
+            _inbound.remove(0, length);
+            handleFrame(frame, arrivedMs);
+        } else {
+            _inbound.remove(0, 1); // not a frame: hunt for the next STX
+        }
+    }
+}
+
+void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
+    _received.append({static_cast<qint64>(std::ceil(arrivedMs)), frame});
+    const double readyMs = arrivedMs + _setup.latencyMs;
+    const int block = frame.size() > 3 ? static_cast<quint8>(frame.at(3)) : 0;
+    switch (frames::codeOf(frame)) {
+    case frames::CMD_INIT:
+        answer(identification(), readyMs);
+        break;
+    case frames::CMD_GET_DATA: {
+        QByteArray data(1 + frames::blockSize, '\0');
+        data[0] = static_cast<char>(block);
+        data.replace(1, frames::blockSize, _setup.image.mid(block * frames::blockSize, frames::blockSize)
+                                                 .leftJustified(frames::blockSize, '\0'));
+        answer(frames::buildFrame(frames::CMD_GET_DATA_RESP, data), readyMs);
+        break;
+    }
+    case frames::CMD_SET_DATA:
+        storeBlock(frame);
+        if (!_setup.faults.neverAcknowledge) {
+            answer(frames::buildFrame(frames::CMD_SET_DATA_RESP, {}), readyMs);
+        }
+        break;
+    case frames::CMD_ALIVE:
+        answer(_pendingLearnReport.isEmpty() ? frames::buildFrame('a', {}) : _pendingLearnReport, readyMs);
+        _pendingLearnReport.clear();
+        break;
+    case frames::CMD_LEARN:
+        injectLearnReport(block, _setup.learnWirelessId, _setup.learnFlags, _setup.learnDelayMs);
+        break;
+    case frames::CMD_LEARN_STOP:
+        ++_learnGeneration;
+        _pendingLearnReport.clear();
+        break;
+    case frames::CMD_FWUPDATE:
+        _firmwareMode = true;
+        answer(frames::buildFrame(frames::CMD_FWUPDATE_RESP, {}), readyMs);
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulatedDevice::handleFirmwareBytes(const QByteArray& bytes, double arrivedMs) {
+    _firmware.append(bytes);
+    const double readyMs = arrivedMs + _setup.latencyMs;
+    // "Next Gen." devices take binary blocks, the others text lines.
+    const DeviceType type = identityForCode(_setup.code).type;
+    const bool binary = type == DeviceType::PAGER_NEXT_GEN || type == DeviceType::RECEIVER_NEXT_GEN ||
+                        type == DeviceType::REPEATER_NEXT_GEN;
+    for (const char b : bytes) {
+        _firmwareBlock.append(b);
+        if (binary && _firmwareBlock.size() == firmwareBlockLength) {
+            const QByteArray crc = frames::crc16(_firmwareBlock.mid(3, frames::blockSize));
+            const bool good = _firmwareBlock.at(0) == SOH && _firmwareBlock.at(67) == crc.at(1) &&
+                              _firmwareBlock.at(68) == crc.at(0);
+            answer(QByteArray(1, good ? ACK : NAK), readyMs);
+            _firmwareBlock.clear();
+        } else if (!binary && b == '\r') {
+            answer(QByteArray(1, ACK), readyMs); // a text line taken
+            _firmwareBlock.clear();
+        }
+    }
+}
+
+void SimulatedDevice::answer(QByteArray bytes, double readyMs) {
+    const SimFaults& faults = _setup.faults;
+    ++_answers;
+    const auto every = [this](int n) { return n > 0 && _answers % n == 0; };
+    if (faults.silent || every(faults.dropEvery)) {
+        return;
+    }
+    if (every(faults.corruptEvery) && bytes.size() >= 5) {
+        const qsizetype index = std::max<qsizetype>(2, bytes.size() / 2);
+        bytes[index] = static_cast<char>(bytes.at(index) ^ 0x5A);
+    }
+    if (faults.garbage) {
+        for (char& b : bytes) {
+            _noise = _noise * 1103515245u + 12345u;
+            b = static_cast<char>((_noise >> 16) & 0xFF);
+        }
+    }
+    sendToHost(bytes, readyMs);
+    if (every(faults.duplicateEvery)) {
+        sendToHost(bytes, readyMs);
+    }
+}
+
+void SimulatedDevice::sendToHost(const QByteArray& bytes, double readyMs) {
+    if (_unplugged) {
+        return;
+    }
+    QByteArray chunk = bytes;
+    const qint64 limit = _setup.faults.unplugAfterBytes;
+    const bool unplugNow = limit >= 0 && _sentBytes + chunk.size() >= limit;
+    if (unplugNow) {
+        chunk.truncate(std::max<qint64>(limit - _sentBytes, 0));
+        _unplugged = true;
+    }
+    _sentBytes += chunk.size();
+    const double startMs = std::max(readyMs, _outboundFreeMs);
+    const double doneMs = startMs + wireMs(chunk.size());
+    _outboundFreeMs = doneMs;
+    std::weak_ptr<SimulatedSerialPort> port = _port;
+    runAt(doneMs, [port, chunk, unplugNow] {
+        if (auto target = port.lock()) {
+            target->deliver(chunk);
+            if (unplugNow) {
+                target->unplug();
+            }
+        }
+    });
+}
+
+void SimulatedDevice::storeBlock(const QByteArray& frame) {
+    if (frame.size() < 4 + frames::blockSize) {
+        return;
+    }
+    const int start = static_cast<quint8>(frame.at(3)) * frames::blockSize;
+    for (int m = 0; m < frames::blockSize && start + m < _setup.image.size(); ++m) {
+        _setup.image[start + m] = frame.at(4 + m);
+    }
+    if (!_setup.memoryFile.isEmpty()) {
+        writeMemoryFile(_setup.memoryFile, _setup.image);
+    }
+}
+
+QByteArray SimulatedDevice::identification() const {
+    QByteArray data = fixedText(_setup.serialNumber, 11);
+    data.append(2, '\0');
+    data.append(fixedText(_setup.version, 8));
+    data.append(static_cast<char>(_setup.code));
+    return frames::buildFrame(frames::CMD_INIT_RESP, data);
+}
+
+bool SimulatedDevice::receiverKind() const {
+    const DeviceType type = identityForCode(_setup.code).type;
+    return type == DeviceType::RECEIVER || type == DeviceType::RECEIVER_NEXT_GEN;
+}
+
+QByteArray SimulatedDevice::learnReport(int slot, quint32 wirelessId, quint8 flags) const {
+    const char high = static_cast<char>((wirelessId >> 16) & 0xFF);
+    const char middle = static_cast<char>((wirelessId >> 8) & 0xFF);
+    const char low = static_cast<char>(wirelessId & 0xFF);
+    QByteArray data(1, static_cast<char>(slot));
+    // Receivers send the ID least significant byte first, pagers most significant first.
+    data.append(receiverKind() ? QByteArray{&low, 1} + middle + high : QByteArray{&high, 1} + middle + low);
+    data.append(static_cast<char>(flags));
+    return frames::buildFrame(frames::CMD_LEARN_RESP, data);
+}
+
+} // namespace sim

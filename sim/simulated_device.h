@@ -1,0 +1,99 @@
+#pragma once
+
+#include "sim/sim_faults.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace sim {
+
+class SimulatedSerialPort;
+
+// How a simulated device starts. Empty texts and images take the kind's defaults.
+struct SimulatedDeviceSetup {
+    int code = 3;             // identification code (3 receiver, 7 pager Next Gen., ...)
+    QString serialNumber;     // 11 characters
+    QString version;          // 8 characters
+    QByteArray image;         // programming image
+    QString memoryFile;       // when set: the image is read from it (created when missing) and
+                              // rewritten whenever a block is stored
+    int latencyMs = 0;        // time the device takes before it starts an answer
+    SimFaults faults;
+    // What CMD_LEARN leads to: a learn report this long after the command.
+    int learnDelayMs = 2000;
+    quint32 learnWirelessId = 0x5A3C21;
+    quint8 learnFlags = 0x12; // receivers: capability bits; pagers: the RSSI
+};
+
+// A device behind a simulated serial line. It answers the link protocol; bytes take the time
+// they would take on the wire at the port's baud rate (10 bits a byte) through the scheduler,
+// plus the device's latency. UI thread only.
+class SimulatedDevice : public std::enable_shared_from_this<SimulatedDevice> {
+public:
+    struct Received {
+        qint64 atMs; // scheduler time at which the whole frame had arrived
+        QByteArray frame;
+    };
+
+    explicit SimulatedDevice(SimulatedDeviceSetup setup);
+
+    int code() const { return _setup.code; }
+    const QString& serialNumber() const { return _setup.serialNumber; }
+    const QString& version() const { return _setup.version; }
+    // The device's memory.
+    const QByteArray& image() const { return _setup.image; }
+    // Frames the device received, in order (firmware bytes excluded).
+    const QList<Received>& received() const { return _received; }
+    int receivedCount(int code) const;
+    bool unplugged() const { return _unplugged; }
+    bool inFirmwareMode() const { return _firmwareMode; }
+    // Bytes taken in firmware mode.
+    const QByteArray& firmwareReceived() const { return _firmware; }
+
+    void setFaults(const SimFaults& faults) { _setup.faults = faults; }
+    void setLatencyMs(int latencyMs) { _setup.latencyMs = latencyMs; }
+    // A learn report that becomes the answer to the first keep-alive after delayMs. The slot is
+    // counted from 1; the ID is put in the byte order of the device kind.
+    void injectLearnReport(int slot, quint32 wirelessId, quint8 flags, qint64 delayMs);
+    // Raw bytes sent to the program after delayMs, as if the device had sent them.
+    void injectBytes(const QByteArray& bytes, qint64 delayMs);
+
+    // The port side.
+    void attach(const std::shared_ptr<SimulatedSerialPort>& port);
+    void detach(const SimulatedSerialPort* port);
+    void setBaudRate(int baudRate) { _baudRate = baudRate; }
+    void fromHost(const QByteArray& bytes);
+
+private:
+    double wireMs(qsizetype bytes) const { return static_cast<double>(bytes) * 10000.0 / _baudRate; }
+    void takeBytes(const QByteArray& bytes, double arrivedMs);
+    void handleFrame(const QByteArray& frame, double arrivedMs);
+    void handleFirmwareBytes(const QByteArray& bytes, double arrivedMs);
+    void answer(QByteArray bytes, double readyMs);
+    void sendToHost(const QByteArray& bytes, double readyMs);
+    void storeBlock(const QByteArray& frame);
+    QByteArray identification() const;
+    QByteArray learnReport(int slot, quint32 wirelessId, quint8 flags) const;
+    bool receiverKind() const;
+
+    SimulatedDeviceSetup _setup;
+    int _baudRate = 38400;
+    std::weak_ptr<SimulatedSerialPort> _port;
+    QByteArray _inbound;
+    double _inboundFreeMs = 0;  // when the line to the device is free again
+    double _outboundFreeMs = 0; // when the line to the program is free again
+    QList<Received> _received;
+    int _answers = 0;
+    qint64 _sentBytes = 0;
+    bool _unplugged = false;
+    QByteArray _pendingLearnReport;
+    quint64 _learnGeneration = 0;
+    bool _firmwareMode = false;
+    QByteArray _firmware;
+    QByteArray _firmwareBlock;
+    quint32 _noise = 0x12345678;
+};
+
+} // namespace sim

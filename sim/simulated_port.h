@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/serial_port.h"
+#include "sim/simulated_device.h"
+
+#include <QList>
+#include <memory>
+
+namespace sim {
+
+// A serial port with a simulated device behind it (or nothing: a port that never answers).
+// Received bytes arrive through the scheduler, on the UI thread.
+class SimulatedSerialPort : public SerialPort, public std::enable_shared_from_this<SimulatedSerialPort> {
+public:
+    SimulatedSerialPort(QString name, std::shared_ptr<SimulatedDevice> device, bool canOpen);
+    ~SimulatedSerialPort() override;
+
+    QString name() const override { return _name; }
+    void open() override;
+    void configure(const SerialPortConfig& config) override;
+    bool isOpen() const override { return _open; }
+    void close() override;
+    // Throws SerialPortError when the port is closed or its device was unplugged.
+    void write(const QByteArray& bytes) override;
+    void drain() override {}
+    void startReading(ChunkHandler onChunk, ErrorHandler onError) override;
+
+    // The device side: bytes that reached the program; the device went away.
+    void deliver(const QByteArray& chunk);
+    void unplug();
+
+private:
+    QString _name;
+    std::shared_ptr<SimulatedDevice> _device;
+    bool _canOpen;
+    bool _open = false;
+    ChunkHandler _onChunk;
+    ErrorHandler _onError;
+};
+
+// Simulated ports by name, listed in the order they were added. A port whose device was
+// unplugged is no longer listed.
+class SimulatedPortProvider : public SerialPortProvider {
+public:
+    void addDevice(const QString& name, std::shared_ptr<SimulatedDevice> device);
+    // A port that opens but where nothing ever answers.
+    void addSilentPort(const QString& name);
+    // A port that is listed but cannot be opened.
+    void addUnopenablePort(const QString& name);
+
+    QStringList listPortNames() override;
+    std::shared_ptr<SerialPort> portByName(const QString& name) override;
+
+private:
+    struct Entry {
+        QString name;
+        std::shared_ptr<SimulatedDevice> device;
+        bool canOpen;
+    };
+    QList<Entry> _entries;
+};
+
+// Registers a new, empty provider as the platform's serial ports and gives it (owned by the
+// platform services until another provider is registered).
+SimulatedPortProvider& installSimulatedPorts();
+// Registers a provider with one port holding a new device; gives the device.
+std::shared_ptr<SimulatedDevice> installSimulatedDevice(SimulatedDeviceSetup setup,
+                                                        const QString& portName = QStringLiteral("SIM1"));
+
+} // namespace sim

@@ -1,0 +1,133 @@
+#include "link/frames.h"
+#include "link_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace communication;
+
+namespace {
+
+enum class Outcome {
+    Scanning,    // no device found; the scan goes on until the user breaks
+    ImageRead,   // the read completes with the device's exact bytes
+    Ended,       // the loop ended, the port closed and the user was told why
+};
+
+struct FaultCase {
+    const char* name;
+    int code;
+    const char* faults;
+    // Runs once the fixture has connected (for injections at the right moment); may be empty.
+    void (*arrange)(LinkFixture& link, sim::SimulatedDevice& device);
+    bool save;       // after the read, write the image back
+    Outcome outcome;
+    const char* consoleLine; // a line the case must print ("" for none)
+};
+
+void shortBlockAnswer(LinkFixture&, sim::SimulatedDevice& device) {
+    device.setLatencyMs(40);
+    // Lands while the loop waits for block 1, before the real answer.
+    linkEvents::blockDone = [&device] {
+        device.injectBytes(frames::buildFrame(frames::CMD_GET_DATA_RESP, QByteArray(1, '\1')), 5);
+        linkEvents::blockDone = nullptr;
+    };
+}
+
+void undecodableIdentification(LinkFixture&, sim::SimulatedDevice& device) {
+    QByteArray data(22, '\xff');
+    data[21] = 3;
+    device.injectBytes(frames::buildFrame(frames::CMD_INIT_RESP, data), 60);
+}
+
+class FaultPorts : public testing::TestWithParam<FaultCase> {};
+
+} // namespace
+
+TEST_P(FaultPorts, EndInTheirStateWithoutHangOrCrash) {
+    const FaultCase& c = GetParam();
+    LinkFixture link;
+    sim::SimulatedDeviceSetup setup;
+    setup.code = c.code;
+    setup.faults = sim::parseFaults(c.faults);
+    auto device = sim::installSimulatedDevice(setup);
+    link.connect();
+    if (c.arrange != nullptr) {
+        c.arrange(link, *device);
+    }
+    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !workLoopRunning(); }, 40000);
+    if (c.save && link.imagesRead > 0) {
+        link.dialogs->saveOpen = true;
+        saveProgrammingData();
+        link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !workLoopRunning(); }, 40000);
+    }
+    link.clock.advance(1000);
+
+    switch (c.outcome) {
+    case Outcome::Scanning:
+        EXPECT_EQ(link.imagesRead, 0);
+        EXPECT_TRUE(workLoopRunning());
+        EXPECT_TRUE(link.dialogs->alerts.isEmpty());
+        break;
+    case Outcome::ImageRead:
+        ASSERT_EQ(link.imagesRead, 1);
+        EXPECT_EQ(programData.left(programDataSize / 64 * 64), device->image().left(programDataSize / 64 * 64));
+        EXPECT_TRUE(workLoopRunning());
+        break;
+    case Outcome::Ended:
+        EXPECT_FALSE(workLoopRunning());
+        EXPECT_FALSE(mainModule::connectionActive);
+        EXPECT_FALSE(link.dialogs->loaderOpen);
+        EXPECT_FALSE(link.dialogs->saveOpen);
+        EXPECT_EQ(link.savesCompleted, 0);
+        ASSERT_TRUE(_port);
+        EXPECT_FALSE(_port->isOpen() && !device->unplugged());
+        break;
+    }
+    if (QString(c.consoleLine).size() > 0) {
+        EXPECT_FALSE(link.console.lines().filter(c.consoleLine).isEmpty()) << c.consoleLine;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultPorts,
+    testing::Values(
+        FaultCase{"silent", 3, "silent", nullptr, false, Outcome::Scanning, "Port is open SIM1!"},
+        FaultCase{"garbage", 3, "garbage", nullptr, false, Outcome::Scanning, "RX data: "},
+        FaultCase{"shortFrame", 3, "", shortBlockAnswer, false, Outcome::Ended, "!.length is not OK!"},
+        FaultCase{"undecodableIdentification", 3, "silent", undecodableIdentification, false, Outcome::Ended,
+                  "Error :  "},
+        FaultCase{"corruptedByte", 3, "corrupt:7", nullptr, false, Outcome::ImageRead,
+                  "Frame checksum is not correct, dropped: "},
+        FaultCase{"corruptedPagerRead", 7, "corrupt:100", nullptr, false, Outcome::ImageRead,
+                  "Frame checksum is not correct, dropped: "},
+        FaultCase{"unplugMidRead", 7, "unplug:400", nullptr, false, Outcome::Ended, "Try to diconnect current port:"},
+        FaultCase{"missingAcknowledgement", 3, "noack", nullptr, true, Outcome::Ended,
+                  "The device did not confirm block 0"}),
+    [](const testing::TestParamInfo<FaultCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(FaultPortsDetail, AnUnconfirmedWriteIsRepeatedThenReportedAndNeverCalledFinished) {
+    LinkFixture link;
+    auto device = installDevice(3);
+    ASSERT_TRUE(link.connectAndRead());
+    device->setFaults(sim::parseFaults("noack"));
+    link.dialogs->saveOpen = true;
+    saveProgrammingData();
+    link.clock.advance(20000);
+
+    EXPECT_EQ(device->receivedCount(frames::CMD_SET_DATA), 4) << "block 0 sent once and repeated three times";
+    ASSERT_EQ(link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(link.dialogs->alerts.first().contains("did not confirm"));
+    EXPECT_EQ(link.dialogs->saveClosedCompleted, false);
+    EXPECT_FALSE(link.console.contains("Save programming completed!"));
+    EXPECT_FALSE(workLoopRunning());
+}
+
+TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {
+    LinkFixture link;
+    auto device = installDevice(7, sim::parseFaults("unplug:400"));
+    link.connect();
+    link.clock.advance(10000);
+    EXPECT_TRUE(link.console.lines().filter("Input/output error").size() > 0);
+    EXPECT_EQ(link.state(), SerialStates::COMSTATE_DISCONNECT);
+    EXPECT_FALSE(workLoopRunning());
+}

@@ -1,0 +1,169 @@
+#include "core/text_controller.h"
+#include "link/frames.h"
+#include "link_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace communication;
+
+namespace {
+
+struct ReadCase {
+    int code;
+    int imageSize;
+    int requests;
+    const char* serial;
+    const char* version;
+};
+
+class FullRead : public testing::TestWithParam<ReadCase> {};
+
+} // namespace
+
+TEST_P(FullRead, ReadsEveryWholeBlockOfTheImageAndIdentifiesTheDevice) {
+    const ReadCase& expected = GetParam();
+    LinkFixture link;
+    auto device = installDevice(expected.code);
+    ASSERT_TRUE(link.connectAndRead());
+
+    EXPECT_EQ(programDataSize, expected.imageSize);
+    ASSERT_EQ(programData.size(), expected.imageSize);
+    const int whole = expected.imageSize / 64 * 64;
+    EXPECT_EQ(programData.left(whole), device->image().left(whole));
+    EXPECT_EQ(programData.mid(whole), QByteArray(expected.imageSize - whole, '\0')) << "the tail stays 0";
+    EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), expected.requests);
+    EXPECT_EQ(serialNumber, expected.serial);
+    EXPECT_EQ(mainModule::serialNumberController.text(), expected.serial);
+    EXPECT_EQ(mainModule::softVersionController.text(), expected.version);
+    EXPECT_EQ(deviceCode, expected.code);
+    EXPECT_FALSE(link.dialogs->loaderOpen);
+    EXPECT_TRUE(link.console.contains("Reading of device data finished!"));
+    EXPECT_EQ(link.state(), SerialStates::COMSTATE_CONNECTED);
+    EXPECT_GT(link.refreshes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachImageSize, FullRead,
+                         testing::Values(ReadCase{3, 780, 13, "RC00A104711", "V10402"},
+                                         ReadCase{10, 780, 13, "RX00B400043", "V20003"},
+                                         ReadCase{7, 12287, 192, "PN16B600124", "V40205"}),
+                         [](const testing::TestParamInfo<ReadCase>& caseInfo) {
+                             return "code" + std::to_string(caseInfo.param.code);
+                         });
+
+TEST(WorkLoop, LoaderProgressGrowsToTheLastBlock) {
+    LinkFixture link;
+    installDevice(3);
+    ASSERT_TRUE(link.connectAndRead());
+    const QList<int> expected{0, 8, 16, 24, 32, 41, 49, 57, 65, 73, 82, 90, 98};
+    EXPECT_EQ(link.dialogs->loaderProgress, expected);
+}
+
+TEST(WorkLoop, AReceiverReadTakesLittleMoreThanItsWireTime) {
+    LinkFixture link;
+    installDevice(3);
+    qint64 identifiedAt = 0;
+    linkEvents::identified = [&] { identifiedAt = link.clock.nowMs(); };
+    ASSERT_TRUE(link.connectAndRead());
+    linkEvents::identified = nullptr;
+    // 13 requests of 6 bytes and 13 answers of 70 bytes at 38400 baud: 257 ms on the wire.
+    EXPECT_LT(link.clock.nowMs() - identifiedAt, 300);
+}
+
+TEST(WorkLoop, KeepAliveRunsAfterTheReadAndALearnReportIsHandedOver) {
+    LinkFixture link;
+    auto device = installDevice(3);
+    ASSERT_TRUE(link.connectAndRead());
+    const int before = device->receivedCount(frames::CMD_ALIVE);
+    link.clock.advance(3000);
+    const int alive = device->receivedCount(frames::CMD_ALIVE) - before;
+    EXPECT_GE(alive, 6);
+    EXPECT_LE(alive, 10) << "one keep-alive check at most every 300 ms";
+
+    // The simulated device reports a transmitter 2 s after CMD_LEARN, as its next keep-alive answer.
+    sendLearnCommand(4);
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.console.contains("CMD_LEARN_RESP"); }, 3000));
+    EXPECT_GE(link.clock.nowMs() - device->received().last().atMs, 0);
+    link.clock.advance(1000);
+    EXPECT_TRUE(workLoopRunning());
+}
+
+TEST(WorkLoop, SaveDuringKeepAliveWritesTwelveBlocksAndReturnsToKeepAlive) {
+    LinkFixture link;
+    auto device = installDevice(3);
+    ASSERT_TRUE(link.connectAndRead());
+    link.clock.advance(1000);
+    ASSERT_EQ(link.state(), SerialStates::COMSTATE_WAIT_ALIVE_RESP);
+
+    const QByteArray before = device->image();
+    for (int i = 0; i < programData.size(); ++i) {
+        programData[i] = static_cast<char>(i % 251);
+    }
+    link.dialogs->saveOpen = true;
+    const int writesBefore = device->receivedCount(frames::CMD_SET_DATA);
+    saveProgrammingData();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 5000));
+
+    EXPECT_EQ(device->receivedCount(frames::CMD_SET_DATA) - writesBefore, 12);
+    EXPECT_EQ(device->image().left(768), programData.left(768));
+    EXPECT_EQ(device->image().mid(768), before.mid(768)) << "bytes 768..779 are never sent";
+    EXPECT_EQ(link.dialogs->saveProgress.last(), 100);
+    EXPECT_EQ(link.dialogs->saveClosedCompleted, true);
+    EXPECT_TRUE(link.console.contains("Save programming completed!"));
+    link.clock.advance(1000);
+    EXPECT_GT(device->receivedCount(frames::CMD_ALIVE), 0);
+    EXPECT_NE(link.state(), SerialStates::COMSTATE_SEND_DATA);
+}
+
+TEST(WorkLoop, BreakDuringReadingClosesTheDialogAndEndsTheLoopAtItsNextPass) {
+    LinkFixture link;
+    auto device = installDevice(7);
+    link.connect();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) >= 5; }, 5000));
+
+    disconnect();
+    EXPECT_FALSE(link.dialogs->loaderOpen);
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(_port->isOpen());
+    link.clock.advance(200);
+    EXPECT_FALSE(workLoopRunning());
+    EXPECT_TRUE(link.console.contains("Stop doWork procedure!"));
+    EXPECT_EQ(link.endings, QStringList{QString()});
+    EXPECT_EQ(link.imagesRead, 0);
+    EXPECT_TRUE(link.dialogs->alerts.isEmpty());
+}
+
+TEST(WorkLoop, OnlyOneLoopRunsWhateverIsPressed) {
+    LinkFixture link;
+    auto device = installDevice(3);
+    link.connect();
+    link.connect();
+    disconnect();
+    link.connect();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 5000));
+    EXPECT_EQ(link.console.lines().count("doWork"), 1);
+    EXPECT_EQ(device->receivedCount(frames::CMD_INIT), 1);
+    EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), 13);
+}
+
+TEST(WorkLoop, IdenticalBlockAnswersAskForTheSameBlockAgain) {
+    LinkFixture link;
+    sim::SimFaults faults;
+    faults.duplicateEvery = 4;
+    auto device = installDevice(3, faults);
+    ASSERT_TRUE(link.connectAndRead());
+    EXPECT_TRUE(link.console.lines().filter("Frame number is not correct! ").size() > 0);
+    EXPECT_EQ(programData.left(768), device->image().left(768));
+}
+
+TEST(WorkLoop, TheScanSkipsPortsThatCannotBeOpenedAndFindsTheDevice) {
+    LinkFixture link;
+    auto& ports = sim::installSimulatedPorts();
+    ports.addUnopenablePort("BROKEN");
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 4;
+    ports.addDevice("SIM2", std::make_shared<sim::SimulatedDevice>(setup));
+    ASSERT_TRUE(link.connectAndRead());
+    EXPECT_TRUE(link.console.contains("Port is closed! Try to open next port"));
+    EXPECT_EQ(currentPortName, "SIM2");
+    EXPECT_EQ(currentDeviceType, DeviceType::REPEATER);
+}

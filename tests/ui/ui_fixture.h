@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/platform_services.h"
+#include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
+#include "test_support.h"
+#include "ui/my_home_page.h"
+
+#include <QUrl>
+#include <memory>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A main window on the manual clock with English texts and a fresh documents folder.
+struct WindowFixture {
+    WindowFixture() : clock(installManualScheduler()) {
+        I18Manager english;
+        english.readFileContent("English");
+        settingsFile::loadFromSettings("currentLanguage"); // creates the settings file, as start-up does
+        window = std::make_unique<MyHomePage>();
+        window->show();
+    }
+
+    // Runs the refresh that the window asked for.
+    void redraw() {
+        window->setStateCallBack();
+        clock.runDue();
+    }
+
+    TemporaryDocuments documents;
+    ManualScheduler& clock;
+    std::unique_ptr<MyHomePage> window;
+};
+
+// A folder picker that gives a canned answer and remembers the question.
+class FakeFolderPicker : public platform::FolderPicker {
+public:
+    explicit FakeFolderPicker(QString answer) : _answer(std::move(answer)) {}
+    QString pickFolder(const QString&, const QString& startFolder) override {
+        askedWith = startFolder;
+        return _answer;
+    }
+    QString askedWith;
+
+private:
+    QString _answer;
+};
+
+// A web opener that succeeds or fails and records the address.
+class FakeWebOpener : public platform::WebOpener {
+public:
+    explicit FakeWebOpener(bool works, QUrl* opened) : _works(works), _opened(opened) {}
+    bool openUrl(const QUrl& url) override {
+        *_opened = url;
+        return _works;
+    }
+
+private:
+    bool _works;
+    QUrl* _opened;
+};

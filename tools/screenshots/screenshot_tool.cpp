@@ -1,0 +1,126 @@
+// Renders the main window and its dialogs offscreen into PNG files, for looking at the screens
+// without a display:
+//   vexo_screenshots OUTPUT_FOLDER
+// One picture per language, device kind and window size, plus the dialogs.
+#include "core/main_state.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "link/identification.h"
+#include "ui/about_dialog.h"
+#include "ui/alert_dialog.h"
+#include "ui/my_home_page.h"
+#include "ui/progress_dialog.h"
+#include "ui/settings_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+struct DeviceSample {
+    const char* file;
+    int code; // identification code; negative: no device
+    const char* name;
+    const char* serial;
+    const char* version;
+};
+
+const DeviceSample samples[] = {
+    {"none", -1, "", "", ""},
+    {"receiver", 9, "Main Entrance East", " RX2024-00157 ", "V312"},
+    {"repeater", 10, "", "RP2023-00042", "V208"},
+    {"pager", 1, "Night Desk", "PG2019-01234", "V145"},
+    {"pager_next_gen", 7, "Ward 3 Nurse Station", "PN2025-00318", "V401"},
+};
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+void applySample(const DeviceSample& sample) {
+    if (sample.code < 0) {
+        communication::currentDeviceType = DeviceType::NONE;
+        communication::devicePicture = QStringLiteral("images/logo.png");
+    } else {
+        const DeviceIdentity identity = identityForCode(sample.code);
+        communication::currentDeviceType = identity.type;
+        communication::devicePicture = QString::fromLatin1(identity.picture);
+    }
+    mainModule::deviceNameController.setText(QString::fromLatin1(sample.name));
+    mainModule::serialNumberController.setText(QString::fromLatin1(sample.serial));
+    mainModule::softVersionController.setText(QString::fromLatin1(sample.version));
+}
+
+bool save(QWidget* widget, const QDir& folder, const QString& name) {
+    settle();
+    const QString path = folder.filePath(name + ".png");
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "vexo_screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
+    const bool saved = save(dialog, folder, name);
+    dialog->reject();
+    settle();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vexo_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QTemporaryDir documents; // keeps the user's settings file untouched
+    qputenv("VEXO_DOCUMENTS_DIR", documents.path().toUtf8());
+    QApplication application(argc, argv);
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+
+    MyHomePage window;
+    window.show();
+    bool ok = true;
+    for (const char* language : {"English", "DEUTSCH"}) {
+        I18Manager manager;
+        manager.readFileContent(QString::fromLatin1(language));
+        const QString prefix = QString::fromLatin1(language).toLower();
+        for (const DeviceSample& sample : samples) {
+            applySample(sample);
+            for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(480, 640)}) {
+                window.resize(size);
+                window.build();
+                window.tabStrip()->setCurrentIndex(0);
+                ok &= save(&window, folder,
+                           QStringLiteral("%1_%2_%3x%4")
+                               .arg(prefix, sample.file)
+                               .arg(size.width())
+                               .arg(size.height()));
+            }
+        }
+        window.resize(800, 600);
+        window.build();
+        ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");
+        ok &= saveDialog(showDataAlert(&window), folder, prefix + "_about_dialog");
+        ok &= saveDialog(
+            showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),
+            folder, prefix + "_alert_dialog");
+        ProgressDialog* loader = showLoaderDialog(&window);
+        loader->setMessage(QStringLiteral("Loading data. Please wait..."));
+        loader->setValue(45);
+        ok &= save(&window, folder, prefix + "_window_under_dialog");
+        ok &= saveDialog(loader, folder, prefix + "_loader_dialog");
+    }
+    return ok ? 0 : 1;
+}
