@@ -7,14 +7,12 @@
 
 #include <gtest/gtest.h>
 
+using fixture::text;
+
 using fixture::byteAt;
 using transmittersTab::tabRow;
 
 namespace {
-
-QString text(const char* key) {
-    return I18Manager::getString(key);
-}
 
 // A decoded image whose rows are shown, as after building the transmitters page.
 void showImage(const QByteArray& image) {

@@ -9,14 +9,12 @@
 
 #include <gtest/gtest.h>
 
+using fixture::text;
+
 using transmittersTab::currentTransmitters;
 using transmittersTab::tabRow;
 
 namespace {
-
-QString text(const char* key) {
-    return I18Manager::getString(key);
-}
 
 // A CMD_LEARN_RESP frame: STX, LEN, 'i', position, three ID bytes, flags, SUM, ETX.
 QByteArray learnReport(int position, quint32 idBytes, int flags) {

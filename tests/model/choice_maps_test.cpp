@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+using fixture::text;
+
 using namespace transmittersTab;
 
 namespace {
-QString text(const char* key) {
-    return I18Manager::getString(key);
-}
 
 QStringList keysOf(const TextToNumberMap& map) {
     QStringList keys;

@@ -5,13 +5,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace transmittersTab;
+using fixture::text;
 
-namespace {
-QString text(const char* key) {
-    return I18Manager::getString(key);
-}
-} // namespace
+using namespace transmittersTab;
 
 TEST(LearnButton, PressesFollowTheStateMachine) {
     fixture::loadEnglish();

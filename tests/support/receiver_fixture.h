@@ -67,6 +67,11 @@ inline QByteArray receiverImage() {
     return image;
 }
 
+// The current language's text of a key.
+inline QString text(const char* key) {
+    return I18Manager::getString(key);
+}
+
 inline void loadEnglish() {
     I18Manager().readFileContent("English");
     initializeData();
