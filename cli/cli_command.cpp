@@ -1,5 +1,8 @@
 #include "cli/cli_command.h"
 
+#include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
+
 #include <cstdio>
 
 QString takeOption(QStringList& arguments, const QString& name, const QString& fallback) {
@@ -18,4 +21,16 @@ QString takeOption(QStringList& arguments, const QString& name, const QString& f
 QTextStream& standardOutput() {
     static QTextStream stream(stdout);
     return stream;
+}
+
+void loadLanguageOption(QStringList& arguments) {
+    QString language = takeOption(arguments, "--language");
+    if (language.isEmpty()) {
+        language = settingsFile::loadFromSettings("currentLanguage");
+    }
+    if (language.isEmpty()) {
+        language = QStringLiteral("English");
+    }
+    I18Manager manager;
+    manager.readFileContent(language);
 }

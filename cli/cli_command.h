@@ -32,5 +32,8 @@ const QList<CliCommand>& cliCommands();
 // Removes "--name VALUE" from arguments and gives VALUE, or fallback when absent.
 QString takeOption(QStringList& arguments, const QString& name, const QString& fallback = {});
 
+// Removes "--language NAME" and loads that language, else the stored one, else English.
+void loadLanguageOption(QStringList& arguments);
+
 // Standard output as UTF-8 text.
 QTextStream& standardOutput();

@@ -10,6 +10,10 @@ const QList<CliCommand>& cliCommands() {
         {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S]",
          "connect and write FILE (the device's image size) to the device", runWriteCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
+        {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
+         "print a programming image as one JSON object", runDecodeCommand},
+        {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
+         "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
     };
     return commands;
 }

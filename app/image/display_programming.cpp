@@ -1,5 +1,11 @@
 #include "image/display_programming.h"
 
-void displayProgramming(const QByteArray& /*data*/) {
-    // Filled in by the image codecs of each device kind.
+#include "image/image_kinds.h"
+#include "link/communication.h"
+
+void displayProgramming(const QByteArray& data) {
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    if (kind != nullptr) {
+        kind->decode(data);
+    }
 }

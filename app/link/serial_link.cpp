@@ -11,6 +11,9 @@
 #include "link/frames.h"
 #include "link/link_timeouts.h"
 #include "link/work_loop.h"
+#include "model/link_commands.h"
+
+static_assert(linkCommands::learnStopCode == frames::CMD_LEARN_STOP);
 
 namespace communication {
 
@@ -171,6 +174,7 @@ void sendCommData(const QString& text) {
 }
 
 void connect(std::function<void()> refresh) {
+    linkCommands::install({sendLearnCommand, sendCommand});
     _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     doWork(std::move(refresh));
 }

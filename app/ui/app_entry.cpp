@@ -1,6 +1,7 @@
 #include "ui/app_entry.h"
 
 #include "core/error_guard.h"
+#include "core/window_refresh.h"
 #include "core/main_state.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
@@ -22,6 +23,7 @@ QMainWindow* startApp() {
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
         _window = new MyHomePage();
+        windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
         scheduleTimeout(startupWatchdogMs);
     });

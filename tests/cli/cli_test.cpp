@@ -1,27 +1,10 @@
+#include "cli_runner.h"
 #include "core/settings_file.h"
 #include "test_support.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
-
-namespace {
-
-struct CliResult {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliResult runCli(const QStringList& arguments) {
-    QProcess process;
-    process.start(VEXO_CLI_PATH, arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 TEST(Cli, TextPrintsTheKeyInTheChosenOrStoredLanguage) {
     TemporaryDocuments documents;

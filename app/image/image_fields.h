@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/app_error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// Building blocks shared by the image layouts of every device kind: a layout is a table of
+// fields (name, offset, width, encoding) that decoding and encoding both walk.
+
+// An image that does not hold a field of its layout; the message names the field and offset.
+class CodecError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+enum class FieldEncoding {
+    text,         // UTF-8, padded on the right with spaces to the width
+    byte,         // one unsigned byte
+    littleEndian, // unsigned, least significant byte first
+    bigEndian,    // unsigned, most significant byte first
+};
+
+struct ImageField {
+    const char* name;
+    int offset; // from the start of the record the table describes
+    int width;  // bytes
+    FieldEncoding encoding;
+    bool keptOnEncode = false; // read-only: encoding leaves the stored bytes as they are
+};
+
+struct FieldValue {
+    quint32 number = 0; // numeric encodings
+    QString text;       // text fields
+};
+
+using FieldTable = std::vector<ImageField>;
+using FieldValues = std::vector<FieldValue>; // one per field, in table order
+
+// Throws CodecError naming the first field of the table that does not lie within the image.
+void requireFields(const QByteArray& image, int base, const FieldTable& table);
+
+FieldValues readFields(const QByteArray& image, int base, const FieldTable& table);
+// Stores every field but the kept ones; numbers keep the low bits that fit the width.
+void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values);
+
+// Fixed-width text: bytes that are not valid UTF-8 are left out (an erased field of 0xFF
+// reads as empty); the result keeps its padding.
+QString decodeFixedText(const QByteArray& bytes);
+// The text's UTF-8 form cut at a character boundary to fit width bytes, padded with spaces.
+QByteArray encodeFixedText(const QString& text, int width);
+
+quint32 readNumber(const QByteArray& image, int offset, int width, FieldEncoding encoding);
+void writeNumber(QByteArray& image, int offset, int width, FieldEncoding encoding, quint32 value);
+
+// Bit n of a stored byte as 0 or 1.
+inline int bitOf(quint32 value, int bit) {
+    return static_cast<int>((value >> bit) & 1U);
+}

@@ -1,0 +1,31 @@
+#include "image/image_kinds.h"
+
+#include "image/receiver_codec.h"
+#include "image/receiver_layout.h"
+
+#include <array>
+
+namespace {
+
+int receiverSlots() {
+    return receiverLayout::slotCount;
+}
+
+const std::array<ImageKind, 1> kinds{{
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
+     decodeReceiverImage,
+     receiverSlots,
+     readReceiverWiFromScreen,
+     readReceiverPogrammingFormScreen},
+}};
+
+} // namespace
+
+const ImageKind* imageKindFor(DeviceType type) {
+    for (const ImageKind& kind : kinds) {
+        if (kind.types[0] == type || kind.types[1] == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}

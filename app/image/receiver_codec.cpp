@@ -1,0 +1,203 @@
+#include "image/receiver_codec.h"
+
+#include "core/console.h"
+#include "core/main_state.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
+#include "image/receiver_layout.h"
+#include "link/communication.h"
+#include "link/work_loop.h"
+#include "model/choice_maps.h"
+#include "model/input_error.h"
+#include "model/number_text.h"
+#include "model/receiver_settings.h"
+#include "model/row_filling.h"
+#include "model/tab_row.h"
+#include "model/transmitter.h"
+#include "model/transmitter_table.h"
+
+using namespace receiverLayout;
+
+namespace {
+
+int numberAt(const FieldValues& values, size_t field) {
+    return static_cast<int>(values[field].number);
+}
+
+bool usedRelay(int stored) {
+    return stored >= 1 && stored <= 3;
+}
+
+Transmitter transmitterFromSlot(const FieldValues& slot) {
+    Transmitter record;
+    record.wiId = QString::number(slot[slotWiId].number, 16);
+    record.name = slot[slotName].text;
+    record.type = numberAt(slot, slotType);
+    record.zone = numberAt(slot, slotZone);
+    record.lowBattery = bitOf(slot[slotStatus].number, lowBatteryBit);
+    for (int line = 0; line < alarmLineCount; ++line) {
+        const TransmitterLine to = transmitterLine(record, line);
+        const int relay = numberAt(slot, lineField(line, lineRelay));
+        to.relay = (line == 0 || usedRelay(relay)) ? relay : 1;
+        to.alarmType = numberAt(slot, lineField(line, lineAlarmType));
+        to.notification = numberAt(slot, lineField(line, lineNotification));
+        to.alarmTime = to.notification == 1 ? 0 : numberAt(slot, lineField(line, lineAlarmTime));
+    }
+    record.extraLines = (usedRelay(numberAt(slot, lineField(1, lineRelay))) ? 1 : 0) +
+                        (usedRelay(numberAt(slot, lineField(2, lineRelay))) ? 1 : 0);
+    return record;
+}
+
+quint32 storedChoice(const TextToNumberMap& map, const QString& text) {
+    return static_cast<quint32>(numberOfChoice(map, text)); // -1 stores 0xFF
+}
+
+quint32 storedRelay(const TextController& shown, bool used) {
+    return used ? static_cast<quint32>(numberOfChoice(transmittersTab::relayValItems, shown.text()) + 1) : 0;
+}
+
+FieldValues slotFromRow(TabRowRec& row) {
+    using namespace transmittersTab;
+    FieldValues slot(slotFieldCount);
+    slot[slotName].text = row.nameController.text();
+    const QString wiIdText = row.wiIdController.text();
+    if (!wiIdText.trimmed().isEmpty()) {
+        const auto wiId = parseHexadecimal(wiIdText);
+        if (!wiId) {
+            throw InputError(rowErrorText(
+                row, QString("the wireless ID \"%1\" is not a hexadecimal number").arg(wiIdText)));
+        }
+        slot[slotWiId].number = static_cast<quint32>(*wiId);
+    }
+    slot[slotType].number = storedChoice(typeValItems, row.typeController.text());
+    slot[slotZone].number = storedChoice(zoneValItems, row.zoneController.text());
+    for (int line = 0; line < alarmLineCount; ++line) {
+        const RowLine from = rowLine(row, line);
+        slot[lineField(line, lineRelay)].number = storedRelay(from.relayController, line <= row.extraLines);
+        slot[lineField(line, lineAlarmType)].number =
+            storedChoice(alarmTypeValItems, from.alarmTypeController.text());
+        slot[lineField(line, lineNotification)].number =
+            storedChoice(notificationValItems, from.notificationController.text());
+        const auto time = rowDecimal(row, from.alarmTimeController, QString("alarm time %1").arg(line + 1));
+        slot[lineField(line, lineAlarmTime)].number = time ? static_cast<quint32>(*time) : 0;
+    }
+    return slot;
+}
+
+QString slotTrace(int rowIndex, const FieldValues& slot) {
+    QStringList numbers;
+    for (size_t field = slotZone; field < slotFieldCount; ++field) {
+        numbers << QString::number(slot[field].number & (field == slotWiId ? 0xFFFFFFU : 0xFFU));
+    }
+    return QString("Row %1: %2").arg(rowIndex + 1).arg(numbers.join(' '));
+}
+
+// A value that cannot be stored, or an image that lacks a field of the layout.
+void showInputAlert(const AppError& error) {
+    console::printLine(error.what());
+    userDialogs().showAlert(I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+void displayReceiverWiProgramming(const QByteArray& image) {
+    for (int n = 0; n < slotCount; ++n) {
+        requireFields(image, slotStart(n), slotFields());
+    }
+    const int relayCount = relayCountForCode(communication::deviceCode);
+    TransmitterList& records = communication::listTransmitters();
+    for (int n = 0; n < slotCount; ++n) {
+        const FieldValues slot = readFields(image, slotStart(n), slotFields());
+        const Transmitter record = transmitterFromSlot(slot);
+        console::printLine("ulWIid val:" + record.wiId);
+        setRelayAccItem(n, relayCount);
+        setZoneItem(n, record.zone);
+        records[static_cast<size_t>(n)] = record;
+    }
+    transmittersTab::useDecodedTransmitters();
+    markRowsStale();
+}
+
+void decodeReceiverImage(const QByteArray& image) {
+    using namespace settingsTab;
+    const FieldValues settings = readFields(image, 0, settingsFields());
+    displayReceiverWiProgramming(image);
+    const QString name = settings[deviceName].text;
+    switch (numberAt(settings, onOffMode)) {
+    case 1:
+        _onOffButton = OnOffButton::cantTurnOff;
+        break;
+    case 2:
+        _onOffButton = OnOffButton::pushTime;
+        break;
+    default:
+        _onOffButton = OnOffButton::onOff;
+    }
+    setOnOffButtonPushTime(numberAt(settings, pushTime));
+    setBuzzerVolume(numberAt(settings, buzzerVolume));
+    setManDownDelay(numberAt(settings, manDownDelay));
+    setWalkInDelay(numberAt(settings, walkInDelay));
+    _greenLedOnOffButton = numberAt(settings, greenLed) == 0 ? GreenLedButton::ledOn : GreenLedButton::ledOff;
+    _redLedButton = numberAt(settings, redLed) == 0 ? RedLedButton::ledOnBuzzer : RedLedButton::ledOnConfirm;
+    setDeviceName(name);
+    mainModule::deviceNameController.setText(name);
+    console::printLine("Device name: " + name);
+}
+
+QByteArray encodeReceiverSlots(QByteArray image) {
+    std::vector<FieldValues> encodedSlots;
+    for (int n = 0; n < slotCount; ++n) {
+        encodedSlots.push_back(slotFromRow(transmittersTab::tabRow(n)));
+    }
+    for (int n = 0; n < slotCount; ++n) {
+        console::printLine(slotTrace(n, encodedSlots[static_cast<size_t>(n)]));
+        writeFields(image, slotStart(n), slotFields(), encodedSlots[static_cast<size_t>(n)]);
+    }
+    return image;
+}
+
+QByteArray encodeReceiverImage(QByteArray image) {
+    using namespace settingsTab;
+    FieldValues settings(settingsFieldCount);
+    settings[onOffMode].number = static_cast<quint32>(getOnOffButton());
+    settings[pushTime].number = static_cast<quint32>(getOnOffButtonPushTime());
+    settings[buzzerVolume].number = static_cast<quint32>(getBuzzerVolume());
+    settings[greenLed].number = _greenLedOnOffButton == GreenLedButton::ledOn ? 0 : 1;
+    settings[redLed].number = _redLedButton == RedLedButton::ledOnBuzzer ? 0 : 1;
+    settings[walkInDelay].number = static_cast<quint32>(getWalkInDelay());
+    settings[manDownDelay].number = static_cast<quint32>(getManDownDelay());
+    settings[deviceName].text = getDeviceName();
+    requireFields(image, 0, settingsFields());
+    image = encodeReceiverSlots(std::move(image));
+    writeFields(image, 0, settingsFields(), settings);
+    return image;
+}
+
+namespace {
+
+// Encodes the rows (filled from the records first when needed) onto programData; a value that
+// cannot be stored shows an alert and leaves programData as it was.
+bool storeIntoProgramData(QByteArray (*encoder)(QByteArray)) {
+    ensureRowsFilled();
+    try {
+        communication::programData = encoder(communication::programData);
+    } catch (const AppError& error) {
+        showInputAlert(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readReceiverWiFromScreen() {
+    return storeIntoProgramData(encodeReceiverSlots);
+}
+
+bool readReceiverPogrammingFormScreen() {
+    if (!storeIntoProgramData(encodeReceiverImage)) {
+        return false;
+    }
+    communication::saveProgrammingData();
+    return true;
+}

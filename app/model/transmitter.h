@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// One transmitter slot between the image and the editor rows. Relays are the relay choice's
+// number plus one (0 = none); the other numbers are those of the choice maps; a text that is
+// not a key of its map gives -1.
+struct Transmitter {
+    QString wiId; // hexadecimal text; "0" for a free slot
+    int rssi = 0; // signal strength of the last learn (pagers); not in the image
+    int type = 0;
+    int zone = 0;
+    int lowBattery = 0; // 1 when the transmitter reported a low battery
+    int relay1 = 0;
+    int relay2 = 0;
+    int relay3 = 0;
+    int alarmType1 = 0;
+    int alarmType2 = 0;
+    int alarmType3 = 0;
+    int notification1 = 0;
+    int notification2 = 0;
+    int notification3 = 0;
+    int alarmTime1 = 0; // seconds
+    int alarmTime2 = 0;
+    int alarmTime3 = 0;
+    int extraLines = 0; // alarm lines in use beyond the first: 0..2
+    QString name;       // as stored, with its padding
+
+    bool operator==(const Transmitter& other) const;
+};
+
+// The fields of alarm line 0, 1 or 2 of a record.
+struct TransmitterLine {
+    int& relay;
+    int& alarmType;
+    int& notification;
+    int& alarmTime;
+};
+TransmitterLine transmitterLine(Transmitter& record, int line);
+
+inline constexpr int alarmLineCount = 3;
+inline constexpr int transmitterListSize = 128;
+
+using TransmitterList = std::vector<Transmitter>;
+
+namespace communication {
+// The 128 records; slot i of the image and row i of the editor belong to record i.
+TransmitterList& listTransmitters();
+} // namespace communication
+
+namespace transmittersTab {
+
+// The records the editor, the dialog and the report read: a list of its own until the first
+// decoding, then the very list listTransmitters().
+TransmitterList& currentTransmitters();
+// Makes currentTransmitters() denote listTransmitters() (every decoding calls it).
+void useDecodedTransmitters();
+
+// Number of transmitter slots of the connected pager; receivers keep what it holds (16 at start).
+extern int transmitterCount;
+void setNumberOfTransmitters(int count);
+
+} // namespace transmittersTab

@@ -1,0 +1,90 @@
+#include "model/transmitter_table.h"
+
+#include "model/choice_maps.h"
+#include "model/input_error.h"
+#include "model/number_text.h"
+#include "model/row_filling.h"
+#include "model/transmitter.h"
+
+namespace {
+
+bool _rowsStale = false;
+
+Transmitter recordFromRow(TabRowRec& row, Transmitter record) {
+    using namespace transmittersTab;
+    record.name = row.nameController.text();
+    record.wiId = row.wiIdController.text();
+    if (const auto rssi = rowDecimal(row, row.rssiController, "RSSI")) {
+        record.rssi = static_cast<int>(*rssi);
+    }
+    record.type = numberOfChoice(typeValItems, row.typeValue);
+    record.zone = numberOfChoice(zoneValItems, row.zoneValue);
+    for (int line = 0; line < alarmLineCount; ++line) {
+        const TransmitterLine to = transmitterLine(record, line);
+        const RowLine from = rowLine(row, line);
+        to.relay = numberOfChoice(relayValItems, from.relayValue) + 1;
+        to.alarmType = numberOfChoice(alarmTypeValItems, from.alarmTypeValue);
+        to.notification = numberOfChoice(notificationValItems, from.notificationValue);
+        if (const auto time =
+                rowDecimal(row, from.alarmTimeController, QString("alarm time %1").arg(line + 1))) {
+            to.alarmTime = static_cast<int>(*time);
+        }
+    }
+    record.extraLines = row.extraLines;
+    record.lowBattery = row.lowBattery ? 1 : 0;
+    return record;
+}
+
+} // namespace
+
+QString rowErrorText(const TabRowRec& row, const QString& message) {
+    return QString("Transmitter %1: %2").arg(row.index + 1).arg(message);
+}
+
+std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field,
+                                 const QString& fieldName) {
+    if (field.text().trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const auto value = parseDecimal(field.text());
+    if (!value) {
+        throw InputError(
+            rowErrorText(row, QString("the %1 \"%2\" is not a decimal number").arg(fieldName, field.text())));
+    }
+    return value;
+}
+
+void dataToScreen() {
+    const TransmitterList& records = transmittersTab::currentTransmitters();
+    for (int i = 0; i < transmittersTab::rowCount; ++i) {
+        setTransmitterBoxData(records[static_cast<size_t>(i)], i, BntLearnEnum::LEARN);
+    }
+    _rowsStale = false;
+}
+
+void screenToData() {
+    TransmitterList& records = transmittersTab::currentTransmitters();
+    TransmitterList updated;
+    updated.reserve(records.size());
+    for (int i = 0; i < transmittersTab::rowCount; ++i) {
+        updated.push_back(recordFromRow(transmittersTab::tabRow(i), records[static_cast<size_t>(i)]));
+    }
+    records = std::move(updated);
+}
+
+void readTransmitterDataFromDisplayAndSetArray() {
+    TransmitterList& records = transmittersTab::currentTransmitters();
+    for (int i = 0; i < transmittersTab::rowCount; ++i) {
+        records[static_cast<size_t>(i)].wiId = transmittersTab::tabRow(i).wiIdController.text().toUpper();
+    }
+}
+
+void markRowsStale() {
+    _rowsStale = true;
+}
+
+void ensureRowsFilled() {
+    if (_rowsStale) {
+        dataToScreen();
+    }
+}

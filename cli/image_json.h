@@ -1,0 +1,22 @@
+#pragma once
+
+#include "link/device_types.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+// How the decode and encode commands show and edit the image of a device kind.
+struct ImageJson {
+    DeviceType types[2];
+    // The decoded state (records, settings, device name) as one JSON object.
+    QString (*toJson)();
+    // Applies an edit to the records and settings; CommandFailure naming the field.
+    void (*applyEdit)(const QJsonObject& edit);
+    // Fills the rows from the records and encodes onto base without sending; InputError
+    // naming the transmitter and the field.
+    QByteArray (*encode)(const QByteArray& base);
+};
+
+// The entry for a kind, or nullptr when the commands do not handle it yet.
+const ImageJson* imageJsonFor(DeviceType type);

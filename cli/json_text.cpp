@@ -1,0 +1,65 @@
+#include "cli/json_text.h"
+
+#include "cli/cli_command.h"
+#include "model/number_text.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cmath>
+
+QString jsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QString& text) {
+    return addJson(key, jsonString(text));
+}
+
+OrderedJsonObject& OrderedJsonObject::add(const QString& key, int number) {
+    return addJson(key, QString::number(number));
+}
+
+OrderedJsonObject& OrderedJsonObject::addJson(const QString& key, const QString& json) {
+    _members << jsonString(key) + ":" + json;
+    return *this;
+}
+
+QJsonObject readJsonEdit(const QString& textOrPath) {
+    QByteArray bytes = textOrPath.toUtf8();
+    if (!textOrPath.trimmed().startsWith('{')) {
+        QFile file(textOrPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw CommandFailure("cannot read the edit " + textOrPath.toStdString());
+        }
+        bytes = file.readAll();
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (!document.isObject()) {
+        throw CommandFailure("the edit is no JSON object: " + error.errorString().toStdString());
+    }
+    return document.object();
+}
+
+int jsonInteger(const QJsonValue& value, const QString& owner, const QString& key) {
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::floor(number) == number && std::abs(number) < 2147483648.0) {
+            return static_cast<int>(number);
+        }
+    } else if (value.isString()) {
+        if (const auto number = parseDecimal(value.toString())) {
+            return static_cast<int>(*number);
+        }
+    }
+    throw CommandFailure(QString("%1: %2 is not a whole number").arg(owner, key).toStdString());
+}
+
+QString jsonText(const QJsonValue& value, const QString& owner, const QString& key) {
+    if (!value.isString()) {
+        throw CommandFailure(QString("%1: %2 must be a text").arg(owner, key).toStdString());
+    }
+    return value.toString();
+}

@@ -1,0 +1,189 @@
+#include "cli/receiver_json.h"
+
+#include "cli/cli_command.h"
+#include "cli/json_text.h"
+#include "core/main_state.h"
+#include "image/receiver_codec.h"
+#include "image/receiver_layout.h"
+#include "link/communication.h"
+#include "model/receiver_settings.h"
+#include "model/transmitter.h"
+#include "model/transmitter_table.h"
+
+#include <QJsonArray>
+#include <array>
+
+using namespace settingsTab;
+
+namespace {
+
+struct NumberMember {
+    const char* key;
+    int Transmitter::*member;
+};
+
+const std::array<NumberMember, 17> numberMembers{{
+    {"type", &Transmitter::type},
+    {"zone", &Transmitter::zone},
+    {"lowBattery", &Transmitter::lowBattery},
+    {"relay1", &Transmitter::relay1},
+    {"relay2", &Transmitter::relay2},
+    {"relay3", &Transmitter::relay3},
+    {"alarmType1", &Transmitter::alarmType1},
+    {"alarmType2", &Transmitter::alarmType2},
+    {"alarmType3", &Transmitter::alarmType3},
+    {"notification1", &Transmitter::notification1},
+    {"notification2", &Transmitter::notification2},
+    {"notification3", &Transmitter::notification3},
+    {"alarmTime1", &Transmitter::alarmTime1},
+    {"alarmTime2", &Transmitter::alarmTime2},
+    {"alarmTime3", &Transmitter::alarmTime3},
+    {"extraLines", &Transmitter::extraLines},
+    {"rssi", &Transmitter::rssi},
+}};
+
+struct NumberSetting {
+    const char* key;
+    TextController& (*field)();
+    int (*get)();
+};
+
+const std::array<NumberSetting, 4> numberSettings{{
+    {"pushTime", onOffButtonController, getOnOffButtonPushTime},
+    {"buzzerVolume", volumeController, getBuzzerVolume},
+    {"manDownDelay", manDownDelayController, getManDownDelay},
+    {"walkInDelay", walkInDelayController, getWalkInDelay},
+}};
+
+template <typename Choice, size_t N> struct ChoiceSetting {
+    const char* key;
+    Choice* value;
+    std::array<const char*, N> names; // in the enumeration's order
+};
+
+const ChoiceSetting<OnOffButton, 3> onOffSetting{
+    "onOffButton", &_onOffButton, {"onOff", "cantTurnOff", "pushTime"}};
+const ChoiceSetting<GreenLedButton, 2> greenSetting{"greenLed", &_greenLedOnOffButton, {"ledOn", "ledOff"}};
+const ChoiceSetting<RedLedButton, 2> redSetting{"redLed", &_redLedButton, {"ledOnBuzzer", "ledOnConfirm"}};
+
+template <typename Choice, size_t N> QString choiceName(const ChoiceSetting<Choice, N>& setting) {
+    return setting.names.at(static_cast<size_t>(*setting.value));
+}
+
+template <typename Choice, size_t N>
+bool applyChoice(const ChoiceSetting<Choice, N>& setting, const QString& key, const QJsonValue& value) {
+    if (key != setting.key) {
+        return false;
+    }
+    const QString name = jsonText(value, "settings", key);
+    for (size_t i = 0; i < N; ++i) {
+        if (name == setting.names[i]) {
+            *setting.value = static_cast<Choice>(i);
+            return true;
+        }
+    }
+    throw CommandFailure(QString("settings: %1 cannot be \"%2\"").arg(key, name).toStdString());
+}
+
+QString transmitterJson(int index, const Transmitter& record) {
+    OrderedJsonObject object;
+    object.add("index", index).add("name", record.name).add("wiId", record.wiId);
+    for (const NumberMember& entry : numberMembers) {
+        object.add(entry.key, record.*entry.member);
+    }
+    return object.text();
+}
+
+void applySettings(const QJsonObject& edit) {
+    for (auto it = edit.begin(); it != edit.end(); ++it) {
+        if (applyChoice(onOffSetting, it.key(), it.value()) ||
+            applyChoice(greenSetting, it.key(), it.value()) ||
+            applyChoice(redSetting, it.key(), it.value())) {
+            continue;
+        }
+        bool known = false;
+        for (const NumberSetting& setting : numberSettings) {
+            if (it.key() == setting.key) {
+                setting.field().setText(QString::number(jsonInteger(it.value(), "settings", it.key())));
+                known = true;
+            }
+        }
+        if (!known) {
+            throw CommandFailure("settings: unknown key " + it.key().toStdString());
+        }
+    }
+}
+
+void applyTransmitter(const QJsonObject& edit) {
+    const int index = jsonInteger(edit.value("index"), "transmitter", "index");
+    if (index < 0 || index >= receiverLayout::slotCount) {
+        throw CommandFailure(QString("transmitter index %1 is not a slot of the image (0 to %2)")
+                                 .arg(index)
+                                 .arg(receiverLayout::slotCount - 1)
+                                 .toStdString());
+    }
+    const QString owner = QString("Transmitter %1 (index %2)").arg(index + 1).arg(index);
+    Transmitter& record = transmittersTab::currentTransmitters()[static_cast<size_t>(index)];
+    for (auto it = edit.begin(); it != edit.end(); ++it) {
+        const QString key = it.key();
+        if (key == "index") {
+            continue;
+        }
+        if (key == "name" || key == "wiId") {
+            (key == "name" ? record.name : record.wiId) = jsonText(it.value(), owner, key);
+            continue;
+        }
+        const auto member = std::find_if(numberMembers.begin(), numberMembers.end(),
+                                         [&key](const NumberMember& entry) { return key == entry.key; });
+        if (member == numberMembers.end()) {
+            throw CommandFailure((owner + ": unknown key " + key).toStdString());
+        }
+        record.*(member->member) = jsonInteger(it.value(), owner, key);
+    }
+}
+
+} // namespace
+
+QString receiverToJson() {
+    OrderedJsonObject settings;
+    settings.add(onOffSetting.key, choiceName(onOffSetting));
+    settings.add("pushTime", getOnOffButtonPushTime()).add("buzzerVolume", getBuzzerVolume());
+    settings.add(greenSetting.key, choiceName(greenSetting)).add(redSetting.key, choiceName(redSetting));
+    settings.add("manDownDelay", getManDownDelay()).add("walkInDelay", getWalkInDelay());
+    QStringList transmitters;
+    for (int n = 0; n < receiverLayout::slotCount; ++n) {
+        transmitters << transmitterJson(n, transmittersTab::currentTransmitters()[static_cast<size_t>(n)]);
+    }
+    return OrderedJsonObject()
+        .add("kind", deviceTypeKey(communication::currentDeviceType))
+        .add("deviceName", mainModule::deviceNameController.text())
+        .addJson("settings", settings.text())
+        .addJson("transmitters", "[" + transmitters.join(',') + "]")
+        .text();
+}
+
+void applyReceiverEdit(const QJsonObject& edit) {
+    for (auto it = edit.begin(); it != edit.end(); ++it) {
+        const QString key = it.key();
+        if (key == "kind") {
+            if (it.value().toString() != deviceTypeKey(communication::currentDeviceType)) {
+                throw CommandFailure("kind: the edit is for " + it.value().toString().toStdString());
+            }
+        } else if (key == "deviceName") {
+            devNameController().setText(jsonText(it.value(), "deviceName", key));
+        } else if (key == "settings") {
+            applySettings(it.value().toObject());
+        } else if (key == "transmitters") {
+            for (const QJsonValue& transmitter : it.value().toArray()) {
+                applyTransmitter(transmitter.toObject());
+            }
+        } else {
+            throw CommandFailure("unknown key " + key.toStdString());
+        }
+    }
+}
+
+QByteArray encodeReceiverEdit(const QByteArray& base) {
+    dataToScreen();
+    return encodeReceiverImage(base);
+}

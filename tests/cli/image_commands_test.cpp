@@ -1,0 +1,143 @@
+#include "cli_runner.h"
+#include "receiver_fixture.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An image with a named transmitter in slot 3 and settings outside their ranges.
+QByteArray sampleImage() {
+    QByteArray image = fixture::receiverImage();
+    fixture::Slot slot;
+    slot.name = "Bed 4";
+    slot.wiId = 0x123456;
+    slot.zone = 1;
+    slot.status = 0x80;
+    slot.lines = {2, 1, 0, 30, 3, 0, 1, 45, 0, 0, 0, 0};
+    fixture::putSlot(image, 3, slot);
+    image[610] = 0;
+    image[613] = static_cast<char>(200);
+    fixture::putText(image, 631, 16, "  Ward 3");
+    return image;
+}
+
+QJsonObject decodeJson(const QString& path, const QString& kind = "receiver") {
+    const CliResult result = runCli({"decode", "--kind", kind, path, "--language", "English"});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out.count('\n'), 1);
+    return QJsonDocument::fromJson(result.out.toUtf8()).object();
+}
+
+} // namespace
+
+TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
+    TemporaryDocuments documents;
+    const QString path = documents.path() + "/receiver.bin";
+    writeFileBytes(path, sampleImage());
+    const QJsonObject decoded = decodeJson(path);
+    EXPECT_EQ(decoded["kind"].toString(), "RECEIVER");
+    EXPECT_EQ(decoded["deviceName"].toString(), "  Ward 3        ");
+    const QJsonObject settings = decoded["settings"].toObject();
+    EXPECT_EQ(settings["onOffButton"].toString(), "pushTime");
+    EXPECT_EQ(settings["buzzerVolume"].toInt(), 1);
+    EXPECT_EQ(settings["manDownDelay"].toInt(), 60);
+    EXPECT_EQ(settings["redLed"].toString(), "ledOnConfirm");
+    const QJsonArray transmitters = decoded["transmitters"].toArray();
+    ASSERT_EQ(transmitters.size(), 16);
+    const QJsonObject bed = transmitters[3].toObject();
+    EXPECT_EQ(bed["index"].toInt(), 3);
+    EXPECT_EQ(bed["name"].toString(), "Bed 4               ");
+    EXPECT_EQ(bed["wiId"].toString(), "123456");
+    EXPECT_EQ(bed["zone"].toInt(), 1);
+    EXPECT_EQ(bed["lowBattery"].toInt(), 1);
+    EXPECT_EQ(bed["relay2"].toInt(), 3);
+    EXPECT_EQ(bed["relay3"].toInt(), 1);
+    EXPECT_EQ(bed["extraLines"].toInt(), 1);
+    EXPECT_EQ(bed["alarmTime2"].toInt(), 0);
+    EXPECT_EQ(bed["alarmTime1"].toInt(), 30);
+
+    EXPECT_EQ(decodeJson(path, "9")["kind"].toString(), "RECEIVER_NEXT_GEN");
+}
+
+TEST(CliImage, EncodeAppliesTheEditAndAnEmptyEditGivesTheSameBytes) {
+    TemporaryDocuments documents;
+    const QString base = documents.path() + "/base.bin";
+    const QString out = documents.path() + "/new.bin";
+    writeFileBytes(base, fixture::receiverImage());
+    ASSERT_EQ(runCli({"encode", "--kind", "receiver", "--base", base, "--json", "{}", "--out", out}).status,
+              0);
+    EXPECT_EQ(readFileBytes(out), fixture::receiverImage());
+
+    const QString editPath = documents.path() + "/edit.json";
+    writeFileBytes(editPath,
+                   R"({"deviceName":"East wing receiver","settings":{"buzzerVolume":3,"greenLed":"ledOff"},
+        "transmitters":[{"index":5,"wiId":"ABCDEF","name":"Entrance door","extraLines":1,"relay2":3,"alarmTime2":"20"}]})");
+    const CliResult edited =
+        runCli({"encode", "--kind", "3", "--base", base, "--json", editPath, "--out", out});
+    ASSERT_EQ(edited.status, 0) << edited.err.toStdString();
+    const QByteArray bytes = readFileBytes(out);
+    EXPECT_EQ(bytes.mid(631, 16), "East wing receiv");
+    EXPECT_EQ(fixture::byteAt(bytes, 610), 3);
+    EXPECT_EQ(fixture::byteAt(bytes, 611), 1);
+    const int s = 5 * 38;
+    EXPECT_EQ(bytes.mid(s, 20), "Entrance door       ");
+    EXPECT_EQ(bytes.mid(s + 22, 3).toHex(), "efcdab");
+    EXPECT_EQ(fixture::byteAt(bytes, s + 30), 3);
+    EXPECT_EQ(fixture::byteAt(bytes, s + 33), 20);
+    EXPECT_EQ(bytes.left(s), fixture::receiverImage().left(s));
+}
+
+TEST(CliImage, InvalidValuesWriteNothingAndNameTheTransmitterAndTheField) {
+    TemporaryDocuments documents;
+    const QString base = documents.path() + "/base.bin";
+    const QString out = documents.path() + "/new.bin";
+    writeFileBytes(base, fixture::receiverImage());
+    struct Case {
+        QString edit;
+        int status;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {R"({"transmitters":[{"index":2,"wiId":"12G4"}]})", 1, {"Transmitter 3", "wireless ID"}},
+        {R"({"transmitters":[{"index":2,"alarmTime1":"soon"}]})", 1, {"Transmitter 3", "alarmTime1"}},
+        {R"({"transmitters":[{"index":16,"type":1}]})", 1, {"index 16"}},
+        {R"({"transmitters":[{"index":0,"colour":1}]})", 1, {"colour"}},
+        {R"({"settings":{"greenLed":"blinking"}})", 1, {"greenLed"}},
+        {R"({"transmitters":)", 1, {"JSON"}},
+    };
+    for (const Case& c : cases) {
+        const CliResult result =
+            runCli({"encode", "--kind", "receiver", "--base", base, "--json", c.edit, "--out", out});
+        EXPECT_EQ(result.status, c.status) << c.edit.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << c.edit.toStdString();
+        for (const QString& word : c.named) {
+            EXPECT_TRUE(result.err.contains(word)) << result.err.toStdString();
+        }
+    }
+}
+
+TEST(CliImage, KindAndFileSizeAreChecked) {
+    TemporaryDocuments documents;
+    const QString path = documents.path() + "/receiver.bin";
+    writeFileBytes(path, fixture::receiverImage().left(700));
+    struct Case {
+        QStringList arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"decode", "--kind", "receiver", path}, 1},
+        {{"decode", "--kind", "toaster", path}, 2},
+        {{"decode", path}, 2},
+        {{"decode", "--kind", "repeater", path}, 1},
+        {{"encode", "--kind", "receiver", "--base", path, "--out", path}, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(runCli(c.arguments).status, c.status) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_TRUE(runCli({"decode", "--kind", "receiver", path}).err.contains("700 bytes"));
+}
