@@ -19,15 +19,6 @@
 
 namespace {
 
-template <class T = QDialog> T* openDialog(const char* name) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == name && widget->isVisible()) {
-            return qobject_cast<T*>(widget);
-        }
-    }
-    return nullptr;
-}
-
 void clickOutside(QWidget* window) {
     QWidget* barrier = OverlayDialog::barrierOf(window);
     ASSERT_NE(barrier, nullptr) << "an open dialog covers the window";

@@ -7,6 +7,8 @@
 #include "test_support.h"
 #include "ui/my_home_page.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QUrl>
 #include <memory>
 #include <ostream>
@@ -66,3 +68,13 @@ private:
     bool _works;
     QUrl* _opened;
 };
+
+// The visible top-level dialog with this object name, or nullptr.
+template <class T = QDialog> inline T* openDialog(const char* name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name && widget->isVisible()) {
+            return qobject_cast<T*>(widget);
+        }
+    }
+    return nullptr;
+}

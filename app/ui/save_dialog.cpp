@@ -1,0 +1,48 @@
+#include "ui/save_dialog.h"
+
+#include "core/console.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "link/work_loop.h"
+#include "ui/alert_dialog.h"
+#include "ui/progress_dialog.h"
+
+#include <array>
+
+ProgressDialog* showSaveDialog(QWidget* context) {
+    if (mainDialogs::saveProgressDialog) {
+        mainDialogs::saveProgressDialog->close();
+    }
+    auto* dialog = new ProgressDialog(context, QStringLiteral("Saving data..."), QStringLiteral("Done!"));
+    dialog->setObjectName(QStringLiteral("saveProgressDialog"));
+    dialog->setMessage(QStringLiteral("Saving data. Please wait..."));
+    dialog->setValue(0);
+    mainDialogs::saveProgressDialog = dialog;
+    dialog->present();
+    return dialog;
+}
+
+bool deviceReadyForSave() {
+    using communication::_currentSerialState;
+    constexpr std::array<SerialStates, 4> readyStates{
+        SerialStates::COMSTATE_CONNECTED, SerialStates::COMSTATE_WAIT_ALIVE_RESP,
+        SerialStates::COMSTATE_SEND_DATA, SerialStates::COMSTATE_WAIT_SEND_DATA};
+    return communication::workLoopRunning() &&
+           std::find(readyStates.begin(), readyStates.end(), _currentSerialState) != readyStates.end();
+}
+
+bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
+    if (!deviceReadyForSave()) {
+        console::printLine("Save refused: no device with a completely read image");
+        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString("txtNoDeviceToSave"));
+        return false;
+    }
+    showSaveDialog(context);
+    if (encoder()) {
+        return true;
+    }
+    if (mainDialogs::saveProgressDialog) {
+        mainDialogs::saveProgressDialog->close();
+    }
+    return false;
+}
