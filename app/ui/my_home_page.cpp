@@ -5,6 +5,7 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "model/choice_maps.h"
 #include "ui/connection_hooks.h"
 #include "ui/header_bar.h"
 #include "ui/main_menu.h"
@@ -86,6 +87,7 @@ void MyHomePage::build() {
         scheduler().singleShot(firstRedrawDelayMs, redrawCallback());
     }
     mainWindow::setGlobalContext(this);
+    initializeData(); // the choice maps follow the language
 
     const std::vector<TabSpec>& tabs = tabsFor(communication::currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));

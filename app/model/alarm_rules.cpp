@@ -1,0 +1,97 @@
+#include "model/alarm_rules.h"
+
+#include "core/console.h"
+#include "model/choice_maps.h"
+
+#include <array>
+
+namespace {
+
+constexpr int highestExtraLines = 2;
+
+struct LinePositions {
+    int relay;
+    int alarmType;
+    int notification;
+
+    bool operator==(const LinePositions& other) const {
+        return relay == other.relay && alarmType == other.alarmType && notification == other.notification;
+    }
+};
+
+LinePositions positionsOf(TabRowRec& row, int line) {
+    using namespace transmittersTab;
+    const RowLine values = rowLine(row, line);
+    return {getItemIndexByValue(relayValItems, values.relayValue),
+            getItemIndexByValue(alarmTypeValItems, values.alarmTypeValue),
+            getItemIndexByValue(notificationValItems, values.notificationValue)};
+}
+
+QString yesNo(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+bool hasDuplicateTransmiterItems(TabRowRec& row) {
+    std::array<LinePositions, alarmLineCount> lines{};
+    for (int k = 0; k < alarmLineCount; ++k) {
+        lines[static_cast<size_t>(k)] = positionsOf(row, k);
+        const LinePositions& p = lines[static_cast<size_t>(k)];
+        console::printLine(QString("relayNx%1 %2, alarmNx%1: %3, notificationNx%1: %4")
+                               .arg(k + 1)
+                               .arg(p.relay)
+                               .arg(p.alarmType)
+                               .arg(p.notification));
+    }
+    const bool match12 = lines[0] == lines[1];
+    const bool match13 = lines[0] == lines[2];
+    const bool match23 = lines[1] == lines[2];
+    console::printLine(
+        QString("match12: %1, match13: %2, match23: %3").arg(yesNo(match12), yesNo(match13), yesNo(match23)));
+    return match12 || match13 || match23;
+}
+
+bool chooseAlarmValue(TabRowRec& row, int line, AlarmChoice which, const QString& text) {
+    const RowLine values = rowLine(row, line);
+    auto set = [](QString& value, TextController& shown, const QString& chosen) {
+        value = chosen;
+        shown.setText(chosen);
+    };
+    switch (which) {
+    case AlarmChoice::notification:
+        set(values.notificationValue, values.notificationController, text);
+        return hasDuplicateTransmiterItems(row);
+    case AlarmChoice::alarmType:
+        set(values.alarmTypeValue, values.alarmTypeController, text);
+        return hasDuplicateTransmiterItems(row);
+    case AlarmChoice::relay:
+        break;
+    }
+    const QString previous = values.relayValue;
+    set(values.relayValue, values.relayController, text);
+    if (!hasDuplicateTransmiterItems(row)) {
+        return false;
+    }
+    set(values.relayValue, values.relayController, previous);
+    return true;
+}
+
+bool alarmTimeEditable(TabRowRec& row, int line) {
+    return getItemIndexByValue(transmittersTab::notificationValItems, rowLine(row, line).notificationValue) != 1;
+}
+
+bool addAlarmLine(TabRowRec& row) {
+    if (row.extraLines >= highestExtraLines) {
+        return false;
+    }
+    ++row.extraLines;
+    return true;
+}
+
+void removeAlarmLine(TabRowRec& row) {
+    if (row.extraLines > 0) {
+        --row.extraLines;
+    }
+    console::printLine(QString("tabRecord %1: %2").arg(row.index).arg(row.extraLines));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "model/tab_row.h"
+
+#include <QString>
+
+// The alarm lines of a receiver transmitter: no two of the three lines may be equal in relay,
+// alarm type and notification at once. UI thread only.
+
+// Whether two of the row's three lines match (shown or not). Prints each line's positions and
+// the three comparisons on the console.
+bool hasDuplicateTransmiterItems(TabRowRec& row);
+
+enum class AlarmChoice { relay, alarmType, notification };
+
+// Sets line 0..2's choice (value and shown text). A choice that makes two lines equal returns
+// true so the caller warns; a relay choice is then also set back to the line's previous relay.
+bool chooseAlarmValue(TabRowRec& row, int line, AlarmChoice which, const QString& text);
+
+// Whether line 0..2's alarm-time field takes typing: not while its notification is the
+// second notification choice.
+bool alarmTimeEditable(TabRowRec& row, int line);
+
+// One more line shown, up to two beyond the first; returns whether one was added.
+bool addAlarmLine(TabRowRec& row);
+// One line fewer shown (the last one); its values stay in the row. Prints the new count.
+void removeAlarmLine(TabRowRec& row);

@@ -1,0 +1,137 @@
+#include "link/frames.h"
+#include "link/work_loop.h"
+#include "model/transmitter.h"
+#include "transmitters_fixture.h"
+#include "ui/progress_dialog.h"
+#include "ui/save_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using fixture::text;
+using transmittersTab::currentTransmitters;
+using transmittersTab::tabRow;
+
+namespace {
+
+constexpr int slotSize = 38;
+// The simulated device never answers a learn by itself; each test puts the report it wants.
+constexpr int neverMs = 3600 * 1000;
+
+// The window connected, from its buttons, to the default simulated receiver (slots 0..4 hold
+// transmitters, slots 5..15 are free standard slots), showing the transmitters tab.
+struct ConnectedReceiver : TransmittersView {
+    ConnectedReceiver() {
+        sim::SimulatedDeviceSetup setup;
+        setup.code = 3;
+        setup.learnDelayMs = neverMs;
+        device = sim::installSimulatedDevice(setup);
+        window->headerBar()->connectButton()->click();
+        ready = clock.advanceUntil(deviceReadyForSave, 10000, 5);
+        clock.advance(ProgressDialog::closeDelayMs);
+        showTab();
+    }
+
+    // The device hears a transmitter for slot `rowNumber` and reports it at its next answer.
+    bool learnReportArrives(int rowNumber, quint32 wirelessId) {
+        device->injectLearnReport(rowNumber, wirelessId, 0x12, 100);
+        const bool handled = clock.advanceUntil(
+            [&] { return tabRow(rowNumber - 1).learnState != BntLearnEnum::WAIT; }, 5000, 5);
+        settle(0);
+        return handled;
+    }
+
+    std::shared_ptr<sim::SimulatedDevice> device;
+    bool ready = false;
+};
+
+} // namespace
+
+TEST(TransmittersOnDevice, TheLearnButtonGoesThroughLearnWaitEraseAndFinish) {
+    ConnectedReceiver receiver;
+    ASSERT_TRUE(receiver.ready);
+    auto* learn = receiver.inBox<QPushButton>(6, "learnButton");
+    ASSERT_NE(learn, nullptr);
+    EXPECT_EQ(learn->text(), text("btnLearn"));
+
+    learn->click();
+    EXPECT_EQ(learn->text(), text("btnWait"));
+    ASSERT_TRUE(receiver.clock.advanceUntil([&] { return receiver.device->receivedCount(frames::CMD_LEARN) == 1; },
+                                            1000, 5));
+    ASSERT_TRUE(receiver.learnReportArrives(6, 0x5A3C21));
+    learn = receiver.inBox<QPushButton>(6, "learnButton");
+    EXPECT_EQ(receiver.inBox<QLineEdit>(6, "wiIdField")->text(), "5A3C21");
+    EXPECT_EQ(learn->text(), text("btnErease"));
+    EXPECT_EQ(openDialog("alertDialog"), nullptr);
+
+    learn->click();
+    EXPECT_EQ(receiver.inBox<QLineEdit>(6, "wiIdField")->text(), "0");
+    EXPECT_EQ(learn->text(), text("btnLearn"));
+
+    QDialog* dialog = receiver.openTransmitterDialog(7);
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton*>("learnButton")->click();
+    EXPECT_EQ(tabRow(6).learnState, BntLearnEnum::WAIT);
+    ASSERT_TRUE(receiver.learnReportArrives(7, 0x0B0C0D));
+    dialog = openDialog("transmitterDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton*>("learnButton")->text(), "FINISH");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("wiIdField")->text(), "B0C0D");
+    receiver.inBox<QPushButton>(7, "learnButton")->click();
+    EXPECT_EQ(tabRow(6).learnState, BntLearnEnum::FINISH) << "the box ignores FINISH";
+
+    dialog->findChild<QPushButton*>("learnButton")->click();
+    receiver.settle(0);
+    EXPECT_EQ(openDialog("transmitterDialog"), nullptr) << "FINISH closes the dialog";
+    EXPECT_EQ(receiver.inBox<QPushButton>(7, "learnButton")->text(), text("btnErease"));
+    EXPECT_EQ(receiver.device->receivedCount(frames::CMD_LEARN_STOP), 0);
+}
+
+TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemoryOnSave) {
+    ConnectedReceiver receiver;
+    ASSERT_TRUE(receiver.ready);
+    auto* name = receiver.inBox<QLineEdit>(2, "nameField");
+    name->selectAll();
+    QTest::keyClicks(name, "Night desk");
+
+    QDialog* dialog = receiver.openTransmitterDialog(2);
+    ASSERT_NE(dialog, nullptr);
+    QComboBox* alarmType = dialog->findChild<QWidget*>("alarmLine1")->findChild<QComboBox*>("alarmTypeBox");
+    const int restore = alarmType->findText(text("frm_alarm_type_1"));
+    alarmType->setCurrentIndex(restore);
+    emit alarmType->activated(restore);
+    auto* time = dialog->findChild<QWidget*>("alarmLine1")->findChild<QLineEdit*>("alarmTimeField");
+    time->clear();
+    QTest::keyClicks(time, "45");
+    dialog->findChild<QAbstractButton*>("closeMark")->click();
+    receiver.settle(0);
+
+    receiver.barButton("saveButton")->click();
+    ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
+    ASSERT_TRUE(receiver.clock.advanceUntil(
+        [] { return mainDialogs::saveProgressDialog.isNull() || mainDialogs::saveProgressDialog->value() == 100; },
+        10000, 5));
+    receiver.clock.advance(ProgressDialog::closeDelayMs);
+    EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible());
+
+    const QByteArray memory = receiver.device->image();
+    const int slot = 1 * slotSize;
+    EXPECT_EQ(memory.mid(slot, 20), QByteArray("Night desk").leftJustified(20, ' '));
+    EXPECT_EQ(static_cast<quint8>(memory[slot + 27]), 1) << "alarm type of line 1";
+    EXPECT_EQ(static_cast<quint8>(memory[slot + 29]), 45) << "alarm time of line 1";
+}
+
+TEST(TransmittersOnDevice, AnEncodingErrorShowsItsAlertAndNoProgressStaysBehind) {
+    ConnectedReceiver receiver;
+    ASSERT_TRUE(receiver.ready);
+    const QByteArray before = receiver.device->image();
+    tabRow(3).alarmTimeController2.setText("4 5"); // no field takes this; a bad row must not be sent
+    receiver.barButton("saveButton")->click();
+    receiver.settle(0);
+    EXPECT_NE(openDialog("alertDialog"), nullptr);
+    EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible());
+    receiver.clock.advance(3000);
+    EXPECT_EQ(receiver.device->receivedCount(frames::CMD_SET_DATA), 0);
+    EXPECT_EQ(receiver.device->image(), before);
+}
