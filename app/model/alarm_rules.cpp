@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "model/choice_maps.h"
+#include "model/transmitter.h"
 
 #include <array>
 
@@ -44,9 +45,13 @@ bool hasDuplicateTransmiterItems(TabRowRec& row) {
                                .arg(p.alarmType)
                                .arg(p.notification));
     }
-    const bool match12 = lines[0] == lines[1];
-    const bool match13 = lines[0] == lines[2];
-    const bool match23 = lines[1] == lines[2];
+    // A line the row does not use is not stored (its relay is 0 in the image), so it cannot
+    // clash; otherwise two unused lines with equal values would block every choice on line 1.
+    const bool used2 = row.extraLines >= 1;
+    const bool used3 = row.extraLines >= 2;
+    const bool match12 = used2 && lines[0] == lines[1];
+    const bool match13 = used3 && lines[0] == lines[2];
+    const bool match23 = used3 && lines[1] == lines[2];
     console::printLine(
         QString("match12: %1, match13: %2, match23: %3").arg(yesNo(match12), yesNo(match13), yesNo(match23)));
     return match12 || match13 || match23;

@@ -7,8 +7,8 @@
 // The alarm lines of a receiver transmitter: no two of the three lines may be equal in relay,
 // alarm type and notification at once. UI thread only.
 
-// Whether two of the row's three lines match (shown or not). Prints each line's positions and
-// the three comparisons on the console.
+// Whether two of the lines the row uses (1 + extraLines) match in relay, alarm type and
+// notification. Prints each of the three lines' positions and the three comparisons.
 bool hasDuplicateTransmiterItems(TabRowRec& row);
 
 enum class AlarmChoice { relay, alarmType, notification };

@@ -6,6 +6,7 @@
 class ChoiceList;
 class QComboBox;
 class QLabel;
+class QObject;
 class QLineEdit;
 class QValidator;
 class QWidget;

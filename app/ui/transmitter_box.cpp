@@ -4,6 +4,7 @@
 #include "i18n/i18n_manager.h"
 #include "model/learn_button.h"
 #include "model/tab_row.h"
+#include "ui/edit_mode_keys.h"
 #include "ui/editor_fields.h"
 #include "ui/editor_kinds.h"
 #include "ui/transmitter_dialog.h"
@@ -110,6 +111,7 @@ TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narr
     lastLine->addWidget(summaryArea, 1);
     lastLine->addWidget(open, 0, Qt::AlignBottom | Qt::AlignRight);
     layout->addLayout(lastLine);
+    connect(&editModeNotifier(), &EditModeNotifier::changed, this, &TransmitterBox::refresh);
     refresh();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/editor_kinds.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -43,7 +43,10 @@ private:
         int perLine = 0;
         bool narrow = false;
         const void* kind = nullptr;
-        bool operator==(const Layout&) const = default;
+        bool operator==(const Layout& other) const {
+            return first == other.first && end == other.end && perLine == other.perLine && narrow == other.narrow &&
+                   kind == other.kind;
+        }
     };
 
     void computePageSize();

@@ -20,29 +20,33 @@ void setLine(TabRowRec& row, int line, const char* relay, const char* alarmType,
 
 } // namespace
 
-TEST(AlarmRules, EveryPairOfLinesIsComparedShownOrNotWithUnknownTextsAsMinusOne) {
+TEST(AlarmRules, OnlyTheLinesInUseAreComparedWithUnknownTextsAsMinusOne) {
     fixture::loadEnglish();
     TabRowRec& row = tabRow(4);
-    row.extraLines = 0;
     setLine(row, 0, "frm_relay_acc_2", "frm_alarm_type_1", "frm_notification_acc_0");
     setLine(row, 1, "", "frm_alarm_type_0", "frm_notification_acc_1");
     setLine(row, 2, "", "frm_alarm_type_0", "frm_notification_acc_1");
+    row.extraLines = 0;
     ConsoleCapture console;
-    EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "lines 2 and 3 match although not shown";
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row)) << "lines 2 and 3 are not in use";
     EXPECT_EQ(console.lines(), QStringList({"relayNx1 1, alarmNx1: 1, notificationNx1: 0",
                                             "relayNx2 -1, alarmNx2: 0, notificationNx2: 1",
                                             "relayNx3 -1, alarmNx3: 0, notificationNx3: 1",
-                                            "match12: false, match13: false, match23: true"}));
+                                            "match12: false, match13: false, match23: false"}));
+    row.extraLines = 2;
+    EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "two unknown relays match each other";
+    EXPECT_EQ(console.lines().last(), "match12: false, match13: false, match23: true");
 
-    setLine(row, 2, "frm_relay_acc_3", "frm_alarm_type_0", "frm_notification_acc_1");
-    EXPECT_FALSE(hasDuplicateTransmiterItems(row));
     setLine(row, 2, "frm_relay_acc_2", "frm_alarm_type_1", "frm_notification_acc_0");
     EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "lines 1 and 3";
+    row.extraLines = 1;
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row)) << "line 3 no longer in use";
 }
 
 TEST(AlarmRules, OnlyARelayChoiceIsSetBack) {
     fixture::loadEnglish();
     TabRowRec& row = tabRow(0);
+    row.extraLines = 2;
     setLine(row, 0, "frm_relay_acc_1", "frm_alarm_type_0", "frm_notification_acc_0");
     setLine(row, 1, "frm_relay_acc_2", "frm_alarm_type_0", "frm_notification_acc_0");
     setLine(row, 2, "frm_relay_acc_3", "frm_alarm_type_1", "frm_notification_acc_1");

@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(TransmitterDialog, DialogParts,
                                          DialogPartsCase{"receiverNextGen", DeviceType::RECEIVER_NEXT_GEN, true, false},
                                          DialogPartsCase{"pager", DeviceType::PAGER, false, true},
                                          DialogPartsCase{"pagerNextGen", DeviceType::PAGER_NEXT_GEN, false, true}),
-                         [](const testing::TestParamInfo<DialogPartsCase>& info) {
-                             return std::string(info.param.label);
+                         [](const testing::TestParamInfo<DialogPartsCase>& caseInfo) {
+                             return std::string(caseInfo.param.label);
                          });
 
 TEST(TransmitterDialog, FitsTheSmallestWindowAndTakesThirtyPercentOfAWideOne) {

@@ -33,8 +33,13 @@ struct ConnectedReceiver : TransmittersView {
         showTab();
     }
 
-    // The device hears a transmitter for slot `rowNumber` and reports it at its next answer.
+    // Once the learn command reached the device, it hears a transmitter for slot `rowNumber`
+    // and reports it at its next answer.
     bool learnReportArrives(int rowNumber, quint32 wirelessId) {
+        ++learnCommands;
+        if (!clock.advanceUntil([&] { return device->receivedCount(frames::CMD_LEARN) == learnCommands; }, 1000, 5)) {
+            return false;
+        }
         device->injectLearnReport(rowNumber, wirelessId, 0x12, 100);
         const bool handled = clock.advanceUntil(
             [&] { return tabRow(rowNumber - 1).learnState != BntLearnEnum::WAIT; }, 5000, 5);
@@ -44,6 +49,7 @@ struct ConnectedReceiver : TransmittersView {
 
     std::shared_ptr<sim::SimulatedDevice> device;
     bool ready = false;
+    int learnCommands = 0;
 };
 
 } // namespace
@@ -57,8 +63,6 @@ TEST(TransmittersOnDevice, TheLearnButtonGoesThroughLearnWaitEraseAndFinish) {
 
     learn->click();
     EXPECT_EQ(learn->text(), text("btnWait"));
-    ASSERT_TRUE(receiver.clock.advanceUntil([&] { return receiver.device->receivedCount(frames::CMD_LEARN) == 1; },
-                                            1000, 5));
     ASSERT_TRUE(receiver.learnReportArrives(6, 0x5A3C21));
     learn = receiver.inBox<QPushButton>(6, "learnButton");
     EXPECT_EQ(receiver.inBox<QLineEdit>(6, "wiIdField")->text(), "5A3C21");
@@ -98,9 +102,11 @@ TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemor
     QDialog* dialog = receiver.openTransmitterDialog(2);
     ASSERT_NE(dialog, nullptr);
     QComboBox* alarmType = dialog->findChild<QWidget*>("alarmLine1")->findChild<QComboBox*>("alarmTypeBox");
-    const int restore = alarmType->findText(text("frm_alarm_type_1"));
-    alarmType->setCurrentIndex(restore);
-    emit alarmType->activated(restore);
+    ASSERT_EQ(alarmType->currentText(), text("frm_alarm_type_1"));
+    const int message = alarmType->findText(text("frm_alarm_type_0"));
+    alarmType->setCurrentIndex(message);
+    emit alarmType->activated(message);
+    EXPECT_EQ(openDialog("alertDialog"), nullptr) << "the unused lines 2 and 3 do not clash";
     auto* time = dialog->findChild<QWidget*>("alarmLine1")->findChild<QLineEdit*>("alarmTimeField");
     time->clear();
     QTest::keyClicks(time, "45");
@@ -118,7 +124,7 @@ TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemor
     const QByteArray memory = receiver.device->image();
     const int slot = 1 * slotSize;
     EXPECT_EQ(memory.mid(slot, 20), QByteArray("Night desk").leftJustified(20, ' '));
-    EXPECT_EQ(static_cast<quint8>(memory[slot + 27]), 1) << "alarm type of line 1";
+    EXPECT_EQ(static_cast<quint8>(memory[slot + 27]), 0) << "alarm type of line 1";
     EXPECT_EQ(static_cast<quint8>(memory[slot + 29]), 45) << "alarm time of line 1";
 }
 

@@ -8,6 +8,7 @@
 #include "ui/transmitters_tab.h"
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "ui/editor_kinds.h"
 #include "ui/progress_dialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PageSizeCase{"width400KeepsThePrevious", DeviceType::PAGER, 400, 700, 5},
                     PageSizeCase{"tooLowForOneLine", DeviceType::RECEIVER, 1300, 200, 0},
                     PageSizeCase{"repeaterUnchanged", DeviceType::REPEATER, 1300, 700, 5}),
-    [](const testing::TestParamInfo<PageSizeCase>& info) { return std::string(info.param.label); });
+    [](const testing::TestParamInfo<PageSizeCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST(TransmittersPage, AResizeShowsTheFirstPageOfTheNewSizeAfter300Ms) {
     TransmittersWindow shown(DeviceType::RECEIVER, {1300, 800});

@@ -11,6 +11,9 @@
 #include "ui/my_home_page.h"
 #include "ui/progress_dialog.h"
 #include "ui/settings_dialog.h"
+#include "ui/transmitters_tab.h"
+
+#include "transmitter_screens.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
+    registerTransmittersPage();
     MyHomePage window;
     window.show();
     bool ok = true;
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
                                .arg(size.height()));
             }
         }
+        ok &= saveTransmitterScreens(window, folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");

@@ -1,0 +1,102 @@
+#include "transmitter_screens.h"
+
+#include "link/communication.h"
+#include "model/tab_row.h"
+#include "model/transmitter.h"
+#include "model/transmitter_table.h"
+#include "ui/my_home_page.h"
+#include "ui/transmitter_dialog.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <cstdio>
+
+namespace {
+
+const char* const names[] = {"Room 12 bed",      "Room 14 pull cord", "Night nurse",     "Entrance door",
+                             "Bathroom 2",       "Room 15 bed",       "Room 16 bed",     "Day room",
+                             "Kitchen smoke",    "Corridor west",     "Corridor east",   "Garden door",
+                             "Lift",             "Office",            "Staff room",      "Laundry"};
+
+void settle() {
+    for (int i = 0; i < 4; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+// Records that show every part: IDs, types, zones, a low battery, three alarm lines.
+void fillRecords(DeviceType type) {
+    communication::currentDeviceType = type;
+    communication::deviceCode = type == DeviceType::PAGER ? 1 : 9;
+    transmittersTab::setNumberOfTransmitters(16);
+    TransmitterList& records = transmittersTab::currentTransmitters();
+    for (int i = 0; i < 16; ++i) {
+        Transmitter& record = records[static_cast<size_t>(i)];
+        record = Transmitter{};
+        record.name = QString::fromLatin1(names[i]);
+        record.wiId = i % 5 == 4 ? QStringLiteral("0") : QString::number(0x1A2B30 + i * 7919, 16);
+        record.type = i % 9;
+        record.zone = i % 3;
+        record.relay1 = 1 + i % 3;
+        record.alarmType1 = i % 2;
+        record.notification1 = i % 4 == 3 ? 1 : 0;
+        record.alarmTime1 = 30;
+        record.relay2 = 2;
+        record.relay3 = 3;
+        record.extraLines = i == 0 ? 2 : 0;
+        record.lowBattery = i == 1 ? 1 : 0;
+    }
+    markRowsStale();
+}
+
+bool saveGrab(QWidget* widget, const QDir& folder, const QString& name) {
+    settle();
+    const QString path = folder.filePath(name + ".png");
+    if (!widget->grab().save(path)) {
+        std::fprintf(stderr, "vexo_screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+QWidget* openTransmitterDialog(MyHomePage& window) {
+    showTransmitterDialog(1, transmittersTab::tabRow(0), &window);
+    settle();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("transmitterDialog") && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool saveTransmitterScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
+    bool ok = true;
+    for (const DeviceType type : {DeviceType::RECEIVER_NEXT_GEN, DeviceType::PAGER}) {
+        fillRecords(type);
+        const QString kind = type == DeviceType::PAGER ? QStringLiteral("pager") : QStringLiteral("receiver");
+        for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(1920, 1080)}) {
+            window.resize(size);
+            window.build();
+            window.tabStrip()->setCurrentIndex(1);
+            settle();
+            window.build(); // the page knows its size once it is laid out
+            const QString name =
+                QStringLiteral("%1_%2_%3x%4").arg(prefix, kind).arg(size.width()).arg(size.height());
+            ok &= saveGrab(&window, folder, name + "_transmitters");
+            QWidget* dialog = openTransmitterDialog(window);
+            if (dialog == nullptr) {
+                std::fprintf(stderr, "vexo_screenshots: the transmitter dialog did not open\n");
+                ok = false;
+                continue;
+            }
+            ok &= saveGrab(dialog, folder, name + "_transmitter_dialog");
+            static_cast<QDialog*>(dialog)->reject();
+            settle();
+        }
+    }
+    window.tabStrip()->setCurrentIndex(0);
+    return ok;
+}
