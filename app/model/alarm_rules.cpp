@@ -83,7 +83,8 @@ bool chooseAlarmValue(TabRowRec& row, int line, AlarmChoice which, const QString
 }
 
 bool alarmTimeEditable(TabRowRec& row, int line) {
-    return getItemIndexByValue(transmittersTab::notificationValItems, rowLine(row, line).notificationValue) != 1;
+    return getItemIndexByValue(transmittersTab::notificationValItems, rowLine(row, line).notificationValue) !=
+           1;
 }
 
 bool addAlarmLine(TabRowRec& row) {

@@ -22,10 +22,6 @@ namespace {
 constexpr int highestAlarmTime = 255; // seconds; one byte in the image
 constexpr int alarmTimeWidth = 64;
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
-
 void select(QComboBox* box, const TextToNumberMap& map, const QString& value) {
     box->setCurrentIndex(box->findText(selectItemByValue(map, value)));
 }
@@ -49,9 +45,9 @@ AlarmLineWidget::AlarmLineWidget(int line, TabRowRec& row, const std::function<v
                        [this](const QString& chosenText) { chosen(AlarmChoice::relay, chosenText); });
     _alarmType = choiceBox(row.alarmTypeItems, values.alarmTypeValue,
                            [this](const QString& chosenText) { chosen(AlarmChoice::alarmType, chosenText); });
-    _notification = choiceBox(row.notificationItems, values.notificationValue, [this](const QString& chosenText) {
-        chosen(AlarmChoice::notification, chosenText);
-    });
+    _notification =
+        choiceBox(row.notificationItems, values.notificationValue,
+                  [this](const QString& chosenText) { chosen(AlarmChoice::notification, chosenText); });
     _relay->setObjectName(QStringLiteral("relayBox"));
     _alarmType->setObjectName(QStringLiteral("alarmTypeBox"));
     _notification->setObjectName(QStringLiteral("notificationBox"));
@@ -64,11 +60,11 @@ AlarmLineWidget::AlarmLineWidget(int line, TabRowRec& row, const std::function<v
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 6, 0, 6);
     layout->setSpacing(6);
-    layout->addWidget(labelled(text("frm_lbRelayAcoustic"), _relay));
-    layout->addWidget(labelled(text("frm_lbAlarmType"), _alarmType));
+    layout->addWidget(labelled(languageText("frm_lbRelayAcoustic"), _relay));
+    layout->addWidget(labelled(languageText("frm_lbAlarmType"), _alarmType));
     auto* notificationLine = new QHBoxLayout;
     notificationLine->setSpacing(8);
-    notificationLine->addWidget(labelled(text("frm_lbNotificationTime"), _notification), 1);
+    notificationLine->addWidget(labelled(languageText("frm_lbNotificationTime"), _notification), 1);
     notificationLine->addWidget(_alarmTime, 0, Qt::AlignBottom);
     layout->addLayout(notificationLine);
     if (line > 0) {
@@ -100,8 +96,8 @@ void AlarmLineWidget::redraw() {
 
 void AlarmLineWidget::chosen(AlarmChoice which, const QString& chosenText) {
     if (chooseAlarmValue(_row, _line, which, chosenText)) {
-        showAlertDialog(window()->parentWidget() ? window()->parentWidget() : window(), QStringLiteral("VexoTools"),
-                        text("frm_receiver_alarm_combination_warning"));
+        showAlertDialog(window()->parentWidget() ? window()->parentWidget() : window(),
+                        QStringLiteral("VexoTools"), languageText("frm_receiver_alarm_combination_warning"));
     }
     redraw();
 }

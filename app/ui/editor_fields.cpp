@@ -1,5 +1,6 @@
 #include "ui/editor_fields.h"
 
+#include "i18n/i18n_manager.h"
 #include "model/tab_row.h"
 #include "ui/page_header.h"
 #include "ui/text_binding.h"
@@ -46,13 +47,20 @@ void fillBox(QComboBox* box, const QStringList& entries, const QString& selected
 
 } // namespace
 
-QComboBox* choiceBox(ChoiceList& list, const QString& selected, const std::function<void(const QString&)>& onChosen) {
+QString languageText(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+QComboBox* choiceBox(ChoiceList& list, const QString& selected,
+                     const std::function<void(const QString&)>& onChosen) {
     auto* box = new QComboBox;
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(8);
     fillBox(box, list.entries(), selected);
-    QObject::connect(&list, &ChoiceList::changed, box,
-                     [box, &list] { fillBox(box, list.entries(), box->currentText()); });
+    // A refill keeps the user's choice, or selects the row's value once the list holds it.
+    QObject::connect(&list, &ChoiceList::changed, box, [box, &list, selected] {
+        fillBox(box, list.entries(), box->currentIndex() >= 0 ? box->currentText() : selected);
+    });
     QObject::connect(box, &QComboBox::activated, box, [box, onChosen](int) { onChosen(box->currentText()); });
     return box;
 }

@@ -12,9 +12,13 @@ class QValidator;
 class QWidget;
 class TextController;
 
+// The current language's text of a key.
+QString languageText(const char* key);
+
 // A choice box over a row's choice list with `selected` chosen (no selection when it is not
 // an entry). It follows refills of the list; onChosen gets the text the user picked.
-QComboBox* choiceBox(ChoiceList& list, const QString& selected, const std::function<void(const QString&)>& onChosen);
+QComboBox* choiceBox(ChoiceList& list, const QString& selected,
+                     const std::function<void(const QString&)>& onChosen);
 
 // A text field bound to a text holder both ways.
 QLineEdit* boundField(TextController& controller);

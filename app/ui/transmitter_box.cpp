@@ -23,10 +23,6 @@ namespace {
 constexpr int roundButtonSize = 32;
 constexpr int batteryHeight = 16;
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
-
 // White lines of a note sheet on the round button.
 QIcon notesIcon() {
     QPixmap picture(40, 40);
@@ -47,9 +43,10 @@ QToolButton* roundDialogButton() {
     button->setIconSize(QSize(roundButtonSize - 10, roundButtonSize - 10));
     button->setFixedSize(roundButtonSize, roundButtonSize);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { background: #1976d2; border: none; border-radius: %1px; }"
-                                         "QToolButton:hover { background: #1565c0; }")
-                              .arg(roundButtonSize / 2));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { background: #1976d2; border: none; border-radius: %1px; }"
+                       "QToolButton:hover { background: #1565c0; }")
+            .arg(roundButtonSize / 2));
     return button;
 }
 
@@ -61,7 +58,8 @@ TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narr
       _wiId(boundField(row.wiIdController)), _learn(learnButton(row.learnButtonController)) {
     setObjectName(QStringLiteral("transmitterBox%1").arg(row.index + 1));
     setFrameShape(QFrame::StyledPanel);
-    setStyleSheet(QStringLiteral("TransmitterBox { background: white; border: 1px solid #d0d0d0; border-radius: 6px; }"));
+    setStyleSheet(QStringLiteral(
+        "TransmitterBox { background: white; border: 1px solid #d0d0d0; border-radius: 6px; }"));
     _number->setObjectName(QStringLiteral("rowNumber"));
     QFont bold = _number->font();
     bold.setBold(true);
@@ -150,12 +148,12 @@ QWidget* TransmitterBox::summary(const EditorKind& kind) {
 }
 
 void TransmitterBox::refresh() {
-    _name->setPlaceholderText(text("lbName"));
-    _wiId->setPlaceholderText(text("lbWiID"));
+    _name->setPlaceholderText(languageText("lbName"));
+    _wiId->setPlaceholderText(languageText("lbWiID"));
     _wiId->setEnabled(_row.wiIdEnabled);
     _learn->setText(_row.learnButtonController.text());
     _battery->setVisible(_row.lowBattery);
     for (const SummaryLine& line : _summaryLines) {
-        line.caption->setText(line.key ? text(line.key) : QStringLiteral("Zone:"));
+        line.caption->setText(line.key ? languageText(line.key) : QStringLiteral("Zone:"));
     }
 }

@@ -17,7 +17,6 @@
 #include "ui/editor_kinds.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace transmittersTab {
 // The scroll position of the transmitter dialogs (pixels from the top).
@@ -42,10 +42,6 @@ constexpr double heightShare = 0.8;
 constexpr int smallestContentWidth = 340;
 constexpr int windowMargin = 24;
 constexpr int highestRssi = 255;
-
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
 
 QLineEdit* idField(TextController& controller, bool editable, const char* name) {
     QLineEdit* field = boundField(controller);
@@ -80,7 +76,7 @@ QToolButton* getCloseButton(QDialog* dialog) {
             screenToData();
         } catch (const InputError& error) {
             console::printLine(error.what());
-            showAlertDialog(dialog->parentWidget(), text("AppName"), QString::fromUtf8(error.what()));
+            showAlertDialog(dialog->parentWidget(), languageText("AppName"), QString::fromUtf8(error.what()));
             return;
         }
         windowRefresh::request();
@@ -123,7 +119,8 @@ void TransmitterDialog::fitToWindow() {
         return;
     }
     const int roomWidth = window->width() - 2 * windowMargin;
-    const int width = std::min(std::max(static_cast<int>(window->width() * widthShare), smallestContentWidth), roomWidth);
+    const int width =
+        std::min(std::max(static_cast<int>(window->width() * widthShare), smallestContentWidth), roomWidth);
     const int height = kind != nullptr && kind->dialogContentHeight > 0
                            ? kind->dialogContentHeight
                            : static_cast<int>(window->height() * heightShare);
@@ -146,6 +143,17 @@ void TransmitterDialog::redraw() {
     _scroll->verticalScrollBar()->setValue(position);
 }
 
+QWidget* TransmitterDialog::choiceField(ChoiceList& list, QString& value, TextController& shown,
+                                        const char* name, const char* labelKey) {
+    QComboBox* box = choiceBox(list, value, [this, &value, &shown](const QString& chosen) {
+        value = chosen;
+        shown.setText(chosen);
+        redraw();
+    });
+    box->setObjectName(QString::fromLatin1(name));
+    return labelled(languageText(labelKey), box);
+}
+
 QWidget* TransmitterDialog::content() {
     const EditorKind* kind = editorKindFor(communication::currentDeviceType);
     const bool receiver = kind != nullptr && kind->receiverParts;
@@ -160,31 +168,20 @@ QWidget* TransmitterDialog::content() {
     }
     QLineEdit* name = boundField(_row.nameController);
     name->setObjectName(QStringLiteral("nameField"));
-    layout->addWidget(labelled(text("frm_name2"), name));
+    layout->addWidget(labelled(languageText("frm_name2"), name));
 
-    QComboBox* type = choiceBox(_row.typeItems, _row.typeValue, [this](const QString& chosen) {
-        _row.typeValue = chosen;
-        _row.typeController.setText(chosen);
-        redraw();
-    });
-    type->setObjectName(QStringLiteral("typeBox"));
-    layout->addWidget(labelled(text("lbType"), type));
+    layout->addWidget(choiceField(_row.typeItems, _row.typeValue, _row.typeController, "typeBox", "lbType"));
     if (receiver) {
-        QComboBox* zone = choiceBox(_row.zoneItems, _row.zoneValue, [this](const QString& chosen) {
-            _row.zoneValue = chosen;
-            _row.zoneController.setText(chosen);
-            redraw();
-        });
-        zone->setObjectName(QStringLiteral("zoneBox"));
-        layout->addWidget(labelled(text("frm_receiver_zone_label"), zone));
+        layout->addWidget(choiceField(_row.zoneItems, _row.zoneValue, _row.zoneController, "zoneBox",
+                                      "frm_receiver_zone_label"));
     }
     QLineEdit* wiId = idField(_row.wiIdController, _row.wiIdEnabled, "wiIdField");
     wiId->setValidator(wirelessIdValidator(wiId));
-    layout->addWidget(labelled(text("lbWiID"), wiId));
+    layout->addWidget(labelled(languageText("lbWiID"), wiId));
     if (rssi) {
         QLineEdit* rssiField = idField(_row.rssiController, _row.rssiEnabled, "rssiField");
         rssiField->setValidator(digitsValidator(highestRssi, rssiField));
-        layout->addWidget(labelled(text("lbRssi"), rssiField));
+        layout->addWidget(labelled(languageText("lbRssi"), rssiField));
     }
 
     QPushButton* learn = learnButton(_row.learnButtonController);
@@ -202,7 +199,7 @@ QWidget* TransmitterDialog::content() {
     const auto lineRemoved = [this] { redraw(); };
     layout->addWidget(getAlarmNotificationLine(0, _row, lineRemoved));
     if (receiver) {
-        auto* add = new QPushButton(text("frm_btnADD"));
+        auto* add = new QPushButton(languageText("frm_btnADD"));
         add->setObjectName(QStringLiteral("addLineButton"));
         add->setAutoDefault(false);
         connect(add, &QPushButton::clicked, this, [this] {

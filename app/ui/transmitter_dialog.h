@@ -2,7 +2,9 @@
 
 #include "ui/overlay_dialog.h"
 
+class ChoiceList;
 class TabRowRec;
+class TextController;
 class QScrollArea;
 class QToolButton;
 
@@ -27,6 +29,9 @@ public:
 
 private:
     QWidget* content();
+    // A labelled choice box that sets the row's value and its shown text, then redraws.
+    QWidget* choiceField(ChoiceList& list, QString& value, TextController& shown, const char* name,
+                         const char* labelKey);
     void fitToWindow();
 
     TabRowRec& _row;

@@ -11,6 +11,7 @@
 #include "model/transmitter_table.h"
 #include "ui/alert_dialog.h"
 #include "ui/edit_mode_keys.h"
+#include "ui/editor_fields.h"
 #include "ui/editor_kinds.h"
 #include "ui/page_header.h"
 #include "ui/save_dialog.h"
@@ -31,10 +32,6 @@ namespace {
 
 constexpr int narrowestWidth = 400; // up to this window width a box stacks its elements
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
-
 QPushButton* barButton(const char* name) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(name));
@@ -54,9 +51,9 @@ std::function<bool()> saveEncoder() {
 } // namespace
 
 TransmittersReceiverTab::TransmittersReceiverTab(RedrawCallback redraw, QWidget* parent)
-    : TabPage(std::move(redraw), parent), _table(new QScrollArea), _grid(new QWidget), _save(barButton("saveButton")),
-      _clear(barButton("clearAllButton")), _previous(barButton("previousPageButton")),
-      _next(barButton("nextPageButton")), _position(new QLabel) {
+    : TabPage(std::move(redraw), parent), _table(new QScrollArea), _grid(new QWidget),
+      _save(barButton("saveButton")), _clear(barButton("clearAllButton")),
+      _previous(barButton("previousPageButton")), _next(barButton("nextPageButton")), _position(new QLabel) {
     setObjectName(QStringLiteral("transmittersPage"));
     _table->setObjectName(QStringLiteral("transmitterTable"));
     _table->setWidgetResizable(true);
@@ -102,8 +99,8 @@ void TransmittersReceiverTab::computePageSize() {
 void TransmittersReceiverTab::refresh() {
     using namespace transmittersTab;
     ensureRowsFilled();
-    _save->setText(text("btnSave"));
-    _clear->setText(text("frm_clearall"));
+    _save->setText(languageText("btnSave"));
+    _clear->setText(languageText("frm_clearall"));
     if (window() == this) {
         return; // not placed in the window yet: its first size change lays it out
     }
@@ -120,9 +117,10 @@ void TransmittersReceiverTab::layOutTable() {
     const EditorKind* kind = editorKindFor(communication::currentDeviceType);
     const int width = window()->width();
     const Layout wanted{pageStart, transmittersEnd, boxesPerLine(width), width <= narrowestWidth, kind};
-    _position->setText(transmittersEnd > pageStart
-                           ? QStringLiteral("%1\u2013%2 / %3").arg(pageStart + 1).arg(transmittersEnd).arg(transmitterCount)
-                           : QString());
+    _position->setText(
+        transmittersEnd > pageStart
+            ? QStringLiteral("%1\u2013%2 / %3").arg(pageStart + 1).arg(transmittersEnd).arg(transmitterCount)
+            : QString());
     if (wanted == _shown) {
         for (TransmitterBox* box : _boxes) {
             box->refresh();
@@ -160,7 +158,8 @@ void TransmittersReceiverTab::save() {
         // The pager encoder plugs in through its ImageKind entry; until then nothing is sent.
         console::printLine("Save Transmitters");
         console::printLine("No encoder for this device kind: nothing saved");
-        showAlertDialog(window(), text("AppName"), QStringLiteral("Saving is not available for this device yet."));
+        showAlertDialog(window(), languageText("AppName"),
+                        QStringLiteral("Saving is not available for this device yet."));
         return;
     }
     saveWithProgress(window(), [encoder] {
@@ -208,7 +207,8 @@ void TransmittersReceiverTab::afterResize() {
 }
 
 void registerTransmittersPage() {
-    registerPageFactory(PageKind::Transmitters,
-                        [](const TabPage::RedrawCallback& redraw) { return new TransmittersReceiverTab(redraw); });
+    registerPageFactory(PageKind::Transmitters, [](const TabPage::RedrawCallback& redraw) {
+        return new TransmittersReceiverTab(redraw);
+    });
     installKeyHandler();
 }

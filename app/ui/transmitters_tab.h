@@ -44,8 +44,8 @@ private:
         bool narrow = false;
         const void* kind = nullptr;
         bool operator==(const Layout& other) const {
-            return first == other.first && end == other.end && perLine == other.perLine && narrow == other.narrow &&
-                   kind == other.kind;
+            return first == other.first && end == other.end && perLine == other.perLine &&
+                   narrow == other.narrow && kind == other.kind;
         }
     };
 

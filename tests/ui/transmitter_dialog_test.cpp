@@ -58,14 +58,15 @@ TEST_P(DialogParts, FollowTheDeviceKind) {
     EXPECT_EQ(tabRow(77).relayItems.entries().size(), 3u) << "every row's lists were refilled";
 }
 
-INSTANTIATE_TEST_SUITE_P(TransmitterDialog, DialogParts,
-                         testing::Values(DialogPartsCase{"receiver", DeviceType::RECEIVER, true, false},
-                                         DialogPartsCase{"receiverNextGen", DeviceType::RECEIVER_NEXT_GEN, true, false},
-                                         DialogPartsCase{"pager", DeviceType::PAGER, false, true},
-                                         DialogPartsCase{"pagerNextGen", DeviceType::PAGER_NEXT_GEN, false, true}),
-                         [](const testing::TestParamInfo<DialogPartsCase>& caseInfo) {
-                             return std::string(caseInfo.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    TransmitterDialog, DialogParts,
+    testing::Values(DialogPartsCase{"receiver", DeviceType::RECEIVER, true, false},
+                    DialogPartsCase{"receiverNextGen", DeviceType::RECEIVER_NEXT_GEN, true, false},
+                    DialogPartsCase{"pager", DeviceType::PAGER, false, true},
+                    DialogPartsCase{"pagerNextGen", DeviceType::PAGER_NEXT_GEN, false, true}),
+    [](const testing::TestParamInfo<DialogPartsCase>& caseInfo) {
+        return std::string(caseInfo.param.label);
+    });
 
 TEST(TransmitterDialog, FitsTheSmallestWindowAndTakesThirtyPercentOfAWideOne) {
     for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
@@ -118,8 +119,8 @@ TEST(TransmitterDialog, AddShowsLinesTwoAndThreeAndDeleteTakesTheLastShown) {
     EXPECT_TRUE(console.contains("tabRecord 0: 1"));
     EXPECT_TRUE(has(dialog, "alarmLine2"));
     EXPECT_FALSE(has(dialog, "alarmLine3"));
-    EXPECT_FALSE(has(dialog, "alarmLine1") && dialog->findChild<QWidget*>("alarmLine1")->findChild<QAbstractButton*>(
-                                                  "deleteLineButton"))
+    EXPECT_FALSE(has(dialog, "alarmLine1") &&
+                 dialog->findChild<QWidget*>("alarmLine1")->findChild<QAbstractButton*>("deleteLineButton"))
         << "the first line has no Delete";
 }
 
@@ -179,4 +180,12 @@ TEST(TransmitterDialog, TheAlarmTimeTakesDigitsUpTo255AndIsGreyForContinuous) {
     choose(lineBox(dialog, 1, "notificationBox"), text("frm_notification_acc_0"));
     EXPECT_TRUE(time->isEnabled());
     EXPECT_EQ(time->text(), "30");
+}
+
+TEST(TransmitterDialog, ATypeListRefilledWhileTheDialogIsBuiltStillSelectsTheRowsType) {
+    TransmittersWindow shown(DeviceType::RECEIVER);
+    tabRow(1).typeItems.fill(TextToNumberMap{}); // lists built before the language was read
+    QDialog* dialog = shown.openTransmitterDialog(2);
+    EXPECT_EQ(dialog->findChild<QComboBox*>("typeBox")->currentText(), tabRow(1).typeValue);
+    EXPECT_FALSE(tabRow(1).typeValue.isEmpty());
 }

@@ -37,7 +37,8 @@ struct ConnectedReceiver : TransmittersView {
     // and reports it at its next answer.
     bool learnReportArrives(int rowNumber, quint32 wirelessId) {
         ++learnCommands;
-        if (!clock.advanceUntil([&] { return device->receivedCount(frames::CMD_LEARN) == learnCommands; }, 1000, 5)) {
+        if (!clock.advanceUntil([&] { return device->receivedCount(frames::CMD_LEARN) == learnCommands; },
+                                1000, 5)) {
             return false;
         }
         device->injectLearnReport(rowNumber, wirelessId, 0x12, 100);
@@ -116,7 +117,10 @@ TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemor
     receiver.barButton("saveButton")->click();
     ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
     ASSERT_TRUE(receiver.clock.advanceUntil(
-        [] { return mainDialogs::saveProgressDialog.isNull() || mainDialogs::saveProgressDialog->value() == 100; },
+        [] {
+            return mainDialogs::saveProgressDialog.isNull() ||
+                   mainDialogs::saveProgressDialog->value() == 100;
+        },
         10000, 5));
     receiver.clock.advance(ProgressDialog::closeDelayMs);
     EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible());

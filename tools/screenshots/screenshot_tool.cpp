@@ -13,6 +13,7 @@
 #include "ui/settings_dialog.h"
 #include "ui/transmitters_tab.h"
 
+#include "shots.h"
 #include "transmitter_screens.h"
 
 #include <QApplication>
@@ -40,12 +41,6 @@ const DeviceSample samples[] = {
     {"pager_next_gen", 7, "Ward 3 Nurse Station", "PN2025-00318", "V401"},
 };
 
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-    }
-}
-
 void applySample(const DeviceSample& sample) {
     if (sample.code < 0) {
         communication::currentDeviceType = DeviceType::NONE;
@@ -58,16 +53,6 @@ void applySample(const DeviceSample& sample) {
     mainModule::deviceNameController.setText(QString::fromLatin1(sample.name));
     mainModule::serialNumberController.setText(QString::fromLatin1(sample.serial));
     mainModule::softVersionController.setText(QString::fromLatin1(sample.version));
-}
-
-bool save(QWidget* widget, const QDir& folder, const QString& name) {
-    settle();
-    const QString path = folder.filePath(name + ".png");
-    if (!widget->grab().save(path)) {
-        std::fprintf(stderr, "vexo_screenshots: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
 }
 
 bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {

@@ -1,5 +1,7 @@
 #include "transmitter_screens.h"
 
+#include "shots.h"
+
 #include "link/communication.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
@@ -13,16 +15,11 @@
 
 namespace {
 
-const char* const names[] = {"Room 12 bed",      "Room 14 pull cord", "Night nurse",     "Entrance door",
-                             "Bathroom 2",       "Room 15 bed",       "Room 16 bed",     "Day room",
-                             "Kitchen smoke",    "Corridor west",     "Corridor east",   "Garden door",
-                             "Lift",             "Office",            "Staff room",      "Laundry"};
-
-void settle() {
-    for (int i = 0; i < 4; ++i) {
-        QApplication::processEvents();
-    }
-}
+const char* const names[] = {
+    "Room 12 bed",   "Room 14 pull cord", "Night nurse", "Entrance door", "Bathroom 2",
+    "Room 15 bed",   "Room 16 bed",       "Day room",    "Kitchen smoke", "Corridor west",
+    "Corridor east", "Garden door",       "Lift",        "Office",        "Staff room",
+    "Laundry"};
 
 // Records that show every part: IDs, types, zones, a low battery, three alarm lines.
 void fillRecords(DeviceType type) {
@@ -47,16 +44,6 @@ void fillRecords(DeviceType type) {
         record.lowBattery = i == 1 ? 1 : 0;
     }
     markRowsStale();
-}
-
-bool saveGrab(QWidget* widget, const QDir& folder, const QString& name) {
-    settle();
-    const QString path = folder.filePath(name + ".png");
-    if (!widget->grab().save(path)) {
-        std::fprintf(stderr, "vexo_screenshots: cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
 }
 
 QWidget* openTransmitterDialog(MyHomePage& window) {
@@ -85,14 +72,14 @@ bool saveTransmitterScreens(MyHomePage& window, const QDir& folder, const QStrin
             window.build(); // the page knows its size once it is laid out
             const QString name =
                 QStringLiteral("%1_%2_%3x%4").arg(prefix, kind).arg(size.width()).arg(size.height());
-            ok &= saveGrab(&window, folder, name + "_transmitters");
+            ok &= save(&window, folder, name + "_transmitters");
             QWidget* dialog = openTransmitterDialog(window);
             if (dialog == nullptr) {
                 std::fprintf(stderr, "vexo_screenshots: the transmitter dialog did not open\n");
                 ok = false;
                 continue;
             }
-            ok &= saveGrab(dialog, folder, name + "_transmitter_dialog");
+            ok &= save(dialog, folder, name + "_transmitter_dialog");
             static_cast<QDialog*>(dialog)->reject();
             settle();
         }
