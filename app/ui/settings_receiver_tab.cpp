@@ -46,8 +46,21 @@ QLineEdit* fixedWidth(QLineEdit* field, int width) {
     return field;
 }
 
+// The page's number fields: two digits at most, 50 pixels wide.
+QLineEdit* shortNumberField(TextController& controller, const char* objectName) {
+    return fixedWidth(numberField(controller, objectName, numberDigits), numberFieldWidth);
+}
+
 QVBoxLayout* linesOf(QWidget* box) {
     return static_cast<QVBoxLayout*>(box->layout());
+}
+
+// A bold heading, its explanation and the radio group of the choice they describe.
+RadioGroup* addChoice(QVBoxLayout* lines, const char* headingKey, const char* infoKey, RadioGroup* group) {
+    lines->addWidget(heading(headingKey));
+    lines->addWidget(explanation(infoKey));
+    lines->addWidget(group);
+    return group;
 }
 
 QWidget* column(std::initializer_list<QWidget*> parts) {
@@ -108,23 +121,19 @@ SettingsReceiverTab::SettingsReceiverTab(RedrawCallback redraw, QWidget* parent)
 QWidget* SettingsReceiverTab::onOffButtonBox() {
     QFrame* box = settingsBox("onOffButtonBox");
     QVBoxLayout* lines = linesOf(box);
-    lines->addWidget(heading("frm_lbOnOffButton"));
-    lines->addWidget(explanation("frm_lbOnOffButtonInfo"));
-    _onOffButtons = enumRadioGroup(_onOffButton,
-                                   {{"frm_rbOnOffButtonPress", OnOffButton::onOff},
-                                    {"frm_rbOnOffButtonNotTunned", OnOffButton::cantTurnOff},
-                                    {"frm_rbOnOffButtonPushTime", OnOffButton::pushTime}},
-                                   [this] { choiceStored(); });
-    lines->addWidget(_onOffButtons);
-    _pushTimeField =
-        fixedWidth(numberField(onOffButtonController(), "pushTimeField", numberDigits), numberFieldWidth);
+    _onOffButtons = addChoice(lines, "frm_lbOnOffButton", "frm_lbOnOffButtonInfo",
+                              enumRadioGroup(_onOffButton,
+                                             {{"frm_rbOnOffButtonPress", OnOffButton::onOff},
+                                              {"frm_rbOnOffButtonNotTunned", OnOffButton::cantTurnOff},
+                                              {"frm_rbOnOffButtonPushTime", OnOffButton::pushTime}},
+                                             [this] { choiceStored(); }));
+    _pushTimeField = shortNumberField(onOffButtonController(), "pushTimeField");
     lines->addWidget(fieldWithText(_pushTimeField, "frm_lbOnOffButtonPushTimeInfo"));
     lines->addWidget(emptyLine());
     lines->addWidget(heading("frm_lbVolumeOptions"));
     lines->addWidget(explanation("frm_lbVolueOptionsInfo"));
     lines->addWidget(explanation("frm_lbBuzzerVol"));
-    QLineEdit* volume =
-        fixedWidth(numberField(volumeController(), "volumeField", numberDigits), numberFieldWidth);
+    QLineEdit* volume = shortNumberField(volumeController(), "volumeField");
     lines->addWidget(fieldWithText(volume, "frm_lbOnOffButtonPushTimeInfo"));
     return box;
 }
@@ -135,21 +144,17 @@ QWidget* SettingsReceiverTab::onOffLedBox() {
     lines->addWidget(heading("frm_lbLed"));
     lines->addWidget(explanation("frm_lbLedInfo"));
     lines->addSpacing(subHeadingGap);
-    lines->addWidget(heading("frm_lblSwitchingOn"));
-    lines->addWidget(explanation("frm_lbGreenLedInfo"));
-    _greenLedButtons = enumRadioGroup(_greenLedOnOffButton,
-                                      {{"frm_rbGreenLedContinously", GreenLedButton::ledOn},
-                                       {"frm_rbGreenLedAfter2Sec", GreenLedButton::ledOff}},
-                                      [this] { choiceStored(); });
-    lines->addWidget(_greenLedButtons);
+    _greenLedButtons = addChoice(lines, "frm_lblSwitchingOn", "frm_lbGreenLedInfo",
+                                 enumRadioGroup(_greenLedOnOffButton,
+                                                {{"frm_rbGreenLedContinously", GreenLedButton::ledOn},
+                                                 {"frm_rbGreenLedAfter2Sec", GreenLedButton::ledOff}},
+                                                [this] { choiceStored(); }));
     lines->addWidget(emptyLine());
-    lines->addWidget(heading("frm_lbDuringAnAlarm"));
-    lines->addWidget(explanation("frm_lblRedLedInfo"));
-    _redLedButtons = enumRadioGroup(_redLedButton,
-                                    {{"frm_rbRedLedRelayTime", RedLedButton::ledOnBuzzer},
-                                     {"frm_rbRedLedContinously", RedLedButton::ledOnConfirm}},
-                                    [this] { choiceStored(); });
-    lines->addWidget(_redLedButtons);
+    _redLedButtons = addChoice(lines, "frm_lbDuringAnAlarm", "frm_lblRedLedInfo",
+                               enumRadioGroup(_redLedButton,
+                                              {{"frm_rbRedLedRelayTime", RedLedButton::ledOnBuzzer},
+                                               {"frm_rbRedLedContinously", RedLedButton::ledOnConfirm}},
+                                              [this] { choiceStored(); }));
     return box;
 }
 
@@ -168,8 +173,7 @@ QWidget* SettingsReceiverTab::delayTimeBox() {
     };
     for (const auto& delay : delays) {
         lines->addWidget(explanation(delay.labelKey));
-        QLineEdit* field =
-            fixedWidth(numberField(delay.controller, delay.fieldName, numberDigits), numberFieldWidth);
+        QLineEdit* field = shortNumberField(delay.controller, delay.fieldName);
         lines->addWidget(fieldWithText(field, delay.infoKey));
     }
     return box;

@@ -83,10 +83,12 @@ QString alertMessage() {
 struct SaveWatch {
     int highest = -1;
     bool showedDone = false;
+    bool closedBeforeDone = false;
     bool closed() const {
         return mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible();
     }
     void look() {
+        closedBeforeDone |= closed() && !showedDone;
         if (!closed()) {
             highest = std::max(highest, mainDialogs::saveProgressDialog->value());
             showedDone |= mainDialogs::saveProgressDialog->message() == "Done!";
@@ -119,6 +121,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
         },
         20000, 5));
     EXPECT_EQ(watch.highest, 100);
+    EXPECT_FALSE(watch.closedBeforeDone) << "the dialog stays until the device confirmed the last block";
     EXPECT_TRUE(console.contains("Save programming completed!"));
     session.clock.advance(ProgressDialog::closeDelayMs);
     EXPECT_TRUE(watch.closed()) << "the finished dialog closes itself";
