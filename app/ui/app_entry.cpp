@@ -7,6 +7,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/startup_watchdog.h"
 #include "ui/my_home_page.h"
+#include "ui/settings_receiver_tab.h"
 
 #include <QLocale>
 
@@ -22,6 +23,7 @@ QMainWindow* startApp() {
         const QString language = settingsFile::loadFromSettings("currentLanguage");
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
+        registerReceiverSettingsPage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();

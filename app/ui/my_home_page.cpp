@@ -5,6 +5,7 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "model/choice_maps.h"
 #include "ui/connection_hooks.h"
 #include "ui/header_bar.h"
 #include "ui/main_menu.h"
@@ -90,6 +91,7 @@ void MyHomePage::build() {
     const std::vector<TabSpec>& tabs = tabsFor(communication::currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
 
+    initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
     _header->setCaptions(text("frm_connect"), text("frm_break"));
     _header->showConnectionActive(mainModule::connectionActive);

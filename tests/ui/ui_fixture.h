@@ -6,6 +6,7 @@
 #include "sim/simulated_port.h"
 #include "test_support.h"
 #include "ui/my_home_page.h"
+#include "ui/settings_receiver_tab.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,6 +27,7 @@ struct WindowFixture {
         english.readFileContent("English");
         settingsFile::loadFromSettings("currentLanguage"); // creates the settings file, as start-up does
         sim::installSimulatedPorts();
+        registerReceiverSettingsPage();
         window = std::make_unique<MyHomePage>();
         window->show();
     }
