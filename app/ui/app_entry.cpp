@@ -7,6 +7,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/startup_watchdog.h"
 #include "ui/my_home_page.h"
+#include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QLocale>
@@ -24,6 +25,7 @@ QMainWindow* startApp() {
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
         registerTransmittersPage();
+        registerReceiverSettingsPage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();

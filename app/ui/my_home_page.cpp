@@ -92,6 +92,7 @@ void MyHomePage::build() {
     const std::vector<TabSpec>& tabs = tabsFor(communication::currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
 
+    initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
     _header->setCaptions(text("frm_connect"), text("frm_break"));
     _header->showConnectionActive(mainModule::connectionActive);

@@ -6,6 +6,7 @@
 #include "sim/simulated_port.h"
 #include "test_support.h"
 #include "ui/my_home_page.h"
+#include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ struct WindowFixture {
         settingsFile::loadFromSettings("currentLanguage"); // creates the settings file, as start-up does
         sim::installSimulatedPorts();
         registerTransmittersPage();
+        registerReceiverSettingsPage();
         window = std::make_unique<MyHomePage>();
         window->show();
     }

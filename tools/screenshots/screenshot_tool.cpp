@@ -6,11 +6,13 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/identification.h"
+#include "model/receiver_settings.h"
 #include "ui/about_dialog.h"
 #include "ui/alert_dialog.h"
 #include "ui/my_home_page.h"
 #include "ui/progress_dialog.h"
 #include "ui/settings_dialog.h"
+#include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include "shots.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -62,6 +66,28 @@ bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
     return saved;
 }
 
+// The receiver settings tab at the smallest, the usual and a full-HD window, plus the whole
+// scrolled content of the narrow one.
+bool saveReceiverSettings(MyHomePage& window, const QDir& folder, const QString& prefix) {
+    applySample(samples[1]);
+    settingsTab::setDeviceName(QStringLiteral("Main Entrance"));
+    bool ok = true;
+    for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(1920, 1080), QSize(480, 640)}) {
+        window.resize(size);
+        window.build();
+        TabPage* page = window.page(PageKind::ReceiverSettings);
+        window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
+        const QString name =
+            QStringLiteral("%1_receiver_settings_%2x%3").arg(prefix).arg(size.width()).arg(size.height());
+        ok &= save(&window, folder, name);
+        if (auto* area = page->findChild<QScrollArea*>()) {
+            ok &= save(area->widget(), folder, name + "_content");
+        }
+    }
+    window.tabStrip()->setCurrentIndex(0);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +104,7 @@ int main(int argc, char** argv) {
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
     registerTransmittersPage();
+    registerReceiverSettingsPage();
     MyHomePage window;
     window.show();
     bool ok = true;
@@ -99,6 +126,7 @@ int main(int argc, char** argv) {
             }
         }
         ok &= saveTransmitterScreens(window, folder, prefix);
+        ok &= saveReceiverSettings(window, folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");

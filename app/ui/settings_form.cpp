@@ -1,0 +1,130 @@
+#include "ui/settings_form.h"
+
+#include "i18n/i18n_manager.h"
+#include "ui/text_binding.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr const char* textKeyProperty = "textKey";
+constexpr int boxMargin = 14;
+constexpr int boxSpacing = 6;
+
+void showKeyedText(QWidget* widget) {
+    const QVariant key = widget->property(textKeyProperty);
+    if (!key.isValid()) {
+        return;
+    }
+    const QString text = I18Manager::getString(key.toString());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        field->setPlaceholderText(text);
+    }
+}
+
+} // namespace
+
+void setTextKey(QWidget* widget, const char* key) {
+    widget->setProperty(textKeyProperty, QString::fromLatin1(key));
+    showKeyedText(widget);
+}
+
+void retranslate(QWidget* root) {
+    showKeyedText(root);
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        showKeyedText(child);
+    }
+}
+
+QFrame* settingsBox(const char* objectName) {
+    auto* box = new QFrame;
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #b9c4ce; "
+                                      "border-radius: 4px; }")
+                           .arg(box->objectName()));
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(boxMargin, boxMargin, boxMargin, boxMargin);
+    lines->setSpacing(boxSpacing);
+    return box;
+}
+
+QLabel* heading(const char* key) {
+    auto* label = new QLabel;
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setWordWrap(true);
+    setTextKey(label, key);
+    return label;
+}
+
+QLabel* explanation(const char* key) {
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    setTextKey(label, key);
+    return label;
+}
+
+QWidget* emptyLine() {
+    auto* line = new QWidget;
+    line->setFixedHeight(line->fontMetrics().height());
+    return line;
+}
+
+QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits) {
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setPlaceholderText(QStringLiteral("Number"));
+    field->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), field));
+    bindLineEdit(field, controller);
+    return field;
+}
+
+QWidget* fieldWithText(QWidget* field, const char* textKey) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field, 0, Qt::AlignTop);
+    layout->addWidget(explanation(textKey), 1);
+    return row;
+}
+
+RadioGroup::RadioGroup(const std::vector<Choice>& choices, std::function<int()> read,
+                       std::function<void(int)> choose, QWidget* parent)
+    : QWidget(parent), _group(new QButtonGroup(this)), _read(std::move(read)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (const Choice& choice : choices) {
+        auto* button = new QRadioButton;
+        button->setObjectName(QString::fromLatin1(choice.key));
+        setTextKey(button, choice.key);
+        _group->addButton(button, choice.value);
+        layout->addWidget(button);
+    }
+    connect(_group, &QButtonGroup::idClicked, this,
+            [choose = std::move(choose)](int value) { choose(value); });
+    refresh();
+}
+
+void RadioGroup::refresh() {
+    if (QAbstractButton* chosen = _group->button(_read())) {
+        chosen->setChecked(true);
+    }
+}
+
+QRadioButton* RadioGroup::button(int value) const {
+    return qobject_cast<QRadioButton*>(_group->button(value));
+}

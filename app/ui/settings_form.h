@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TextController;
+
+// Building blocks of the device settings pages. Captions are language keys: a widget given a
+// key shows its text now and again at every retranslate(), so a language switch reaches it at
+// the next refresh. UI thread only.
+
+// Remembers the key of a QLabel's or button's caption, or of a QLineEdit's hint, and shows
+// its text.
+void setTextKey(QWidget* widget, const char* key);
+// Shows the current language's text for every keyed widget under root (root included).
+void retranslate(QWidget* root);
+
+// A framed white box with a vertical layout for its lines.
+QFrame* settingsBox(const char* objectName);
+// A bold caption; a wrapped explanation; an empty line of one text height.
+QLabel* heading(const char* key);
+QLabel* explanation(const char* key);
+QWidget* emptyLine();
+
+// A field for a whole number: hint "Number", accepts nothing but digits (at most maxDigits),
+// bound both ways to the controller. Text set by the program is shown as it is.
+QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits);
+// The field with a wrapped text on its right.
+QWidget* fieldWithText(QWidget* field, const char* textKey);
+
+// Radio buttons, one under the other, for the values of one setting. Choosing a button hands
+// its value to the choose function; refresh() checks the button of read().
+class RadioGroup : public QWidget {
+    Q_OBJECT
+public:
+    struct Choice {
+        const char* key; // caption; also the button's object name
+        int value;
+    };
+
+    RadioGroup(const std::vector<Choice>& choices, std::function<int()> read, std::function<void(int)> choose,
+               QWidget* parent = nullptr);
+
+    void refresh();
+    QRadioButton* button(int value) const;
+
+private:
+    QButtonGroup* _group;
+    std::function<int()> _read;
+};
+
+// A RadioGroup on an enumeration variable of a settings module: choosing stores the value in
+// the variable, then calls chosen.
+template <class Enum>
+RadioGroup* enumRadioGroup(Enum& variable, std::initializer_list<std::pair<const char*, Enum>> choices,
+                           const std::function<void()>& chosen) {
+    std::vector<RadioGroup::Choice> items;
+    for (const auto& [key, value] : choices) {
+        items.push_back({key, static_cast<int>(value)});
+    }
+    return new RadioGroup(
+        items, [&variable] { return static_cast<int>(variable); },
+        [&variable, chosen](int value) {
+            variable = static_cast<Enum>(value);
+            if (chosen) {
+                chosen();
+            }
+        });
+}

@@ -1,0 +1,181 @@
+#include "core/main_state.h"
+#include "link/communication.h"
+#include "link/frames.h"
+#include "model/receiver_settings.h"
+#include "ui/header_bar.h"
+#include "ui/progress_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui/settings_receiver_tab.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace settingsTab;
+
+namespace {
+
+constexpr int volumeOffset = 610;
+constexpr int redLedOffset = 612;
+constexpr int nameOffset = 631;
+constexpr int nameWidth = 16;
+
+// A technician's session on the receiver settings tab of a simulated two-relay receiver.
+struct SaveFixture : WindowFixture {
+    explicit SaveFixture(sim::SimFaults faults = {}) {
+        sim::SimulatedDeviceSetup setup;
+        setup.code = 9;
+        setup.faults = faults;
+        device = sim::installSimulatedDevice(setup);
+        original = device->image();
+    }
+
+    // Connect from the window and wait until the image has been read and the loader closed.
+    void connectAndRead() {
+        window->headerBar()->connectButton()->click();
+        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 10000, 5));
+        clock.advance(ProgressDialog::closeDelayMs);
+        window->tabStrip()->setCurrentIndex(2);
+        page = window->page(PageKind::ReceiverSettings);
+        ASSERT_NE(dynamic_cast<SettingsReceiverTab*>(page), nullptr);
+    }
+
+    void breakConnection() {
+        window->headerBar()->breakButton()->click();
+        clock.advance(1000);
+        ASSERT_FALSE(mainModule::connectionActive);
+    }
+
+    template <class T = QLineEdit> T* find(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void retype(const char* fieldName, const QString& typed) {
+        QLineEdit* field = find(fieldName);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+    }
+
+    void pressStore() { QTest::mouseClick(find<QPushButton>("frm_store"), Qt::LeftButton); }
+
+    std::shared_ptr<sim::SimulatedDevice> device;
+    QByteArray original;
+    TabPage* page = nullptr;
+};
+
+QString alertMessage() {
+    auto* alert = openDialog("alertDialog");
+    if (!alert) {
+        return {};
+    }
+    auto* message = alert->findChild<QLabel*>("alertMessage");
+    return message ? message->text() : QString();
+}
+
+// What the saving dialog showed until it closed.
+struct SaveWatch {
+    int highest = -1;
+    bool showedDone = false;
+    bool closedBeforeDone = false;
+    bool closed() const {
+        return mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible();
+    }
+    void look() {
+        closedBeforeDone |= closed() && !showedDone;
+        if (!closed()) {
+            highest = std::max(highest, mainDialogs::saveProgressDialog->value());
+            showedDone |= mainDialogs::saveProgressDialog->message() == "Done!";
+        }
+    }
+};
+
+} // namespace
+
+TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnecting) {
+    SaveFixture session;
+    ConsoleCapture console;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    ASSERT_EQ(session.find("volumeField")->text(), QString::number(session.original[volumeOffset]));
+
+    session.retype("volumeField", "7");
+    session.retype("devNameField", "Lobby");
+    auto* redLed = session.find<QRadioButton>("frm_rbRedLedContinously");
+    QTest::mouseClick(redLed, Qt::LeftButton, {}, QPoint(8, redLed->height() / 2));
+    session.pressStore();
+    ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
+    EXPECT_TRUE(mainDialogs::saveProgressDialog->isVisible());
+    EXPECT_TRUE(console.contains("Save button pressed!"));
+
+    SaveWatch watch;
+    ASSERT_TRUE(session.clock.advanceUntil(
+        [&] {
+            watch.look();
+            return watch.showedDone;
+        },
+        20000, 5));
+    EXPECT_EQ(watch.highest, 100);
+    EXPECT_FALSE(watch.closedBeforeDone) << "the dialog stays until the device confirmed the last block";
+    EXPECT_TRUE(console.contains("Save programming completed!"));
+    session.clock.advance(ProgressDialog::closeDelayMs);
+    EXPECT_TRUE(watch.closed()) << "the finished dialog closes itself";
+    EXPECT_EQ(alertMessage(), "");
+
+    QByteArray expected = session.original;
+    expected[volumeOffset] = 7;
+    expected[redLedOffset] = 1;
+    expected.replace(nameOffset, nameWidth, QByteArray("Lobby").leftJustified(nameWidth, ' '));
+    EXPECT_EQ(session.device->image(), expected) << "exactly the changed bytes reached the device's memory";
+
+    ASSERT_NO_FATAL_FAILURE(session.breakConnection());
+    volumeController().setText("2");
+    devNameController().setText("stale");
+    _redLedButton = RedLedButton::ledOnBuzzer;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    EXPECT_EQ(session.find("volumeField")->text(), "7");
+    EXPECT_EQ(session.find("devNameField")->text(), "Lobby");
+    EXPECT_TRUE(session.find<QRadioButton>("frm_rbRedLedContinously")->isChecked());
+}
+
+TEST(ReceiverSettingsSave, AnUnconfirmedBlockAlertsAndTheDialogClosesWithoutDone) {
+    sim::SimFaults faults;
+    faults.neverAcknowledge = true;
+    SaveFixture session(faults);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.retype("volumeField", "3");
+    session.pressStore();
+    ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
+
+    SaveWatch watch;
+    ASSERT_TRUE(session.clock.advanceUntil(
+        [&] {
+            watch.look();
+            return !alertMessage().isEmpty();
+        },
+        30000, 5));
+    EXPECT_TRUE(alertMessage().contains("did not confirm")) << alertMessage().toStdString();
+    EXPECT_FALSE(watch.showedDone);
+    EXPECT_LT(watch.highest, 100);
+    EXPECT_TRUE(watch.closed()) << "no saving dialog waits behind the alert";
+    EXPECT_FALSE(mainModule::connectionActive);
+}
+
+TEST(ReceiverSettingsSave, AValueThatCannotBeStoredAlertsAndSendsNothing) {
+    SaveFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    volumeController().setText("9x"); // typing cannot give this; another editor of the state can
+    session.pressStore();
+    session.clock.advance(1000);
+
+    EXPECT_TRUE(alertMessage().contains("buzzer volume")) << alertMessage().toStdString();
+    SaveWatch watch;
+    EXPECT_TRUE(watch.closed()) << "no saving dialog stays behind";
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
+    EXPECT_EQ(communication::programData, session.original) << "programData is left as it was";
+}
