@@ -1,5 +1,8 @@
 #include "model/choice_maps.h"
 
+#include "model/row_language.h"
+#include "model/tab_row.h"
+
 namespace transmittersTab {
 
 TextToNumberMap typeValItems;
@@ -26,6 +29,7 @@ struct MapDefinition {
 
 void initializeData() {
     using namespace transmittersTab;
+    const ChoiceMapsSnapshot before = ChoiceMapsSnapshot::current();
     const MapDefinition definitions[] = {
         {&typeValItems,
          {{"frm_pager_menu_line20", 0},
@@ -49,6 +53,9 @@ void initializeData() {
         for (const ChoiceKey& entry : definition.entries) {
             insertChoice(*definition.map, I18Manager::getString(entry.languageKey), entry.number);
         }
+    }
+    if (tabRecordsCreated() && !before.type.empty() && !(before == ChoiceMapsSnapshot::current())) {
+        translateRowChoices(before);
     }
 }
 

@@ -21,6 +21,16 @@ void ChoiceList::fillPositions(const TextToNumberMap& map, std::initializer_list
     emit changed();
 }
 
+void ChoiceList::translate(const TextToNumberMap& before, const TextToNumberMap& after) {
+    for (QString& entry : _entries) {
+        const int position = getItemIndexByValue(before, entry);
+        if (position >= 0 && static_cast<size_t>(position) < after.size()) {
+            entry = after[static_cast<size_t>(position)].first;
+        }
+    }
+    emit changed();
+}
+
 TabRowRecord::TabRowRecord(int position)
     : index(position), learnButtonController(I18Manager::getString("btnLearn")) {}
 
@@ -57,8 +67,15 @@ RowLine rowLine(TabRowRec& row, int line) {
 
 namespace transmittersTab {
 
+namespace {
+bool _rowsCreated = false;
+}
+
+bool tabRecordsCreated() { return _rowsCreated; }
+
 std::vector<std::unique_ptr<TabRowRec>>& tabRecords() {
     static std::vector<std::unique_ptr<TabRowRec>> rows = [] {
+        _rowsCreated = true;
         std::vector<std::unique_ptr<TabRowRec>> created;
         created.reserve(rowCount);
         for (int i = 0; i < rowCount; ++i) {

@@ -20,6 +20,9 @@ public:
     // All keys of the map, or those whose position is in positions (kept in map order).
     void fill(const TextToNumberMap& map);
     void fillPositions(const TextToNumberMap& map, std::initializer_list<int> positions);
+    // Replaces each entry by the key at the same position of after (the same choice in another
+    // language); entries that are no key of before stay.
+    void translate(const TextToNumberMap& before, const TextToNumberMap& after);
 
 signals:
     void changed();
@@ -110,6 +113,8 @@ namespace transmittersTab {
 inline constexpr int rowCount = 128;
 // The 128 rows, row i with index i; created on first use and never replaced.
 std::vector<std::unique_ptr<TabRowRec>>& tabRecords();
+// Whether the rows exist yet (tabRecords() creates them).
+bool tabRecordsCreated();
 TabRowRec& tabRow(int index);
 
 } // namespace transmittersTab

@@ -87,7 +87,6 @@ void MyHomePage::build() {
         scheduler().singleShot(firstRedrawDelayMs, redrawCallback());
     }
     mainWindow::setGlobalContext(this);
-    initializeData(); // the choice maps follow the language
 
     const std::vector<TabSpec>& tabs = tabsFor(communication::currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
