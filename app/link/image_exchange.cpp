@@ -61,7 +61,12 @@ std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool repor
     return frame;
 }
 
+// An answered request ends a run of lost answers: the give-up limit counts losses in a row,
+// so a long read on a noisy line still completes.
+void answerArrived() { retryRounds = 0; }
+
 void storeBlock(const QByteArray& frame) {
+    answerArrived();
     const qsizetype start = static_cast<qsizetype>(readFrameNo) * blockSize;
     for (int m = 0; m < blockSize && start + m < programData.size(); ++m) {
         programData[start + m] = frame.at(4 + m);
@@ -161,6 +166,7 @@ LoopStep waitForAcknowledgement() {
         }
         return nextStep();
     }
+    answerArrived();
     ++writeFrameNo;
     notify(linkEvents::blockDone);
     const double percent = static_cast<double>(writeFrameNo) * blockSize / programData.size() * 100;

@@ -54,7 +54,7 @@ TEST_P(FaultPorts, EndInTheirStateWithoutHangOrCrash) {
     if (c.arrange != nullptr) {
         c.arrange(link, *device);
     }
-    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !workLoopRunning(); }, 40000);
+    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !workLoopRunning(); }, 90000);
     if (c.save && link.imagesRead > 0) {
         link.dialogs->saveOpen = true;
         saveProgrammingData();
@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Frame checksum is not correct, dropped: "},
         FaultCase{"corruptedPagerRead", 7, "corrupt:100", nullptr, false, Outcome::ImageRead,
                   "Frame checksum is not correct, dropped: "},
+        FaultCase{"lostAnswersSpreadOverAPagerRead", 7, "drop:40", nullptr, false, Outcome::ImageRead,
+                  "COMSTATE_WAIT_GET_DATA"},
         FaultCase{"unplugMidRead", 7, "unplug:400", nullptr, false, Outcome::Ended, "Try to diconnect current port:"},
         FaultCase{"missingAcknowledgement", 3, "noack", nullptr, true, Outcome::Ended,
                   "The device did not confirm block 0"}),
@@ -120,6 +122,21 @@ TEST(FaultPortsDetail, AnUnconfirmedWriteIsRepeatedThenReportedAndNeverCalledFin
     EXPECT_EQ(link.dialogs->saveClosedCompleted, false);
     EXPECT_FALSE(link.console.contains("Save programming completed!"));
     EXPECT_FALSE(workLoopRunning());
+}
+
+TEST(FaultPortsDetail, LostAcknowledgementsSpreadOverAPagerWriteStillComplete) {
+    LinkFixture link;
+    auto device = installDevice(7);
+    ASSERT_TRUE(link.connectAndRead());
+    device->setFaults(sim::parseFaults("drop:30"));
+    programData[100] = 'X';
+    link.dialogs->saveOpen = true;
+    saveProgrammingData();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !workLoopRunning(); }, 60000));
+
+    EXPECT_EQ(link.savesCompleted, 1);
+    EXPECT_GT(device->receivedCount(frames::CMD_SET_DATA), 191) << "lost acknowledgements were repeated";
+    EXPECT_EQ(device->image().left(191 * 64), programData.left(191 * 64));
 }
 
 TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {
