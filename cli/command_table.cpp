@@ -5,7 +5,7 @@ const QList<CliCommand>& cliCommands() {
         {"text", "KEY [--language NAME]", "print the text of a language key", runTextCommand},
         {"ports", "[--port NAME | --simulate KIND[:FILE]]", "list the serial ports, one name a line", runPortsCommand},
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
-                 "[--sim-fault SPEC]] [--timeout S]",
+                 "[--sim-fault FAULTS]] [--timeout S]",
          "connect, identify the device and save its programming image to FILE", runReadCommand},
         {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S]",
          "connect and write FILE (the device's image size) to the device", runWriteCommand},

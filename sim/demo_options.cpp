@@ -49,7 +49,7 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
         }
     }
     options.faults = faults.value_or(QString());
-    parseFaults(options.faults); // refuses a bad spec now, not when the device is made
+    parseFaults(options.faults); // refuses bad faults now, not when the device is made
     return options;
 }
 

@@ -9,7 +9,7 @@ namespace sim {
 class SimulatedDevice;
 
 // The demo mode of both programs: "--simulate KIND[:FILE]" with "--sim-serial TEXT",
-// "--sim-latency MS" and "--sim-fault SPEC" replaces the machine's ports by one simulated port.
+// "--sim-latency MS" and "--sim-fault FAULTS" replaces the machine's ports by one simulated port.
 struct DemoOptions {
     int code = 3;
     QString memoryFile;

@@ -18,9 +18,9 @@ int countOf(const QString& part, const QString& value) {
 
 } // namespace
 
-SimFaults parseFaults(const QString& spec) {
+SimFaults parseFaults(const QString& text) {
     SimFaults faults;
-    for (const QString& rawPart : spec.split(',', Qt::SkipEmptyParts)) {
+    for (const QString& rawPart : text.split(',', Qt::SkipEmptyParts)) {
         const QString part = rawPart.trimmed();
         const QString name = part.section(':', 0, 0);
         const QString value = part.section(':', 1);

@@ -17,6 +17,6 @@ struct SimFaults {
 
 // "silent", "garbage", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", comma-separated;
 // "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
-SimFaults parseFaults(const QString& spec);
+SimFaults parseFaults(const QString& text);
 
 } // namespace sim
