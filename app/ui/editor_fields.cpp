@@ -71,6 +71,12 @@ QLineEdit* boundField(TextController& controller) {
     return field;
 }
 
+QLineEdit* boundNameField(TextController& controller) {
+    auto* field = new QLineEdit;
+    bindNameEdit(field, controller);
+    return field;
+}
+
 QValidator* digitsValidator(int highest, QObject* parent) {
     return new BoundedDigitsValidator(highest, parent);
 }

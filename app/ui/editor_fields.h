@@ -22,6 +22,8 @@ QComboBox* choiceBox(ChoiceList& list, const QString& selected,
 
 // A text field bound to a text holder both ways.
 QLineEdit* boundField(TextController& controller);
+// A field bound to a name holder (bindNameEdit).
+QLineEdit* boundNameField(TextController& controller);
 
 // Digits only, at most the value `highest` (one stored byte: 255).
 QValidator* digitsValidator(int highest, QObject* parent);

@@ -189,7 +189,7 @@ QWidget* SettingsReceiverTab::nameBlock() {
     name->setObjectName(QStringLiteral("devNameField"));
     name->setValidator(new DeviceNameValidator(name));
     setTextKey(name, "frm_receiver");
-    bindLineEdit(name, devNameController());
+    bindNameEdit(name, devNameController());
     lines->addWidget(fixedWidth(name, nameFieldWidth), 0, Qt::AlignLeft);
     lines->addWidget(emptyLine());
     auto* storeButton = new QPushButton;

@@ -54,7 +54,7 @@ QToolButton* roundDialogButton() {
 
 TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narrow, QWidget* parent)
     : QFrame(parent), _row(row), _number(new QLabel(QString("%1. ").arg(row.index + 1))),
-      _battery(lowBatteryMark(batteryHeight)), _name(boundField(row.nameController)),
+      _battery(lowBatteryMark(batteryHeight)), _name(boundNameField(row.nameController)),
       _wiId(boundField(row.wiIdController)), _learn(learnButton(row.learnButtonController)) {
     setObjectName(QStringLiteral("transmitterBox%1").arg(row.index + 1));
     setFrameShape(QFrame::StyledPanel);

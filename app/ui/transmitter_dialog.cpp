@@ -166,7 +166,7 @@ QWidget* TransmitterDialog::content() {
     if (_row.lowBattery) {
         layout->addWidget(lowBatteryMark(24), 0, Qt::AlignHCenter);
     }
-    QLineEdit* name = boundField(_row.nameController);
+    QLineEdit* name = boundNameField(_row.nameController);
     name->setObjectName(QStringLiteral("nameField"));
     layout->addWidget(labelled(languageText("frm_name2"), name));
 
