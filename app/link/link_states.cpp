@@ -192,7 +192,7 @@ LoopStep endConnection() {
     disconnect();
     console::printLine("COMSTATE_DISCONNECT");
     console::printLine("Stop doWork procedure!");
-    return LoopStep::end();
+    return LoopStep::end(takeLinkFailure());
 }
 
 } // namespace

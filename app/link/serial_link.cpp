@@ -13,11 +13,15 @@
 #include "link/work_loop.h"
 #include "model/link_commands.h"
 
+#include <utility>
+
 static_assert(linkCommands::learnStopCode == frames::CMD_LEARN_STOP);
 
 namespace communication {
 
 namespace {
+
+QString _linkFailure;
 
 void resetAssembly() {
     rxCount = 0;
@@ -35,6 +39,12 @@ void closeQuietly(SerialPort& port) {
 
 void handleWriteError(const SerialPortError& error) {
     console::printLine("Error :  " + error.stackTrace());
+    // Read before disconnect closes the saving dialog.
+    const bool saving = userDialogs().isSaveDialogShowing();
+    _linkFailure =
+        saving ? QStringLiteral("The connection to the device was lost while saving. The configuration "
+                                "may not have been stored; connect again and save once more.")
+               : QStringLiteral("The connection to the device was lost. Check the cable and connect again.");
     disconnect();
 }
 
@@ -161,9 +171,13 @@ int writeStraight(const QByteArray& bytes) {
     }
 }
 
-void sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
+void sendCommand(int code) {
+    writeToSerialPort(frames::shortCommand(code));
+}
 
-void sendLearnCommand(int slot) { writeToSerialPort(frames::learnCommand(slot)); }
+void sendLearnCommand(int slot) {
+    writeToSerialPort(frames::learnCommand(slot));
+}
 
 void sendCommData(const QString& text) {
     QByteArray bytes(text.size(), '\0');
@@ -174,6 +188,7 @@ void sendCommData(const QString& text) {
 }
 
 void connect(std::function<void()> refresh) {
+    _linkFailure.clear();
     linkCommands::install({sendLearnCommand, sendCommand});
     _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     doWork(std::move(refresh));
@@ -198,6 +213,10 @@ void disconnect() {
     if (refreshCallback) {
         refreshCallback();
     }
+}
+
+QString takeLinkFailure() {
+    return std::exchange(_linkFailure, QString());
 }
 
 } // namespace communication

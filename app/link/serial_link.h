@@ -45,5 +45,8 @@ void connect(std::function<void()> refresh);
 // Ends the connection: closes the dialogs and the port and clears connectionActive; the work
 // loop stops at its next pass.
 void disconnect();
+// Why the connection ended by itself (a port error), or empty after a break; cleared by the
+// call and by connect. The loop's end shows it to the user.
+QString takeLinkFailure();
 
 } // namespace communication

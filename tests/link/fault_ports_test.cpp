@@ -79,6 +79,7 @@ TEST_P(FaultPorts, EndInTheirStateWithoutHangOrCrash) {
         EXPECT_FALSE(link.dialogs->loaderOpen);
         EXPECT_FALSE(link.dialogs->saveOpen);
         EXPECT_EQ(link.savesCompleted, 0);
+        EXPECT_EQ(link.dialogs->alerts.size(), 1) << "the user was told why";
         ASSERT_TRUE(_port);
         EXPECT_FALSE(_port->isOpen() && !device->unplugged());
         break;
