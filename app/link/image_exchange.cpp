@@ -5,6 +5,7 @@
 #include "image/display_programming.h"
 #include "link/communication.h"
 #include "link/frames.h"
+#include "link/learn_report.h"
 #include "link/link_timeouts.h"
 #include "link/serial_link.h"
 
@@ -48,6 +49,9 @@ std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool repor
     }
     const QByteArray frame = *rxFrame;
     rxFrame.reset();
+    if (takeLearnReport(frame)) {
+        return std::nullopt; // the answer to the last keep-alive, crossing the start of a save
+    }
     if (checkSum && !frames::sumMatches(frame)) {
         console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
         return std::nullopt;

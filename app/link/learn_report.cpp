@@ -5,6 +5,7 @@
 #include "i18n/i18n_manager.h"
 #include "image/image_kinds.h"
 #include "link/communication.h"
+#include "link/frames.h"
 #include "link/wireless_id_checks.h"
 #include "model/learn_button.h"
 #include "model/row_filling.h"
@@ -103,4 +104,17 @@ void handleLearnReport(const QByteArray& frame) {
     } else {
         handlePagerReport(kind, index, frame);
     }
+}
+
+bool takeLearnReport(const QByteArray& frame) {
+    if (frames::codeOf(frame) != frames::CMD_LEARN_RESP) {
+        return false;
+    }
+    console::printLine("CMD_LEARN_RESP");
+    if (frames::sumMatches(frame)) {
+        handleLearnReport(frame);
+    } else {
+        console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
+    }
+    return true;
 }

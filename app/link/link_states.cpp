@@ -156,13 +156,7 @@ LoopStep waitForIdentification() {
 
 LoopStep keepAlive() {
     console::printLine("COMSTATE_CONNECTED");
-    if (rxFrame && frames::codeOf(*rxFrame) == frames::CMD_LEARN_RESP) {
-        console::printLine("CMD_LEARN_RESP");
-        if (frames::sumMatches(*rxFrame)) {
-            handleLearnReport(*rxFrame);
-        } else {
-            console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(*rxFrame));
-        }
+    if (rxFrame && takeLearnReport(*rxFrame)) {
         rxFrame.reset();
     }
     sendCommand(frames::CMD_ALIVE);

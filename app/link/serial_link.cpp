@@ -171,13 +171,9 @@ int writeStraight(const QByteArray& bytes) {
     }
 }
 
-void sendCommand(int code) {
-    writeToSerialPort(frames::shortCommand(code));
-}
+void sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
 
-void sendLearnCommand(int slot) {
-    writeToSerialPort(frames::learnCommand(slot));
-}
+void sendLearnCommand(int slot) { writeToSerialPort(frames::learnCommand(slot)); }
 
 void sendCommData(const QString& text) {
     QByteArray bytes(text.size(), '\0');
@@ -215,8 +211,6 @@ void disconnect() {
     }
 }
 
-QString takeLinkFailure() {
-    return std::exchange(_linkFailure, QString());
-}
+QString takeLinkFailure() { return std::exchange(_linkFailure, QString()); }
 
 } // namespace communication

@@ -6,6 +6,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/learn_report.h"
 #include "link/serial_link.h"
 
 #include <optional>
@@ -97,6 +98,11 @@ void wakeWorkLoop() {
 
 void saveProgrammingData() {
     console::printLine("saveProgrammingData");
+    // A learn report waiting for the keep-alive pass would be overwritten by the first
+    // acknowledgement: take it now.
+    if (rxFrame && takeLearnReport(*rxFrame)) {
+        rxFrame.reset();
+    }
     writeFrameNo = 0;
     _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
     wakeWorkLoop();

@@ -131,3 +131,46 @@ TEST(LearningEndToEnd, DefaultSimulatedImagesComeBackByteForByte) {
         EXPECT_EQ(encodeReceiverImage(image).toHex(), image.toHex()) << "code " << code;
     }
 }
+
+namespace {
+
+// Save pressed while the learn report is on its way as the answer to a keep-alive: waiting in
+// rxFrame for its pass, or still on the line when the first block goes out. The save must not
+// swallow it, or the row stays waiting and the transmitter is lost.
+void saveWhileTheReportIsOnItsWay(bool onTheLine) {
+    LearningReceiver receiver(0x5A3C21);
+    ASSERT_TRUE(receiver.ready);
+    receiver.device->setLatencyMs(onTheLine ? 30 : 0);
+    const qint64 pressedMs = receiver.link.clock.nowMs();
+    pressLearnButton(5, LearnButtonPlace::box);
+    ASSERT_EQ(tabRow(5).learnState, BntLearnEnum::WAIT);
+    const auto reportOnItsWay = [&] {
+        if (!onTheLine) {
+            return communication::rxFrame &&
+                   frames::codeOf(*communication::rxFrame) == frames::CMD_LEARN_RESP;
+        }
+        const auto& received = receiver.device->received();
+        return !received.isEmpty() && frames::codeOf(received.last().frame) == frames::CMD_ALIVE &&
+               received.last().atMs > pressedMs + 2000;
+    };
+    ASSERT_TRUE(receiver.link.clock.advanceUntil(reportOnItsWay, 5000));
+    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(
+        receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
+    receiver.link.clock.advance(2000);
+
+    EXPECT_EQ(tabRow(5).learnState, BntLearnEnum::EREASE);
+    EXPECT_EQ(currentTransmitters()[5].wiId, "5a3c21");
+    EXPECT_TRUE(receiver.link.dialogs->alerts.isEmpty())
+        << receiver.link.dialogs->alerts.join('\n').toStdString();
+}
+
+} // namespace
+
+TEST(LearningEndToEnd, AReportWaitingForItsPassWhenASaveStartsIsStillHandled) {
+    saveWhileTheReportIsOnItsWay(false);
+}
+
+TEST(LearningEndToEnd, AReportOnTheLineWhenASaveStartsIsStillHandled) {
+    saveWhileTheReportIsOnItsWay(true);
+}

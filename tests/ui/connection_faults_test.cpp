@@ -124,7 +124,7 @@ TEST(ConnectionFaults, AnUnplugDuringASaveClosesTheDialogAndTellsTheUser) {
 
 // Save pressed again while the first save still runs: the device ends up with the window's image
 // and the dialog ends with "Done!".
-TEST(ConnectionFaults, SavePressedTwiceStoresTheImageOnce) {
+TEST(ConnectionFaults, SavePressedAgainDuringASaveStoresTheWindowsImage) {
     ButtonFixture fixture;
     auto device = installDeviceWithCode(8);
     device->setLatencyMs(20);
