@@ -96,6 +96,11 @@ void I18Manager::loadMap() {
 
 QString I18Manager::getString(const QString& key) { return xmlMap().value(key); }
 
+QString I18Manager::getStringOr(const QString& key, const QString& fallback) {
+    const QString text = getString(key);
+    return text.isEmpty() ? fallback : text;
+}
+
 QString I18Manager::keyByValue(const TextToNumberMap& map, int value) {
     QString found;
     for (const auto& [text, number] : map) {

@@ -46,6 +46,9 @@ public:
 
     // The text of exactly this key, or "" when there is none. Never fails.
     static QString getString(const QString& key);
+    // The text of the key, or fallback when no language holds it (nothing loaded yet, or the
+    // command line, which loads no language for its messages).
+    static QString getStringOr(const QString& key, const QString& fallback);
     // The last text in the map's order whose number is value, or "".
     static QString keyByValue(const TextToNumberMap& map, int value);
 

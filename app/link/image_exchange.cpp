@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
 #include "image/display_programming.h"
 #include "link/communication.h"
 #include "link/frames.h"
@@ -105,11 +106,17 @@ LoopStep finishSaving() {
 LoopStep giveUpSaving() {
     console::printLine("The device did not confirm block " + QString::number(writeFrameNo));
     // Ending the loop closes the saving dialog without "Done!", disconnects and alerts.
-    return LoopStep::end("The device did not confirm the data. The configuration may not have been stored; "
-                         "connect again and save once more.");
+    return LoopStep::end(I18Manager::getStringOr(
+        "txtSaveNotConfirmed", "The device did not confirm the data. The configuration may not have been stored; "
+                               "connect again and save once more."));
 }
 
 } // namespace
+
+QString deviceAnswerTooShortText() {
+    return I18Manager::getStringOr("txtDeviceAnswerTooShort", "The device sent an answer that was too short. "
+                                                             "Connect again; if this happens again, check the device.");
+}
 
 LoopStep requestBlock() {
     console::printLine("COMSTATE_REQ_GET_DATA");
@@ -131,7 +138,7 @@ LoopStep waitForBlock() {
     }
     if (frame->size() < blockAnswerMinLength) {
         console::printLine("The packet size length " + frames::byteList(*frame) + "!.length is not OK!");
-        return LoopStep::end("The device's answer to a data request was too short.");
+        return LoopStep::end(deviceAnswerTooShortText());
     }
     _waitResonse = WaitResonse::NOT_WAITING;
     const double blocks = programDataSize / static_cast<double>(blockSize);

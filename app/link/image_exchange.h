@@ -11,6 +11,9 @@ LoopStep waitForBlock();          // COMSTATE_WAIT_GET_DATA
 LoopStep sendBlock();             // COMSTATE_SEND_DATA
 LoopStep waitForAcknowledgement(); // COMSTATE_WAIT_SEND_DATA
 
+// What the user is told when an identification or data answer is too short to use.
+QString deviceAnswerTooShortText();
+
 // A block answer must hold its number and all 64 bytes.
 inline constexpr int blockAnswerMinLength = 68;
 

@@ -136,7 +136,7 @@ LoopStep waitForIdentification() {
         console::printLine("resp: " + frames::toHex(frame));
         if (frame.size() < 3) {
             console::printLine("Stoop do work!");
-            return LoopStep::end("The device's identification answer was too short.");
+            return LoopStep::end(deviceAnswerTooShortText());
         }
         readFrameNo = 0;
         rxFrame.reset();

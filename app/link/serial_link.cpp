@@ -7,6 +7,7 @@
 #include "core/platform_services.h"
 #include "core/scheduler.h"
 #include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
@@ -41,10 +42,12 @@ void handleWriteError(const SerialPortError& error) {
     console::printLine("Error :  " + error.stackTrace());
     // Read before disconnect closes the saving dialog.
     const bool saving = userDialogs().isSaveDialogShowing();
-    _linkFailure =
-        saving ? QStringLiteral("The connection to the device was lost while saving. The configuration "
-                                "may not have been stored; connect again and save once more.")
-               : QStringLiteral("The connection to the device was lost. Check the cable and connect again.");
+    _linkFailure = saving ? I18Manager::getStringOr("txtConnectionLostWhileSaving",
+                                                    "The connection to the device was lost while saving. The "
+                                                    "configuration may not have been stored; connect again and "
+                                                    "save once more.")
+                          : I18Manager::getStringOr("txtConnectionLost", "The connection to the device was lost. "
+                                                                         "Check the cable and connect again.");
     disconnect();
 }
 
