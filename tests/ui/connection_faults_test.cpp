@@ -11,6 +11,7 @@
 
 #include <QPushButton>
 #include <QTabBar>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,7 +120,9 @@ TEST(ConnectionFaults, AnUnplugDuringASaveClosesTheDialogAndTellsTheUser) {
         << "no \"Done!\" for a save that did not finish";
     EXPECT_FALSE(mainModule::connectionActive);
     EXPECT_FALSE(communication::workLoopRunning());
-    EXPECT_NE(openDialog("alertDialog"), nullptr) << "the technician is told the save did not finish";
+    QDialog* alert = openDialog("alertDialog");
+    ASSERT_NE(alert, nullptr) << "the technician is told the save did not finish";
+    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), I18Manager::getString("txtConnectionLostWhileSaving"));
 }
 
 // Save pressed again while the first save still runs: the device ends up with the window's image
