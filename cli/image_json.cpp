@@ -16,10 +16,5 @@ const std::array<ImageJson, 1> kinds{{
 } // namespace
 
 const ImageJson* imageJsonFor(DeviceType type) {
-    for (const ImageJson& kind : kinds) {
-        if (kind.types[0] == type || kind.types[1] == type) {
-            return &kind;
-        }
-    }
-    return nullptr;
+    return findForDeviceType(kinds, type);
 }

@@ -22,10 +22,5 @@ const std::array<ImageKind, 1> kinds{{
 } // namespace
 
 const ImageKind* imageKindFor(DeviceType type) {
-    for (const ImageKind& kind : kinds) {
-        if (kind.types[0] == type || kind.types[1] == type) {
-            return &kind;
-        }
-    }
-    return nullptr;
+    return findForDeviceType(kinds, type);
 }

@@ -33,3 +33,16 @@ enum class WaitResonse { NOT_WAITING, WAITING };
 QString stateName(SerialStates state);
 // "RECEIVER", "PAGER_NEXT_GEN" and so on.
 QString deviceTypeKey(DeviceType type);
+
+// The entry of a per-kind table (entries with a member `types`, the device kinds it serves)
+// that serves type, or nullptr.
+template <class Table> const typename Table::value_type* findForDeviceType(const Table& table, DeviceType type) {
+    for (const auto& entry : table) {
+        for (DeviceType served : entry.types) {
+            if (served == type) {
+                return &entry;
+            }
+        }
+    }
+    return nullptr;
+}

@@ -24,12 +24,7 @@ int shownRowCount() {
 } // namespace
 
 const EditorKind* editorKindFor(DeviceType type) {
-    for (const EditorKind& kind : kinds) {
-        if (kind.types[0] == type || kind.types[1] == type) {
-            return &kind;
-        }
-    }
-    return nullptr;
+    return findForDeviceType(kinds, type);
 }
 
 namespace transmittersTab {
