@@ -4,14 +4,23 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+namespace {
+
+// Starts vexo_tools on the offscreen platform.
+void startHost(QProcess& program, const QStringList& arguments = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(VEXO_HOST_PATH, arguments);
+}
+
+} // namespace
+
 // The program starts, shows its window, keeps running and stops on request.
 TEST(Host, StartsOnTheOffscreenPlatformAndRunsUntilStopped) {
     TemporaryDocuments documents;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.start(VEXO_HOST_PATH);
+    startHost(program);
     ASSERT_TRUE(program.waitForStarted(10000));
     EXPECT_FALSE(program.waitForFinished(3000)) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(QFile::exists(documents.settingsPath()));
@@ -22,10 +31,7 @@ TEST(Host, StartsOnTheOffscreenPlatformAndRunsUntilStopped) {
 TEST(Host, RefusesABadDemoOptionBeforeOpeningTheWindow) {
     TemporaryDocuments documents;
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(environment);
-    program.start(VEXO_HOST_PATH, {"--simulate", "toaster"});
+    startHost(program, {"--simulate", "toaster"});
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardError().contains("unknown device kind toaster"));
