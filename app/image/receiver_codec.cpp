@@ -175,12 +175,15 @@ QByteArray encodeReceiverImage(QByteArray image) {
 
 namespace {
 
-// Encodes the rows (filled from the records first when needed) onto programData; a value that
-// cannot be stored shows an alert and leaves programData as it was.
+// Encodes the rows (filled from the records first when needed) onto programData, and the
+// records follow the stored rows, so a later refill from them shows what was stored. A value
+// that cannot be stored shows an alert and leaves programData and the records as they were.
 bool storeIntoProgramData(QByteArray (*encoder)(QByteArray)) {
     ensureRowsFilled();
     try {
-        communication::programData = encoder(communication::programData);
+        QByteArray stored = encoder(communication::programData);
+        screenToData();
+        communication::programData = std::move(stored);
     } catch (const AppError& error) {
         showInputAlert(error);
         return false;
