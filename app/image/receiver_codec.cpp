@@ -24,6 +24,9 @@ int numberAt(const FieldValues& values, size_t field) {
     return static_cast<int>(values[field].number);
 }
 
+// Three bytes of a slot.
+constexpr NumberRange wiIdRange{0, 0xFFFFFF};
+
 bool usedRelay(int stored) {
     return stored >= 1 && stored <= 3;
 }
@@ -63,10 +66,11 @@ FieldValues slotFromRow(TabRowRec& row) {
     const QString wiIdText = row.wiIdController.text();
     if (!wiIdText.trimmed().isEmpty()) {
         const auto wiId = parseHexadecimal(wiIdText);
+        const QString named = rowFieldName(row, I18Manager::getString("lbWiID"));
         if (!wiId) {
-            throw InputError(rowErrorText(
-                row, QString("the wireless ID \"%1\" is not a hexadecimal number").arg(wiIdText)));
+            throw InputError(inputMessages::notHexadecimal(named, wiIdText));
         }
+        requireInRange(named, *wiId, wiIdRange);
         slot[slotWiId].number = static_cast<quint32>(*wiId);
     }
     slot[slotType].number = storedChoice(typeValItems, row.typeController.text());
@@ -78,7 +82,8 @@ FieldValues slotFromRow(TabRowRec& row) {
             storedChoice(alarmTypeValItems, from.alarmTypeController.text());
         slot[lineField(line, lineNotification)].number =
             storedChoice(notificationValItems, from.notificationController.text());
-        const auto time = rowDecimal(row, from.alarmTimeController, QString("alarm time %1").arg(line + 1));
+        const auto time =
+            rowDecimal(row, from.alarmTimeController, inputMessages::alarmTimeField(line + 1), byteRange);
         slot[lineField(line, lineAlarmTime)].number = time ? static_cast<quint32>(*time) : 0;
     }
     return slot;
@@ -167,6 +172,7 @@ QByteArray encodeReceiverImage(QByteArray image) {
     settings[walkInDelay].number = static_cast<quint32>(getWalkInDelay());
     settings[manDownDelay].number = static_cast<quint32>(getManDownDelay());
     settings[deviceName].text = getDeviceName();
+    requireSettingsInRange();
     requireFields(image, 0, settingsFields());
     image = encodeReceiverSlots(std::move(image));
     writeFields(image, 0, settingsFields(), settings);
