@@ -20,9 +20,6 @@ int numberAt(const FieldValues& values, size_t field) {
     return static_cast<int>(values[field].number);
 }
 
-// Three bytes of a slot.
-constexpr NumberRange wiIdRange{0, 0xFFFFFF};
-
 bool usedRelay(int stored) {
     return stored >= 1 && stored <= 3;
 }
@@ -59,15 +56,8 @@ FieldValues slotFromRow(TabRowRec& row) {
     using namespace transmittersTab;
     FieldValues slot(slotFieldCount);
     slot[slotName].text = row.nameController.text();
-    const QString wiIdText = row.wiIdController.text();
-    if (!wiIdText.trimmed().isEmpty()) {
-        const auto wiId = parseHexadecimal(wiIdText);
-        const QString named = rowFieldName(row, I18Manager::getString("lbWiID"));
-        if (!wiId) {
-            throw InputError(inputMessages::notHexadecimal(named, wiIdText));
-        }
-        requireInRange(named, *wiId, wiIdRange);
-        slot[slotWiId].number = static_cast<quint32>(*wiId);
+    if (const auto wiId = rowWirelessId(row)) {
+        slot[slotWiId].number = *wiId;
     }
     slot[slotType].number = storedChoice(typeValItems, row.typeController.text());
     slot[slotZone].number = storedChoice(zoneValItems, row.zoneController.text());

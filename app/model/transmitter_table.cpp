@@ -42,6 +42,20 @@ QString rowFieldName(const TabRowRec& row, const QString& field) {
     return inputMessages::transmitterField(row.index + 1, field);
 }
 
+std::optional<quint32> rowWirelessId(const TabRowRec& row) {
+    constexpr NumberRange wiIdRange{0, 0xFFFFFF};
+    const QString typed = row.wiIdController.text();
+    if (typed.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString named = rowFieldName(row, I18Manager::getString("lbWiID"));
+    const auto wiId = parseHexadecimal(typed);
+    if (!wiId) {
+        throw InputError(inputMessages::notHexadecimal(named, typed));
+    }
+    return static_cast<quint32>(requireInRange(named, *wiId, wiIdRange));
+}
+
 std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName,
                                  NumberRange range) {
     if (field.text().trimmed().isEmpty()) {

@@ -33,5 +33,9 @@ inline constexpr NumberRange byteRange{0, 255};
 // row as shown, index + 1, and the field) for text that is not a decimal number in the range.
 std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName,
                                  NumberRange range);
+// The row's wireless ID as an image stores it (24 bits): nothing for empty text, InputError
+// naming the row for text that is not hexadecimal or needs more than six digits.
+std::optional<quint32> rowWirelessId(const TabRowRec& row);
+
 // The row's field as errors name it: "Transmitter N, FIELD".
 QString rowFieldName(const TabRowRec& row, const QString& field);

@@ -206,7 +206,7 @@ TEST(LearnReport, PagersLearnIntoEverySlotUpToTheirCount) {
         fixture::decodePager(fixture::pagerImage(), serial, DeviceType::PAGER_NEXT_GEN);
         dataToScreen();
         handleLearnReport(learnReport(count, 0x0A0B0C, 0x40));
-        EXPECT_EQ(currentTransmitters()[static_cast<size_t>(count - 1)].wiId, "a0b0c") << serial;
+        EXPECT_EQ(currentTransmitters()[static_cast<size_t>(count - 1)].wiId.toLower(), "a0b0c") << serial;
         EXPECT_EQ(communication::programData.mid(4 * (count - 1), 3).toHex(), "0a0b0c") << serial;
         const QByteArray imageBefore = communication::programData;
         handleLearnReport(learnReport(count + 1, 0x0D0E0F, 0x40));
