@@ -3,7 +3,7 @@
 #include "cli/image_json.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
-#include "image/display_programming.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
