@@ -60,24 +60,39 @@ TEST(FirmwareUpdate, TheFirstBlockFollowsHalfASecondAfterTheSwitchTo230400Baud) 
     EXPECT_EQ(fwPosition, 128);
 }
 
-TEST(FirmwareUpdate, ATextFileGoesLineByLineAfterTheHandshake) {
+namespace {
+
+struct TextCase {
+    const char* name;
+    int code;
+    const char* file;
+    const char* fileText;
+    const char* received; // by the boot loader, after the handshake
+    int lines;
+};
+
+class TextUpdate : public testing::TestWithParam<TextCase> {};
+
+} // namespace
+
+TEST_P(TextUpdate, GoesLineByLineAfterTheHandshake) {
+    const TextCase& c = GetParam();
     FirmwareFixture fw;
-    ASSERT_TRUE(fw.connectTo(3));
-    ASSERT_TRUE(fw.start("new.FW", ":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n"));
+    ASSERT_TRUE(fw.connectTo(c.code));
+    ASSERT_TRUE(fw.start(c.file, c.fileText));
     ASSERT_TRUE(fw.runToEnd());
-    EXPECT_EQ(fw.received(), ":10000000AA\r:10001000BB\r:00000001FF\r");
-    EXPECT_EQ(fw.device->bootLoader()->taken(), 3);
+    EXPECT_EQ(fw.received(), c.received);
+    EXPECT_EQ(fw.device->bootLoader()->taken(), c.lines);
     EXPECT_EQ(fw.finished, 1);
 }
 
-TEST(FirmwareUpdate, ALastTextLineWithoutLineFeedIsSent) {
-    FirmwareFixture fw;
-    ASSERT_TRUE(fw.connectTo(4));
-    ASSERT_TRUE(fw.start("new.FW2", ":A\n:B\n:C"));
-    ASSERT_TRUE(fw.runToEnd());
-    EXPECT_EQ(fw.received(), ":A\r:B\r:C\r");
-    EXPECT_EQ(fw.finished, 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextUpdate,
+    testing::Values(TextCase{"finalLineFeed", 3, "new.FW", ":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n",
+                             ":10000000AA\r:10001000BB\r:00000001FF\r", 3},
+                    TextCase{"noFinalLineFeed", 4, "new.FW2", ":A\n:B\n:C", ":A\r:B\r:C\r", 3},
+                    TextCase{"pager", 1, "new.doc", ":A\r\n", ":A\r", 1}),
+    [](const testing::TestParamInfo<TextCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 class NakedBlock : public testing::TestWithParam<int> {};
 
