@@ -1,7 +1,10 @@
 #include "device/image_kinds.h"
 
+#include "image/log_file.h"
+#include "image/pager_codec.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
+#include "model/transmitter.h"
 
 #include <array>
 
@@ -11,15 +14,33 @@ int receiverSlots() {
     return receiverLayout::slotCount;
 }
 
-const std::array<ImageKind, 1> kinds{{
+int pagerSlots() {
+    return transmittersTab::transmitterCount;
+}
+
+void decodePagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+    displayLogInformation(image, device.serialNumber, communication::pagerTransmitterCount);
+}
+
+const std::array<ImageKind, 2> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
+     nullptr,
      encodeReceiverImage,
      encodeReceiverSlots,
      receiverSlots,
      LearnCheck::zoneAndImage,
      receiverSlotZoneKind,
      receiverSlotWiId},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
+     decodePagerImage,
+     decodePagerLogbook,
+     encodePagerImage,
+     encodePagerTransmitters,
+     pagerSlots,
+     LearnCheck::records,
+     nullptr,
+     nullptr},
 }};
 
 } // namespace

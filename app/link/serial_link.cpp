@@ -12,6 +12,7 @@
 #include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
+#include "link/serial_trace.h"
 #include "link/work_loop.h"
 #include "model/link_commands.h"
 
@@ -24,6 +25,13 @@ namespace communication {
 namespace {
 
 QString _linkFailure;
+// Received bytes outside a frame, kept for their own trace line.
+QByteArray _strayBytes;
+
+void traceStrayBytes() {
+    serialTrace::received(_strayBytes);
+    _strayBytes.clear();
+}
 
 void resetAssembly() {
     rxCount = 0;
@@ -58,12 +66,15 @@ void handleWriteError(const SerialPortError& error) {
 void assembleByte(char b) {
     if (!rxInFrame) {
         if (b == frames::STX) {
+            traceStrayBytes();
             rxFrame.reset(); // an unconsumed earlier frame is dropped
             _r = QByteArray(1, b);
             rxCount = 1;
             rxInFrame = true;
+        } else if (serialTrace::active()) {
+            _strayBytes.append(b); // bytes outside a frame are discarded, but traced
         }
-        return; // bytes outside a frame are discarded
+        return;
     }
     if (rxCount == 1) {
         rxLength = static_cast<quint8>(b);
@@ -73,6 +84,7 @@ void assembleByte(char b) {
     if (_r.size() < rxLength + 4) {
         return;
     }
+    serialTrace::received(_r);
     if (b == frames::ETX) {
         rxFrame = _r;
     } else {
@@ -143,11 +155,13 @@ void handleReceivedChunk(const QByteArray& chunk) {
     _startComTime = scheduler().nowMs();
     console::printLine("RX data: " + frames::byteList(chunk));
     if (fwRawMode) {
+        serialTrace::received(chunk);
         rxFrame = chunk;
     } else {
         for (const char b : chunk) {
             assembleByte(b);
         }
+        traceStrayBytes();
     }
     wakeWorkLoop();
 }
@@ -158,6 +172,7 @@ void writeToSerialPort(const QByteArray& bytes) {
         return;
     }
     try {
+        serialTrace::sent(bytes);
         _port->write(bytes);
         _port->drain();
     } catch (const SerialPortError& error) {
@@ -170,6 +185,7 @@ int writeStraight(const QByteArray& bytes) {
         return -1;
     }
     try {
+        serialTrace::sent(bytes);
         _port->write(bytes);
         return static_cast<int>(bytes.size());
     } catch (const SerialPortError& error) {
