@@ -1,7 +1,7 @@
 #include "sim/boot_loader.h"
 
 #include "link/firmware_format.h"
-#include "link/frames.h"
+#include "sim/device_frames.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -54,8 +54,9 @@ QByteArray BootLoader::judgeBlock() {
     const quint8 number = static_cast<quint8>(block.at(1));
     const quint8 complement = static_cast<quint8>(block.at(2));
     const QByteArray data = block.mid(3, blockDataSize);
-    const QByteArray crc = frames::crc16(data);
-    const bool intact = complement == 255 - number && block.at(67) == crc.at(1) && block.at(68) == crc.at(0);
+    const quint16 crc = deviceFrames::crc16(data);
+    const bool intact = complement == 255 - number && static_cast<quint8>(block.at(67)) == crc >> 8 &&
+                        static_cast<quint8>(block.at(68)) == (crc & 0xFF);
     const bool next = number == static_cast<quint8>(_lastNumber + 1);
     const bool repeat = _taken > 0 && number == _lastNumber;
     if (_faults.firmwareSilentAfter >= 0 && _taken >= _faults.firmwareSilentAfter) {

@@ -30,6 +30,8 @@ SimFaults parseFaults(const QString& text) {
             faults.silent = true;
         } else if (part == "garbage") {
             faults.garbage = true;
+        } else if (part == "othersum") {
+            faults.otherChecksum = true;
         } else if (part == "noack") {
             faults.neverAcknowledge = true;
         } else if (name == "drop") {

@@ -3,10 +3,10 @@
 #include "core/scheduler.h"
 #include "link/device_types.h"
 #include "link/firmware_format.h"
-#include "link/frames.h"
 #include "link/identification.h"
 #include "link/serial_link.h"
 #include "sim/default_images.h"
+#include "sim/device_frames.h"
 #include "sim/simulated_port.h"
 
 #include <QFile>
@@ -16,6 +16,8 @@
 namespace sim {
 
 namespace {
+
+constexpr int blockSize = 64; // image bytes in one read or write frame
 
 double nowMs() { return static_cast<double>(scheduler().nowMs()); }
 
@@ -71,7 +73,7 @@ SimulatedDevice::SimulatedDevice(SimulatedDeviceSetup setup) : _setup(std::move(
 int SimulatedDevice::receivedCount(int code) const {
     int count = 0;
     for (const Received& entry : _received) {
-        count += frames::codeOf(entry.frame) == code ? 1 : 0;
+        count += static_cast<quint8>(deviceFrames::codeOf(entry.frame)) == code ? 1 : 0;
     }
     return count;
 }
@@ -136,7 +138,7 @@ void SimulatedDevice::takeBytes(const QByteArray& bytes, double arrivedMs) {
     }
     _inbound.append(bytes);
     for (;;) {
-        const qsizetype start = _inbound.indexOf(frames::STX);
+        const qsizetype start = _inbound.indexOf(deviceFrames::stx);
         if (start < 0) {
             _inbound.clear();
             return;
@@ -150,7 +152,10 @@ void SimulatedDevice::takeBytes(const QByteArray& bytes, double arrivedMs) {
             return;
         }
         const QByteArray frame = _inbound.left(length);
-        if (frame.at(length - 1) == frames::ETX && frames::sumMatches(frame)) {
+        // A device with its own checksum convention checks only the ETX of what it receives.
+        const bool accepted = _setup.faults.otherChecksum ? frame.back() == deviceFrames::etx
+                                                          : deviceFrames::intact(frame);
+        if (accepted) {
             _inbound.remove(0, length);
             handleFrame(frame, arrivedMs);
         } else {
@@ -163,40 +168,40 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     _received.append({static_cast<qint64>(std::ceil(arrivedMs)), frame});
     const double readyMs = arrivedMs + _setup.latencyMs;
     const int block = frame.size() > 3 ? static_cast<quint8>(frame.at(3)) : 0;
-    switch (frames::codeOf(frame)) {
-    case frames::CMD_INIT:
+    switch (deviceFrames::codeOf(frame)) {
+    case deviceFrames::identifyRequest:
         answer(identification(), readyMs);
         break;
-    case frames::CMD_GET_DATA: {
-        QByteArray data(1 + frames::blockSize, '\0');
+    case deviceFrames::readBlockRequest: {
+        QByteArray data(1 + blockSize, '\0');
         data[0] = static_cast<char>(block);
-        data.replace(1, frames::blockSize, _setup.image.mid(block * frames::blockSize, frames::blockSize)
-                                                 .leftJustified(frames::blockSize, '\0'));
-        answer(frames::buildFrame(frames::CMD_GET_DATA_RESP, data), readyMs);
+        data.replace(1, blockSize, _setup.image.mid(block * blockSize, blockSize)
+                                                 .leftJustified(blockSize, '\0'));
+        answer(answerFrame(deviceFrames::readBlockAnswer, data), readyMs);
         break;
     }
-    case frames::CMD_SET_DATA:
+    case deviceFrames::writeBlockRequest:
         storeBlock(frame);
         if (!_setup.faults.neverAcknowledge) {
-            answer(frames::buildFrame(frames::CMD_SET_DATA_RESP, {}), readyMs);
+            answer(answerFrame(deviceFrames::writeBlockAnswer, {}), readyMs);
         }
         break;
-    case frames::CMD_ALIVE:
-        answer(_pendingLearnReport.isEmpty() ? frames::buildFrame('a', {}) : _pendingLearnReport, readyMs);
+    case deviceFrames::aliveRequest:
+        answer(_pendingLearnReport.isEmpty() ? answerFrame(deviceFrames::aliveAnswer, {}) : _pendingLearnReport, readyMs);
         _pendingLearnReport.clear();
         break;
-    case frames::CMD_LEARN:
+    case deviceFrames::learnRequest:
         injectLearnReport(block, _setup.learnWirelessId, _setup.learnFlags, _setup.learnDelayMs);
         break;
-    case frames::CMD_LEARN_STOP:
+    case deviceFrames::learnStopRequest:
         ++_learnGeneration;
         _pendingLearnReport.clear();
         break;
-    case frames::CMD_FWUPDATE:
+    case deviceFrames::firmwareRequest:
         _firmwareMode = true;
         _bootLoader = std::make_unique<BootLoader>(
             firmware::formatFor(identityForCode(_setup.code).type).binary, _setup.faults, _setup.firmwareFile);
-        answer(frames::buildFrame(frames::CMD_FWUPDATE_RESP, {}), readyMs);
+        answer(answerFrame(deviceFrames::firmwareAnswer, {}), readyMs);
         break;
     default:
         break;
@@ -267,11 +272,11 @@ void SimulatedDevice::sendToHost(const QByteArray& bytes, double readyMs) {
 }
 
 void SimulatedDevice::storeBlock(const QByteArray& frame) {
-    if (frame.size() < 4 + frames::blockSize) {
+    if (frame.size() < 4 + blockSize) {
         return;
     }
-    const int start = static_cast<quint8>(frame.at(3)) * frames::blockSize;
-    for (int m = 0; m < frames::blockSize && start + m < _setup.image.size(); ++m) {
+    const int start = static_cast<quint8>(frame.at(3)) * blockSize;
+    for (int m = 0; m < blockSize && start + m < _setup.image.size(); ++m) {
         _setup.image[start + m] = frame.at(4 + m);
     }
     if (!_setup.memoryFile.isEmpty()) {
@@ -284,7 +289,7 @@ QByteArray SimulatedDevice::identification() const {
     data.append(2, '\0');
     data.append(fixedText(_setup.version, 8));
     data.append(static_cast<char>(_setup.code));
-    return frames::buildFrame(frames::CMD_INIT_RESP, data);
+    return answerFrame(deviceFrames::identifyAnswer, data);
 }
 
 bool SimulatedDevice::receiverKind() const {
@@ -300,7 +305,13 @@ QByteArray SimulatedDevice::learnReport(int slot, quint32 wirelessId, quint8 fla
     // Receivers send the ID least significant byte first, pagers most significant first.
     data.append(receiverKind() ? QByteArray{&low, 1} + middle + high : QByteArray{&high, 1} + middle + low);
     data.append(static_cast<char>(flags));
-    return frames::buildFrame(frames::CMD_LEARN_RESP, data);
+    return answerFrame(deviceFrames::learnAnswer, data);
+}
+
+QByteArray SimulatedDevice::answerFrame(char code, const QByteArray& data) const {
+    return deviceFrames::frame(code, data,
+                               _setup.faults.otherChecksum ? deviceFrames::SumRule::withoutStx
+                                                           : deviceFrames::SumRule::standard);
 }
 
 } // namespace sim

@@ -80,6 +80,8 @@ private:
     void storeBlock(const QByteArray& frame);
     QByteArray identification() const;
     QByteArray learnReport(int slot, quint32 wirelessId, quint8 flags) const;
+    // A frame the device sends, with the SUM by its checksum convention.
+    QByteArray answerFrame(char code, const QByteArray& data) const;
     bool receiverKind() const;
 
     SimulatedDeviceSetup _setup;

@@ -15,7 +15,10 @@ SimulatedSerialPort::~SimulatedSerialPort() {
 }
 
 void SimulatedSerialPort::open() {
-    if (!_canOpen || (_device && _device->unplugged())) {
+    if (!_canOpen) {
+        throw SerialPortError(_name + ": Permission denied");
+    }
+    if (_device && _device->unplugged()) {
         return;
     }
     _open = true;

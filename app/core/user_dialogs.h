@@ -18,6 +18,9 @@ public:
     // Replaces the message ("Loading data. Please wait..." while the image is read).
     virtual void setLoaderMessage(const QString& /*message*/) {}
     virtual void setLoaderProgress(int /*percent*/) {}
+    // Lines under the message about the search for the device (the port tried, ports that did
+    // not answer); empty text removes them.
+    virtual void setLoaderDetail(const QString& /*detail*/) {}
     virtual void closeLoader() {}
 
     // The "Saving data..." dialog: progress 0..100 while the image is written.

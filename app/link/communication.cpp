@@ -1,5 +1,8 @@
 #include "link/communication.h"
 
+#include "core/console.h"
+#include "link/frames.h"
+
 namespace communication {
 
 SerialStates _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
@@ -43,5 +46,14 @@ int fwPosition = 0;
 int fwBlockNo = 0;
 bool fwBinary = false;
 bool fwRawMode = false;
+bool checksumsChecked = true;
+
+bool frameSumAccepted(const QByteArray& frame) {
+    if (!checksumsChecked || frames::sumMatches(frame)) {
+        return true;
+    }
+    console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
+    return false;
+}
 
 } // namespace communication

@@ -59,4 +59,11 @@ extern int fwBlockNo;
 extern bool fwBinary;
 extern bool fwRawMode;
 
+// Whether the connected device's frames are held to their SUM: set at identification from
+// whether the identification answer's SUM is the program's (true until then).
+extern bool checksumsChecked;
+// A received frame may be used: its SUM matches, or this device's checksums are not checked.
+// A frame refused here is printed as dropped.
+bool frameSumAccepted(const QByteArray& frame);
+
 } // namespace communication

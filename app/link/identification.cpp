@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int smallImage = 780;
+constexpr int receiverCode = 3;
 constexpr int pagerImage = 12287;
 
 struct CodeEntry {
@@ -41,9 +42,14 @@ void applyIdentification(const QByteArray& frame) {
     using namespace communication;
     if (frame.size() < identificationCodeOffset + 2) {
         devicePicture = QStringLiteral("images/receiver.png");
-        return;
+        if (currentDeviceType != DeviceType::NONE) {
+            return;
+        }
+        // No earlier kind to keep: the receiver whose picture is shown, so the image has a size.
+        deviceCode = receiverCode;
+    } else {
+        deviceCode = static_cast<unsigned char>(frame[identificationCodeOffset]);
     }
-    deviceCode = static_cast<unsigned char>(frame[identificationCodeOffset]);
     const DeviceIdentity identity = identityForCode(deviceCode);
     currentDeviceType = identity.type;
     deviceTypeName = identity.displayName;

@@ -19,7 +19,8 @@ DeviceIdentity identityForCode(int code);
 // Applies an identification response frame to the connection state. A frame of at least
 // 26 bytes sets deviceCode, currentDeviceType, deviceTypeName, programDataSize and
 // devicePicture from its code; a shorter one carries no code: only the picture becomes
-// the receiver's and the rest stays as it was.
+// the receiver's and the rest stays as it was, or, when no kind was identified before, all of
+// it becomes the receiver's (code 3), so the image size is never 0.
 void applyIdentification(const QByteArray& frame);
 
 // Position of the code in the identification response.

@@ -9,6 +9,7 @@
 #include "link/link_timeouts.h"
 #include "link/serial_link.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace communication {
@@ -17,7 +18,18 @@ namespace {
 
 constexpr int blockSize = frames::blockSize;
 
+const QString loadingMessage = QStringLiteral("Loading data. Please wait...");
+
 LoopStep nextStep() { return LoopStep::pause(stepDelay); }
+
+// part / whole, and 1 (all done) for an empty whole, so no figure divides by zero.
+double share(double part, double whole) {
+    return whole > 0 ? part / whole : 1.0;
+}
+
+int wholePercent(double part, double whole) {
+    return static_cast<int>(std::floor(std::clamp(share(part, whole), 0.0, 1.0) * 100));
+}
 
 bool connectionEnded() { return _currentSerialState == SerialStates::COMSTATE_DISCONNECT; }
 
@@ -52,8 +64,7 @@ std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool repor
     if (takeLearnReport(frame)) {
         return std::nullopt; // the answer to the last keep-alive, crossing the start of a save
     }
-    if (checkSum && !frames::sumMatches(frame)) {
-        console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
+    if (checkSum && !frameSumAccepted(frame)) {
         return std::nullopt;
     }
     if (frames::codeOf(frame) != expectedCode) {
@@ -118,6 +129,9 @@ QString deviceAnswerTooShortText() {
 
 LoopStep requestBlock() {
     console::printLine("COMSTATE_REQ_GET_DATA");
+    if (readFrameNo == 0 && userDialogs().isLoaderShowing()) {
+        userDialogs().setLoaderMessage(loadingMessage);
+    }
     if (!sendRequest(frames::getDataCommand(readFrameNo), SerialStates::COMSTATE_WAIT_GET_DATA)) {
         return nextStep();
     }
@@ -140,8 +154,9 @@ LoopStep waitForBlock() {
     }
     _waitResonse = WaitResonse::NOT_WAITING;
     const double blocks = programDataSize / static_cast<double>(blockSize);
-    const int percent = static_cast<int>(std::floor(readFrameNo / blocks * 100));
+    const int percent = wholePercent(readFrameNo, blocks);
     if (userDialogs().isLoaderShowing()) {
+        userDialogs().setLoaderMessage(loadingMessage);
         userDialogs().setLoaderProgress(percent >= 99 ? 100 : percent);
     }
     if (readFrameNo >= blocks - 1) {
@@ -178,7 +193,7 @@ LoopStep waitForAcknowledgement() {
     answerArrived();
     ++writeFrameNo;
     notify(linkEvents::blockDone);
-    const double percent = static_cast<double>(writeFrameNo) * blockSize / programData.size() * 100;
+    const double percent = share(static_cast<double>(writeFrameNo) * blockSize, programData.size()) * 100;
     const double shown = percent > 98 ? 100 : percent;
     console::printLine("percentage: " + QString::number(shown));
     if (userDialogs().isSaveDialogShowing()) {

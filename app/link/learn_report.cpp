@@ -1,6 +1,7 @@
 #include "link/learn_report.h"
 
 #include "core/console.h"
+#include "link/communication.h"
 #include "link/frames.h"
 #include "link/work_loop.h"
 
@@ -9,9 +10,7 @@ bool takeLearnReport(const QByteArray& frame) {
         return false;
     }
     console::printLine("CMD_LEARN_RESP");
-    if (!frames::sumMatches(frame)) {
-        console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
-    } else if (linkHooks::learnReportReceived()) {
+    if (communication::frameSumAccepted(frame) && linkHooks::learnReportReceived()) {
         linkHooks::learnReportReceived()(frame);
     }
     return true;

@@ -34,7 +34,8 @@ public:
 
     QString name() const override { return QString::fromLocal8Bit(sp_get_port_name(_port)); }
 
-    void open() override { sp_open(_port, SP_MODE_READ_WRITE); }
+    // A refused opening carries the system's reason (busy, no permission) to the caller.
+    void open() override { check(sp_open(_port, SP_MODE_READ_WRITE), "sp_open"); }
 
     void configure(const SerialPortConfig& config) override {
         sp_port_config* settings = nullptr;

@@ -13,6 +13,7 @@
 #include "link/image_exchange.h"
 #include "link/learn_report.h"
 #include "link/link_timeouts.h"
+#include "link/port_search.h"
 #include "link/serial_link.h"
 #include "link/work_loop.h"
 
@@ -38,6 +39,7 @@ LoopStep scanPorts() {
     retryTicks = 0;
     const QStringList names = platform::serialPorts().listPortNames();
     if (names.isEmpty()) {
+        portSearch::noPorts();
         return nextStep();
     }
     if (portIndex >= names.size()) {
@@ -45,6 +47,7 @@ LoopStep scanPorts() {
     }
     currentPortName = names.at(portIndex);
     console::printLine("Current port:" + currentPortName);
+    portSearch::trying(currentPortName);
     try {
         forgetPort();
         _port = platform::serialPorts().portByName(currentPortName);
@@ -115,6 +118,7 @@ void identify(const QByteArray& frame) {
     static const QRegularExpression notAlphanumeric("[^A-Za-z0-9]");
     mainModule::softVersionController.setText(QString(version).remove(notAlphanumeric));
     applyIdentification(frame);
+    portSearch::answered();
     if (refreshCallback) {
         refreshCallback();
     }
@@ -140,15 +144,18 @@ LoopStep waitForIdentification() {
         }
         readFrameNo = 0;
         rxFrame.reset();
-        if (!frames::sumMatches(frame)) {
-            console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
-        } else {
-            if (frames::codeOf(frame) == frames::CMD_INIT_RESP) {
-                identify(frame);
-                return LoopStep::atOnce(); // on to the first block request
+        if (frames::codeOf(frame) == frames::CMD_INIT_RESP) {
+            // A device whose SUM differs from the program's still connects; only a device
+            // that computes it as the program does has its frames held to it.
+            checksumsChecked = frames::sumMatches(frame);
+            if (!checksumsChecked) {
+                console::printLine("The identification answer's checksum differs: this device's checksums are "
+                                   "not checked");
             }
-            return nextStep();
+            identify(frame);
+            return LoopStep::atOnce(); // on to the first block request
         }
+        return nextStep();
     }
     retryOrGiveUp(SerialStates::COMSTATE_INIT_RESP);
     return nextStep();

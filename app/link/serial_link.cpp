@@ -12,6 +12,7 @@
 #include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
+#include "link/port_search.h"
 #include "link/serial_trace.h"
 #include "link/work_loop.h"
 #include "model/link_commands.h"
@@ -121,7 +122,9 @@ void startSerialCommunication(const SerialPortConfig& config) {
         if (_port->isOpen()) {
             closeQuietly(*_port);
         }
-        console::printLine("Serial port error: " + error.stackTrace());
+        const QString reason = QString::fromUtf8(error.what());
+        console::printLine("Serial port error: " + reason + '\n' + error.stackTrace());
+        portSearch::openFailed(reason);
     }
 }
 
@@ -214,6 +217,8 @@ void sendCommData(const QString& text) {
 
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
+    checksumsChecked = true;
+    portSearch::start();
     // The screens' commands must not reach a boot loader that is taking firmware.
     linkCommands::install({sendLearnCommand, [](int code) {
                                if (!firmwareUpdateRunning()) {

@@ -108,9 +108,20 @@ void TcpSerialPort::write(const QByteArray& bytes) {
     while (sent < bytes.size()) {
         const ssize_t count = ::send(_socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
                                      MSG_NOSIGNAL);
-        if (count < 0 && errno == EAGAIN) {
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd waiting{_socket, POLLOUT, 0};
-            ::poll(&waiting, 1, connectTimeoutMs);
+            const int ready = ::poll(&waiting, 1, writeTimeoutMs);
+            if (ready < 0 && errno != EINTR) {
+                throw socketError(_name + ": poll");
+            }
+            if (ready == 0) {
+                throw SerialPortError(QString("%1: the serial server took no data for %2 ms")
+                                          .arg(_name)
+                                          .arg(writeTimeoutMs));
+            }
             continue;
         }
         if (count < 0) {

@@ -23,11 +23,14 @@ public:
     void configure(const SerialPortConfig&) override {}
     bool isOpen() const override { return _socket >= 0 && !_dropped->load(); }
     void close() override;
+    // Waits at most writeTimeoutMs at a time for room in a full socket, then throws
+    // SerialPortError, so a server that stopped reading cannot hold the UI thread.
     void write(const QByteArray& bytes) override;
     void drain() override {}
     void startReading(ChunkHandler onChunk, ErrorHandler onError) override;
 
     static constexpr int connectTimeoutMs = 3000;
+    static constexpr int writeTimeoutMs = 2000;
 
 private:
     QString _name;

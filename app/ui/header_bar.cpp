@@ -3,6 +3,7 @@
 #include "ui/page_header.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -46,7 +47,7 @@ QString connectionButtonStyle(bool applies) {
 
 HeaderBar::HeaderBar(QWidget* parent)
     : QWidget(parent), _layout(new QBoxLayout(QBoxLayout::LeftToRight, this)), _tabs(new QTabBar),
-      _connect(connectionButton(QStringLiteral("connectButton"))),
+      _state(new QLabel), _connect(connectionButton(QStringLiteral("connectButton"))),
       _break(connectionButton(QStringLiteral("breakButton"))) {
     setObjectName(QStringLiteral("headerBar"));
     setAutoFillBackground(true);
@@ -66,6 +67,10 @@ HeaderBar::HeaderBar(QWidget* parent)
     buttons->setContentsMargins(0, 0, buttonMargin, 0);
     buttons->setSpacing(4);
     buttons->addStretch(1);
+    _state->setObjectName(QStringLiteral("connectionState"));
+    _state->setTextFormat(Qt::PlainText);
+    _state->setStyleSheet(QStringLiteral("color: #ffb74d; font-weight: 600; padding: 0 10px;"));
+    buttons->addWidget(_state);
     buttons->addWidget(_connect);
     buttons->addWidget(_break);
 
@@ -81,9 +86,11 @@ void HeaderBar::setCaptions(const QString& connectCaption, const QString& breakC
     _break->setText(breakCaption);
 }
 
-void HeaderBar::showConnectionActive(bool active) {
+void HeaderBar::showConnectionActive(bool active, const QString& noConnectionText) {
     _connect->setStyleSheet(connectionButtonStyle(!active));
     _break->setStyleSheet(connectionButtonStyle(active));
+    _state->setText(active ? QString() : noConnectionText);
+    _state->setVisible(!_state->text().isEmpty());
 }
 
 void HeaderBar::resizeEvent(QResizeEvent* event) {

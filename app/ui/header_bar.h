@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QLabel;
 class QPushButton;
 class QTabBar;
 
@@ -21,8 +22,10 @@ public:
     QPushButton* breakButton() const { return _break; }
 
     void setCaptions(const QString& connectCaption, const QString& breakCaption);
-    // Caption colours: the button that applies is white, the other black.
-    void showConnectionActive(bool active);
+    // Caption colours: the button that applies is white, the other black. While no connection
+    // is active the bar also says so in words (noConnectionText) beside the buttons.
+    void showConnectionActive(bool active, const QString& noConnectionText = {});
+    QLabel* connectionState() const { return _state; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,6 +33,7 @@ protected:
 private:
     QBoxLayout* _layout;
     QTabBar* _tabs;
+    QLabel* _state;
     QPushButton* _connect;
     QPushButton* _break;
 };

@@ -32,11 +32,25 @@ QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
 }
 
+// The program's name, then the connected device's name (its kind when it has none) and serial
+// number while a device is connected.
+QString windowTitleText() {
+    const QString program = text("AppName");
+    const QString serial = mainModule::serialNumberController.text().trimmed();
+    if (!mainModule::connectionActive || communication::currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
+        return program;
+    }
+    QString device = mainModule::deviceNameController.text().trimmed();
+    if (device.isEmpty()) {
+        device = communication::deviceTypeName;
+    }
+    return QStringLiteral("%1 \u2013 %2 (%3)").arg(program, device, serial);
+}
+
 } // namespace
 
 MyHomePage::MyHomePage(QWidget* parent)
     : QMainWindow(parent), _header(new HeaderBar), _pages(new QStackedWidget), _menu(nullptr) {
-    setWindowTitle(QString());
     resize(initialWidth, initialHeight);
     setMinimumSize(smallestWidth, smallestHeight);
     installUserDialogs(std::make_unique<WidgetUserDialogs>());
@@ -94,7 +108,8 @@ void MyHomePage::build() {
     initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
     _header->setCaptions(text("frm_connect"), text("frm_break"));
-    _header->showConnectionActive(mainModule::connectionActive);
+    _header->showConnectionActive(mainModule::connectionActive, text("txtNoDeviceConnected"));
+    setWindowTitle(windowTitleText());
 
     std::vector<PageKind> kinds;
     for (const TabSpec& tab : tabs) {

@@ -66,7 +66,7 @@ QPointer<ProgressDialog> saveProgressDialog;
 
 ProgressDialog::ProgressDialog(QWidget* window, const QString& message, const QString& completionText)
     : OverlayDialog(window, false), _completionText(completionText), _spinner(new BusySpinner),
-      _message(new QLabel(message)), _bar(new QProgressBar), _valueText(new QLabel),
+      _message(new QLabel(message)), _detail(new QLabel), _bar(new QProgressBar), _valueText(new QLabel),
       _cancelMark(new QToolButton) {
     setObjectName(QStringLiteral("progressDialog"));
     setWindowTitle(message);
@@ -77,6 +77,11 @@ ProgressDialog::ProgressDialog(QWidget* window, const QString& message, const QS
     font.setPixelSize(15);
     _message->setFont(font);
     _message->setWordWrap(true);
+    _detail->setObjectName(QStringLiteral("progressDetail"));
+    _detail->setWordWrap(true);
+    _detail->setTextFormat(Qt::PlainText);
+    _detail->setStyleSheet(QStringLiteral("color: #555555;"));
+    _detail->hide();
     _bar->setRange(0, 100);
     _bar->setTextVisible(false);
     _bar->setFixedHeight(6);
@@ -97,6 +102,7 @@ ProgressDialog::ProgressDialog(QWidget* window, const QString& message, const QS
     layout->addWidget(_message, 1, 1);
     layout->addWidget(_bar, 2, 1);
     layout->addWidget(_valueText, 3, 1);
+    layout->addWidget(_detail, 4, 1);
     layout->setColumnStretch(1, 1);
     layout->setColumnMinimumWidth(2, 8);
 }
@@ -120,6 +126,15 @@ void ProgressDialog::setValue(int percent) {
     if (_value == 100) {
         complete();
     }
+}
+
+void ProgressDialog::setDetail(const QString& detail) {
+    _detail->setText(detail);
+    _detail->setVisible(!detail.isEmpty());
+}
+
+QString ProgressDialog::detail() const {
+    return _detail->text();
 }
 
 QString ProgressDialog::message() const {

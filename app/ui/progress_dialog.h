@@ -23,11 +23,14 @@ public:
     ~ProgressDialog() override;
 
     void setMessage(const QString& message);
+    // Smaller lines under the message (hidden while empty).
+    void setDetail(const QString& detail);
     // Clamped to 0..100.
     void setValue(int percent);
 
     int value() const { return _value; }
     QString message() const;
+    QString detail() const;
     QString valueText() const;
 
 private:
@@ -39,6 +42,7 @@ private:
     Scheduler::TimerId _closeTimer = 0;
     BusySpinner* _spinner;
     QLabel* _message;
+    QLabel* _detail;
     QProgressBar* _bar;
     QLabel* _valueText;
     QToolButton* _cancelMark;

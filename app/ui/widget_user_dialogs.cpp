@@ -47,6 +47,12 @@ void WidgetUserDialogs::setLoaderProgress(int percent) {
     }
 }
 
+void WidgetUserDialogs::setLoaderDetail(const QString& detail) {
+    if (mainDialogs::loaderDialog) {
+        mainDialogs::loaderDialog->setDetail(detail);
+    }
+}
+
 void WidgetUserDialogs::closeLoader() {
     if (mainDialogs::loaderDialog) {
         mainDialogs::loaderDialog->accept();

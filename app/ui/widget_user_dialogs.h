@@ -13,6 +13,7 @@ public:
     bool isLoaderShowing() const override;
     void setLoaderMessage(const QString& message) override;
     void setLoaderProgress(int percent) override;
+    void setLoaderDetail(const QString& detail) override;
     void closeLoader() override;
 
     bool isSaveDialogShowing() const override;

@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error :  "},
         FaultCase{"corruptedByte", 3, "corrupt:7", nullptr, false, Outcome::ImageRead,
                   "Frame checksum is not correct, dropped: "},
+        FaultCase{"otherChecksumConvention", 9, "othersum", nullptr, true, Outcome::ImageRead,
+                  "The identification answer's checksum differs: this device's checksums are not checked"},
         FaultCase{"corruptedPagerRead", 7, "corrupt:100", nullptr, false, Outcome::ImageRead,
                   "Frame checksum is not correct, dropped: "},
         FaultCase{"lostAnswersSpreadOverAPagerRead", 7, "drop:40", nullptr, false, Outcome::ImageRead,

@@ -67,3 +67,10 @@ TEST(Identification, AFrameWithoutCodeOnlyShowsTheReceiverPicture) {
     EXPECT_EQ(communication::programDataSize, 780);
     EXPECT_EQ(communication::devicePicture, "images/receiver.png");
 }
+
+TEST(Identification, AFrameWithoutCodeOnAFirstConnectionIsAReceiver) {
+    applyIdentification(initResponse(25, 7));
+    EXPECT_EQ(communication::currentDeviceType, DeviceType::RECEIVER);
+    EXPECT_EQ(communication::programDataSize, 780);
+    EXPECT_EQ(communication::devicePicture, "images/receiver.png");
+}

@@ -15,7 +15,9 @@ class RecordingDialogs : public UserDialogs {
 public:
     void showAlert(const QString&, const QString& message) override { alerts << message; }
     bool isLoaderShowing() const override { return loaderOpen; }
+    void setLoaderMessage(const QString& message) override { loaderMessages << message; }
     void setLoaderProgress(int percent) override { loaderProgress << percent; }
+    void setLoaderDetail(const QString& detail) override { loaderDetail = detail; }
     void closeLoader() override { loaderOpen = false; }
     bool isSaveDialogShowing() const override { return saveOpen; }
     void setSaveProgress(int percent) override { saveProgress << percent; }
@@ -27,6 +29,8 @@ public:
     QStringList alerts;
     bool loaderOpen = false;
     QList<int> loaderProgress;
+    QStringList loaderMessages;
+    QString loaderDetail;
     bool saveOpen = false;
     QList<int> saveProgress;
     std::optional<bool> saveClosedCompleted;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -102,4 +103,29 @@ TEST(TcpSerialPort, ARefusedOrMalformedNameIsAPortError) {
     EXPECT_FALSE(refused.isOpen());
     TcpSerialPort malformed("tcp:nohostnoport");
     EXPECT_THROW(malformed.open(), SerialPortError);
+}
+
+// A server that accepts but never reads: the socket fills, and a write fails about 2 s later
+// instead of holding the caller for ever.
+TEST(TcpSerialPort, AWriteToAServerThatStoppedReadingFailsAfterItsTimeOut) {
+    LoopbackServer server;
+    TcpSerialPort port(QString("tcp:127.0.0.1:%1").arg(server.port));
+    port.open();
+    server.accept();
+    const QByteArray block(64 * 1024, 'x');
+    QDeadlineTimer limit(60000);
+    QString failure;
+    QElapsedTimer lastWrite;
+    try {
+        while (!limit.hasExpired()) {
+            lastWrite.start();
+            port.write(block);
+        }
+    } catch (const SerialPortError& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    ASSERT_FALSE(failure.isEmpty()) << "the write never gave up";
+    EXPECT_TRUE(failure.contains("took no data")) << failure.toStdString();
+    EXPECT_GE(lastWrite.elapsed(), TcpSerialPort::writeTimeoutMs - 100);
+    EXPECT_LT(lastWrite.elapsed(), TcpSerialPort::writeTimeoutMs + 3000);
 }

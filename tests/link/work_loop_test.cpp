@@ -1,4 +1,5 @@
 #include "core/text_controller.h"
+#include "i18n/i18n_manager.h"
 #include "link/frames.h"
 #include "link_fixture.h"
 
@@ -56,6 +57,62 @@ TEST(WorkLoop, LoaderProgressGrowsToTheLastBlock) {
     ASSERT_TRUE(link.connectAndRead());
     const QList<int> expected{0, 8, 16, 24, 32, 41, 49, 57, 65, 73, 82, 90, 98};
     EXPECT_EQ(link.dialogs->loaderProgress, expected);
+    QStringList messages = link.dialogs->loaderMessages;
+    messages.removeDuplicates();
+    EXPECT_EQ(messages, QStringList({"Loading data. Please wait..."})) << "not \"Connecting...\" throughout";
+}
+
+TEST(WorkLoop, TheLoaderNamesThePortTriedAndThenThePortsThatDidNotAnswer) {
+    I18Manager().readFileContent("English");
+    LinkFixture link;
+    auto& ports = sim::installSimulatedPorts();
+    ports.addSilentPort("A");
+    ports.addUnopenablePort("B");
+    ports.addSilentPort("C");
+    link.connect();
+    link.clock.advance(100);
+    EXPECT_EQ(link.dialogs->loaderDetail, "Trying port A ...");
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "B"; }, 60000));
+    EXPECT_EQ(link.dialogs->loaderDetail, "Trying port B ...\nPort B could not be opened: B: Permission denied");
+    EXPECT_FALSE(link.console.lines().filter("Serial port error: B: Permission denied").isEmpty());
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "A"; }, 60000));
+    link.clock.advance(100);
+    EXPECT_EQ(link.dialogs->loaderDetail,
+              "Trying port A ...\nNo device answered on A, B, C. Check the cable and the power of the device; "
+              "the search goes on.");
+    EXPECT_TRUE(workLoopRunning());
+}
+
+TEST(WorkLoop, NoSerialPortAtAllIsSaidAtOnce) {
+    I18Manager().readFileContent("English");
+    LinkFixture link;
+    sim::installSimulatedPorts();
+    link.connect();
+    link.clock.advance(100);
+    EXPECT_EQ(link.dialogs->loaderDetail, I18Manager::getString("txtNoSerialPort"));
+    EXPECT_TRUE(workLoopRunning());
+}
+
+// An identification answer too short to hold a device code, on the first connection: the
+// device is taken for a receiver, so the image has a size and every progress figure is whole.
+TEST(WorkLoop, AShortFirstIdentificationReadsAReceiverImage) {
+    LinkFixture link;
+    sim::SimFaults silent;
+    silent.silent = true;
+    auto device = installDevice(3, silent);
+    link.connect();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_INIT) == 1; }, 5000));
+    QByteArray data = QByteArray("RC00A104711").append(2, '\0').append("V104");
+    device->injectBytes(frames::buildFrame(frames::CMD_INIT_RESP, data), 10);
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 1; }, 5000));
+    EXPECT_EQ(currentDeviceType, DeviceType::RECEIVER);
+    EXPECT_EQ(programDataSize, 780);
+    device->setFaults({});
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 60000));
+    EXPECT_EQ(programData.left(768), device->image().left(768));
+    for (int percent : link.dialogs->loaderProgress) {
+        EXPECT_TRUE(percent >= 0 && percent <= 100) << percent;
+    }
 }
 
 TEST(WorkLoop, AReceiverReadTakesLittleMoreThanItsWireTime) {

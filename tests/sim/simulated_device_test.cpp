@@ -1,5 +1,6 @@
 #include "link/frames.h"
 #include "sim/default_images.h"
+#include "sim/device_frames.h"
 #include "sim/demo_options.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
@@ -117,4 +118,20 @@ TEST(SimulatedDevice, DemoOptionsAreTakenOrRefused) {
     }
     QStringList none{"--port", "/dev/ttyUSB0"};
     EXPECT_FALSE(takeDemoOptions(none));
+}
+
+// The device's own frame code, against known answers and against the program's frames.
+TEST(SimulatedDevice, ItsOwnFramesAndCrcAgreeWithTheLinkLayout) {
+    using namespace sim::deviceFrames;
+    EXPECT_EQ(frame(readBlockRequest, QByteArray(1, '\x05')).toHex(), "020252055b03");
+    EXPECT_EQ(frame(aliveAnswer, {}).toHex(), "0201616403");
+    EXPECT_EQ(frame(aliveAnswer, {}, SumRule::withoutStx).toHex(), "0201616203");
+    EXPECT_EQ(crc16("123456789"), 0x31C3);
+    EXPECT_EQ(crc16(QByteArray()), 0);
+    EXPECT_TRUE(intact(frames::getDataCommand(200)));
+    EXPECT_TRUE(intact(frames::shortCommand(frames::CMD_ALIVE).left(5)));
+    QByteArray flipped = frames::getDataCommand(3);
+    flipped[3] = 4;
+    EXPECT_FALSE(intact(flipped));
+    EXPECT_EQ(codeOf(frames::learnCommand(9)), learnRequest);
 }

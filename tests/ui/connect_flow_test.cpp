@@ -4,6 +4,7 @@
 #include "ui/progress_dialog.h"
 #include "ui_fixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <gtest/gtest.h>
@@ -17,19 +18,31 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
     setup.version = "V3.12.00";
     auto device = sim::installSimulatedDevice(setup);
 
+    QLabel* state = fixture.window->headerBar()->connectionState();
+    fixture.redraw();
+    EXPECT_EQ(fixture.window->windowTitle(), "Vexo Tools");
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_EQ(state->text(), "No device connected");
+
     fixture.window->headerBar()->connectButton()->click();
     ASSERT_FALSE(mainDialogs::loaderDialog.isNull());
+    EXPECT_EQ(mainDialogs::loaderDialog->message(), "Connecting...");
     int highestProgress = 0;
+    QStringList messages;
     const bool read = fixture.clock.advanceUntil(
         [&] {
             if (!mainDialogs::loaderDialog.isNull()) {
                 highestProgress = std::max(highestProgress, mainDialogs::loaderDialog->value());
+                if (messages.isEmpty() || messages.last() != mainDialogs::loaderDialog->message()) {
+                    messages << mainDialogs::loaderDialog->message();
+                }
             }
             return communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
         },
         10000, 5);
     ASSERT_TRUE(read);
     EXPECT_GT(highestProgress, 50) << "the loader dialog showed the reading progress";
+    EXPECT_EQ(messages, QStringList({"Connecting...", "Loading data. Please wait..."}));
     fixture.clock.advance(3000);
     EXPECT_TRUE(mainDialogs::loaderDialog.isNull() || !mainDialogs::loaderDialog->isVisible())
         << "the loader dialog closed after reading";
@@ -38,10 +51,17 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
     EXPECT_EQ(communication::programData, device->image());
     EXPECT_EQ(mainModule::serialNumberController.text(), "RX000012345");
     EXPECT_EQ(fixture.window->tabStrip()->count(), 5) << "the receiver's tabs replaced the home tab alone";
+    const QString title = fixture.window->windowTitle();
+    EXPECT_TRUE(title.startsWith("Vexo Tools \u2013 ") && title.endsWith(" (RX000012345)")) << title.toStdString();
+    EXPECT_FALSE(state->isVisible());
 
     fixture.window->headerBar()->breakButton()->click();
     fixture.clock.advance(1000);
     EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_EQ(fixture.window->tabStrip()->count(), 5) << "the tabs stay after Break";
+    EXPECT_TRUE(state->isVisible()) << "the header says no device is connected";
+    EXPECT_EQ(state->text(), "No device connected");
+    EXPECT_EQ(fixture.window->windowTitle(), "Vexo Tools");
     EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_DISCONNECT);
     EXPECT_FALSE(communication::_port && communication::_port->isOpen());
 }
