@@ -3,11 +3,13 @@
 #include "cli/image_json.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
+#include "core/file_io.h"
 #include "image/display_programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
 #include "sim/default_images.h"
+#include "ui/transmitter_report.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -71,6 +73,14 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
     displayProgramming(image);
 }
 
+void writeOutput(const QString& path, const QByteArray& bytes) {
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const FileError& error) {
+        throw CommandFailure(QString("cannot write %1").arg(QString::fromUtf8(error.what())).toStdString());
+    }
+}
+
 } // namespace
 
 int runDecodeCommand(const QStringList& arguments) {
@@ -101,9 +111,27 @@ int runEncodeCommand(const QStringList& arguments) {
     } catch (const AppError& error) {
         throw CommandFailure(error.what());
     }
-    QFile file(out);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(encoded) != encoded.size()) {
-        throw CommandFailure("cannot write " + out.toStdString());
+    writeOutput(out, encoded);
+    return 0;
+}
+
+int runReportCommand(const QStringList& arguments) {
+    QStringList rest = arguments;
+    const QString out = takeOption(rest, "--out");
+    const ImageRequest request = takeImageOptions(rest);
+    if (out.isEmpty() || rest.size() != 1) {
+        throw UsageError("report needs --kind, one FILE and --out");
     }
+    if (!hasTransmitterReport(request.identity.type)) {
+        throw CommandFailure(QString("a %1 has no transmitter list").arg(deviceTypeKey(request.identity.type)).toStdString());
+    }
+    decodeImageFile(request, rest.first());
+    QByteArray pdf;
+    try {
+        pdf = _generatePdf();
+    } catch (const AppError& error) {
+        throw CommandFailure(error.what());
+    }
+    writeOutput(out, pdf);
     return 0;
 }

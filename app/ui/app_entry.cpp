@@ -6,7 +6,9 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "link/startup_watchdog.h"
+#include "ui/file_actions.h"
 #include "ui/my_home_page.h"
+#include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
 
@@ -26,6 +28,8 @@ QMainWindow* startApp() {
         i18n::startLoading(mainModule::currentLanguage);
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerPrintPage();
+        registerFileActions();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();

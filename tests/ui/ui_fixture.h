@@ -5,7 +5,9 @@
 #include "i18n/i18n_manager.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
+#include "ui/file_actions.h"
 #include "ui/my_home_page.h"
+#include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
 
@@ -30,6 +32,8 @@ struct WindowFixture {
         sim::installSimulatedPorts();
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerPrintPage();
+        registerFileActions();
         window = std::make_unique<MyHomePage>();
         window->show();
     }
