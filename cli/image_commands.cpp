@@ -4,7 +4,7 @@
 #include "cli/json_text.h"
 #include "core/app_error.h"
 #include "core/file_io.h"
-#include "image/display_programming.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"

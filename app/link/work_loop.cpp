@@ -19,6 +19,17 @@ std::function<void()> saveCompleted;
 std::function<void(const QString&)> loopEnded;
 } // namespace linkEvents
 
+namespace linkHooks {
+std::function<void()>& imageReceived() {
+    static std::function<void()> hook;
+    return hook;
+}
+std::function<void(const QByteArray&)>& learnReportReceived() {
+    static std::function<void(const QByteArray&)> hook;
+    return hook;
+}
+} // namespace linkHooks
+
 namespace communication {
 
 namespace {

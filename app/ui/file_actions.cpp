@@ -6,8 +6,8 @@
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
-#include "image/display_programming.h"
-#include "image/image_kinds.h"
+#include "device/image_kinds.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "core/user_dialogs.h"
 #include "ui/file_menu_hooks.h"
@@ -29,8 +29,7 @@ void showAlert(const QString& message) {
 } // namespace
 
 void saveProgrammingFile() {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
-    if (kind == nullptr) {
+    if (!canSaveProgramming()) {
         return;
     }
     if (!deviceReadyForSave()) {
@@ -43,7 +42,7 @@ void saveProgrammingFile() {
         return;
     }
     const QString path = withExtension(chosen, fileExtension);
-    if (!kind->encodeAndSave()) {
+    if (!saveProgrammingFromScreens()) {
         return; // the encoder showed why
     }
     try {

@@ -3,7 +3,7 @@
 #include "core/console.h"
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
-#include "image/image_kinds.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "model/row_editing.h"
 #include "model/tab_row.h"
@@ -41,11 +41,10 @@ QPushButton* barButton(const char* name) {
 
 // The encoder of the Save button for the connected kind; nullptr while its codec is missing.
 std::function<bool()> saveEncoder() {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
-    if (kind == nullptr || kind->encodeAndSave == nullptr) {
+    if (!canSaveProgramming()) {
         return {};
     }
-    return kind->encodeAndSave;
+    return saveProgrammingFromScreens;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "link/learn_report.h"
-#include "link/wireless_id_checks.h"
+#include "device/learning.h"
+#include "device/wireless_id_checks.h"
 #include "model/learn_button.h"
 #include "model/row_filling.h"
 #include "model/transmitter.h"

@@ -1,4 +1,4 @@
-#include "image/image_kinds.h"
+#include "device/image_kinds.h"
 
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
@@ -14,9 +14,12 @@ int receiverSlots() {
 const std::array<ImageKind, 1> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
+     encodeReceiverImage,
+     encodeReceiverSlots,
      receiverSlots,
-     readReceiverWiFromScreen,
-     readReceiverPogrammingFormScreen},
+     LearnCheck::zoneAndImage,
+     receiverSlotZoneKind,
+     receiverSlotWiId},
 }};
 
 } // namespace
