@@ -141,3 +141,22 @@ TEST(CliImage, KindAndFileSizeAreChecked) {
     }
     EXPECT_TRUE(runCli({"decode", "--kind", "receiver", path}).err.contains("700 bytes"));
 }
+
+TEST(CliImage, ReportWritesTheTransmitterListOfAnImage) {
+    TemporaryDocuments documents;
+    const QString image = documents.path() + "/receiver.bin";
+    const QString report = documents.path() + "/receiver.pdf";
+    writeFileBytes(image, sampleImage());
+    const CliResult result =
+        runCli({"report", "--kind", "receiver", image, "--out", report, "--serial", "RC0042", "--language", "DEUTSCH"});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QByteArray pdf = readFileBytes(report);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Count 1"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 842")) << "landscape";
+
+    const CliResult repeater = runCli({"report", "--kind", "repeater", image, "--out", report});
+    EXPECT_EQ(repeater.status, 1);
+    EXPECT_TRUE(repeater.err.contains("no transmitter list")) << repeater.err.toStdString();
+    EXPECT_EQ(runCli({"report", "--kind", "receiver", image}).status, 2);
+}
