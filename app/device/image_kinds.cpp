@@ -2,6 +2,7 @@
 
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
+#include "image/repeater_codec.h"
 
 #include <array>
 
@@ -11,7 +12,12 @@ int receiverSlots() {
     return receiverLayout::slotCount;
 }
 
-const std::array<ImageKind, 1> kinds{{
+// Repeaters keep no transmitters, so no learn report addresses a slot of theirs.
+int noSlots() {
+    return 0;
+}
+
+const std::array<ImageKind, 2> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
      encodeReceiverImage,
@@ -20,6 +26,14 @@ const std::array<ImageKind, 1> kinds{{
      LearnCheck::zoneAndImage,
      receiverSlotZoneKind,
      receiverSlotWiId},
+    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
+     decodeRepeaterImage,
+     encodeRepeaterImage,
+     nullptr,
+     noSlots,
+     LearnCheck::records,
+     nullptr,
+     nullptr},
 }};
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ui/my_home_page.h"
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_repeater_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QLocale>
@@ -28,6 +29,7 @@ QMainWindow* startApp() {
         i18n::startLoading(mainModule::currentLanguage);
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerRepeaterSettingsPage();
         registerPrintPage();
         registerFileActions();
         _window = new MyHomePage();

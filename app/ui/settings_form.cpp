@@ -9,21 +9,35 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
 namespace {
 
 constexpr const char* textKeyProperty = "textKey";
+constexpr const char* textSuffixProperty = "textSuffix";
 constexpr int boxMargin = 14;
 constexpr int boxSpacing = 6;
+constexpr int nameFieldWidth = 130;
+constexpr int deviceNameBytes = 16; // the device keeps 16 bytes of UTF-8
+
+// Refuses a name whose UTF-8 form would not fit the device, so nothing typed is cut off when
+// the image is stored.
+class DeviceNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= deviceNameBytes ? Acceptable : Invalid;
+    }
+};
 
 void showKeyedText(QWidget* widget) {
     const QVariant key = widget->property(textKeyProperty);
     if (!key.isValid()) {
         return;
     }
-    const QString text = I18Manager::getString(key.toString());
+    const QString text = I18Manager::getString(key.toString()) + widget->property(textSuffixProperty).toString();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -35,8 +49,9 @@ void showKeyedText(QWidget* widget) {
 
 } // namespace
 
-void setTextKey(QWidget* widget, const char* key) {
+void setTextKey(QWidget* widget, const char* key, const QString& suffix) {
     widget->setProperty(textKeyProperty, QString::fromLatin1(key));
+    widget->setProperty(textSuffixProperty, suffix);
     showKeyedText(widget);
 }
 
@@ -59,13 +74,13 @@ QFrame* settingsBox(const char* objectName) {
     return box;
 }
 
-QLabel* heading(const char* key) {
+QLabel* heading(const char* key, const QString& suffix) {
     auto* label = new QLabel;
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     label->setWordWrap(true);
-    setTextKey(label, key);
+    setTextKey(label, key, suffix);
     return label;
 }
 
@@ -127,4 +142,28 @@ void RadioGroup::refresh() {
 
 QRadioButton* RadioGroup::button(int value) const {
     return qobject_cast<QRadioButton*>(_group->button(value));
+}
+
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("nameBlock"));
+    auto* lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(explanation(nameKey));
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("devNameField"));
+    field->setValidator(new DeviceNameValidator(field));
+    field->setFixedWidth(nameFieldWidth);
+    setTextKey(field, nameKey);
+    bindNameEdit(field, name);
+    lines->addWidget(field, 0, Qt::AlignLeft);
+    lines->addWidget(emptyLine());
+    auto* saveButton = new QPushButton;
+    saveButton->setObjectName(QString::fromLatin1(saveKey));
+    saveButton->setAutoDefault(false);
+    saveButton->setMinimumWidth(nameFieldWidth);
+    setTextKey(saveButton, saveKey);
+    QObject::connect(saveButton, &QPushButton::clicked, saveButton, save);
+    lines->addWidget(saveButton, 0, Qt::AlignLeft);
+    return block;
 }

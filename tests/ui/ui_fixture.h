@@ -9,6 +9,7 @@
 #include "ui/my_home_page.h"
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_repeater_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ struct WindowFixture {
         sim::installSimulatedPorts();
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerRepeaterSettingsPage();
         registerPrintPage();
         registerFileActions();
         window = std::make_unique<MyHomePage>();
