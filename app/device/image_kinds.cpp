@@ -1,8 +1,11 @@
 #include "device/image_kinds.h"
 
+#include "image/log_file.h"
+#include "image/pager_codec.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
 #include "image/repeater_codec.h"
+#include "model/transmitter.h"
 
 #include <array>
 
@@ -17,17 +20,36 @@ int noSlots() {
     return 0;
 }
 
-const std::array<ImageKind, 2> kinds{{
+int pagerSlots() {
+    return transmittersTab::transmitterCount;
+}
+
+void decodePagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+    displayLogInformation(image, device.serialNumber, communication::pagerTransmitterCount);
+}
+
+const std::array<ImageKind, 3> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
+     nullptr,
      encodeReceiverImage,
      encodeReceiverSlots,
      receiverSlots,
      LearnCheck::zoneAndImage,
      receiverSlotZoneKind,
      receiverSlotWiId},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
+     decodePagerImage,
+     decodePagerLogbook,
+     encodePagerImage,
+     encodePagerTransmitters,
+     pagerSlots,
+     LearnCheck::records,
+     nullptr,
+     nullptr},
     {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
      decodeRepeaterImage,
+     nullptr,
      encodeRepeaterImage,
      nullptr,
      noSlots,

@@ -6,6 +6,7 @@
 #include "device/image_kinds.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
+#include "image/pager_codec.h"
 #include "image/receiver_codec.h"
 #include "link/communication.h"
 #include "link/work_loop.h"
@@ -73,6 +74,9 @@ void displayProgramming(const QByteArray& data) {
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
+        if (kind->decodeLogbook != nullptr) {
+            kind->decodeLogbook(data, connectedDevice());
+        }
     }
 }
 
@@ -97,4 +101,12 @@ bool readReceiverWiFromScreen() {
 
 bool readReceiverPogrammingFormScreen() {
     return encodeAndSend(encodeReceiverImage);
+}
+
+bool readPagerWiFromScreen() {
+    return storeIntoProgramData(encodePagerTransmitters);
+}
+
+bool readPagerPogrammingFormScreen() {
+    return encodeAndSend(encodePagerImage);
 }
