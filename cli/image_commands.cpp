@@ -30,7 +30,8 @@ struct ImageRequest {
     const ImageJson* json;
 };
 
-// Takes --kind, --serial and --language and loads the language.
+// Takes --kind, --serial and --language and loads the language. The request's json is nullptr
+// for a kind the decode and encode commands do not handle yet.
 ImageRequest takeImageOptions(QStringList& arguments) {
     const QString kind = takeOption(arguments, "--kind");
     if (kind.isEmpty()) {
@@ -45,13 +46,17 @@ ImageRequest takeImageOptions(QStringList& arguments) {
     const DeviceIdentity identity = identityForCode(code);
     communication::serialNumber = takeOption(arguments, "--serial");
     loadLanguageOption(arguments);
-    const ImageJson* json = imageJsonFor(identity.type);
-    if (json == nullptr) {
+    return {code, identity, imageJsonFor(identity.type)};
+}
+
+// The JSON form of the request's kind; CommandFailure when the commands do not handle it yet.
+const ImageJson& jsonOf(const ImageRequest& request) {
+    if (request.json == nullptr) {
         throw CommandFailure(QString("images of kind %1 cannot be decoded yet")
-                                 .arg(deviceTypeKey(identity.type))
+                                 .arg(deviceTypeKey(request.identity.type))
                                  .toStdString());
     }
-    return {code, identity, json};
+    return *request.json;
 }
 
 // Identifies the device kind and decodes the file as the program does after reading a device.
@@ -89,8 +94,9 @@ int runDecodeCommand(const QStringList& arguments) {
     if (rest.size() != 1) {
         throw UsageError("decode needs exactly one FILE");
     }
+    const ImageJson& json = jsonOf(request);
     decodeImageFile(request, rest.first());
-    standardOutput() << request.json->toJson() << '\n';
+    standardOutput() << json.toJson() << '\n';
     return 0;
 }
 
@@ -103,11 +109,12 @@ int runEncodeCommand(const QStringList& arguments) {
     if (base.isEmpty() || edit.isEmpty() || out.isEmpty() || !rest.isEmpty()) {
         throw UsageError("encode needs --kind, --base, --json and --out");
     }
+    const ImageJson& json = jsonOf(request);
     decodeImageFile(request, base);
-    request.json->applyEdit(readJsonEdit(edit));
+    json.applyEdit(readJsonEdit(edit));
     QByteArray encoded;
     try {
-        encoded = request.json->encode(communication::programData);
+        encoded = json.encode(communication::programData);
     } catch (const AppError& error) {
         throw CommandFailure(error.what());
     }

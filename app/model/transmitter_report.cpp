@@ -4,6 +4,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "model/choice_maps.h"
+#include "model/pager_settings.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
@@ -24,9 +25,17 @@ int receiverTransmitters() {
     return 16;
 }
 
-const std::array<ReportKind, 1> kinds{{
+// The pager's own transmitters, from its serial number; records beyond them hold another
+// device's transmitters.
+int pagerTransmitters() {
+    return transmittersTab::transmitterCount;
+}
+
+const std::array<ReportKind, 2> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, true, settingsTab::getDeviceName,
      receiverTransmitters},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, false, settingsTabPager::getDeviceName,
+     pagerTransmitters},
 }};
 
 // Columns in table order; the receiver-only ones last but two.

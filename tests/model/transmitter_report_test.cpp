@@ -3,6 +3,7 @@
 #include "model/transmitter.h"
 #include "model/transmitter_report.h"
 #include "model/transmitter_table.h"
+#include "pager_fixture.h"
 #include "receiver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,26 @@ TEST(TransmitterReport, RefusesAKindWithoutTransmitters) {
     communication::currentDeviceType = DeviceType::REPEATER;
     EXPECT_FALSE(hasTransmitterReport(DeviceType::REPEATER));
     EXPECT_THROW(transmitterReport(QDate(2024, 3, 5)), AppError);
+}
+
+// A pager lists its own transmitters (the count its serial number gives) on portrait pages,
+// without the receiver columns, even when records beyond them hold a receiver's transmitters.
+TEST(TransmitterReport, PagerListsItsOwnTransmitters) {
+    const struct {
+        const char* serial;
+        size_t rows;
+        int pages;
+    } cases[] = {{"PG16A500123", 16, 1}, {"PG32A500123", 32, 1}, {"PG64A500123", 64, 2}, {"PG28A500123", 128, 4}};
+    for (const auto& c : cases) {
+        fixture::loadEnglish();
+        fixture::decodeReceiver(fixture::receiverImage());
+        fixture::decodePager(fixture::pagerImage(), c.serial);
+        const ReportDocument report = transmitterReport(QDate(2024, 3, 5));
+        EXPECT_FALSE(report.landscape);
+        EXPECT_EQ(report.rows.size(), c.rows) << c.serial;
+        EXPECT_EQ(report.pageCount(), c.pages) << c.serial;
+        EXPECT_EQ(report.columnHeaders, QStringList({text("lbNbr"), text("lbName"), text("lbType"), text("lbWiID")}));
+        EXPECT_EQ(report.rows.back().first(), QString::number(c.rows));
+        EXPECT_EQ(report.rows.front().size(), 4);
+    }
 }

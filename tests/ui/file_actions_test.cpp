@@ -1,5 +1,6 @@
 #include "device_session.h"
 #include "model/receiver_settings.h"
+#include "model/tab_row.h"
 #include "ui/settings_receiver_tab.h"
 
 #include <QDir>
@@ -99,4 +100,36 @@ TEST(FileActions, AFileOfTheWrongSizeIsRefused) {
         EXPECT_EQ(settingsTab::devNameController().text(), "Lobby") << size;
         openDialog("alertDialog")->close();
     }
+}
+
+// The same round trip for a pager: the transmitters page shows the saved name again, and a
+// receiver's file is refused.
+TEST(FileActions, APagersFileOpensBackToItsTransmitters) {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 7;
+    DeviceSession session(setup);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.show(PageKind::Transmitters);
+    TabRowRec& first = transmittersTab::tabRow(0);
+    first.nameController.setText("Night desk");
+
+    session.chooser.saveAnswer = session.documents.path() + "/pager.bin";
+    session.window->mainMenu()->saveAction()->trigger();
+    const QByteArray saved = readFileBytes(session.chooser.saveAnswer);
+    ASSERT_EQ(saved.size(), 12287);
+    ASSERT_TRUE(session.waitForSaved());
+    EXPECT_EQ(session.device->image(), saved);
+
+    first.nameController.setText("Changed");
+    session.chooser.openAnswer = session.chooser.saveAnswer;
+    session.window->mainMenu()->openAction()->trigger();
+    session.redraw();
+    EXPECT_EQ(transmittersTab::tabRow(0).nameController.text().trimmed(), "Night desk");
+
+    const QString receiverFile = session.documents.path() + "/receiver.bin";
+    writeFileBytes(receiverFile, QByteArray(780, 0));
+    session.chooser.openAnswer = receiverFile;
+    session.window->mainMenu()->openAction()->trigger();
+    EXPECT_EQ(session.alertMessage(), text("txtFileWrongSize").arg(780).arg(12287));
+    EXPECT_EQ(communication::programData, saved);
 }
