@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <array>
 
@@ -33,5 +34,10 @@ inline bool applyChoice(const ChoiceSetting<Choice, N>& setting, const QString& 
     throw CommandFailure(QString("settings: %1 cannot be \"%2\"").arg(key, name).toStdString());
 }
 
-// CommandFailure when an edit's "kind" is not the kind decoded.
-void checkEditKind(const QJsonValue& kind);
+class TextController;
+
+// The members every kind's edit may hold: "kind" (CommandFailure unless it is the kind decoded),
+// "deviceName" (into the name field) and "settings" (handed to applySettings). False for any
+// other key.
+bool applyCommonEditMember(const QString& key, const QJsonValue& value, TextController& deviceName,
+                           void (*applySettings)(const QJsonObject& settings));

@@ -140,19 +140,14 @@ QString receiverToJson() {
 
 void applyReceiverEdit(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
-        const QString key = it.key();
-        if (key == "kind") {
-            checkEditKind(it.value());
-        } else if (key == "deviceName") {
-            devNameController().setText(jsonText(it.value(), "deviceName", key));
-        } else if (key == "settings") {
-            applySettings(it.value().toObject());
-        } else if (key == "transmitters") {
-            for (const QJsonValue& transmitter : it.value().toArray()) {
-                applyTransmitter(transmitter.toObject());
-            }
-        } else {
-            throw CommandFailure("unknown key " + key.toStdString());
+        if (applyCommonEditMember(it.key(), it.value(), devNameController(), applySettings)) {
+            continue;
+        }
+        if (it.key() != "transmitters") {
+            throw CommandFailure("unknown key " + it.key().toStdString());
+        }
+        for (const QJsonValue& transmitter : it.value().toArray()) {
+            applyTransmitter(transmitter.toObject());
         }
     }
 }

@@ -40,15 +40,8 @@ QString repeaterToJson() {
 
 void applyRepeaterEdit(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
-        const QString key = it.key();
-        if (key == "kind") {
-            checkEditKind(it.value());
-        } else if (key == "deviceName") {
-            devNameController().setText(jsonText(it.value(), "deviceName", key));
-        } else if (key == "settings") {
-            applySettings(it.value().toObject());
-        } else {
-            throw CommandFailure("unknown key " + key.toStdString());
+        if (!applyCommonEditMember(it.key(), it.value(), devNameController(), applySettings)) {
+            throw CommandFailure("unknown key " + it.key().toStdString());
         }
     }
 }
