@@ -13,6 +13,7 @@
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
 #include "ui/transmitters_tab.h"
+#include "ui/update_tab.h"
 
 #include <QLocale>
 
@@ -36,6 +37,7 @@ QMainWindow* startApp() {
         registerRepeaterSettingsPage();
         registerPrintPage();
         registerFileActions();
+        registerUpdatePage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
