@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -59,7 +60,14 @@ QRectF innerBox(const QRectF& box) {
     return box.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
 }
 
-constexpr int cellFlags = Qt::AlignTop | Qt::TextWordWrap;
+// Texts wrap between words; one with a word wider than the box wraps anywhere, so no text
+// runs into the next column.
+int cellFlags(const QFontMetricsF& metrics, const QString& text, double width) {
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const bool wordTooWide =
+        std::any_of(words.begin(), words.end(), [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
+    return Qt::AlignTop | (wordTooWide ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+}
 
 // Height of a row whose cells wrap their texts within their columns.
 double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device, const std::vector<double>& widths) {
@@ -67,7 +75,8 @@ double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* devi
     double height = metrics.lineSpacing();
     for (size_t column = 0; column < widths.size(); ++column) {
         const QRectF box = innerBox(QRectF(0, 0, widths[column], 1e6));
-        height = std::max(height, metrics.boundingRect(box, cellFlags, cells.value(static_cast<int>(column))).height());
+        const QString text = cells.value(static_cast<int>(column));
+        height = std::max(height, metrics.boundingRect(box, cellFlags(metrics, text, box.width()), text).height());
     }
     return height + 2 * cellPadding;
 }
@@ -98,7 +107,8 @@ Fonts fittingFonts(const ReportDocument& document, const std::vector<double>& wi
 }
 
 void drawCell(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
-    painter.drawText(innerBox(box), static_cast<int>(alignment) | cellFlags, text);
+    const QRectF inner = innerBox(box);
+    painter.drawText(inner, static_cast<int>(alignment) | cellFlags(QFontMetricsF(painter.font(), painter.device()), text, inner.width()), text);
 }
 
 void drawRule(QPainter& painter, double y, double width, double thickness) {
