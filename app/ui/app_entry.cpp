@@ -9,6 +9,8 @@
 #include "link/startup_watchdog.h"
 #include "ui/my_home_page.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QLocale>
@@ -30,6 +32,8 @@ QMainWindow* startApp() {
         }
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerPagerSettingsPage();
+        registerLogbookPage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace {
 
@@ -82,13 +82,60 @@ QWidget* emptyLine() {
     return line;
 }
 
+namespace {
+
+// Drops every character that is not a digit, typed or pasted; refuses more than maxDigits.
+class DigitsValidator : public QValidator {
+public:
+    DigitsValidator(int maxDigits, QObject* parent) : QValidator(parent), _maxDigits(maxDigits) {}
+    State validate(QString& input, int& position) const override {
+        QString digits;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            } else if (i < position) {
+                --position;
+            }
+        }
+        input = digits;
+        return digits.size() <= _maxDigits ? Acceptable : Invalid;
+    }
+
+private:
+    int _maxDigits;
+};
+
+// Refuses a name whose UTF-8 form would not fit the device, so nothing typed is cut off when
+// the image is stored.
+class DeviceNameValidator : public QValidator {
+public:
+    DeviceNameValidator(int maxBytes, QObject* parent) : QValidator(parent), _maxBytes(maxBytes) {}
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= _maxBytes ? Acceptable : Invalid;
+    }
+
+private:
+    int _maxBytes;
+};
+
+} // namespace
+
 QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(objectName));
     field->setPlaceholderText(QStringLiteral("Number"));
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), field));
+    field->setValidator(new DigitsValidator(maxDigits, field));
     bindLineEdit(field, controller);
+    return field;
+}
+
+QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes) {
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setValidator(new DeviceNameValidator(maxBytes, field));
+    setTextKey(field, hintKey);
+    bindNameEdit(field, controller);
     return field;
 }
 

@@ -30,9 +30,13 @@ QLabel* heading(const char* key);
 QLabel* explanation(const char* key);
 QWidget* emptyLine();
 
-// A field for a whole number: hint "Number", accepts nothing but digits (at most maxDigits),
+// A field for a whole number: hint "Number", drops every character but digits, typed or pasted,
+// and takes at most maxDigits;
 // bound both ways to the controller. Text set by the program is shown as it is.
 QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits);
+// A device name field: hint text of hintKey, bound to the controller without the name's
+// padding, refusing text whose UTF-8 form is longer than maxBytes.
+QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes);
 // The field with a wrapped text on its right.
 QWidget* fieldWithText(QWidget* field, const char* textKey);
 

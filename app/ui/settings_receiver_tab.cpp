@@ -7,7 +7,6 @@
 #include "ui/save_dialog.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
-#include "ui/text_binding.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QValidator>
 
 using namespace settingsTab;
 
@@ -30,16 +28,6 @@ constexpr int pageMargin = 20;
 constexpr int columnSpacing = 20;
 constexpr int columnMaximumWidth = 620;
 constexpr int subHeadingGap = 6;
-
-// Refuses a name whose UTF-8 form would not fit the device, so nothing typed is cut off when
-// the image is stored.
-class DeviceNameValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return input.toUtf8().size() <= deviceNameBytes ? Acceptable : Invalid;
-    }
-};
 
 QLineEdit* fixedWidth(QLineEdit* field, int width) {
     field->setFixedWidth(width);
@@ -185,11 +173,7 @@ QWidget* SettingsReceiverTab::nameBlock() {
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(explanation("frm_receiver"));
-    auto* name = new QLineEdit;
-    name->setObjectName(QStringLiteral("devNameField"));
-    name->setValidator(new DeviceNameValidator(name));
-    setTextKey(name, "frm_receiver");
-    bindNameEdit(name, devNameController());
+    QLineEdit* name = deviceNameField(devNameController(), "devNameField", "frm_receiver", deviceNameBytes);
     lines->addWidget(fixedWidth(name, nameFieldWidth), 0, Qt::AlignLeft);
     lines->addWidget(emptyLine());
     auto* storeButton = new QPushButton;

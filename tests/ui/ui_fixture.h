@@ -7,6 +7,8 @@
 #include "test_support.h"
 #include "ui/my_home_page.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
@@ -30,6 +32,8 @@ struct WindowFixture {
         sim::installSimulatedPorts();
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerPagerSettingsPage();
+        registerLogbookPage();
         window = std::make_unique<MyHomePage>();
         window->show();
     }

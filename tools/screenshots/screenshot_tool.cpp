@@ -12,9 +12,12 @@
 #include "ui/my_home_page.h"
 #include "ui/progress_dialog.h"
 #include "ui/settings_dialog.h"
+#include "ui/logbook_tab.h"
+#include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
 
+#include "pager_screens.h"
 #include "shots.h"
 #include "transmitter_screens.h"
 
@@ -105,6 +108,8 @@ int main(int argc, char** argv) {
 
     registerTransmittersPage();
     registerReceiverSettingsPage();
+    registerPagerSettingsPage();
+    registerLogbookPage();
     MyHomePage window;
     window.show();
     bool ok = true;
@@ -127,6 +132,7 @@ int main(int argc, char** argv) {
         }
         ok &= saveTransmitterScreens(window, folder, prefix);
         ok &= saveReceiverSettings(window, folder, prefix);
+        ok &= savePagerScreens(window, folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");
