@@ -1,6 +1,7 @@
 #include "ui/settings_form.h"
 
 #include "i18n/i18n_manager.h"
+#include "ui/page_header.h"
 #include "ui/text_binding.h"
 
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QValidator>
 
 namespace {
@@ -45,6 +47,17 @@ void retranslate(QWidget* root) {
     for (QWidget* child : root->findChildren<QWidget*>()) {
         showKeyedText(child);
     }
+}
+
+void placeScrollingContent(QWidget* page, QWidget* content, const char* objectName) {
+    auto* area = new QScrollArea;
+    area->setObjectName(QString::fromLatin1(objectName));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea, #%1 { background: white; }").arg(content->objectName()));
+    area->setWidget(content);
+    placeInPageFrame(page, area);
 }
 
 QFrame* settingsBox(const char* objectName) {

@@ -23,6 +23,10 @@ void setTextKey(QWidget* widget, const char* key);
 // Shows the current language's text for every keyed widget under root (root included).
 void retranslate(QWidget* root);
 
+// A white scroll area (no frame, no horizontal scroll bar) named objectName around content,
+// placed between the page header and footer of page.
+void placeScrollingContent(QWidget* page, QWidget* content, const char* objectName);
+
 // A framed white box with a vertical layout for its lines.
 QFrame* settingsBox(const char* objectName);
 // A bold caption; a wrapped explanation; an empty line of one text height.

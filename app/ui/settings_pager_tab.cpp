@@ -3,7 +3,6 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "model/pager_settings.h"
-#include "ui/page_header.h"
 #include "ui/save_dialog.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
@@ -16,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QSlider>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -89,14 +87,7 @@ SettingsPagerTab::SettingsPagerTab(RedrawCallback redraw, QWidget* parent) : Tab
     }
     sections->addStretch(1);
 
-    auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("pagerSettingsArea"));
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea, #pagerSettingsContent { background: white; }"));
-    area->setWidget(content);
-    placeInPageFrame(this, area);
+    placeScrollingContent(this, content, "pagerSettingsArea");
     refresh();
 }
 

@@ -3,7 +3,6 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "model/receiver_settings.h"
-#include "ui/page_header.h"
 #include "ui/save_dialog.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 
 using namespace settingsTab;
 
@@ -95,14 +93,7 @@ SettingsReceiverTab::SettingsReceiverTab(RedrawCallback redraw, QWidget* parent)
     outer->addLayout(_columns, 1);
     outer->addStretch(0);
 
-    auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("receiverSettingsArea"));
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea, #receiverSettingsContent { background: white; }"));
-    area->setWidget(content);
-    placeInPageFrame(this, area);
+    placeScrollingContent(this, content, "receiverSettingsArea");
     refresh();
 }
 

@@ -51,13 +51,7 @@ struct PagerSession : WindowFixture {
         return page->findChild<T*>(QString::fromLatin1(name));
     }
 
-    void retype(const char* fieldName, const QString& typed) {
-        QLineEdit* field = find(fieldName);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, typed);
-    }
+    void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
 
     // Opens the time box's picker, sets the time and confirms (or cancels).
     void pickTime(const char* box, QTime time, bool confirm = true) {

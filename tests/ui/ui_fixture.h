@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QUrl>
 #include <memory>
 #include <ostream>
@@ -78,6 +80,14 @@ private:
 };
 
 // The visible top-level dialog with this object name, or nullptr.
+// Replaces a field's text by typing, as a user does.
+inline void retypeField(QLineEdit* field, const QString& typed) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+}
+
 template <class T = QDialog> inline T* openDialog(const char* name) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name && widget->isVisible()) {
