@@ -11,6 +11,7 @@
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_pager_tab.h"
 #include "ui/logbook_tab.h"
+#include "ui/update_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QLocale>
@@ -34,6 +35,7 @@ QMainWindow* startApp() {
         registerReceiverSettingsPage();
         registerPagerSettingsPage();
         registerLogbookPage();
+        registerUpdatePage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
