@@ -12,8 +12,10 @@
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
-#include "ui/transmitters_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/update_tab.h"
+#include "ui/transmitters_tab.h"
 
 #include <QLocale>
 
@@ -37,6 +39,8 @@ QMainWindow* startApp() {
         registerRepeaterSettingsPage();
         registerPrintPage();
         registerFileActions();
+        registerPagerSettingsPage();
+        registerLogbookPage();
         registerUpdatePage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());

@@ -1,7 +1,6 @@
 #include "ui/settings_columns.h"
 
 #include <QBoxLayout>
-#include <QFrame>
 
 namespace {
 
@@ -39,13 +38,10 @@ QString pageStyle() {
 
 SettingsColumns::SettingsColumns(const char* objectName, std::initializer_list<QWidget*> left,
                                  std::initializer_list<QWidget*> right, QWidget* parent)
-    : QScrollArea(parent), _columns(new QBoxLayout(QBoxLayout::LeftToRight)) {
-    const QString name = QString::fromLatin1(objectName);
-    setObjectName(name + "Area");
-    auto* content = new QWidget;
-    content->setObjectName(name + "Content");
-    content->setStyleSheet(pageStyle());
-    auto* outer = new QHBoxLayout(content);
+    : QWidget(parent), _columns(new QBoxLayout(QBoxLayout::LeftToRight)) {
+    setObjectName(QString::fromLatin1(objectName));
+    setStyleSheet(pageStyle());
+    auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
     _columns->setSpacing(columnSpacing);
     _columns->addWidget(column(left));
@@ -53,12 +49,6 @@ SettingsColumns::SettingsColumns(const char* objectName, std::initializer_list<Q
     outer->addStretch(0);
     outer->addLayout(_columns, 1);
     outer->addStretch(0);
-
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QString("QScrollArea, #%1Content { background: white; }").arg(name));
-    setWidget(content);
 }
 
 void SettingsColumns::fitWidth(int pageWidth) {

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QScrollArea>
+#include <QWidget>
 #include <initializer_list>
 
 class QBoxLayout;
 
-// The body of a device settings page: two columns of boxes in a white, vertically scrollable
-// area, side by side on pages at least twoColumnWidth wide and one below the other on narrower
-// ones. The page passes its width on with fitWidth from its resize event (a scroll bar coming or
-// going does not change it). The style covers the pages' fields and save buttons.
-class SettingsColumns : public QScrollArea {
+// The content of a device settings page (for placeScrollingContent): two columns of boxes, side
+// by side on pages at least twoColumnWidth wide and one below the other on narrower ones. The
+// page passes its width on with fitWidth from its resize event (a scroll bar coming or going
+// does not change it). The style covers the pages' fields and save buttons.
+class SettingsColumns : public QWidget {
     Q_OBJECT
 public:
     static constexpr int twoColumnWidth = 760;

@@ -3,12 +3,10 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "model/receiver_settings.h"
-#include "ui/page_header.h"
 #include "ui/save_dialog.h"
 #include "ui/settings_columns.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
-#include "ui/text_binding.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -16,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 
 using namespace settingsTab;
 
@@ -53,8 +50,11 @@ RadioGroup* addChoice(QVBoxLayout* lines, const char* headingKey, const char* in
 SettingsReceiverTab::SettingsReceiverTab(RedrawCallback redraw, QWidget* parent)
     : TabPage(std::move(redraw), parent) {
     setObjectName(QStringLiteral("receiverSettingsPage"));
-    _body = new SettingsColumns("receiverSettings", {onOffButtonBox(), nameBlock("frm_receiver", devNameController(), "frm_store", [this] { store(); })}, {onOffLedBox(), delayTimeBox()});
-    placeInPageFrame(this, _body);
+    _body = new SettingsColumns("receiverSettingsContent",
+                                {onOffButtonBox(), nameBlock("frm_receiver", devNameController(), "frm_store",
+                                                             [this] { store(); })},
+                                {onOffLedBox(), delayTimeBox()});
+    placeScrollingContent(this, _body, "receiverSettingsArea");
     refresh();
 }
 

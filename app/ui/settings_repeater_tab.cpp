@@ -3,7 +3,6 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "model/repeater_settings.h"
-#include "ui/page_header.h"
 #include "ui/save_dialog.h"
 #include "ui/settings_columns.h"
 #include "ui/settings_form.h"
@@ -48,12 +47,12 @@ SettingsRepeaterTab::SettingsRepeaterTab(RedrawCallback redraw, QWidget* parent)
                                {"frm_repeater_battery_notification_off", BatteryNotifivation::off}},
                               stored);
     _body = new SettingsColumns(
-        "repeaterSettings",
+        "repeaterSettingsContent",
         {choiceBox("messageIntervalBox", "frm_repeater_label_message_interval_time", {}, _interval),
          nameBlock("frm_repeater", devNameController(), "btnSave", [this] { save(); })},
         {choiceBox("supervisionBurstBox", "frm_repeater_label_supervision_burst", ":", _burst),
          choiceBox("batteryNotificationBox", "frm_repeater_label_battery_notification", ":", _battery)});
-    placeInPageFrame(this, _body);
+    placeScrollingContent(this, _body, "repeaterSettingsArea");
     refresh();
 }
 

@@ -84,9 +84,9 @@ TEST(MainWindow, RegisteredPageFactoryReplacesThePlaceholder) {
         void refresh() override { ++refreshes; }
         int refreshes = 0;
     };
+    WindowFixture fixture;
     registerPageFactory(PageKind::Logbook,
                         [](const TabPage::RedrawCallback& redraw) { return new CountingPage(redraw); });
-    WindowFixture fixture;
     communication::currentDeviceType = DeviceType::PAGER;
     fixture.redraw();
     auto* logbook = dynamic_cast<CountingPage*>(fixture.window->page(PageKind::Logbook));

@@ -10,10 +10,14 @@
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QUrl>
 #include <memory>
 #include <ostream>
@@ -36,6 +40,8 @@ struct WindowFixture {
         registerRepeaterSettingsPage();
         registerPrintPage();
         registerFileActions();
+        registerPagerSettingsPage();
+        registerLogbookPage();
         window = std::make_unique<MyHomePage>();
         window->show();
     }
@@ -80,6 +86,14 @@ private:
 };
 
 // The visible top-level dialog with this object name, or nullptr.
+// Replaces a field's text by typing, as a user does.
+inline void retypeField(QLineEdit* field, const QString& typed) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+}
+
 template <class T = QDialog> inline T* openDialog(const char* name) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name && widget->isVisible()) {

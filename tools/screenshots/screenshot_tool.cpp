@@ -16,11 +16,14 @@
 #include "ui/progress_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/print_tab.h"
+#include "ui/logbook_tab.h"
+#include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
 
+#include "pager_screens.h"
 #include "shots.h"
 #include "transmitter_screens.h"
 
@@ -141,6 +144,8 @@ int main(int argc, char** argv) {
     registerReceiverSettingsPage();
     registerRepeaterSettingsPage();
     registerPrintPage();
+    registerPagerSettingsPage();
+    registerLogbookPage();
     registerUpdatePage();
     MyHomePage window;
     window.show();
@@ -166,6 +171,8 @@ int main(int argc, char** argv) {
         ok &= savePage(window, folder, prefix, samples[1], PageKind::ReceiverSettings, "receiver_settings");
         ok &= savePage(window, folder, prefix, samples[2], PageKind::RepeaterSettings, "repeater_settings");
         ok &= savePage(window, folder, prefix, samples[1], PageKind::Print, "receiver_print");
+        ok &= saveReceiverSettings(window, folder, prefix);
+        ok &= savePagerScreens(window, folder, prefix);
         ok &= saveUpdateTab(window, folder, prefix);
         window.resize(800, 600);
         window.build();
