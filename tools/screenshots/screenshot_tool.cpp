@@ -171,7 +171,6 @@ int main(int argc, char** argv) {
         ok &= savePage(window, folder, prefix, samples[1], PageKind::ReceiverSettings, "receiver_settings");
         ok &= savePage(window, folder, prefix, samples[2], PageKind::RepeaterSettings, "repeater_settings");
         ok &= savePage(window, folder, prefix, samples[1], PageKind::Print, "receiver_print");
-        ok &= saveReceiverSettings(window, folder, prefix);
         ok &= savePagerScreens(window, folder, prefix);
         ok &= saveUpdateTab(window, folder, prefix);
         window.resize(800, 600);
