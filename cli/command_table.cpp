@@ -9,11 +9,17 @@ const QList<CliCommand>& cliCommands() {
          "connect, identify the device and save its programming image to FILE", runReadCommand},
         {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
          "connect and write FILE (the device's image size) to the device", runWriteCommand},
+        {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S]",
+         "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
+         "resends and ms",
+         runFirmwareCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
          "print a programming image as one JSON object", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
+        {"report", "--kind KIND FILE --out REPORT.pdf [--serial TEXT] [--language NAME]",
+         "write the transmitter list of a receiver or pager image as a PDF document", runReportCommand},
     };
     return commands;
 }
