@@ -38,6 +38,8 @@ public:
     bool isSaveDialogShowing() const override { return saveOpen; }
     void setSaveProgress(int percent) override { report("writing", percent); }
     void closeSaveDialog(bool) override { saveOpen = false; }
+    // The read is complete: its progress ends at 100 %, whatever the last block showed.
+    void readingDone() { report("reading", 100); }
 
     bool loaderOpen = false;
     bool saveOpen = false;
@@ -120,6 +122,7 @@ LinkSession::LinkSession(QStringList& arguments) {
     linkEvents::blockDone = progressed;
     linkEvents::imageRead = [] {
         _imageRead = true;
+        _dialogs->readingDone();
         progressed();
     };
     linkEvents::saveCompleted = [] {

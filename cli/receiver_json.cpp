@@ -55,6 +55,14 @@ const std::array<NumberMember, 17> numberMembers{{
     {"rssi", &Transmitter::rssi, nullptr, 0, byteValues},
 }};
 
+// A stored name without the spaces that pad it to its field (encoding pads it again).
+QString withoutPadding(QString name) {
+    while (name.endsWith(' ')) {
+        name.chop(1);
+    }
+    return name;
+}
+
 QList<int> choiceValues(const NumberMember& entry) {
     QList<int> values;
     for (const auto& choice : *entry.choices) {
@@ -107,11 +115,21 @@ const ChoiceSetting<OnOffButton, 3> onOffSetting{
 const ChoiceSetting<GreenLedButton, 2> greenSetting{"greenLed", &_greenLedOnOffButton, {"ledOn", "ledOff"}};
 const ChoiceSetting<RedLedButton, 2> redSetting{"redLed", &_redLedButton, {"ledOnBuzzer", "ledOnConfirm"}};
 
+// The key of a choice's text beside its number: "typeText" beside "type". Read-only: an edit may
+// carry it back unchanged and it is ignored.
+QString textKey(const NumberMember& entry) {
+    return QString::fromLatin1(entry.key) + "Text";
+}
+
 QString transmitterJson(int index, const Transmitter& record) {
     OrderedJsonObject object;
-    object.add("index", index).add("name", record.name).add("wiId", record.wiId);
+    object.add("index", index).add("name", withoutPadding(record.name)).add("wiId", record.wiId);
     for (const NumberMember& entry : numberMembers) {
-        object.add(entry.key, record.*entry.member);
+        const int value = record.*entry.member;
+        object.add(entry.key, value);
+        if (entry.choices != nullptr) {
+            object.add(textKey(entry), getListSelectedValue(*entry.choices, value - entry.choiceOffset));
+        }
     }
     return object.text();
 }
@@ -155,6 +173,12 @@ void applyTransmitter(const QJsonObject& edit) {
             (key == "name" ? record.name : record.wiId) = jsonText(it.value(), owner, key);
             continue;
         }
+        const auto described = std::find_if(numberMembers.begin(), numberMembers.end(), [&key](const NumberMember& entry) {
+            return entry.choices != nullptr && key == textKey(entry);
+        });
+        if (described != numberMembers.end()) {
+            continue;
+        }
         const auto member = std::find_if(numberMembers.begin(), numberMembers.end(),
                                          [&key](const NumberMember& entry) { return key == entry.key; });
         if (member == numberMembers.end()) {
@@ -182,7 +206,7 @@ QString receiverToJson() {
     }
     return OrderedJsonObject()
         .add("kind", deviceTypeKey(communication::currentDeviceType))
-        .add("deviceName", mainModule::deviceNameController.text())
+        .add("deviceName", withoutPadding(mainModule::deviceNameController.text()))
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")
         .text();

@@ -13,7 +13,11 @@ int runSettingsCommand(const QStringList& arguments) {
     if (action == "set" && arguments.size() == 3) {
         // Loading first creates the program folder when it is missing.
         settingsFile::loadFromSettings(arguments.at(1));
-        settingsFile::saveToSettings(arguments.at(1), arguments.at(2));
+        try {
+            settingsFile::saveToSettings(arguments.at(1), arguments.at(2));
+        } catch (const settingsFile::SettingsValueError& error) {
+            throw CommandFailure(error.what());
+        }
         if (settingsFile::loadFromSettings(arguments.at(1)) != arguments.at(2).trimmed()) {
             throw CommandFailure("could not store the setting in " + settingsFile::settingsFilePath().toStdString());
         }

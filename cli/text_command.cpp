@@ -8,6 +8,10 @@ int runTextCommand(const QStringList& arguments) {
     if (rest.size() != 1) {
         throw UsageError("text needs exactly one KEY");
     }
-    standardOutput() << I18Manager::getString(rest.first()) << '\n';
+    const QString text = I18Manager::getString(rest.first());
+    if (text.isEmpty()) {
+        throw CommandFailure("no such key " + rest.first().toStdString());
+    }
+    standardOutput() << text << '\n';
     return 0;
 }

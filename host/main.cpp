@@ -1,5 +1,6 @@
 // vexo_tools: creates the application and its window, registers the platform services and
 // starts the application library. Closing the window ends the program with status 0.
+#include "build_settings.h"
 #include "core/error_guard.h"
 #include "core/platform_services.h"
 #include "link/libserialport_provider.h"
@@ -14,6 +15,41 @@
 #include <stdexcept>
 
 namespace {
+
+const char* const usage =
+    "usage: vexo_tools [OPTIONS]\n"
+    "\n"
+    "Configures wireless alarm receivers, repeaters and pagers over a serial port.\n"
+    "\n"
+    "Options:\n"
+    "  --port NAME             scan only this port (a device name, or tcp:HOST:PORT)\n"
+    "  --trace FILE            write every frame on the serial line into FILE\n"
+    "  --simulate KIND[:FILE]  demo mode: a simulated device (receiver, receiver-next,\n"
+    "                          receiver-next-2, repeater, repeater-next, pager, pager-next);\n"
+    "                          FILE keeps its memory\n"
+    "  --sim-serial TEXT       the simulated device's serial number\n"
+    "  --sim-latency MS        the simulated device's answer delay\n"
+    "  --sim-fault FAULTS      faults of the simulated device (silent, drop:N, corrupt:N, ...)\n"
+    "  --sim-firmware FILE     the simulated boot loader keeps the firmware it takes in FILE\n"
+    "  --sim-learn-id HEX      the wireless ID the simulated device reports at every learn\n"
+    "  --help                  print this text and exit\n"
+    "  --version               print the version and exit\n";
+
+// "--help" or "--version" answer on standard output without opening the window; true then.
+bool answeredInformation(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(usage, stdout);
+            return true;
+        }
+        if (argument == "--version") {
+            std::printf("vexo_tools %s\n", buildSettings::programVersion);
+            return true;
+        }
+    }
+    return false;
+}
 
 // "--port NAME" scans only that port; "--simulate KIND[:FILE]" (with --sim-*) replaces the
 // ports by one simulated device.
@@ -47,6 +83,9 @@ void startTrace(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (answeredInformation(argc, argv)) {
+        return 0;
+    }
     GuardedApplication<QApplication> application(argc, argv);
     QApplication::setApplicationName("Vexo Tools");
     QApplication::setQuitOnLastWindowClosed(true);

@@ -31,8 +31,9 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
     const std::optional<QString> latency = takeValue(arguments, "--sim-latency");
     const std::optional<QString> faults = takeValue(arguments, "--sim-fault");
     const std::optional<QString> firmwareFile = takeValue(arguments, "--sim-firmware");
+    const std::optional<QString> learnId = takeValue(arguments, "--sim-learn-id");
     if (!simulate) {
-        if (serial || latency || faults || firmwareFile) {
+        if (serial || latency || faults || firmwareFile || learnId) {
             throw std::invalid_argument("the --sim-* options need --simulate KIND");
         }
         return std::nullopt;
@@ -49,6 +50,15 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
             throw std::invalid_argument(("--sim-latency needs milliseconds, not " + *latency).toStdString());
         }
     }
+    if (learnId) {
+        bool ok = false;
+        const uint id = learnId->toUInt(&ok, 16);
+        if (!ok || id == 0 || id > 0xFFFFFF) {
+            throw std::invalid_argument(
+                ("--sim-learn-id needs a wireless ID of 1 to 6 hexadecimal digits, not " + *learnId).toStdString());
+        }
+        options.learnWirelessId = id;
+    }
     options.faults = faults.value_or(QString());
     options.firmwareFile = firmwareFile.value_or(QString());
     parseFaults(options.faults); // refuses bad faults now, not when the device is made
@@ -63,6 +73,7 @@ std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
     setup.latencyMs = options.latencyMs;
     setup.firmwareFile = options.firmwareFile;
     setup.faults = parseFaults(options.faults);
+    setup.learnWirelessId = options.learnWirelessId;
     return installSimulatedDevice(setup, demoPortName);
 }
 

@@ -18,6 +18,7 @@ struct DemoOptions {
     int latencyMs = 0;
     QString faults;
     QString firmwareFile;
+    std::optional<quint32> learnWirelessId; // --sim-learn-id HEX
 };
 
 // Removes the demo options from the arguments. Gives nothing when --simulate is absent (and

@@ -38,6 +38,12 @@ void writeMemoryFile(const QString& path, const QByteArray& image) {
 
 } // namespace
 
+quint32 learnSequence(int n) {
+    constexpr quint32 first = 0x5A3C21;
+    constexpr quint32 step = 0x010F07; // odd, so the first 2^24 IDs are all different
+    return (first + static_cast<quint32>(n) * step) & 0xFFFFFF;
+}
+
 SimulatedDevice::SimulatedDevice(SimulatedDeviceSetup setup) : _setup(std::move(setup)) {
     const DeviceDefaults defaults = defaultsForCode(_setup.code);
     if (_setup.serialNumber.isEmpty()) {
@@ -191,7 +197,8 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
         _pendingLearnReport.clear();
         break;
     case deviceFrames::learnRequest:
-        injectLearnReport(block, _setup.learnWirelessId, _setup.learnFlags, _setup.learnDelayMs);
+        injectLearnReport(block, _setup.learnWirelessId.value_or(learnSequence(_learnsHeard++)), _setup.learnFlags,
+                          _setup.learnDelayMs);
         break;
     case deviceFrames::learnStopRequest:
         ++_learnGeneration;

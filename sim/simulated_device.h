@@ -7,10 +7,15 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace sim {
 
 class SimulatedSerialPort;
+
+// The wireless ID a simulated device hears at its n-th learn (n from 0): 5A3C21 first, then
+// distinct 24-bit IDs that none of the default images holds.
+quint32 learnSequence(int n);
 
 // How a simulated device starts. Empty texts and images take the kind's defaults.
 struct SimulatedDeviceSetup {
@@ -25,7 +30,9 @@ struct SimulatedDeviceSetup {
     SimFaults faults;
     // What CMD_LEARN leads to: a learn report this long after the command.
     int learnDelayMs = 2000;
-    quint32 learnWirelessId = 0x5A3C21;
+    // The ID every learn reports; when unset, each learn reports the next ID of a fixed
+    // sequence (learnSequence), so repeated learns in a demo succeed and tests repeat.
+    std::optional<quint32> learnWirelessId;
     quint8 learnFlags = 0x12; // receivers: capability bits; pagers: the RSSI
 };
 
@@ -96,6 +103,7 @@ private:
     bool _unplugged = false;
     QByteArray _pendingLearnReport;
     quint64 _learnGeneration = 0;
+    int _learnsHeard = 0;
     double _lastDeliveredMs = -1; // when the last chunk reached the program
     double _deliveryFiredMs = 0;  // the clock when that delivery ran
     bool _firmwareMode = false;

@@ -8,6 +8,16 @@ QString entryLine(const QPair<QString, QString>& entry) { return entry.first + "
 
 bool isComment(const QString& line) { return line.startsWith(';') || line.startsWith('#'); }
 
+// "[name]", optionally followed by a comment: "[Settings] ; note".
+bool isSectionHeader(const QString& line) {
+    const qsizetype close = line.indexOf(']');
+    if (!line.startsWith('[') || close < 0) {
+        return false;
+    }
+    const QString rest = line.mid(close + 1).trimmed();
+    return rest.isEmpty() || isComment(rest);
+}
+
 } // namespace
 
 IniDocument IniDocument::parse(const QString& text) {
@@ -19,8 +29,8 @@ IniDocument IniDocument::parse(const QString& text) {
         if (line.isEmpty() || isComment(line)) {
             continue;
         }
-        if (line.startsWith('[') && line.endsWith(']')) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
+        if (isSectionHeader(line)) {
+            const QString name = line.mid(1, line.indexOf(']') - 1).trimmed();
             auto existing = std::find_if(document._sections.begin(), document._sections.end(),
                                          [&](const Section& section) { return section.name == name; });
             if (existing == document._sections.end()) {

@@ -66,6 +66,11 @@ QString loadFromSettings(const QString& key) {
 }
 
 void saveToSettings(const QString& key, const QString& value) {
+    for (const QString& part : {key, value}) {
+        if (part.contains('\n') || part.contains('\r')) {
+            throw SettingsValueError(QString("the setting %1 cannot hold a line break; nothing was saved").arg(key.simplified()));
+        }
+    }
     QString text;
     if (!readSettingsText(text)) {
         return;

@@ -63,16 +63,28 @@ QList<I18Manager::DataElement> I18Manager::parseDocument(const QString& xml) {
     return elements;
 }
 
+namespace {
+const QString fallbackLanguage = QStringLiteral("English");
+}
+
 QString I18Manager::readFileContent(const QString& languageName) {
+    QString reason;
     try {
         const QString text = loadAsset(languageName);
         console::printLine(QString("Language file %1: %2 characters").arg(resourcePath(languageName).mid(2)).arg(text.size()));
         loadFileText(text);
         return text;
     } catch (const std::exception& error) {
-        console::printLine("Error :  " + QString::fromUtf8(error.what()));
+        reason = QString::fromUtf8(error.what());
+    }
+    if (languageName.compare(fallbackLanguage, Qt::CaseInsensitive) == 0) {
+        console::printLine("Error :  " + reason);
         return {};
     }
+    // Without texts the window has no menu, captions or buttons to mend the setting from.
+    console::printLine(QString("The language \"%1\" is unknown or unreadable (%2); %3 is used")
+                           .arg(languageName, reason, fallbackLanguage));
+    return readFileContent(fallbackLanguage);
 }
 
 void I18Manager::loadFileText(const QString& fileText) {

@@ -24,8 +24,9 @@ public:
         QString text; // all text and CDATA inside the element, joined unchanged
     };
 
-    // Loads, decrypts and parses the language and fills the map. Gives the raw resource text,
-    // or "" after printing the error when anything failed (the map then stays as it was).
+    // Loads, decrypts and parses the language and fills the map. Gives the raw resource text.
+    // A language that is unknown or cannot be read falls back to English, with one console
+    // line; when English fails too, "" after printing the error (the map stays as it was).
     QString readFileContent(const QString& languageName);
 
     // Decrypts and parses the text of a language file and fills the map. Throws on any

@@ -6,6 +6,7 @@
 #include "core/platform_services.h"
 #include "core/scheduler.h"
 #include "core/text_controller.h"
+#include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
 #include "link/frames.h"
@@ -103,7 +104,10 @@ QString decodeStrictUtf8(const QByteArray& bytes, const char* field) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        throw AppError(QString("the %1 of the identification is not valid UTF-8 text").arg(field));
+        console::printLine(QString("The %1 of the identification is not valid UTF-8 text").arg(field));
+        throw AppError(I18Manager::getStringOr("txtIdentificationNotText",
+                                               "The device identified itself with text that cannot be read. Connect "
+                                               "again; if this happens again, check the device."));
     }
     return text;
 }

@@ -71,7 +71,8 @@ void runPass() {
         step = handleState(_currentSerialState);
     } catch (const std::exception& error) {
         errorGuard::report(error);
-        step = LoopStep::end(QString("The connection stopped: %1").arg(error.what()));
+        step = LoopStep::end(I18Manager::getStringOr("txtConnectionStopped", "The connection stopped: %1")
+                                 .arg(QString::fromUtf8(error.what())));
     }
     switch (step.kind) {
     case LoopStep::Kind::End:

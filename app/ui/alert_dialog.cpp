@@ -14,6 +14,7 @@ constexpr int messageWidth = 360; // pixels before the message wraps
 QLabel* dialogTitle(const QString& text) {
     auto* title = new QLabel(text);
     title->setObjectName(QStringLiteral("dialogTitle"));
+    title->setTextFormat(Qt::PlainText);
     QFont font = title->font();
     font.setPixelSize(18);
     font.setBold(true);
@@ -32,6 +33,7 @@ QDialog* showAlertDialog(QWidget* context, const QString& title, const QString& 
     layout->addWidget(dialogTitle(title));
     auto* text = new QLabel(message);
     text->setObjectName(QStringLiteral("alertMessage"));
+    text->setTextFormat(Qt::PlainText); // messages quote typed text, which is never markup
     text->setWordWrap(true);
     text->setMinimumWidth(messageWidth);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);

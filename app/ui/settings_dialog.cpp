@@ -121,8 +121,13 @@ QDialog* showSettingsDialog(QWidget* context) {
     QPushButton* cancel = buttons->addButton(text("frm_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes] {
-        settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
-                                     mainModule::settingsBrowseController.text());
+        try {
+            settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
+                                         mainModule::settingsBrowseController.text());
+        } catch (const settingsFile::SettingsValueError&) {
+            showAlertDialog(dialog, text("AppName"), text("txtSettingLineBreak").arg(text("frm_datastorage")));
+            return;
+        }
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             storeSwitch(settingSwitches[i], boxes.at(i));
         }

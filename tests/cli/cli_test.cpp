@@ -21,8 +21,9 @@ TEST(Cli, TextPrintsTheKeyInTheChosenOrStoredLanguage) {
     EXPECT_EQ(german.out, runCli({"text", "frm_home", "--language", "DEUTSCH"}).out);
 
     const CliResult missing = runCli({"text", "no_such_key"});
-    EXPECT_EQ(missing.status, 0);
-    EXPECT_EQ(missing.out, "\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "vexo-cli: no such key no_such_key\n");
 }
 
 TEST(Cli, SettingsGetAndSetUseTheSettingsFile) {
@@ -30,6 +31,12 @@ TEST(Cli, SettingsGetAndSetUseTheSettingsFile) {
     EXPECT_EQ(runCli({"settings", "get", "SettingsFolder"}).out, "\n");
     ASSERT_EQ(runCli({"settings", "set", "SettingsFolder", "/srv/vexo data"}).status, 0);
     EXPECT_EQ(runCli({"settings", "get", "SettingsFolder"}).out, "/srv/vexo data\n");
+    EXPECT_EQ(readFileBytes(documents.settingsPath()), "\n[Settings]\nSettingsFolder = /srv/vexo data\n");
+
+    const CliResult split = runCli({"settings", "set", "SettingsFolder", "/srv/a\n[Other]"});
+    EXPECT_EQ(split.status, 1);
+    EXPECT_EQ(split.err.count('\n'), 1) << split.err.toStdString();
+    EXPECT_TRUE(split.err.contains("line break")) << split.err.toStdString();
     EXPECT_EQ(readFileBytes(documents.settingsPath()), "\n[Settings]\nSettingsFolder = /srv/vexo data\n");
 }
 
@@ -80,6 +87,7 @@ TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {
         << result.out.toStdString();
     EXPECT_EQ(readFileBytes(out).size(), 780);
     EXPECT_TRUE(result.err.contains("reading 98%"));
+    EXPECT_TRUE(result.err.trimmed().endsWith("reading 100%")) << result.err.toStdString();
     EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, "SIM1\n");
 
     const QString trace = documents.path() + "/trace.txt";

@@ -37,11 +37,12 @@ QJsonObject decodeJson(const QString& path, const QString& kind = "receiver") {
 
 TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
     TemporaryDocuments documents;
+    fixture::loadEnglish();
     const QString path = documents.path() + "/receiver.bin";
     writeFileBytes(path, sampleImage());
     const QJsonObject decoded = decodeJson(path);
     EXPECT_EQ(decoded["kind"].toString(), "RECEIVER");
-    EXPECT_EQ(decoded["deviceName"].toString(), "  Ward 3        ");
+    EXPECT_EQ(decoded["deviceName"].toString(), "  Ward 3") << "without the padding";
     const QJsonObject settings = decoded["settings"].toObject();
     EXPECT_EQ(settings["onOffButton"].toString(), "pushTime");
     EXPECT_EQ(settings["buzzerVolume"].toInt(), 1);
@@ -51,9 +52,13 @@ TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
     ASSERT_EQ(transmitters.size(), 16);
     const QJsonObject bed = transmitters[3].toObject();
     EXPECT_EQ(bed["index"].toInt(), 3);
-    EXPECT_EQ(bed["name"].toString(), "Bed 4               ");
+    EXPECT_EQ(bed["name"].toString(), "Bed 4");
     EXPECT_EQ(bed["wiId"].toString(), "123456");
     EXPECT_EQ(bed["zone"].toInt(), 1);
+    EXPECT_EQ(bed["zoneText"].toString(), fixture::text("frm_receiver_zone_3"));
+    EXPECT_EQ(bed["relay1Text"].toString(), fixture::text("frm_relay_acc_2"));
+    EXPECT_EQ(bed["alarmType1Text"].toString(), fixture::text("frm_alarm_type_1"));
+    EXPECT_EQ(bed["notification2Text"].toString(), fixture::text("frm_notification_acc_1"));
     EXPECT_EQ(bed["lowBattery"].toInt(), 1);
     EXPECT_EQ(bed["relay2"].toInt(), 3);
     EXPECT_EQ(bed["relay3"].toInt(), 1);
@@ -62,6 +67,16 @@ TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
     EXPECT_EQ(bed["alarmTime1"].toInt(), 30);
 
     EXPECT_EQ(decodeJson(path, "9")["kind"].toString(), "RECEIVER_NEXT_GEN");
+
+    // The decoded transmitters given back as an edit store what an empty edit stores: the names
+    // are padded again and the choice texts are read-only.
+    const QString out = documents.path() + "/again.bin";
+    const QString edit = QJsonDocument(decoded).toJson(QJsonDocument::Compact);
+    const CliResult again = runCli({"encode", "--kind", "receiver", "--base", path, "--json", edit, "--out", out});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    const QString unchanged = documents.path() + "/unchanged.bin";
+    ASSERT_EQ(runCli({"encode", "--kind", "receiver", "--base", path, "--json", "{}", "--out", unchanged}).status, 0);
+    EXPECT_EQ(readFileBytes(out).left(608).toHex(), readFileBytes(unchanged).left(608).toHex()) << "the slots";
 }
 
 TEST(CliImage, EncodeAppliesTheEditAndAnEmptyEditGivesTheSameBytes) {

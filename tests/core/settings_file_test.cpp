@@ -91,3 +91,38 @@ TEST(SettingsFile, UnusableLocationsGiveEmptyTextAndNeverThrow) {
     EXPECT_TRUE(std::any_of(console.lines().begin(), console.lines().end(),
                             [](const QString& line) { return line.startsWith("Settings error: "); }));
 }
+
+// Non-ASCII text goes to the file as UTF-8 and comes back the same (a folder named with "ü").
+TEST(SettingsFile, ANonAsciiFolderIsStoredAsUtf8AndReadBackUnchanged) {
+    TemporaryDocuments documents;
+    loadFromSettings("SettingsFolder");
+    const QString folder = QString::fromUtf8("/home/tech/Prüfungen/Büro Ø");
+    saveToSettings("SettingsFolder", folder);
+    EXPECT_EQ(readFileBytes(documents.settingsPath()), "\n[Settings]\nSettingsFolder = " + folder.toUtf8() + "\n");
+    EXPECT_EQ(loadFromSettings("SettingsFolder"), folder);
+    saveToSettings("currentLanguage", "DEUTSCH");
+    EXPECT_EQ(loadFromSettings("SettingsFolder"), folder) << "a rewrite keeps it";
+}
+
+TEST(SettingsFile, ALineBreakInAKeyOrValueIsRefusedBeforeTheFileChanges) {
+    TemporaryDocuments documents;
+    loadFromSettings("SettingsFolder");
+    saveToSettings("SettingsFolder", "/srv/data");
+    const QByteArray before = readFileBytes(documents.settingsPath());
+    const std::pair<QString, QString> refused[] = {
+        {"SettingsFolder", "/srv/a\n[Other]\nx = 1"},
+        {"SettingsFolder", "/srv/a\rb"},
+        {"current\nLanguage", "English"},
+    };
+    for (const auto& [key, value] : refused) {
+        EXPECT_THROW(saveToSettings(key, value), settingsFile::SettingsValueError) << value.toStdString();
+    }
+    EXPECT_EQ(readFileBytes(documents.settingsPath()), before);
+}
+
+TEST(SettingsFile, ASectionHeaderFollowedByACommentIsStillTheHeader) {
+    TemporaryDocuments documents;
+    loadFromSettings("currentLanguage");
+    writeFileBytes(documents.settingsPath(), "[Settings] ; written by hand\ncurrentLanguage = Norsk\n[Other]# x\ncurrentLanguage = Deutsch\n");
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
+}

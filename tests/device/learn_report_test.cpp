@@ -37,7 +37,7 @@ QByteArray learnReport(int position, quint32 idBytes, int flags) {
 constexpr int bothBits = 0x12;
 
 // A receiver whose image is read and whose rows are shown; slot 3 holds 0xA1B2C3, slot 6 is a
-// man-down zone, slot 7 has an unset zone.
+// man-down zone, slot 7 has an unset zone, slot 10 is in zone 2 ("frm_receiver_zone_2").
 void connectReceiver() {
     fixture::loadEnglish();
     fixture::AlertLog::install();
@@ -52,6 +52,9 @@ void connectReceiver() {
     fixture::Slot unset;
     unset.zone = 0xFF;
     fixture::putSlot(image, 7, unset);
+    fixture::Slot zoneTwo;
+    zoneTwo.zone = 2;
+    fixture::putSlot(image, 10, zoneTwo);
     fixture::decodeReceiver(image);
     dataToScreen();
 }
@@ -107,6 +110,9 @@ TEST(LearnReport, CheckWiIdsAppliesZoneLimitsThenLooksForDuplicates) {
         {"1", 0, 1, 0, wiIdStandardLimit},
         {"1", 0, 0, 1, wiIdAccepted},
         {"1", 7, 0, 0, wiIdAccepted},
+        {"1", 10, 0, 0, wiIdStandardLimit},
+        {"1", 10, 1, 0, wiIdStandardLimit},
+        {"1", 10, 0, 1, wiIdAccepted},
         {"A1B2C3", 0, 0, 1, 3},
         {"a1b2c3", 3, 0, 1, 3},
     };
@@ -132,6 +138,7 @@ TEST(LearnReport, RefusedReceiverReportsAlertAndLeaveTheRowWaiting) {
         {7, 0x050000, 0x02, text("frm_receiver_zone_man_down_falgs_message_limit")},
         {7, 0x050000, 0x10, text("frm_receiver_zone_man_down_falgs_message_limit")},
         {1, 0x050000, 0x00, text("frm_receiver_zone_standard_24h_falgs_message_limit")},
+        {11, 0x050000, 0x10, text("frm_receiver_zone_standard_24h_falgs_message_limit")}, // zone 2
     };
     for (const Case& c : cases) {
         connectReceiver();

@@ -36,3 +36,17 @@ TEST(Host, RefusesABadDemoOptionBeforeOpeningTheWindow) {
     EXPECT_EQ(program.exitCode(), 2);
     EXPECT_TRUE(program.readAllStandardError().contains("unknown device kind toaster"));
 }
+
+TEST(Host, HelpAndVersionAnswerAndExitWithoutAWindow) {
+    struct Case {
+        const char* argument;
+        const char* printed;
+    };
+    for (const Case& c : {Case{"--help", "usage: vexo_tools [OPTIONS]"}, Case{"--version", "vexo_tools 1."}}) {
+        QProcess program;
+        program.start(VEXO_HOST_PATH, {c.argument}); // no display platform is needed
+        ASSERT_TRUE(program.waitForFinished(10000)) << c.argument;
+        EXPECT_EQ(program.exitCode(), 0) << c.argument;
+        EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.printed)) << c.argument;
+    }
+}

@@ -66,8 +66,9 @@ TEST(I18Manager, BrokenOrMissingFilesKeepThePreviousTexts) {
     const QString home = I18Manager::getString("frm_home");
     ASSERT_FALSE(home.isEmpty());
 
-    EXPECT_EQ(manager.readFileContent("Klingon"), "");
-    EXPECT_TRUE(console.contains("Error :  Unable to load asset: res/KLINGON.i18n"));
+    EXPECT_EQ(manager.readFileContent("Klingon"), I18Manager::loadAsset("English")) << "English instead";
+    EXPECT_TRUE(console.contains("The language \"Klingon\" is unknown or unreadable (Unable to load asset: "
+                                 "res/KLINGON.i18n); English is used"));
 
     const QString valid = languageFile("<r><data name=\"frm_home\">Broken</data></r>");
     const QString brokenFiles[] = {

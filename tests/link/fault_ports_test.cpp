@@ -1,3 +1,4 @@
+#include "i18n/i18n_manager.h"
 #include "link/frames.h"
 #include "link_fixture.h"
 
@@ -150,4 +151,19 @@ TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {
     EXPECT_TRUE(link.console.lines().filter("Input/output error").size() > 0);
     EXPECT_EQ(link.state(), SerialStates::COMSTATE_DISCONNECT);
     EXPECT_FALSE(workLoopRunning());
+}
+
+TEST(FaultPortsDetail, AnUnreadableIdentificationIsReportedInTheChosenLanguage) {
+    I18Manager().readFileContent("DEUTSCH");
+    LinkFixture link;
+    sim::SimFaults silent;
+    silent.silent = true;
+    auto device = installDevice(3, silent);
+    link.connect();
+    undecodableIdentification(link, *device);
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 10000));
+    EXPECT_EQ(link.dialogs->alerts,
+              QStringList({I18Manager::getString("txtConnectionStopped")
+                               .arg(I18Manager::getString("txtIdentificationNotText"))}));
+    EXPECT_TRUE(link.dialogs->alerts.first().startsWith("Die Verbindung wurde beendet: "));
 }

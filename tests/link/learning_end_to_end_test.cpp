@@ -21,7 +21,7 @@ namespace {
 // The default receiver: slots 0..4 hold transmitters (slot 2 in the man-down zone, slot 3
 // holds 123456), slots 5..15 are free standard slots.
 struct LearningReceiver {
-    explicit LearningReceiver(quint32 learntId, quint8 flags = 0x12) {
+    explicit LearningReceiver(std::optional<quint32> learntId, quint8 flags = 0x12) {
         fixture::loadEnglish();
         sim::SimulatedDeviceSetup setup;
         setup.code = 3;
@@ -38,8 +38,9 @@ struct LearningReceiver {
         if (tabRow(index).learnState == BntLearnEnum::EREASE) {
             pressLearnButton(index, LearnButtonPlace::box);
         }
+        const qsizetype reportsBefore = link.console.lines().count("CMD_LEARN_RESP");
         pressLearnButton(index, LearnButtonPlace::box);
-        link.clock.advanceUntil([this] { return link.console.contains("CMD_LEARN_RESP"); }, 5000);
+        link.clock.advanceUntil([&] { return link.console.lines().count("CMD_LEARN_RESP") > reportsBefore; }, 5000);
         link.clock.advance(100);
     }
 
@@ -174,4 +175,20 @@ TEST(LearningEndToEnd, AReportWaitingForItsPassWhenASaveStartsIsStillHandled) {
 
 TEST(LearningEndToEnd, AReportOnTheLineWhenASaveStartsIsStillHandled) {
     saveWhileTheReportIsOnItsWay(true);
+}
+
+// The demo device hears a new transmitter at every learn, so a technician trying the demo can
+// learn several; the sequence is fixed, so this repeats.
+TEST(LearningEndToEnd, EachLearnOfTheDemoDeviceReportsANewTransmitter) {
+    LearningReceiver receiver(std::nullopt);
+    ASSERT_TRUE(receiver.ready);
+    for (int index : {5, 6, 7}) {
+        receiver.learnInto(index);
+    }
+    EXPECT_TRUE(receiver.link.dialogs->alerts.isEmpty()) << receiver.link.dialogs->alerts.join('\n').toStdString();
+    EXPECT_EQ(tabRow(5).wiIdController.text(), "5A3C21");
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(tabRow(5 + n).wiIdController.text(), QString::number(sim::learnSequence(n), 16).toUpper());
+        EXPECT_EQ(tabRow(5 + n).learnState, BntLearnEnum::EREASE);
+    }
 }

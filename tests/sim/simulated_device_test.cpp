@@ -119,8 +119,13 @@ TEST(SimulatedDevice, DemoOptionsAreTakenOrRefused) {
     EXPECT_EQ(options->memoryFile, "/tmp/x.bin");
     EXPECT_EQ(options->latencyMs, 16);
     EXPECT_EQ(arguments, (QStringList{"--port", "keep"}));
+    EXPECT_FALSE(options->learnWirelessId) << "learns report the sequence";
+    QStringList forced{"--simulate", "receiver", "--sim-learn-id", "ab12"};
+    EXPECT_EQ(takeDemoOptions(forced)->learnWirelessId, 0xAB12u);
 
     const QStringList refused[] = {
+        {"--simulate", "3", "--sim-learn-id", "xyz"}, {"--simulate", "3", "--sim-learn-id", "0"},
+        {"--simulate", "3", "--sim-learn-id", "1000000"}, {"--sim-learn-id", "12"},
         {"--simulate", "toaster"}, {"--simulate", "3", "--sim-fault", "melt"},
         {"--simulate", "3", "--sim-latency", "-1"}, {"--sim-serial", "X"}, {"--simulate"},
     };

@@ -43,3 +43,17 @@ TEST(AppEntry, StartsInTheStoredLanguage) {
     english.readFileContent("English");
     EXPECT_NE(dutchHome, I18Manager::getString("frm_home"));
 }
+
+// An unknown language in the settings file must not blank the window: English instead.
+TEST(AppEntry, AnUnknownStoredLanguageFallsBackToEnglishWithOneLine) {
+    TemporaryDocuments documents;
+    ManualScheduler& clock = installManualScheduler();
+    settingsFile::loadFromSettings("currentLanguage");
+    settingsFile::saveToSettings("currentLanguage", "Klingon");
+    ConsoleCapture console;
+    startApp();
+    clock.runDue();
+    EXPECT_EQ(I18Manager::getString("frm_home"), "Home");
+    EXPECT_EQ(console.lines().filter("Klingon").size(), 1) << console.lines().join('\n').toStdString();
+    EXPECT_TRUE(console.lines().filter("Klingon").first().contains("English is used"));
+}

@@ -3,6 +3,7 @@
 #include "core/user_dialogs.h"
 #include "link/serial_trace.h"
 #include "ui/about_dialog.h"
+#include "ui/alert_dialog.h"
 #include "ui/main_menu.h"
 #include "ui/overlay_dialog.h"
 #include "ui/progress_dialog.h"
@@ -47,6 +48,19 @@ TEST(AlertDialog, ShowsTitleAndMessageAndClosesByOkOrOutsideClick) {
     userDialogs().showAlert("Vexo Tools", "second");
     clickOutside(fixture.window.get());
     EXPECT_EQ(openDialog("alertDialog"), nullptr);
+}
+
+// An alert quoting typed text shows it as typed, never as markup.
+TEST(AlertDialog, ShowsItsTextPlainNeverAsMarkup) {
+    WindowFixture fixture;
+    showAlertDialog(fixture.window.get(), "<i>Title</i>", "Transmitter 1: \"<b>Bed</b> &amp; 1\"");
+    QDialog* alert = openDialog("alertDialog");
+    ASSERT_NE(alert, nullptr);
+    for (const char* name : {"alertMessage", "dialogTitle"}) {
+        auto* label = alert->findChild<QLabel*>(name);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+    }
+    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), "Transmitter 1: \"<b>Bed</b> &amp; 1\"");
 }
 
 TEST(LoaderDialog, ShowsProgressThenCompletesAndClosesItself) {
@@ -125,6 +139,21 @@ TEST(SettingsDialog, OkStoresTheTypedFolderCancelAndOutsideClickDoNot) {
     clickOutside(fixture.window.get());
     EXPECT_EQ(openDialog("settingsDialog"), nullptr);
     EXPECT_EQ(settingsFile::loadFromSettings("SettingsFolder"), "/srv/no such folder");
+}
+
+TEST(SettingsDialog, AFolderWithALineBreakIsRefusedWithAnAlertAndTheDialogStays) {
+    WindowFixture fixture;
+    fixture.window->mainMenu()->optionsAction()->trigger();
+    QDialog* dialog = openDialog("settingsDialog");
+    ASSERT_NE(dialog, nullptr);
+    mainModule::settingsBrowseController.setText("/srv/a\n[Other]");
+    dialog->findChild<QPushButton*>("okButton")->click();
+    QDialog* alert = openDialog("alertDialog");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(),
+              I18Manager::getString("txtSettingLineBreak").arg(I18Manager::getString("frm_datastorage")));
+    EXPECT_NE(openDialog("settingsDialog"), nullptr);
+    EXPECT_EQ(settingsFile::loadFromSettings("SettingsFolder"), "");
 }
 
 TEST(SettingsDialog, TheTraceBoxStartsAndStopsTheSerialTraceOnlyOnOk) {

@@ -185,6 +185,11 @@ int main(int argc, char** argv) {
         loader->setValue(45);
         ok &= save(&window, folder, prefix + "_window_under_dialog");
         ok &= saveDialog(loader, folder, prefix + "_loader_dialog");
+        auto* searching = new ProgressDialog(&window, QStringLiteral("Connecting..."), QStringLiteral("Loading Done !"));
+        searching->setDetail(I18Manager::getString("txtTryingPort").arg("/dev/ttyUSB1") + '\n' +
+                             I18Manager::getString("txtNoDeviceAnswered").arg("/dev/ttyS0, /dev/ttyUSB0, /dev/ttyUSB1"));
+        searching->present();
+        ok &= saveDialog(searching, folder, prefix + "_loader_searching");
     }
     return ok ? 0 : 1;
 }
