@@ -3,10 +3,8 @@
 #include "cli/image_json.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
-#include "image/display_programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
-#include "model/choice_maps.h"
 #include "sim/default_images.h"
 
 #include <QFile>
@@ -63,12 +61,7 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
                                  .arg(request.identity.imageSize)
                                  .toStdString());
     }
-    communication::currentDeviceType = request.identity.type;
-    communication::deviceCode = request.code;
-    communication::programDataSize = request.identity.imageSize;
-    communication::programData = image;
-    initializeData();
-    displayProgramming(image);
+    decodeImageAs(request.code, image);
 }
 
 } // namespace

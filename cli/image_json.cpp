@@ -1,6 +1,10 @@
 #include "cli/image_json.h"
 
 #include "cli/receiver_json.h"
+#include "image/display_programming.h"
+#include "link/communication.h"
+#include "link/identification.h"
+#include "model/choice_maps.h"
 
 #include <array>
 
@@ -17,4 +21,14 @@ const std::array<ImageJson, 1> kinds{{
 
 const ImageJson* imageJsonFor(DeviceType type) {
     return findForDeviceType(kinds, type);
+}
+
+void decodeImageAs(int code, const QByteArray& image) {
+    const DeviceIdentity identity = identityForCode(code);
+    communication::currentDeviceType = identity.type;
+    communication::deviceCode = code;
+    communication::programDataSize = identity.imageSize;
+    communication::programData = image;
+    initializeData();
+    displayProgramming(image);
 }

@@ -1,0 +1,41 @@
+#include "fuzz_support.h"
+
+#include "core/console.h"
+#include "core/manual_scheduler.h"
+#include "i18n/i18n_manager.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace fuzzSupport {
+
+void setUpOnce() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    static int argc = 1;
+    static char name[] = "vexo_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    static QTemporaryDir documents;
+    qputenv("VEXO_DOCUMENTS_DIR", documents.path().toUtf8());
+    installScheduler(std::make_unique<ManualScheduler>());
+    console::setSink([](const QString&) {});
+    I18Manager manager;
+    if (manager.readFileContent("English").isEmpty()) {
+        std::fprintf(stderr, "fuzz set-up: the English texts did not load\n");
+        std::abort();
+    }
+}
+
+void fail(const char* condition, const char* file, int line) {
+    std::fprintf(stderr, "property broken: %s (%s:%d)\n", condition, file, line);
+    std::abort();
+}
+
+} // namespace fuzzSupport

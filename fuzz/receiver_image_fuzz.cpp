@@ -1,0 +1,55 @@
+// The receiver decoder fed arbitrary images of the receiver's size (the input cut or padded
+// with 0; an odd input length picks the next-generation receiver).
+// Properties: encoding the decoded state with no edit changes no byte the encoder does not
+// own, and its result is a fixed point: decoding and encoding it again gives the same bytes.
+// (The first encoding may normalise values the decoder reads leniently, like an erased slot.)
+#include "fuzz_support.h"
+
+#include "cli/image_json.h"
+#include "image/receiver_layout.h"
+#include "link/communication.h"
+#include "sim/default_images.h"
+
+#include <QBitArray>
+
+namespace {
+
+// Bytes that encoding writes: every field of the layout but the kept ones.
+QBitArray ownedBytes() {
+    using namespace receiverLayout;
+    QBitArray owned(imageSize);
+    const auto mark = [&owned](int base, const FieldTable& table) {
+        for (const ImageField& field : table) {
+            if (!field.keptOnEncode) {
+                owned.fill(true, base + field.offset, base + field.offset + field.width);
+            }
+        }
+    };
+    mark(0, settingsFields());
+    for (int n = 0; n < slotCount; ++n) {
+        mark(slotStart(n), slotFields());
+    }
+    return owned;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzSupport::setUpOnce();
+    static const QBitArray owned = ownedBytes();
+    const int code = sim::codeForKind(size % 2 == 0 ? "receiver" : "receiver-next");
+    QByteArray image = fuzzSupport::bytesOf(data, size).left(receiverLayout::imageSize);
+    image.append(receiverLayout::imageSize - image.size(), '\0');
+
+    decodeImageAs(code, image);
+    const ImageJson& json = *imageJsonFor(communication::currentDeviceType);
+    const QByteArray encoded = json.encode(image);
+    FUZZ_CHECK(encoded.size() == image.size());
+    for (int i = 0; i < image.size(); ++i) {
+        FUZZ_CHECK(owned.testBit(i) || encoded.at(i) == image.at(i));
+    }
+
+    decodeImageAs(code, encoded);
+    FUZZ_CHECK(json.encode(encoded) == encoded);
+    return 0;
+}
