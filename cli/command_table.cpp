@@ -14,6 +14,9 @@ const QList<CliCommand>& cliCommands() {
          "print a programming image as one JSON object", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
+        {"serve", "--pty --simulate KIND[:FILE] [--sim-*]",
+         "serve a simulated device on a pseudo-terminal and print its name, until the input ends",
+         runServeCommand},
     };
     return commands;
 }

@@ -9,3 +9,4 @@ int runReadCommand(const QStringList& arguments);
 int runWriteCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
+int runServeCommand(const QStringList& arguments);

@@ -53,14 +53,18 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
     return options;
 }
 
-std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
+SimulatedDeviceSetup demoDeviceSetup(const DemoOptions& options) {
     SimulatedDeviceSetup setup;
     setup.code = options.code;
     setup.memoryFile = options.memoryFile;
     setup.serialNumber = options.serialNumber;
     setup.latencyMs = options.latencyMs;
     setup.faults = parseFaults(options.faults);
-    return installSimulatedDevice(setup, demoPortName);
+    return setup;
+}
+
+std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
+    return installSimulatedDevice(demoDeviceSetup(options), demoPortName);
 }
 
 } // namespace sim
