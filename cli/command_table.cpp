@@ -5,9 +5,9 @@ const QList<CliCommand>& cliCommands() {
         {"text", "KEY [--language NAME]", "print the text of a language key", runTextCommand},
         {"ports", "[--port NAME | --simulate KIND[:FILE]]", "list the serial ports, one name a line", runPortsCommand},
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
-                 "[--sim-fault FAULTS]] [--timeout S]",
+                 "[--sim-fault FAULTS]] [--timeout S] [--trace FILE]",
          "connect, identify the device and save its programming image to FILE", runReadCommand},
-        {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S]",
+        {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
          "connect and write FILE (the device's image size) to the device", runWriteCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",

@@ -1,7 +1,7 @@
 #include "cli/image_json.h"
 
 #include "cli/receiver_json.h"
-#include "image/display_programming.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"

@@ -1,6 +1,7 @@
 #include "cli/link_session.h"
 
 #include "cli/cli_command.h"
+#include "core/app_error.h"
 #include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/scheduler.h"
@@ -9,6 +10,7 @@
 #include "link/communication.h"
 #include "link/libserialport_provider.h"
 #include "link/serial_link.h"
+#include "link/serial_trace.h"
 #include "link/work_loop.h"
 #include "sim/demo_options.h"
 
@@ -80,6 +82,14 @@ LinkSession::LinkSession(QStringList& arguments) {
         _timeoutS = timeout.toDouble(&ok);
         if (!ok || _timeoutS <= 0) {
             throw UsageError("--timeout needs a number of seconds");
+        }
+    }
+    const QString tracePath = takeOption(arguments, "--trace");
+    if (!tracePath.isEmpty()) {
+        try {
+            serialTrace::start(tracePath);
+        } catch (const AppError& error) {
+            throw CommandFailure(error.what());
         }
     }
     std::optional<sim::DemoOptions> demo;

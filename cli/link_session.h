@@ -9,7 +9,8 @@
 // program's own work loop on the event loop and waits for its milestones.
 class LinkSession {
 public:
-    // Takes --port NAME, --simulate KIND[:FILE] with --sim-*, and --timeout S from arguments.
+    // Takes --port NAME, --simulate KIND[:FILE] with --sim-*, --timeout S and --trace FILE (the
+    // serial trace) from arguments.
     explicit LinkSession(QStringList& arguments);
     ~LinkSession();
 

@@ -3,11 +3,13 @@
 #include "core/error_guard.h"
 #include "core/platform_services.h"
 #include "link/libserialport_provider.h"
+#include "link/serial_trace.h"
 #include "sim/demo_options.h"
 #include "ui/app_entry.h"
 #include "ui/desktop_services.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <stdexcept>
 
@@ -29,17 +31,32 @@ void registerSerialPorts(QStringList arguments) {
     }
 }
 
+// "--trace FILE" writes the serial trace into FILE.
+void startTrace(const QStringList& arguments) {
+    const qsizetype option = arguments.indexOf("--trace");
+    if (option < 0) {
+        return;
+    }
+    const QString path = arguments.value(option + 1);
+    if (path.isEmpty()) {
+        throw std::invalid_argument("--trace needs a file name");
+    }
+    serialTrace::start(path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     GuardedApplication<QApplication> application(argc, argv);
     QApplication::setApplicationName("Vexo Tools");
     QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.png")));
 
     platform::registerFileChooser(std::make_unique<DesktopFileChooser>());
     platform::registerFolderPicker(std::make_unique<DesktopFolderPicker>());
     try {
         registerSerialPorts(QApplication::arguments().mid(1));
+        startTrace(QApplication::arguments().mid(1));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vexo_tools: %s\n", error.what());
         return 2;

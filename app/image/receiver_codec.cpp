@@ -2,11 +2,7 @@
 
 #include "core/console.h"
 #include "core/main_state.h"
-#include "core/user_dialogs.h"
-#include "i18n/i18n_manager.h"
 #include "image/receiver_layout.h"
-#include "link/communication.h"
-#include "link/work_loop.h"
 #include "model/choice_maps.h"
 #include "model/input_error.h"
 #include "model/number_text.h"
@@ -92,19 +88,13 @@ QString slotTrace(int rowIndex, const FieldValues& slot) {
     return QString("Row %1: %2").arg(rowIndex + 1).arg(numbers.join(' '));
 }
 
-// A value that cannot be stored, or an image that lacks a field of the layout.
-void showInputAlert(const AppError& error) {
-    console::printLine(error.what());
-    userDialogs().showAlert(I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
-}
-
 } // namespace
 
-void displayReceiverWiProgramming(const QByteArray& image) {
+void displayReceiverWiProgramming(const QByteArray& image, int deviceCode) {
     for (int n = 0; n < slotCount; ++n) {
         requireFields(image, slotStart(n), slotFields());
     }
-    const int relayCount = relayCountForCode(communication::deviceCode);
+    const int relayCount = relayCountForCode(deviceCode);
     TransmitterList& records = communication::listTransmitters();
     for (int n = 0; n < slotCount; ++n) {
         const FieldValues slot = readFields(image, slotStart(n), slotFields());
@@ -118,10 +108,10 @@ void displayReceiverWiProgramming(const QByteArray& image) {
     markRowsStale();
 }
 
-void decodeReceiverImage(const QByteArray& image) {
+void decodeReceiverImage(const QByteArray& image, const DeviceFacts& device) {
     using namespace settingsTab;
     const FieldValues settings = readFields(image, 0, settingsFields());
-    displayReceiverWiProgramming(image);
+    displayReceiverWiProgramming(image, device.deviceCode);
     const QString name = settings[deviceName].text;
     switch (numberAt(settings, onOffMode)) {
     case 1:
@@ -175,29 +165,18 @@ QByteArray encodeReceiverImage(QByteArray image) {
 
 namespace {
 
-// Encodes the rows (filled from the records first when needed) onto programData; a value that
-// cannot be stored shows an alert and leaves programData as it was.
-bool storeIntoProgramData(QByteArray (*encoder)(QByteArray)) {
-    ensureRowsFilled();
-    try {
-        communication::programData = encoder(communication::programData);
-    } catch (const AppError& error) {
-        showInputAlert(error);
-        return false;
-    }
-    return true;
+quint32 slotNumber(const QByteArray& image, int slot, SlotField field) {
+    const ImageField& stored = slotFields()[field];
+    requireFields(image, slotStart(slot), {stored});
+    return readNumber(image, slotStart(slot) + stored.offset, stored.width, stored.encoding);
 }
 
 } // namespace
 
-bool readReceiverWiFromScreen() {
-    return storeIntoProgramData(encodeReceiverSlots);
+int receiverSlotZoneKind(const QByteArray& image, int slot) {
+    return static_cast<int>(slotNumber(image, slot, slotZone));
 }
 
-bool readReceiverPogrammingFormScreen() {
-    if (!storeIntoProgramData(encodeReceiverImage)) {
-        return false;
-    }
-    communication::saveProgrammingData();
-    return true;
+QString receiverSlotWiId(const QByteArray& image, int slot) {
+    return QString::number(slotNumber(image, slot, slotWiId), 16);
 }

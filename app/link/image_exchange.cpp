@@ -3,7 +3,6 @@
 #include "core/console.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "image/display_programming.h"
 #include "link/communication.h"
 #include "link/frames.h"
 #include "link/learn_report.h"
@@ -84,9 +83,8 @@ LoopStep finishReading() {
     userDialogs().closeLoader();
     console::printLine("Reading of device data finished!");
     _currentSerialState = SerialStates::COMSTATE_CONNECTED;
-    displayProgramming(programData);
-    if (refreshCallback) {
-        refreshCallback();
+    if (linkHooks::imageReceived()) {
+        linkHooks::imageReceived()();
     }
     notify(linkEvents::imageRead);
     return LoopStep::pause(10);

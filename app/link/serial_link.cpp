@@ -9,8 +9,10 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
+#include "link/serial_trace.h"
 #include "link/work_loop.h"
 #include "model/link_commands.h"
 
@@ -23,6 +25,13 @@ namespace communication {
 namespace {
 
 QString _linkFailure;
+// Received bytes outside a frame, kept for their own trace line.
+QByteArray _strayBytes;
+
+void traceStrayBytes() {
+    serialTrace::received(_strayBytes);
+    _strayBytes.clear();
+}
 
 void resetAssembly() {
     rxCount = 0;
@@ -42,7 +51,10 @@ void handleWriteError(const SerialPortError& error) {
     console::printLine("Error :  " + error.stackTrace());
     // Read before disconnect closes the saving dialog.
     const bool saving = userDialogs().isSaveDialogShowing();
-    _linkFailure = saving ? I18Manager::getStringOr("txtConnectionLostWhileSaving",
+    _linkFailure = fwRawMode ? I18Manager::getStringOr("txtFirmwareNotFinished",
+                                                       "The firmware update did not finish. The device must be "
+                                                       "updated again: connect it and repeat the update.")
+                 : saving ? I18Manager::getStringOr("txtConnectionLostWhileSaving",
                                                     "The connection to the device was lost while saving. The "
                                                     "configuration may not have been stored; connect again and "
                                                     "save once more.")
@@ -54,12 +66,15 @@ void handleWriteError(const SerialPortError& error) {
 void assembleByte(char b) {
     if (!rxInFrame) {
         if (b == frames::STX) {
+            traceStrayBytes();
             rxFrame.reset(); // an unconsumed earlier frame is dropped
             _r = QByteArray(1, b);
             rxCount = 1;
             rxInFrame = true;
+        } else if (serialTrace::active()) {
+            _strayBytes.append(b); // bytes outside a frame are discarded, but traced
         }
-        return; // bytes outside a frame are discarded
+        return;
     }
     if (rxCount == 1) {
         rxLength = static_cast<quint8>(b);
@@ -69,6 +84,7 @@ void assembleByte(char b) {
     if (_r.size() < rxLength + 4) {
         return;
     }
+    serialTrace::received(_r);
     if (b == frames::ETX) {
         rxFrame = _r;
     } else {
@@ -139,11 +155,13 @@ void handleReceivedChunk(const QByteArray& chunk) {
     _startComTime = scheduler().nowMs();
     console::printLine("RX data: " + frames::byteList(chunk));
     if (fwRawMode) {
+        serialTrace::received(chunk);
         rxFrame = chunk;
     } else {
         for (const char b : chunk) {
             assembleByte(b);
         }
+        traceStrayBytes();
     }
     wakeWorkLoop();
 }
@@ -154,6 +172,7 @@ void writeToSerialPort(const QByteArray& bytes) {
         return;
     }
     try {
+        serialTrace::sent(bytes);
         _port->write(bytes);
         _port->drain();
     } catch (const SerialPortError& error) {
@@ -166,6 +185,7 @@ int writeStraight(const QByteArray& bytes) {
         return -1;
     }
     try {
+        serialTrace::sent(bytes);
         _port->write(bytes);
         return static_cast<int>(bytes.size());
     } catch (const SerialPortError& error) {
@@ -176,7 +196,13 @@ int writeStraight(const QByteArray& bytes) {
 
 void sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
 
-void sendLearnCommand(int slot) { writeToSerialPort(frames::learnCommand(slot)); }
+void sendLearnCommand(int slot) {
+    if (firmwareUpdateRunning()) {
+        console::printLine("Learn refused: a firmware update is running");
+        return;
+    }
+    writeToSerialPort(frames::learnCommand(slot));
+}
 
 void sendCommData(const QString& text) {
     QByteArray bytes(text.size(), '\0');
@@ -188,13 +214,18 @@ void sendCommData(const QString& text) {
 
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
-    linkCommands::install({sendLearnCommand, sendCommand});
+    // The screens' commands must not reach a boot loader that is taking firmware.
+    linkCommands::install({sendLearnCommand, [](int code) {
+                               if (!firmwareUpdateRunning()) {
+                                   sendCommand(code);
+                               }
+                           }});
     _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     doWork(std::move(refresh));
 }
 
 void disconnect() {
-    fwRawMode = false;
+    abortBootLoader();
     cancelCommunicationTimer();
     cancelRetryTimers();
     if (userDialogs().isLoaderShowing()) {

@@ -6,6 +6,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/learn_report.h"
 #include "link/serial_link.h"
 
@@ -18,6 +19,17 @@ std::function<void()> imageRead;
 std::function<void()> saveCompleted;
 std::function<void(const QString&)> loopEnded;
 } // namespace linkEvents
+
+namespace linkHooks {
+std::function<void()>& imageReceived() {
+    static std::function<void()> hook;
+    return hook;
+}
+std::function<void(const QByteArray&)>& learnReportReceived() {
+    static std::function<void(const QByteArray&)> hook;
+    return hook;
+}
+} // namespace linkHooks
 
 namespace communication {
 
@@ -98,6 +110,10 @@ void wakeWorkLoop() {
 
 void saveProgrammingData() {
     console::printLine("saveProgrammingData");
+    if (firmwareUpdateRunning()) {
+        console::printLine("Save refused: a firmware update is running");
+        return;
+    }
     // A learn report waiting for the keep-alive pass would be overwritten by the first
     // acknowledgement: take it now.
     if (rxFrame && takeLearnReport(*rxFrame)) {

@@ -2,6 +2,7 @@
 
 #include "link/device_types.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -44,3 +45,12 @@ extern std::function<void()> imageRead;      // the whole image is in programDat
 extern std::function<void()> saveCompleted;  // the device confirmed the last written block
 extern std::function<void(const QString&)> loopEnded; // the loop stopped; empty text after a disconnect
 } // namespace linkEvents
+
+// What the layer above the link does with what the link finished. Set once by that layer
+// (which knows the image codecs); each may be empty. UI thread.
+namespace linkHooks {
+// The whole image is in programData: decode it and refresh the screens.
+std::function<void()>& imageReceived();
+// A learn report (CMD_LEARN_RESP) whose SUM matched, as the whole frame.
+std::function<void(const QByteArray& frame)>& learnReportReceived();
+} // namespace linkHooks

@@ -5,6 +5,7 @@
 #include "core/main_state.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "link/serial_trace.h"
 #include "link/startup_watchdog.h"
 #include "ui/my_home_page.h"
 #include "ui/settings_receiver_tab.h"
@@ -24,6 +25,9 @@ QMainWindow* startApp() {
         const QString language = settingsFile::loadFromSettings("currentLanguage");
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
+        if (!serialTrace::active()) {
+            serialTrace::followSetting();
+        }
         registerTransmittersPage();
         registerReceiverSettingsPage();
         _window = new MyHomePage();

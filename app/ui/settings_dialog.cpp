@@ -4,10 +4,12 @@
 #include "core/platform_services.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "link/serial_trace.h"
 #include "ui/alert_dialog.h"
 #include "ui/overlay_dialog.h"
 #include "ui/text_binding.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -40,6 +42,41 @@ QFrame* labelledField(QLineEdit* field, const QString& caption) {
     return frame;
 }
 
+// On/off settings shown as check boxes under the folder field; "1" stored for on.
+struct SettingSwitch {
+    const char* captionKey;
+    const char* settingKey;
+    bool onByDefault;
+    void (*changed)(); // after a new value was stored, or nullptr
+};
+
+const SettingSwitch settingSwitches[] = {
+    {"frm_serialtrace", serialTrace::settingKey, false, serialTrace::followSetting},
+};
+
+bool switchOn(const SettingSwitch& entry) {
+    const QString stored = settingsFile::loadFromSettings(QString::fromLatin1(entry.settingKey));
+    return stored.isEmpty() ? entry.onByDefault : stored == "1";
+}
+
+QCheckBox* switchBox(const SettingSwitch& entry) {
+    auto* box = new QCheckBox(text(entry.captionKey));
+    box->setObjectName(QString::fromLatin1(entry.settingKey));
+    box->setChecked(switchOn(entry));
+    return box;
+}
+
+void storeSwitch(const SettingSwitch& entry, const QCheckBox* box) {
+    if (box->isChecked() == switchOn(entry)) {
+        return;
+    }
+    settingsFile::saveToSettings(QString::fromLatin1(entry.settingKey),
+                                 box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (entry.changed) {
+        entry.changed();
+    }
+}
+
 } // namespace
 
 QDialog* showSettingsDialog(QWidget* context) {
@@ -69,15 +106,26 @@ QDialog* showSettingsDialog(QWidget* context) {
     fieldRow->addWidget(labelledField(folder, text("frm_datastorage")), 1);
     fieldRow->addWidget(browse);
 
+    auto* switches = new QVBoxLayout;
+    switches->setSpacing(6);
+    QList<QCheckBox*> boxes;
+    for (const SettingSwitch& entry : settingSwitches) {
+        boxes << switchBox(entry);
+        switches->addWidget(boxes.last());
+    }
+
     auto* buttons = new QDialogButtonBox;
     QPushButton* ok = buttons->addButton(text("frm_ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(text("frm_cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes] {
         settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
                                      mainModule::settingsBrowseController.text());
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            storeSwitch(settingSwitches[i], boxes.at(i));
+        }
         dialog->accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -87,6 +135,7 @@ QDialog* showSettingsDialog(QWidget* context) {
     layout->setSpacing(16);
     layout->addWidget(dialogTitle(text("frm_settings1")));
     layout->addLayout(fieldRow);
+    layout->addLayout(switches);
     layout->addWidget(buttons);
 
     dialog->present();

@@ -1,7 +1,7 @@
 #include "ui/settings_receiver_tab.h"
 
 #include "core/console.h"
-#include "image/receiver_codec.h"
+#include "device/programming.h"
 #include "model/receiver_settings.h"
 #include "ui/page_header.h"
 #include "ui/save_dialog.h"

@@ -3,7 +3,7 @@
 #include "core/console.h"
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
-#include "image/image_kinds.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "model/row_editing.h"
 #include "model/tab_row.h"
@@ -37,15 +37,6 @@ QPushButton* barButton(const char* name) {
     button->setObjectName(QString::fromLatin1(name));
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-// The encoder of the Save button for the connected kind; nullptr while its codec is missing.
-std::function<bool()> saveEncoder() {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
-    if (kind == nullptr || kind->encodeAndSave == nullptr) {
-        return {};
-    }
-    return kind->encodeAndSave;
 }
 
 } // namespace
@@ -153,18 +144,9 @@ void TransmittersReceiverTab::layOutTable() {
 }
 
 void TransmittersReceiverTab::save() {
-    const std::function<bool()> encoder = saveEncoder();
-    if (!encoder) {
-        // The pager encoder plugs in through its ImageKind entry; until then nothing is sent.
+    saveWithProgress(window(), [] {
         console::printLine("Save Transmitters");
-        console::printLine("No encoder for this device kind: nothing saved");
-        showAlertDialog(window(), languageText("AppName"),
-                        QStringLiteral("Saving is not available for this device yet."));
-        return;
-    }
-    saveWithProgress(window(), [encoder] {
-        console::printLine("Save Transmitters");
-        return encoder();
+        return saveProgrammingFromScreens();
     });
 }
 

@@ -81,6 +81,12 @@ TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {
     EXPECT_EQ(readFileBytes(out).size(), 780);
     EXPECT_TRUE(result.err.contains("reading 98%"));
     EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, "SIM1\n");
+
+    const QString trace = documents.path() + "/trace.txt";
+    ASSERT_EQ(runCli({"read", "--simulate", "receiver", "--trace", trace, "--out", out}).status, 0);
+    const QString traced = QString::fromLatin1(readFileBytes(trace));
+    EXPECT_EQ(traced.count(" RX 02 42 72 "), 13) << "every block answer in the trace";
+    EXPECT_EQ(runCli({"read", "--simulate", "receiver", "--trace", "/nonexistent/t.txt", "--out", out}).status, 1);
 }
 
 TEST(CliLink, WriteSendsAFileOfTheImageSizeAndRefusesAnyOther) {

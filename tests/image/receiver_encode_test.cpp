@@ -1,3 +1,4 @@
+#include "device/programming.h"
 #include "image/receiver_codec.h"
 #include "model/receiver_settings.h"
 #include "model/tab_row.h"

@@ -1,3 +1,4 @@
+#include "device/programming.h"
 #include "image/receiver_codec.h"
 #include "link/frames.h"
 #include "link_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "image/display_programming.h"
+#include "device/programming.h"
 #include "link/communication.h"
 #include "model/choice_maps.h"
 #include "model/link_commands.h"

@@ -1,6 +1,7 @@
 #include "core/main_state.h"
 #include "core/settings_file.h"
 #include "core/user_dialogs.h"
+#include "link/serial_trace.h"
 #include "ui/about_dialog.h"
 #include "ui/main_menu.h"
 #include "ui/overlay_dialog.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +125,32 @@ TEST(SettingsDialog, OkStoresTheTypedFolderCancelAndOutsideClickDoNot) {
     clickOutside(fixture.window.get());
     EXPECT_EQ(openDialog("settingsDialog"), nullptr);
     EXPECT_EQ(settingsFile::loadFromSettings("SettingsFolder"), "/srv/no such folder");
+}
+
+TEST(SettingsDialog, TheTraceBoxStartsAndStopsTheSerialTraceOnlyOnOk) {
+    WindowFixture fixture;
+    QAction* options = fixture.window->mainMenu()->optionsAction();
+    options->trigger();
+    auto* box = openDialog("settingsDialog")->findChild<QCheckBox*>(serialTrace::settingKey);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked()) << "off by default";
+    box->setChecked(true);
+    openDialog("settingsDialog")->findChild<QPushButton*>("cancelButton")->click();
+    EXPECT_FALSE(serialTrace::active());
+
+    options->trigger();
+    box = openDialog("settingsDialog")->findChild<QCheckBox*>(serialTrace::settingKey);
+    box->setChecked(true);
+    openDialog("settingsDialog")->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(settingsFile::loadFromSettings(serialTrace::settingKey), "1");
+    EXPECT_TRUE(serialTrace::active());
+
+    options->trigger();
+    box = openDialog("settingsDialog")->findChild<QCheckBox*>(serialTrace::settingKey);
+    EXPECT_TRUE(box->isChecked());
+    box->setChecked(false);
+    openDialog("settingsDialog")->findChild<QPushButton*>("okButton")->click();
+    EXPECT_FALSE(serialTrace::active());
 }
 
 TEST(SettingsDialog, BrowseTakesThePickedFolderAndKeepsTheTextWhenCancelled) {

@@ -1,4 +1,4 @@
-// Header and footer bands, the two logos and the low-battery icon.
+// Header and footer bands, the two logos, the program's icon and the low-battery icon.
 #include "picture_kit.h"
 
 #include <QLinearGradient>
@@ -119,6 +119,14 @@ QImage logo() {
 
         const qreal size = 66;
         brandName(painter, (width - brandNameWidth(size)) / 2, 350, size, palette::navy, palette::textGrey);
+    });
+}
+
+QImage appIcon() {
+    // The emblem alone, filling the square: the desktop's launcher icon and the window icon.
+    const int size = 128;
+    return kit::drawn(size, size, [&](QPainter& painter) {
+        kit::emblem(painter, QPointF(size / 2.0, size / 2.0), size - 8, palette::navy, Qt::white, palette::orange);
     });
 }
 

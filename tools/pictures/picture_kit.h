@@ -72,6 +72,7 @@ QImage header();
 QImage footer();
 QImage headLogo();
 QImage logo();
+QImage appIcon();
 QImage lowBattery();
 QImage receiver();
 QImage repeater();

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         {"head_logo.png", pictures::headLogo},     {"logo.png", pictures::logo},
         {"low_battery.png", pictures::lowBattery}, {"receiver.png", pictures::receiver},
         {"repeater.png", pictures::repeater},      {"pager2.png", pictures::pager2},
-        {"pager3.png", pictures::pager3},
+        {"pager3.png", pictures::pager3},          {"app_icon.png", pictures::appIcon},
     };
     for (const auto& [name, draw] : pictureTable) {
         const QString path = folder.filePath(QString::fromLatin1(name));

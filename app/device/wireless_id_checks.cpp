@@ -1,19 +1,17 @@
-#include "link/wireless_id_checks.h"
+#include "device/wireless_id_checks.h"
 
 #include "core/console.h"
-#include "image/receiver_layout.h"
+#include "device/image_kinds.h"
 #include "link/communication.h"
 #include "model/transmitter.h"
 
-using namespace receiverLayout;
-
 int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) {
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    if (kind == nullptr || kind->slotZoneKind == nullptr) {
+        return wiIdAccepted;
+    }
     const QByteArray& image = communication::programData;
-    const ImageField& zoneField = slotFields()[slotZone];
-    const ImageField& wiIdField = slotFields()[slotWiId];
-    requireFields(image, slotStart(index), {zoneField});
-    const quint32 zoneKind =
-        readNumber(image, slotStart(index) + zoneField.offset, zoneField.width, zoneField.encoding);
+    const int zoneKind = kind->slotZoneKind(image, index);
     if (standardBit == 1) {
         if (zoneKind == 1 && manDownBit == 0) {
             return wiIdManDownLimit;
@@ -24,11 +22,8 @@ int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) 
         return wiIdManDownLimit;
     }
     const QString wanted = wiId.toLower();
-    for (int slot = 0; slot < slotCount; ++slot) {
-        requireFields(image, slotStart(slot), {wiIdField});
-        const quint32 stored =
-            readNumber(image, slotStart(slot) + wiIdField.offset, wiIdField.width, wiIdField.encoding);
-        if (QString::number(stored, 16) == wanted) {
+    for (int slot = 0; slot < kind->learnSlotCount(); ++slot) {
+        if (kind->slotWiId(image, slot) == wanted) {
             return slot;
         }
     }

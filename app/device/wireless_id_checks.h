@@ -8,8 +8,9 @@ inline constexpr int wiIdManDownLimit = -2;
 inline constexpr int wiIdStandardLimit = -3;
 
 // Whether a receiver transmitter with this ID and these capability bits (0 or 1) may be learnt
-// into slot `index` (0..15) of programData: wiIdAccepted, a zone limit, or the first slot that
-// already holds the ID (the slot itself included).
+// into slot `index` of programData, read through the connected kind's slot access:
+// wiIdAccepted, a zone limit, or the first slot that already holds the ID (the slot itself
+// included).
 int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit);
 
 // Index of the first record of currentTransmitters() with this ID (compared in capitals), or -1.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "image/device_facts.h"
+#include "link/device_types.h"
+
+#include <QByteArray>
+#include <QString>
+
+// How a device kind's learn reports are checked.
+enum class LearnCheck {
+    zoneAndImage, // the slot's zone kind and the IDs in the image's slots, ID least significant first
+    records,      // the IDs of the records, ID most significant first, with an RSSI byte
+};
+
+// What each device kind's image codec provides. Kinds without an entry have no codec yet.
+struct ImageKind {
+    DeviceType types[2];
+    // The image into the records and the kind's settings values; CodecError when it lacks a field.
+    void (*decode)(const QByteArray& image, const DeviceFacts& device);
+    // After decode: the logbook into the device's log file and the logbook cells; nullptr: none.
+    void (*decodeLogbook)(const QByteArray& image, const DeviceFacts& device);
+    // The image with everything the screens show written; InputError naming a value it cannot store.
+    QByteArray (*encodeImage)(QByteArray image);
+    // The image with only the transmitters written (after a learn).
+    QByteArray (*encodeTransmitters)(QByteArray image);
+    // Number of transmitter slots a learn report may address (1..count).
+    int (*learnSlotCount)();
+    LearnCheck learnCheck;
+    // The stored zone kind of a slot (LearnCheck::zoneAndImage only).
+    int (*slotZoneKind)(const QByteArray& image, int slot);
+    // The wireless ID text of a slot (LearnCheck::zoneAndImage only).
+    QString (*slotWiId)(const QByteArray& image, int slot);
+};
+
+// The entry for a kind, or nullptr.
+const ImageKind* imageKindFor(DeviceType type);

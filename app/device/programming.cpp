@@ -1,0 +1,112 @@
+#include "device/programming.h"
+
+#include "core/app_error.h"
+#include "core/console.h"
+#include "core/user_dialogs.h"
+#include "device/image_kinds.h"
+#include "device/learning.h"
+#include "i18n/i18n_manager.h"
+#include "image/pager_codec.h"
+#include "image/receiver_codec.h"
+#include "link/communication.h"
+#include "link/work_loop.h"
+#include "model/transmitter_table.h"
+
+namespace {
+
+using Encoder = QByteArray (*)(QByteArray);
+
+DeviceFacts connectedDevice() {
+    return {communication::deviceCode, communication::serialNumber};
+}
+
+// A value that cannot be stored, or an image that lacks a field of the layout.
+void showInputAlert(const AppError& error) {
+    console::printLine(error.what());
+    userDialogs().showAlert(I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
+}
+
+// Encodes the rows (filled from the records first when needed) onto programData; a value that
+// cannot be stored shows an alert and leaves programData as it was.
+bool storeIntoProgramData(Encoder encoder) {
+    if (encoder == nullptr) {
+        return false;
+    }
+    ensureRowsFilled();
+    try {
+        communication::programData = encoder(communication::programData);
+    } catch (const AppError& error) {
+        showInputAlert(error);
+        return false;
+    }
+    return true;
+}
+
+bool encodeAndSend(Encoder encoder) {
+    if (!storeIntoProgramData(encoder)) {
+        return false;
+    }
+    communication::saveProgrammingData();
+    return true;
+}
+
+const ImageKind* connectedKind() {
+    return imageKindFor(communication::currentDeviceType);
+}
+
+void imageReadFromDevice() {
+    displayProgramming(communication::programData);
+    if (communication::refreshCallback) {
+        communication::refreshCallback();
+    }
+}
+
+// The link hands finished reads and learn reports to this layer.
+[[maybe_unused]] const bool hooksSet = [] {
+    linkHooks::imageReceived() = imageReadFromDevice;
+    linkHooks::learnReportReceived() = handleLearnReport;
+    return true;
+}();
+
+} // namespace
+
+void displayProgramming(const QByteArray& data) {
+    const ImageKind* kind = connectedKind();
+    if (kind != nullptr) {
+        kind->decode(data, connectedDevice());
+        if (kind->decodeLogbook != nullptr) {
+            kind->decodeLogbook(data, connectedDevice());
+        }
+    }
+}
+
+bool canSaveProgramming() {
+    const ImageKind* kind = connectedKind();
+    return kind != nullptr && kind->encodeImage != nullptr;
+}
+
+bool saveProgrammingFromScreens() {
+    const ImageKind* kind = connectedKind();
+    return kind != nullptr && encodeAndSend(kind->encodeImage);
+}
+
+bool storeTransmittersFromScreens() {
+    const ImageKind* kind = connectedKind();
+    return kind != nullptr && storeIntoProgramData(kind->encodeTransmitters);
+}
+
+bool readReceiverWiFromScreen() {
+    return storeIntoProgramData(encodeReceiverSlots);
+}
+
+bool readReceiverPogrammingFormScreen() {
+    return encodeAndSend(encodeReceiverImage);
+}
+
+bool readPagerWiFromScreen() {
+    return storeIntoProgramData(encodePagerTransmitters);
+}
+
+bool readPagerPogrammingFormScreen() {
+    return encodeAndSend(encodePagerImage);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+// The sequences that join the image codecs and the device link: after a read (decode, then
+// refresh) and on a save (encode, check, then send). UI thread.
+
+// Decodes a complete programming image, by the identified device kind, into the transmitter
+// records and the settings values of the device's settings page. Run when the last block has
+// been read, and when an image file is opened. A kind without a codec changes nothing.
+void displayProgramming(const QByteArray& data);
+
+// Whether the connected kind has an encoder for the save buttons.
+bool canSaveProgramming();
+// The encoder of the save buttons for the connected kind: rows and settings into programData,
+// then saveProgrammingData. A value that cannot be stored shows an alert naming it;
+// programData stays as it was and nothing is sent. Returns whether the image was stored and sent.
+bool saveProgrammingFromScreens();
+// Writes the rows' transmitters into programData for the connected kind (after a learn);
+// nothing is sent. A row that cannot be stored shows an alert and leaves programData as it was.
+bool storeTransmittersFromScreens();
+
+// The entries of the above for receivers and pagers, by their own names.
+bool readReceiverWiFromScreen();
+bool readReceiverPogrammingFormScreen();
+bool readPagerWiFromScreen();
+bool readPagerPogrammingFormScreen();

@@ -1,0 +1,75 @@
+#include "link/serial_trace.h"
+
+#include "core/app_error.h"
+#include "core/console.h"
+#include "core/dated_files.h"
+#include "core/settings_file.h"
+#include "core/scheduler.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <memory>
+
+namespace serialTrace {
+
+namespace {
+
+std::unique_ptr<QFile> _file;
+
+void append(bool isSent, const QByteArray& bytes) {
+    if (!_file || bytes.isEmpty()) {
+        return;
+    }
+    _file->write((line(scheduler().nowMs(), isSent, bytes) + '\n').toLatin1());
+    _file->flush();
+}
+
+} // namespace
+
+void start(const QString& filePath) {
+    auto file = std::make_unique<QFile>(filePath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        throw AppError("cannot write the serial trace " + filePath + ": " + file->errorString());
+    }
+    _file = std::move(file);
+}
+
+void stop() { _file.reset(); }
+
+bool active() { return _file != nullptr; }
+
+QString path() { return _file ? _file->fileName() : QString(); }
+
+void sent(const QByteArray& bytes) { append(true, bytes); }
+
+void received(const QByteArray& bytes) { append(false, bytes); }
+
+QString folder() {
+    const QString programFolder = settingsFile::programFolderPath();
+    return programFolder.isEmpty() ? QString() : programFolder + "/traces";
+}
+
+bool settingOn() { return settingsFile::loadFromSettings(QString::fromLatin1(settingKey)) == "1"; }
+
+void followSetting() {
+    if (!settingOn()) {
+        stop();
+        return;
+    }
+    if (active() || folder().isEmpty()) {
+        return;
+    }
+    try {
+        start(datedFiles::freePath(folder(), scheduler().now(), "txt"));
+        datedFiles::keepNewest(folder(), "txt", keptTraces);
+    } catch (const AppError& error) {
+        console::printLine(QString("Serial trace error: ") + error.what());
+    }
+}
+
+QString line(qint64 atMs, bool isSent, const QByteArray& bytes) {
+    return QDateTime::fromMSecsSinceEpoch(atMs).toString(QStringLiteral("HH:mm:ss.zzz")) +
+           (isSent ? QStringLiteral(" TX ") : QStringLiteral(" RX ")) + QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+} // namespace serialTrace
