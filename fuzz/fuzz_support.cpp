@@ -33,6 +33,14 @@ void setUpOnce() {
     }
 }
 
+void markEncodedBytes(QBitArray& owned, int base, const FieldTable& table) {
+    for (const ImageField& field : table) {
+        if (!field.keptOnEncode) {
+            owned.fill(true, base + field.offset, base + field.offset + field.width);
+        }
+    }
+}
+
 void fail(const char* condition, const char* file, int line) {
     std::fprintf(stderr, "property broken: %s (%s:%d)\n", condition, file, line);
     std::abort();

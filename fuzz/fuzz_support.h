@@ -1,5 +1,8 @@
 #pragma once
 
+#include "image/image_fields.h"
+
+#include <QBitArray>
 #include <QByteArray>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,9 @@ void setUpOnce();
 inline QByteArray bytesOf(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
+
+// Marks the bytes that encoding writes: every field of the table, from base, but the kept ones.
+void markEncodedBytes(QBitArray& owned, int base, const FieldTable& table);
 
 // Reports a broken property and aborts, so libFuzzer keeps the input as a finding.
 [[noreturn]] void fail(const char* condition, const char* file, int line);

@@ -14,7 +14,6 @@
 #include "model/transmitter_table.h"
 #include "sim/default_images.h"
 
-#include <QBitArray>
 #include <array>
 
 namespace {
@@ -22,18 +21,11 @@ namespace {
 QBitArray ownedBytes(int count) {
     using namespace pagerLayout;
     QBitArray owned(imageSize);
-    const auto mark = [&owned](int base, const FieldTable& table) {
-        for (const ImageField& field : table) {
-            if (!field.keptOnEncode) {
-                owned.fill(true, base + field.offset, base + field.offset + field.width);
-            }
-        }
-    };
-    mark(0, settingsFields());
-    mark(0, menuFields());
+    fuzzSupport::markEncodedBytes(owned, 0, settingsFields());
+    fuzzSupport::markEncodedBytes(owned, 0, menuFields());
     for (int n = 0; n < count; ++n) {
-        mark(entryStart(n), entryFields());
-        mark(nameStart(n), nameFields());
+        fuzzSupport::markEncodedBytes(owned, entryStart(n), entryFields());
+        fuzzSupport::markEncodedBytes(owned, nameStart(n), nameFields());
     }
     return owned;
 }

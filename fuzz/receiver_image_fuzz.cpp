@@ -10,7 +10,6 @@
 #include "link/communication.h"
 #include "sim/default_images.h"
 
-#include <QBitArray>
 
 namespace {
 
@@ -18,16 +17,9 @@ namespace {
 QBitArray ownedBytes() {
     using namespace receiverLayout;
     QBitArray owned(imageSize);
-    const auto mark = [&owned](int base, const FieldTable& table) {
-        for (const ImageField& field : table) {
-            if (!field.keptOnEncode) {
-                owned.fill(true, base + field.offset, base + field.offset + field.width);
-            }
-        }
-    };
-    mark(0, settingsFields());
+    fuzzSupport::markEncodedBytes(owned, 0, settingsFields());
     for (int n = 0; n < slotCount; ++n) {
-        mark(slotStart(n), slotFields());
+        fuzzSupport::markEncodedBytes(owned, slotStart(n), slotFields());
     }
     return owned;
 }

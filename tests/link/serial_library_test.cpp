@@ -69,3 +69,21 @@ TEST(SerialLibrary, APortNameThatIsNoPortIsRefusedWithTheLibrarysReason) {
     EXPECT_EQ(read.status, 1);
     EXPECT_FALSE(read.err.isEmpty());
 }
+
+TEST(SerialLibrary, TheServeCommandServesADeviceOnAPseudoTerminalUntilItsInputEnds) {
+    TemporaryDocuments documents;
+    QProcess serve;
+    serve.start(VEXO_CLI_PATH, {"serve", "--pty", "--simulate", "pager"});
+    ASSERT_TRUE(serve.waitForReadyRead(20000));
+    const QString port = QString::fromUtf8(serve.readLine()).trimmed();
+    ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+
+    const QString readPath = documents.path() + "/read.bin";
+    const CliResult read = runCliOnPty({"read", "--port", port, "--out", readPath, "--timeout", "60"});
+    EXPECT_EQ(read.status, 0) << read.err.toStdString();
+    EXPECT_TRUE(read.out.contains("\"kind\":\"PAGER\"")) << read.out.toStdString();
+
+    serve.closeWriteChannel();
+    ASSERT_TRUE(serve.waitForFinished(20000));
+    EXPECT_EQ(serve.exitCode(), 0);
+}
