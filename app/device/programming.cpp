@@ -26,15 +26,18 @@ void showInputAlert(const AppError& error) {
     userDialogs().showAlert(I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
 }
 
-// Encodes the rows (filled from the records first when needed) onto programData; a value that
-// cannot be stored shows an alert and leaves programData as it was.
+// Encodes the rows (filled from the records first when needed) onto programData, and the
+// records follow the stored rows, so a later refill from them shows what was stored. A value
+// that cannot be stored shows an alert and leaves programData and the records as they were.
 bool storeIntoProgramData(Encoder encoder) {
     if (encoder == nullptr) {
         return false;
     }
     ensureRowsFilled();
     try {
-        communication::programData = encoder(communication::programData);
+        QByteArray stored = encoder(communication::programData);
+        screenToData();
+        communication::programData = std::move(stored);
     } catch (const AppError& error) {
         showInputAlert(error);
         return false;

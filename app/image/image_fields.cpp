@@ -100,7 +100,7 @@ QString decodeFixedText(const QByteArray& bytes) {
     QByteArray valid;
     valid.reserve(bytes.size());
     int i = 0;
-    while (i < bytes.size()) {
+    while (i < bytes.size() && bytes[i] != '\0') {
         const int length = validSequenceLength(bytes, i);
         if (length == 0) {
             ++i;

@@ -47,7 +47,8 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
 void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values);
 
 // Fixed-width text: bytes that are not valid UTF-8 are left out (an erased field of 0xFF
-// reads as empty); the result keeps its padding.
+// reads as empty) and a zero byte ends the text (a field of zeros reads as empty); the result
+// keeps its space padding.
 QString decodeFixedText(const QByteArray& bytes);
 // The text's UTF-8 form cut at a character boundary to fit width bytes, padded with pad.
 QByteArray encodeFixedText(const QString& text, int width, char pad = ' ');

@@ -21,7 +21,6 @@ using namespace pagerLayout;
 namespace {
 
 constexpr std::array<int, 4> pagerCounts{16, 32, 64, 128};
-constexpr quint32 largestWiId = 0xFFFFFF;
 constexpr quint32 pinPadding = 0xF0; // a space less '0': reads back as a space
 
 int numberAt(const FieldValues& values, size_t field) {
@@ -52,14 +51,8 @@ void requireImage(const QByteArray& image) {
 
 FieldValues entryFromRow(const TabRowRec& row) {
     FieldValues entry(entryFieldCount);
-    const QString wiIdText = row.wiIdController.text();
-    if (!wiIdText.trimmed().isEmpty()) {
-        const auto wiId = parseHexadecimal(wiIdText);
-        if (!wiId || *wiId < 0 || *wiId > largestWiId) {
-            throw InputError(rowErrorText(
-                row, QString("the wireless ID \"%1\" is not a hexadecimal number of up to six digits").arg(wiIdText)));
-        }
-        entry[entryWiId].number = static_cast<quint32>(*wiId);
+    if (const auto wiId = rowWirelessId(row)) {
+        entry[entryWiId].number = *wiId;
     }
     // A text that is no type stores 0xFF.
     entry[entryType].number = static_cast<quint32>(numberOfChoice(transmittersTab::typeValItems, row.typeController.text()));

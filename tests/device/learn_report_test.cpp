@@ -206,11 +206,35 @@ TEST(LearnReport, PagersLearnIntoEverySlotUpToTheirCount) {
         fixture::decodePager(fixture::pagerImage(), serial, DeviceType::PAGER_NEXT_GEN);
         dataToScreen();
         handleLearnReport(learnReport(count, 0x0A0B0C, 0x40));
-        EXPECT_EQ(currentTransmitters()[static_cast<size_t>(count - 1)].wiId, "a0b0c") << serial;
+        EXPECT_EQ(currentTransmitters()[static_cast<size_t>(count - 1)].wiId.toLower(), "a0b0c") << serial;
         EXPECT_EQ(communication::programData.mid(4 * (count - 1), 3).toHex(), "0a0b0c") << serial;
         const QByteArray imageBefore = communication::programData;
         handleLearnReport(learnReport(count + 1, 0x0D0E0F, 0x40));
         EXPECT_EQ(communication::programData, imageBefore) << serial << ": a slot beyond the count";
     }
     EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
+}
+
+// A report touches only the wireless ID and the learn button of its rows; what the user typed
+// elsewhere in them stays.
+TEST(LearnReport, AReportKeepsTheOtherFieldsOfItsRows) {
+    connectReceiver();
+    tabRow(3).nameController.setText("Kitchen");
+    tabRow(8).nameController.setText("Hall");
+    tabRow(8).alarmTimeController1.setText("42");
+    startLearning(8);
+    handleLearnReport(learnReport(9, 0xC3B2A1, 0x02)); // refused: slot 3 holds it
+    EXPECT_EQ(tabRow(3).nameController.text(), "Kitchen");
+    EXPECT_EQ(tabRow(3).wiIdController.text(), "A1B2C3");
+    EXPECT_EQ(tabRow(8).nameController.text(), "Hall");
+    EXPECT_EQ(tabRow(8).learnState, BntLearnEnum::WAIT);
+
+    handleLearnReport(learnReport(9, 0x776655, 0x02)); // accepted
+    EXPECT_EQ(tabRow(8).wiIdController.text(), "556677");
+    EXPECT_EQ(tabRow(8).nameController.text(), "Hall");
+    EXPECT_EQ(tabRow(8).alarmTimeController1.text(), "42");
+    EXPECT_EQ(tabRow(3).nameController.text(), "Kitchen");
+    EXPECT_EQ(communication::programData.mid(8 * 38, 4), "Hall") << "the row went into the image";
+    EXPECT_EQ(currentTransmitters()[8].name.trimmed(), "Hall") << "the records follow the stored rows";
+    EXPECT_EQ(currentTransmitters()[3].name.trimmed(), "Kitchen");
 }
