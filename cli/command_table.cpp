@@ -9,6 +9,10 @@ const QList<CliCommand>& cliCommands() {
          "connect, identify the device and save its programming image to FILE", runReadCommand},
         {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
          "connect and write FILE (the device's image size) to the device", runWriteCommand},
+        {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S]",
+         "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
+         "resends and ms",
+         runFirmwareCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
          "print a programming image as one JSON object", runDecodeCommand},
@@ -17,6 +21,8 @@ const QList<CliCommand>& cliCommands() {
         {"serve", "--pty --simulate KIND[:FILE] [--sim-*]",
          "serve a simulated device on a pseudo-terminal and print its name, until the input ends",
          runServeCommand},
+        {"report", "--kind KIND FILE --out REPORT.pdf [--serial TEXT] [--language NAME]",
+         "write the transmitter list of a receiver or pager image as a PDF document", runReportCommand},
     };
     return commands;
 }

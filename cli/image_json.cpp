@@ -1,6 +1,7 @@
 #include "cli/image_json.h"
 
 #include "cli/receiver_json.h"
+#include "cli/repeater_json.h"
 #include "device/programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
@@ -10,11 +11,12 @@
 
 namespace {
 
-const std::array<ImageJson, 1> kinds{{
+const std::array<ImageJson, 2> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      receiverToJson,
      applyReceiverEdit,
      encodeReceiverEdit},
+    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN}, repeaterToJson, applyRepeaterEdit, encodeRepeaterEdit},
 }};
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "fuzz_support.h"
 
+#include "cli/image_json.h"
 #include "core/console.h"
 #include "core/manual_scheduler.h"
 #include "i18n/i18n_manager.h"
+#include "link/communication.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -39,6 +41,18 @@ void markEncodedBytes(QBitArray& owned, int base, const FieldTable& table) {
             owned.fill(true, base + field.offset, base + field.offset + field.width);
         }
     }
+}
+
+void checkUneditedRoundTrip(int code, const QByteArray& image, const QBitArray& owned) {
+    decodeImageAs(code, image);
+    const ImageJson& json = *imageJsonFor(communication::currentDeviceType);
+    const QByteArray encoded = json.encode(image);
+    FUZZ_CHECK(encoded.size() == image.size());
+    for (int i = 0; i < image.size(); ++i) {
+        FUZZ_CHECK(owned.testBit(i) || encoded.at(i) == image.at(i));
+    }
+    decodeImageAs(code, encoded);
+    FUZZ_CHECK(json.encode(encoded) == encoded);
 }
 
 void fail(const char* condition, const char* file, int line) {

@@ -22,6 +22,11 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size) {
 // Marks the bytes that encoding writes: every field of the table, from base, but the kept ones.
 void markEncodedBytes(QBitArray& owned, int base, const FieldTable& table);
 
+// Decodes the image as the program does after reading a device of this identification code,
+// encodes it with no edit (as vexo-cli encode does) and checks that only owned bytes changed
+// and that the result is a fixed point: decoding and encoding it again gives the same bytes.
+void checkUneditedRoundTrip(int code, const QByteArray& image, const QBitArray& owned);
+
 // Reports a broken property and aborts, so libFuzzer keeps the input as a finding.
 [[noreturn]] void fail(const char* condition, const char* file, int line);
 

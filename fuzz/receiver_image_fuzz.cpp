@@ -5,11 +5,8 @@
 // (The first encoding may normalise values the decoder reads leniently, like an erased slot.)
 #include "fuzz_support.h"
 
-#include "cli/image_json.h"
 #include "image/receiver_layout.h"
-#include "link/communication.h"
 #include "sim/default_images.h"
-
 
 namespace {
 
@@ -32,16 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int code = sim::codeForKind(size % 2 == 0 ? "receiver" : "receiver-next");
     QByteArray image = fuzzSupport::bytesOf(data, size).left(receiverLayout::imageSize);
     image.append(receiverLayout::imageSize - image.size(), '\0');
-
-    decodeImageAs(code, image);
-    const ImageJson& json = *imageJsonFor(communication::currentDeviceType);
-    const QByteArray encoded = json.encode(image);
-    FUZZ_CHECK(encoded.size() == image.size());
-    for (int i = 0; i < image.size(); ++i) {
-        FUZZ_CHECK(owned.testBit(i) || encoded.at(i) == image.at(i));
-    }
-
-    decodeImageAs(code, encoded);
-    FUZZ_CHECK(json.encode(encoded) == encoded);
+    fuzzSupport::checkUneditedRoundTrip(code, image, owned);
     return 0;
 }

@@ -112,12 +112,12 @@ void SimulatedDevice::setBaudRate(int baudRate) {
 }
 
 void SimulatedDevice::fromHost(const QByteArray& bytes) {
-    // The clock counts whole milliseconds. A write in the tick in which the last chunk was
-    // delivered is taken as the program's answer to that chunk: it starts when the chunk
-    // arrived, not at the end of the tick, so stop-and-wait exchanges keep their wire time.
+    // The clock counts whole milliseconds and a timer fires late by a part of one. A write soon
+    // after a delivery is the program's answer to it: it starts when the chunk arrived plus the
+    // whole milliseconds the program took, so stop-and-wait exchanges keep their wire time.
     double sentMs = nowMs();
-    if (std::ceil(_lastDeliveredMs) == sentMs) {
-        sentMs = _lastDeliveredMs;
+    if (_lastDeliveredMs >= 0 && sentMs - _deliveryFiredMs <= 1) {
+        sentMs = _lastDeliveredMs + (sentMs - _deliveryFiredMs);
     }
     const double arrivedMs = std::max(sentMs, _inboundFreeMs) + wireMs(bytes.size());
     _inboundFreeMs = arrivedMs;
@@ -256,6 +256,7 @@ void SimulatedDevice::sendToHost(const QByteArray& bytes, double readyMs) {
     runAt(doneMs, [port, self, chunk, unplugNow, doneMs] {
         if (auto device = self.lock()) {
             device->_lastDeliveredMs = doneMs;
+            device->_deliveryFiredMs = nowMs();
         }
         if (auto target = port.lock()) {
             target->deliver(chunk);

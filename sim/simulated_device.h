@@ -95,6 +95,7 @@ private:
     QByteArray _pendingLearnReport;
     quint64 _learnGeneration = 0;
     double _lastDeliveredMs = -1; // when the last chunk reached the program
+    double _deliveryFiredMs = 0;  // the clock when that delivery ran
     bool _firmwareMode = false;
     std::unique_ptr<BootLoader> _bootLoader;
     quint32 _noise = 0x12345678;

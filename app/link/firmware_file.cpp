@@ -24,17 +24,19 @@ bool hasExtension(const QString& path, const QStringList& extensions) {
                        [&](const QString& extension) { return suffix.compare(extension, Qt::CaseInsensitive) == 0; });
 }
 
-// Text a line-by-line boot loader can take: UTF-8 of characters that fit one byte each,
-// without control characters but tab, carriage return and line feed.
-bool isFirmwareText(const QByteArray& bytes) {
+// The characters of a text firmware as the bytes a line-by-line boot loader takes (one a
+// character), or nothing when the file is no such text: not UTF-8, a character that does not
+// fit one byte, or a control character but tab, carriage return and line feed.
+std::optional<QByteArray> firmwareText(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return false;
-    }
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
+    const bool sendable = std::all_of(text.begin(), text.end(), [](QChar c) {
         return c.unicode() <= 0xFF && (c.unicode() >= 0x20 || c == '\t' || c == '\r' || c == '\n');
     });
+    if (decoder.hasError() || !sendable) {
+        return std::nullopt;
+    }
+    return text.toLatin1();
 }
 
 QByteArray readAll(const QString& path) {
@@ -86,10 +88,11 @@ void loadFirmwareFile(const QString& path) {
         communication::fwData = bytes;
         console::printLine("Firmware: " + frames::byteList(bytes.left(1024)));
     } else {
-        if (!isFirmwareText(bytes)) {
+        const std::optional<QByteArray> text = firmwareText(bytes);
+        if (!text) {
             throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
         }
-        communication::fwList = splitLines(bytes);
+        communication::fwList = splitLines(*text);
     }
     communication::fwPosition = 0;
     chosenFile = ChosenFile{path, QFileInfo(path).fileName(), bytes.size(), binary};

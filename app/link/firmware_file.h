@@ -30,7 +30,7 @@ public:
 QString extensionsText(DeviceType type);
 
 // Reads a firmware file: into fwData for an extension of the binary format, into fwList for
-// one of the text format (which must then be text). Sets chosenFile and fwPosition 0. Throws
+// one of the text format (which must then be UTF-8 text; each character becomes one byte). Sets chosenFile and fwPosition 0. Throws
 // FirmwareFileError when the file cannot be read, is larger than 1 MiB, has no firmware
 // extension or is not text where text is expected; chosenFile is then cleared.
 void loadFirmwareFile(const QString& path);

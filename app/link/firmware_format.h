@@ -44,7 +44,7 @@ QByteArray buildBlock(int blockNo, const QByteArray& data, qsizetype offset);
 // ":" + the build's handshake digits + carriage return, 88 characters.
 QString handshakeLine();
 
-// UTF-8 text split at every line feed; each line keeps a carriage return that stood before it.
+// Text split at every line feed; each line keeps a carriage return that stood before it.
 QList<QByteArray> splitLines(const QByteArray& text);
 // The lines a text update sends: all of them, without a last one that is empty (the text after
 // a final line feed); a line that lacks its closing carriage return gets one, so the boot loader

@@ -205,9 +205,10 @@ LoopStep takeAnswer() {
     }
     switch (firmware::firstAnswer(chunk)) {
     case firmware::ACK:
+        // The next block goes out in this pass: stop-and-wait pays every turn of the event loop.
         console::printLine("ACK received");
         _currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
-        return LoopStep::atOnce();
+        return handleFirmwareState(_currentSerialState);
     case firmware::NAK:
         console::printLine("NAK received");
         ++fwResends;

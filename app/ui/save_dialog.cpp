@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/work_loop.h"
 #include "ui/alert_dialog.h"
 #include "ui/progress_dialog.h"
@@ -34,7 +35,8 @@ bool deviceReadyForSave() {
 bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     if (!deviceReadyForSave()) {
         console::printLine("Save refused: no device with a completely read image");
-        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString("txtNoDeviceToSave"));
+        const char* reason = communication::firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
+        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
         return false;
     }
     showSaveDialog(context);

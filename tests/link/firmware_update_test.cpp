@@ -208,7 +208,9 @@ TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
     const QString tooLarge = fw.writeFile("large.EFW", QByteArray(1024 * 1024 + 1, 'x'));
     const QString binaryAsText = fw.writeFile("binary.FW", countingBytes(300));
     const QString otherType = fw.writeFile("image.bin", countingBytes(64));
-    for (const QString& path : {tooLarge, binaryAsText, otherType, fw.folder.filePath("missing.EFW")}) {
+    const QString beyondOneByte = fw.writeFile("euro.FW", QString(":A\u20AC\r\n").toUtf8());
+    for (const QString& path :
+         {tooLarge, binaryAsText, otherType, beyondOneByte, fw.folder.filePath("missing.EFW")}) {
         EXPECT_THROW(firmware::loadFirmwareFile(path), firmware::FirmwareFileError) << path.toStdString();
         EXPECT_FALSE(firmware::chosenFile);
     }
@@ -216,6 +218,9 @@ TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
     ASSERT_TRUE(firmware::chosenFile);
     EXPECT_EQ(firmware::chosenFile->size, 1024 * 1024);
     EXPECT_EQ(firmware::chosenFile->name, "exact.efw");
+
+    firmware::loadFirmwareFile(fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
+    EXPECT_EQ(fwList, (QList<QByteArray>{":\xE9\r", ":B"})) << "one byte a character";
 }
 
 TEST(FirmwareUpdate, BreakSendsCanToTheBootLoaderAndSavesAndLearningWaitMeanwhile) {
