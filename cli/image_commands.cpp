@@ -68,7 +68,10 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
     communication::programDataSize = request.identity.imageSize;
     communication::programData = image;
     initializeData();
-    displayProgramming(image);
+    decodeProgramming(image);
+    if (request.json->afterDecode != nullptr) {
+        request.json->afterDecode();
+    }
 }
 
 } // namespace

@@ -1,16 +1,23 @@
 #include "cli/image_json.h"
 
+#include "cli/pager_json.h"
 #include "cli/receiver_json.h"
 
 #include <array>
 
 namespace {
 
-const std::array<ImageJson, 1> kinds{{
+const std::array<ImageJson, 2> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
+     nullptr,
      receiverToJson,
      applyReceiverEdit,
      encodeReceiverEdit},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
+     showAllPagerEntriesWithoutSerial,
+     pagerToJson,
+     applyPagerEdit,
+     encodePagerEdit},
 }};
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/receiver_json.h"
 
 #include "cli/cli_command.h"
+#include "cli/choice_setting.h"
 #include "cli/json_text.h"
 #include "core/main_state.h"
 #include "image/receiver_codec.h"
@@ -101,35 +102,10 @@ const std::array<NumberSetting, 4> numberSettings{{
     {"walkInDelay", walkInDelayController, getWalkInDelay},
 }};
 
-template <typename Choice, size_t N> struct ChoiceSetting {
-    const char* key;
-    Choice* value;
-    std::array<const char*, N> names; // in the enumeration's order
-};
-
 const ChoiceSetting<OnOffButton, 3> onOffSetting{
     "onOffButton", &_onOffButton, {"onOff", "cantTurnOff", "pushTime"}};
 const ChoiceSetting<GreenLedButton, 2> greenSetting{"greenLed", &_greenLedOnOffButton, {"ledOn", "ledOff"}};
 const ChoiceSetting<RedLedButton, 2> redSetting{"redLed", &_redLedButton, {"ledOnBuzzer", "ledOnConfirm"}};
-
-template <typename Choice, size_t N> QString choiceName(const ChoiceSetting<Choice, N>& setting) {
-    return setting.names.at(static_cast<size_t>(*setting.value));
-}
-
-template <typename Choice, size_t N>
-bool applyChoice(const ChoiceSetting<Choice, N>& setting, const QString& key, const QJsonValue& value) {
-    if (key != setting.key) {
-        return false;
-    }
-    const QString name = jsonText(value, "settings", key);
-    for (size_t i = 0; i < N; ++i) {
-        if (name == setting.names[i]) {
-            *setting.value = static_cast<Choice>(i);
-            return true;
-        }
-    }
-    throw CommandFailure(QString("settings: %1 cannot be \"%2\"").arg(key, name).toStdString());
-}
 
 QString transmitterJson(int index, const Transmitter& record) {
     OrderedJsonObject object;
