@@ -21,6 +21,8 @@ const QList<CliCommand>& cliCommands() {
          "print a programming image as one JSON object (a pager without --serial: all 128 entries)", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
+        {"report", "--kind KIND FILE --out REPORT.pdf [--serial TEXT] [--language NAME]",
+         "write the transmitter list of a receiver or pager image as a PDF document", runReportCommand},
     };
     return commands;
 }

@@ -11,3 +11,4 @@ int runWriteCommand(const QStringList& arguments);
 int runFirmwareCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
+int runReportCommand(const QStringList& arguments);

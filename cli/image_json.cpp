@@ -2,12 +2,13 @@
 
 #include "cli/pager_json.h"
 #include "cli/receiver_json.h"
+#include "cli/repeater_json.h"
 
 #include <array>
 
 namespace {
 
-const std::array<ImageJson, 2> kinds{{
+const std::array<ImageJson, 3> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      nullptr,
      receiverToJson,
@@ -18,6 +19,11 @@ const std::array<ImageJson, 2> kinds{{
      pagerToJson,
      applyPagerEdit,
      encodePagerEdit},
+    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
+     nullptr,
+     repeaterToJson,
+     applyRepeaterEdit,
+     encodeRepeaterEdit},
 }};
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli/pager_json.h"
 
-#include "cli/choice_setting.h"
+#include "cli/choice_json.h"
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
 #include "image/logbook.h"
@@ -193,18 +193,15 @@ QString pagerToJson() {
 void applyPagerEdit(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
         const QString key = it.key();
-        if (key == "kind") {
-            requireUnchanged(key, it.value(), deviceTypeKey(communication::currentDeviceType));
-        } else if (key == "transmitterCount") {
+        if (applyCommonEditMember(key, it.value(), devNameController(), applySettings)) {
+            continue;
+        }
+        if (key == "transmitterCount") {
             requireUnchanged(key, it.value(), communication::pagerTransmitterCount);
         } else if (key == "menu") {
             requireUnchanged(key, it.value(), QJsonArray::fromStringList(pagerMenuTexts(communication::programData)));
         } else if (key == "logbook") {
             requireUnchanged(key, it.value(), QJsonArray::fromStringList(logbook()));
-        } else if (key == "deviceName") {
-            devNameController().setText(jsonText(it.value(), "deviceName", key));
-        } else if (key == "settings") {
-            applySettings(it.value().toObject());
         } else if (key == "transmitters") {
             for (const QJsonValue& transmitter : it.value().toArray()) {
                 applyTransmitter(transmitter.toObject());

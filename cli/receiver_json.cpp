@@ -1,7 +1,7 @@
 #include "cli/receiver_json.h"
 
+#include "cli/choice_json.h"
 #include "cli/cli_command.h"
-#include "cli/choice_setting.h"
 #include "cli/json_text.h"
 #include "core/main_state.h"
 #include "image/receiver_codec.h"
@@ -190,21 +190,14 @@ QString receiverToJson() {
 
 void applyReceiverEdit(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
-        const QString key = it.key();
-        if (key == "kind") {
-            if (it.value().toString() != deviceTypeKey(communication::currentDeviceType)) {
-                throw CommandFailure("kind: the edit is for " + it.value().toString().toStdString());
-            }
-        } else if (key == "deviceName") {
-            devNameController().setText(jsonText(it.value(), "deviceName", key));
-        } else if (key == "settings") {
-            applySettings(it.value().toObject());
-        } else if (key == "transmitters") {
-            for (const QJsonValue& transmitter : it.value().toArray()) {
-                applyTransmitter(transmitter.toObject());
-            }
-        } else {
-            throw CommandFailure("unknown key " + key.toStdString());
+        if (applyCommonEditMember(it.key(), it.value(), devNameController(), applySettings)) {
+            continue;
+        }
+        if (it.key() != "transmitters") {
+            throw CommandFailure("unknown key " + it.key().toStdString());
+        }
+        for (const QJsonValue& transmitter : it.value().toArray()) {
+            applyTransmitter(transmitter.toObject());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "image/pager_codec.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
+#include "image/repeater_codec.h"
 #include "model/transmitter.h"
 
 #include <array>
@@ -14,6 +15,11 @@ int receiverSlots() {
     return receiverLayout::slotCount;
 }
 
+// Repeaters keep no transmitters, so no learn report addresses a slot of theirs.
+int noSlots() {
+    return 0;
+}
+
 int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
@@ -22,7 +28,7 @@ void decodePagerLogbook(const QByteArray& image, const DeviceFacts& device) {
     displayLogInformation(image, device.serialNumber, communication::pagerTransmitterCount);
 }
 
-const std::array<ImageKind, 2> kinds{{
+const std::array<ImageKind, 3> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
      nullptr,
@@ -38,6 +44,15 @@ const std::array<ImageKind, 2> kinds{{
      encodePagerImage,
      encodePagerTransmitters,
      pagerSlots,
+     LearnCheck::records,
+     nullptr,
+     nullptr},
+    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
+     decodeRepeaterImage,
+     nullptr,
+     encodeRepeaterImage,
+     nullptr,
+     noSlots,
      LearnCheck::records,
      nullptr,
      nullptr},

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QValidator>
@@ -17,15 +18,18 @@
 namespace {
 
 constexpr const char* textKeyProperty = "textKey";
+constexpr const char* textSuffixProperty = "textSuffix";
 constexpr int boxMargin = 14;
 constexpr int boxSpacing = 6;
+constexpr int nameFieldWidth = 130;
+constexpr int deviceNameBytes = 16; // the device keeps 16 bytes of UTF-8
 
 void showKeyedText(QWidget* widget) {
     const QVariant key = widget->property(textKeyProperty);
     if (!key.isValid()) {
         return;
     }
-    const QString text = I18Manager::getString(key.toString());
+    const QString text = I18Manager::getString(key.toString()) + widget->property(textSuffixProperty).toString();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -37,8 +41,9 @@ void showKeyedText(QWidget* widget) {
 
 } // namespace
 
-void setTextKey(QWidget* widget, const char* key) {
+void setTextKey(QWidget* widget, const char* key, const QString& suffix) {
     widget->setProperty(textKeyProperty, QString::fromLatin1(key));
+    widget->setProperty(textSuffixProperty, suffix);
     showKeyedText(widget);
 }
 
@@ -72,13 +77,13 @@ QFrame* settingsBox(const char* objectName) {
     return box;
 }
 
-QLabel* heading(const char* key) {
+QLabel* heading(const char* key, const QString& suffix) {
     auto* label = new QLabel;
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     label->setWordWrap(true);
-    setTextKey(label, key);
+    setTextKey(label, key, suffix);
     return label;
 }
 
@@ -187,4 +192,24 @@ void RadioGroup::refresh() {
 
 QRadioButton* RadioGroup::button(int value) const {
     return qobject_cast<QRadioButton*>(_group->button(value));
+}
+
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("nameBlock"));
+    auto* lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(explanation(nameKey));
+    QLineEdit* field = deviceNameField(name, "devNameField", nameKey, deviceNameBytes);
+    field->setFixedWidth(nameFieldWidth);
+    lines->addWidget(field, 0, Qt::AlignLeft);
+    lines->addWidget(emptyLine());
+    auto* saveButton = new QPushButton;
+    saveButton->setObjectName(QString::fromLatin1(saveKey));
+    saveButton->setAutoDefault(false);
+    saveButton->setMinimumWidth(nameFieldWidth);
+    setTextKey(saveButton, saveKey);
+    QObject::connect(saveButton, &QPushButton::clicked, saveButton, save);
+    lines->addWidget(saveButton, 0, Qt::AlignLeft);
+    return block;
 }

@@ -18,8 +18,8 @@ class TextController;
 // the next refresh. UI thread only.
 
 // Remembers the key of a QLabel's or button's caption, or of a QLineEdit's hint, and shows
-// its text.
-void setTextKey(QWidget* widget, const char* key);
+// its text, followed by suffix.
+void setTextKey(QWidget* widget, const char* key, const QString& suffix = {});
 // Shows the current language's text for every keyed widget under root (root included).
 void retranslate(QWidget* root);
 
@@ -30,7 +30,7 @@ void placeScrollingContent(QWidget* page, QWidget* content, const char* objectNa
 // A framed white box with a vertical layout for its lines.
 QFrame* settingsBox(const char* objectName);
 // A bold caption; a wrapped explanation; an empty line of one text height.
-QLabel* heading(const char* key);
+QLabel* heading(const char* key, const QString& suffix = {});
 QLabel* explanation(const char* key);
 QWidget* emptyLine();
 
@@ -41,6 +41,11 @@ QLineEdit* numberField(TextController& controller, const char* objectName, int m
 // A device name field: hint text of hintKey, bound to the controller without the name's
 // padding, refusing text whose UTF-8 form is longer than maxBytes.
 QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes);
+// The device name block: the caption nameKey, a name field bound to the controller (hint
+// nameKey, 130 pixels wide, refusing names whose UTF-8 form passes the device's 16 bytes), an
+// empty line and the save button (caption and object name saveKey) that runs save.
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save);
+
 // The field with a wrapped text on its right.
 QWidget* fieldWithText(QWidget* field, const char* textKey);
 

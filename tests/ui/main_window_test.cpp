@@ -123,11 +123,11 @@ TEST(MainWindow, RedrawsOnce1500MsAfterTheFirstBuild) {
 }
 
 TEST(MainWindow, OpenAndSaveAreGreyAndInertWithoutADevice) {
+    WindowFixture fixture;
     int opened = 0;
     int saved = 0;
     fileMenuHooks::onOpen = [&] { ++opened; };
     fileMenuHooks::onSave = [&] { ++saved; };
-    WindowFixture fixture;
     MainMenu* menu = fixture.window->mainMenu();
     EXPECT_FALSE(menu->openAction()->isEnabled());
     EXPECT_FALSE(menu->saveAction()->isEnabled());

@@ -5,8 +5,11 @@
 #include "i18n/i18n_manager.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
+#include "ui/file_actions.h"
 #include "ui/my_home_page.h"
+#include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_repeater_tab.h"
 #include "ui/settings_pager_tab.h"
 #include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
@@ -34,6 +37,9 @@ struct WindowFixture {
         sim::installSimulatedPorts();
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerRepeaterSettingsPage();
+        registerPrintPage();
+        registerFileActions();
         registerPagerSettingsPage();
         registerLogbookPage();
         window = std::make_unique<MyHomePage>();

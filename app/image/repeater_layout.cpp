@@ -1,0 +1,15 @@
+#include "image/repeater_layout.h"
+
+namespace repeaterLayout {
+
+const FieldTable& fields() {
+    static const FieldTable table{
+        {"device name", 631, 16, FieldEncoding::text},
+        {"message interval", 647, 1, FieldEncoding::byte},
+        {"supervision burst", 648, 1, FieldEncoding::byte},
+        {"battery notification", 649, 1, FieldEncoding::byte},
+    };
+    return table;
+}
+
+} // namespace repeaterLayout
