@@ -3,6 +3,7 @@
 #include "cli/choice_json.h"
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
+#include "cli/transmitter_edit.h"
 #include "image/logbook.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
@@ -102,24 +103,15 @@ void applySettings(const QJsonObject& edit) {
 }
 
 void applyTransmitter(const QJsonObject& edit) {
-    const int count = communication::pagerTransmitterCount;
-    const int index = jsonInteger(edit.value("index"), "transmitter", "index");
-    if (index < 0 || index >= count) {
-        throw CommandFailure(QString("transmitter index %1 is not one of the pager's (0 to %2)")
-                                 .arg(index)
-                                 .arg(count - 1)
-                                 .toStdString());
-    }
-    const QString owner = QString("Transmitter %1 (index %2)").arg(index + 1).arg(index);
-    Transmitter& record = transmittersTab::currentTransmitters()[static_cast<size_t>(index)];
+    const EditedTransmitter edited = editedTransmitter(edit, communication::pagerTransmitterCount);
+    const QString& owner = edited.owner;
+    Transmitter& record = edited.record;
     for (auto it = edit.begin(); it != edit.end(); ++it) {
         const QString key = it.key();
-        if (key == "index") {
+        if (key == "index" || applyTextMember(edited, key, it.value())) {
             continue;
         }
-        if (key == "name" || key == "wiId") {
-            (key == "name" ? record.name : record.wiId) = jsonText(it.value(), owner, key);
-        } else if (key == "type") {
+        if (key == "type") {
             const int type = jsonInteger(it.value(), owner, key);
             if (type != record.type && getListSelectedValue(transmittersTab::typeValItems, type).isEmpty()) {
                 throw CommandFailure(QString("%1: type %2 is not a transmitter type").arg(owner).arg(type).toStdString());
