@@ -76,7 +76,6 @@ TEST(LogbookTab, TheLowBatteryPictureShowsForBatteryEventsOnly) {
     const QByteArray file = QString("d;t;" + low + "; 10%; Alarm\n" + "d;t;Bed 5; Pendant; Alarm; " + low + "\n" +
                                     "d;t;Bed 5; Pendant; Restore\n")
                                 .toUtf8();
-    writeFileBytes(logFilePath("PG16A500123.log"), QByteArray());
     QDir().mkpath(settingsFile::programFolderPath());
     writeFileBytes(logFilePath("PG16A500123.log"), file);
     english.build();
@@ -120,4 +119,17 @@ TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
                 static_cast<long long>(emptyMs), static_cast<long long>(buildMs), static_cast<long long>(scrollMs));
     EXPECT_LT(buildMs, 100);
     EXPECT_GT(bar->maximum(), 0);
+}
+
+TEST(LogbookTab, AReadWhileTheTabIsBuiltShowsTheNewLinesAtTheNextRefresh) {
+    LogbookSession session("27-02-26;21:04:11;Room 3 call; Pendant; Alarm\n");
+    session.build();
+    ASSERT_EQ(session.tab->grid()->model()->rowCount(), 1);
+    QDir().mkpath(settingsFile::programFolderPath());
+    appendLogFile({"27-02-26;21:04:11;Room 3 call; Pendant; Alarm", "27-02-26;21:06:40;Room 3 call; Pendant; Restore"},
+                  "PG16A500123.log");
+    displayLog("PG16A500123.log");
+    session.tab->refresh();
+    ASSERT_EQ(session.tab->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(session.cell(1, 3), "Pendant Restore ");
 }
