@@ -69,6 +69,9 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
                                  .toStdString());
     }
     decodeImageAs(request.code, image);
+    if (request.json->afterDecode != nullptr) {
+        request.json->afterDecode();
+    }
 }
 
 void writeOutput(const QString& path, const QByteArray& bytes) {
