@@ -25,5 +25,6 @@ struct ImageJson {
 const ImageJson* imageJsonFor(DeviceType type);
 
 // Sets the connection state to a device of this identification code and decodes the image
-// as the program does after reading the device. The image must have the kind's size.
+// as the program does after reading the device, without recording a pager's logbook. The
+// image must have the kind's size.
 void decodeImageAs(int code, const QByteArray& image);
