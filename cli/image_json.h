@@ -9,6 +9,9 @@
 // How the decode and encode commands show and edit the image of a device kind.
 struct ImageJson {
     DeviceType types[2];
+    // After decoding the file: what the kind's commands need beyond the program's decoding;
+    // nullptr for nothing.
+    void (*afterDecode)();
     // The decoded state (records, settings, device name) as one JSON object.
     QString (*toJson)();
     // Applies an edit to the records and settings; CommandFailure naming the field.
@@ -20,3 +23,8 @@ struct ImageJson {
 
 // The entry for a kind, or nullptr when the commands do not handle it yet.
 const ImageJson* imageJsonFor(DeviceType type);
+
+// Sets the connection state to a device of this identification code and decodes the image
+// as the program does after reading the device, without recording a pager's logbook. The
+// image must have the kind's size.
+void decodeImageAs(int code, const QByteArray& image);

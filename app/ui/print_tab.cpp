@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/file_io.h"
 #include "core/main_state.h"
+#include "link/communication.h"
 #include "core/platform_services.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,8 +48,12 @@ void showFailure(const char* key, const AppError& error) {
     userDialogs().showAlert(text("AppName"), message);
 }
 
-QAction* keyedAction(QToolBar* tools, const char* objectName, const char* key, QStyle::StandardPixmap icon) {
-    QAction* action = tools->addAction(tools->style()->standardIcon(icon), QString());
+// An action whose text (and tool tip) is the language key's; its icon the desktop theme's, else
+// the style's fallback.
+QAction* keyedAction(QToolBar* tools, const char* objectName, const char* key, QStyle::StandardPixmap fallback,
+                     const char* themeIcon) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeIcon), tools->style()->standardIcon(fallback));
+    QAction* action = tools->addAction(icon, QString());
     action->setObjectName(QString::fromLatin1(objectName));
     action->setProperty("textKey", QByteArray(key));
     return action;
@@ -64,9 +70,9 @@ PrintTab::PrintTab(RedrawCallback redraw, QWidget* parent)
     _tools->setObjectName(QStringLiteral("printTools"));
     _tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    connect(keyedAction(_tools, "printAction", "btnPrint", QStyle::SP_DialogApplyButton), &QAction::triggered,
+    connect(keyedAction(_tools, "printAction", "btnPrint", QStyle::SP_DialogApplyButton, "document-print"), &QAction::triggered,
             this, &PrintTab::print);
-    connect(keyedAction(_tools, "savePdfAction", "btnSavePdf", QStyle::SP_DialogSaveButton), &QAction::triggered,
+    connect(keyedAction(_tools, "savePdfAction", "btnSavePdf", QStyle::SP_DialogSaveButton, "document-save-as"), &QAction::triggered,
             this, &PrintTab::saveAsPdf);
     _tools->addSeparator();
     _pageFormat->setObjectName(QStringLiteral("pageFormat"));
@@ -75,17 +81,25 @@ PrintTab::PrintTab(RedrawCallback redraw, QWidget* parent)
     }
     _tools->addWidget(_pageFormat);
     connect(_pageFormat, qOverload<int>(&QComboBox::activated), this, &PrintTab::choosePageFormat);
-    connect(keyedAction(_tools, "portraitAction", "btnPortrait", QStyle::SP_ArrowUp), &QAction::triggered, this,
+    connect(keyedAction(_tools, "portraitAction", "btnPortrait", QStyle::SP_ArrowUp, "object-rotate-left"), &QAction::triggered, this,
             [this] { chooseOrientation(QPageLayout::Portrait); });
-    connect(keyedAction(_tools, "landscapeAction", "btnLandscape", QStyle::SP_ArrowRight), &QAction::triggered,
+    connect(keyedAction(_tools, "landscapeAction", "btnLandscape", QStyle::SP_ArrowRight, "object-rotate-right"), &QAction::triggered,
             this, [this] { chooseOrientation(QPageLayout::Landscape); });
     _tools->addSeparator();
-    connect(keyedAction(_tools, "zoomInAction", "btnZoomIn", QStyle::SP_ArrowUp), &QAction::triggered, _preview,
+    connect(keyedAction(_tools, "zoomInAction", "btnZoomIn", QStyle::SP_ArrowUp, "zoom-in"), &QAction::triggered, _preview,
             [this] { _preview->zoomIn(); });
-    connect(keyedAction(_tools, "zoomOutAction", "btnZoomOut", QStyle::SP_ArrowDown), &QAction::triggered, _preview,
+    connect(keyedAction(_tools, "zoomOutAction", "btnZoomOut", QStyle::SP_ArrowDown, "zoom-out"), &QAction::triggered, _preview,
             [this] { _preview->zoomOut(); });
-    connect(keyedAction(_tools, "fitAction", "btnFitPage", QStyle::SP_TitleBarMaxButton), &QAction::triggered,
+    connect(keyedAction(_tools, "fitAction", "btnFitPage", QStyle::SP_TitleBarMaxButton, "zoom-fit-best"), &QAction::triggered,
             _preview, &QPrintPreviewWidget::fitInView);
+    // The zoom buttons show their icons only (their texts are their tool tips), so the bar fits
+    // narrow windows.
+    for (const char* name : {"zoomInAction", "zoomOutAction", "fitAction"}) {
+        auto* button = qobject_cast<QToolButton*>(_tools->widgetForAction(_tools->findChild<QAction*>(name)));
+        if (button != nullptr) {
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
     connect(_preview, &QPrintPreviewWidget::paintRequested, this, &PrintTab::paintPages);
 
     auto* content = new QWidget;
@@ -123,6 +137,13 @@ void PrintTab::showEvent(QShowEvent* event) {
 }
 
 void PrintTab::updateDocument() {
+    // A refresh can reach this page after the device kind changed and before the tab set is
+    // rebuilt without it; a kind without a transmitter list is not an error to report.
+    if (!hasTransmitterReport(communication::currentDeviceType)) {
+        _document = ReportDocument{};
+        _lastError.clear();
+        return;
+    }
     try {
         _document = transmitterReport(QDate::currentDate());
         _lastError.clear();

@@ -60,10 +60,10 @@ QRectF innerBox(const QRectF& box) {
     return box.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
 }
 
-// Texts wrap between words; one with a word wider than the box wraps anywhere, so no text
-// runs into the next column.
+// Texts wrap between words (after blanks, hyphens and slashes); one with a word wider than the
+// box wraps anywhere, so no text runs into the next column.
 int cellFlags(const QFontMetricsF& metrics, const QString& text, double width) {
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+|(?<=[-/])")), Qt::SkipEmptyParts);
     const bool wordTooWide =
         std::any_of(words.begin(), words.end(), [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
     return Qt::AlignTop | (wordTooWide ? Qt::TextWrapAnywhere : Qt::TextWordWrap);

@@ -133,3 +133,16 @@ TEST(FileActions, APagersFileOpensBackToItsTransmitters) {
     EXPECT_EQ(session.alertMessage(), text("txtFileWrongSize").arg(780).arg(12287));
     EXPECT_EQ(communication::programData, saved);
 }
+
+TEST(FileActions, AValueThatCannotBeStoredWritesNoFile) {
+    DeviceSession session(receiverSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    settingsTab::volumeController().setText("9x"); // typing cannot give this; another editor of the state can
+    session.chooser.saveAnswer = session.documents.path() + "/ward.bin";
+    session.window->mainMenu()->saveAction()->trigger();
+    session.clock.advance(1000);
+    EXPECT_TRUE(session.alertMessage().contains("\"9x\"")) << session.alertMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(session.chooser.saveAnswer));
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
+    EXPECT_EQ(communication::programData, session.original);
+}
