@@ -7,13 +7,17 @@ const QList<CliCommand>& cliCommands() {
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
                  "[--sim-fault FAULTS]] [--timeout S] [--trace FILE]",
          "connect, identify the device and save its programming image to FILE", runReadCommand},
-        {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
-         "connect and write FILE (the device's image size) to the device", runWriteCommand},
+        {"write", "--in FILE [--verify] [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
+         "connect and write FILE (the device's image size) to the device; --verify reads it back and compares",
+         runWriteCommand},
+        {"backups", "SERIAL", "list the backups kept of a device's images, newest first", runBackupsCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
          "print a programming image as one JSON object", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
+        {"diff", "--kind KIND OLD NEW", "list the settings and transmitters that differ between two images",
+         runDiffCommand},
     };
     return commands;
 }

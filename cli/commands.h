@@ -9,3 +9,5 @@ int runReadCommand(const QStringList& arguments);
 int runWriteCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
+int runDiffCommand(const QStringList& arguments);
+int runBackupsCommand(const QStringList& arguments);

@@ -7,10 +7,8 @@
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
-#include "sim/default_images.h"
 
 #include <QFile>
-#include <stdexcept>
 
 namespace {
 
@@ -30,16 +28,7 @@ struct ImageRequest {
 
 // Takes --kind, --serial and --language and loads the language.
 ImageRequest takeImageOptions(QStringList& arguments) {
-    const QString kind = takeOption(arguments, "--kind");
-    if (kind.isEmpty()) {
-        throw UsageError("--kind is needed");
-    }
-    int code = 0;
-    try {
-        code = sim::codeForKind(kind);
-    } catch (const std::invalid_argument&) {
-        throw UsageError("unknown kind " + kind.toStdString());
-    }
+    const int code = takeKindOption(arguments);
     const DeviceIdentity identity = identityForCode(code);
     communication::serialNumber = takeOption(arguments, "--serial");
     loadLanguageOption(arguments);

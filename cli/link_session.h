@@ -20,8 +20,12 @@ public:
     // Connects, identifies the device and reads its image into programData. Throws
     // CommandFailure when no device answers within the time-out or the connection fails.
     void readImage();
-    // Writes programData to the device; returns once the last block was confirmed.
+    // Writes programData to the device (and reads it back when verifyAfterWrite); returns once
+    // the last block was confirmed. CommandFailure with the alert when the check failed.
     void writeImage();
+
+    // The last alert the program raised (a backup that could not be kept), or empty.
+    QString alert() const;
 
     qint64 readMs() const { return _readMs; }   // from identification to the complete image
     qint64 writeMs() const { return _writeMs; } // from the first block written to the last confirmed

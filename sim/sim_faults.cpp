@@ -38,6 +38,8 @@ SimFaults parseFaults(const QString& text) {
             faults.corruptEvery = countOf(part, value);
         } else if (name == "dup") {
             faults.duplicateEvery = countOf(part, value);
+        } else if (name == "alter") {
+            faults.alterBlock = countOf(part, value);
         } else if (name == "unplug") {
             faults.unplugAfterBytes = countOf(part, value);
         } else {

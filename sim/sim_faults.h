@@ -13,9 +13,10 @@ struct SimFaults {
     int duplicateEvery = 0;     // sends every Nth answer twice
     int unplugAfterBytes = -1;  // after sending this many bytes the device is gone (-1: never)
     bool neverAcknowledge = false; // stores written blocks but never confirms them
+    int alterBlock = -1;        // stores written block N with its first byte inverted, confirmed as usual
 };
 
-// "silent", "garbage", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", comma-separated;
+// "silent", "garbage", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N", comma-separated;
 // "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
 SimFaults parseFaults(const QString& text);
 

@@ -19,7 +19,8 @@ const std::array<ImageKind, 1> kinds{{
      receiverSlots,
      LearnCheck::zoneAndImage,
      receiverSlotZoneKind,
-     receiverSlotWiId},
+     receiverSlotWiId,
+     receiverLayout::layout},
 }};
 
 } // namespace

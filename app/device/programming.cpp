@@ -2,6 +2,10 @@
 
 #include "core/app_error.h"
 #include "core/console.h"
+#include "core/scheduler.h"
+#include "core/setting_switches.h"
+#include "device/backups.h"
+#include "device/device_image.h"
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
 #include "device/learning.h"
@@ -45,6 +49,7 @@ bool encodeAndSend(Encoder encoder) {
     if (!storeIntoProgramData(encoder)) {
         return false;
     }
+    communication::verifyAfterWrite = settingSwitches::isOn(settingSwitches::verifyAfterWrite);
     communication::saveProgrammingData();
     return true;
 }
@@ -53,7 +58,31 @@ const ImageKind* connectedKind() {
     return imageKindFor(communication::currentDeviceType);
 }
 
+// Every image read completely is kept before anything is written to the device.
+void keepBackup(const QByteArray& image) {
+    try {
+        const QString path = backups::keep(communication::serialNumber, image, scheduler().now());
+        console::printLine("Backup: " + path);
+    } catch (const AppError& error) {
+        console::printLine(error.what());
+        userDialogs().showAlert(I18Manager::getString("AppName"),
+                                I18Manager::getStringOr("txtBackupFailed", "The configuration read from the device "
+                                                                           "could not be kept as a backup:") +
+                                    "\n" + QString::fromUtf8(error.what()));
+    }
+}
+
+QString checkReadBack(const QByteArray& written, const QByteArray& readBack) {
+    const QString problem = deviceImage::readBackProblem(written, readBack);
+    if (problem.isEmpty()) {
+        userDialogs().setSaveCompletionText("Done! " + I18Manager::getStringOr("txtVerified", "verified"));
+    }
+    return problem;
+}
+
 void imageReadFromDevice() {
+    deviceImage::remember(communication::programData);
+    keepBackup(communication::programData);
     displayProgramming(communication::programData);
     if (communication::refreshCallback) {
         communication::refreshCallback();
@@ -64,6 +93,8 @@ void imageReadFromDevice() {
 [[maybe_unused]] const bool hooksSet = [] {
     linkHooks::imageReceived() = imageReadFromDevice;
     linkHooks::learnReportReceived() = handleLearnReport;
+    linkHooks::writeConfirmed() = [] { deviceImage::remember(communication::programData); };
+    linkHooks::writeReadBack() = checkReadBack;
     return true;
 }();
 
@@ -73,6 +104,18 @@ void displayProgramming(const QByteArray& data) {
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
+    }
+}
+
+void openProgrammingImage(const QByteArray& image) {
+    if (image.size() != communication::programDataSize) {
+        throw AppError(I18Manager::getStringOr("txtWrongImageSize", "The file does not fit the connected device:") +
+                       QString(" %1 / %2 bytes").arg(image.size()).arg(communication::programDataSize));
+    }
+    communication::programData = image;
+    displayProgramming(image);
+    if (communication::refreshCallback) {
+        communication::refreshCallback();
     }
 }
 

@@ -10,6 +10,11 @@
 // been read, and when an image file is opened. A kind without a codec changes nothing.
 void displayProgramming(const QByteArray& data);
 
+// Opens an image like a programming file: programData becomes the image, which is decoded as
+// the connected kind and shown; nothing is sent until a save. AppError when its size is not
+// that of the connected device's image (programData then stays as it was).
+void openProgrammingImage(const QByteArray& image);
+
 // Whether the connected kind has an encoder for the save buttons.
 bool canSaveProgramming();
 // The encoder of the save buttons for the connected kind: rows and settings into programData,

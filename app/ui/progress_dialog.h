@@ -23,6 +23,8 @@ public:
     ~ProgressDialog() override;
 
     void setMessage(const QString& message);
+    // The text shown at 100.
+    void setCompletionText(const QString& text) { _completionText = text; }
     // Clamped to 0..100.
     void setValue(int percent);
 

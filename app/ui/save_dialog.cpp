@@ -5,9 +5,12 @@
 #include "link/communication.h"
 #include "link/work_loop.h"
 #include "ui/alert_dialog.h"
+#include "ui/change_list_dialog.h"
 #include "ui/progress_dialog.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 
 ProgressDialog* showSaveDialog(QWidget* context) {
     if (mainDialogs::saveProgressDialog) {
@@ -31,11 +34,9 @@ bool deviceReadyForSave() {
            std::find(readyStates.begin(), readyStates.end(), _currentSerialState) != readyStates.end();
 }
 
-bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
+bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     if (!deviceReadyForSave()) {
-        console::printLine("Save refused: no device with a completely read image");
-        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString("txtNoDeviceToSave"));
-        return false;
+        return false; // the connection ended while the changes were shown
     }
     showSaveDialog(context);
     if (encoder()) {
@@ -45,4 +46,16 @@ bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
         mainDialogs::saveProgressDialog->close();
     }
     return false;
+}
+
+bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
+    if (!deviceReadyForSave()) {
+        console::printLine("Save refused: no device with a completely read image");
+        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString("txtNoDeviceToSave"));
+        return false;
+    }
+    // Set when the write ran; the change list may run it later, after this returned.
+    auto started = std::make_shared<std::optional<bool>>();
+    confirmChangesThenWrite(context, [context, encoder, started] { *started = writeWithProgress(context, encoder); });
+    return !started->has_value() || **started;
 }

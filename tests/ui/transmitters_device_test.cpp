@@ -115,6 +115,7 @@ TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemor
     receiver.settle(0);
 
     receiver.barButton("saveButton")->click();
+    ASSERT_TRUE(confirmWrite()) << "the changes are shown first";
     ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
     ASSERT_TRUE(receiver.clock.advanceUntil(
         [] {

@@ -10,6 +10,7 @@
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QUrl>
 #include <memory>
@@ -81,4 +82,14 @@ template <class T = QDialog> inline T* openDialog(const char* name) {
         }
     }
     return nullptr;
+}
+
+// Answers the change list a save shows first with "Write"; false when none was open.
+inline bool confirmWrite() {
+    QDialog* changes = openDialog("changeListDialog");
+    if (changes == nullptr) {
+        return false;
+    }
+    changes->findChild<QAbstractButton*>("confirmButton")->click();
+    return true;
 }

@@ -1,0 +1,72 @@
+#include "image/image_changes.h"
+#include "image/receiver_layout.h"
+#include "receiver_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList changeTexts(const QByteArray& before, const QByteArray& after) {
+    QStringList texts;
+    for (const FieldChange& change : imageChanges(receiverLayout::layout(), before, after)) {
+        texts << change.text();
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(ImageChanges, AReceiverEditListsEachChangedFieldInTheTechniciansWords) {
+    QByteArray before = fixture::receiverImage();
+    fixture::Slot slot;
+    slot.name = "Room 12";
+    slot.wiId = 0x0A0B0C;
+    fixture::putSlot(before, 2, slot);
+    QByteArray after = before;
+    slot.name = "Room 12 bed";
+    slot.wiId = 0xA1B2C3;
+    fixture::putSlot(after, 2, slot);
+    after[15 * 38 + 30] = 3; // relay of the second alarm line of the last slot
+    after[610] = 5;
+    fixture::putText(after, 631, 16, "Ward B");
+
+    const QStringList expected{
+        "Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
+        "Transmitter 3: wireless ID a0b0c -> a1b2c3",
+        "Transmitter 16: relay 2 0 -> 3",
+        "Buzzer volume: 7 -> 5",
+        "Device name: 'Ward 3 receiver' -> 'Ward B'",
+    };
+    EXPECT_EQ(changeTexts(before, after), expected);
+}
+
+TEST(ImageChanges, BytesOutsideTheEncodersFieldsAndTheDevicesOwnStatusAreNoChange) {
+    const QByteArray before = fixture::receiverImage();
+    QByteArray after = before;
+    after[20] = static_cast<char>(0x80); // status byte: low battery, set by the device
+    after[620] = 0x55;                   // not used by the program
+    EXPECT_TRUE(changeTexts(before, after).isEmpty());
+    EXPECT_TRUE(changeTexts(before, before).isEmpty());
+}
+
+TEST(ImageChanges, ByteForByteAFieldThatOnlyLooksTheSameIsAChangeShownInHex) {
+    const QByteArray before = fixture::receiverImage(); // names padded with spaces
+    QByteArray after = before;
+    after[19] = static_cast<char>(0xDF); // a lone UTF-8 lead byte in the padding: left out when shown
+    EXPECT_TRUE(changeTexts(before, after).isEmpty()) << "the screens show the same name";
+    const std::vector<FieldChange> stored =
+        imageChanges(receiverLayout::layout(), before, after, FieldComparison::storedBytes);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].place, "Transmitter 1: name");
+    EXPECT_TRUE(stored[0].after.endsWith("20 df")) << stored[0].after.toStdString();
+}
+
+TEST(ImageChanges, AnImageThatLacksAFieldIsRefusedNamingIt) {
+    const QByteArray full = fixture::receiverImage();
+    try {
+        changeTexts(full, full.left(640));
+        FAIL() << "no error";
+    } catch (const CodecError& error) {
+        EXPECT_TRUE(QString(error.what()).contains("device name")) << error.what();
+    }
+}
