@@ -11,6 +11,10 @@ const QList<CliCommand>& cliCommands() {
          "connect and write FILE (the device's image size) to the device; --verify reads it back and compares",
          runWriteCommand},
         {"backups", "SERIAL", "list the backups kept of a device's images, newest first", runBackupsCommand},
+        {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S]",
+         "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
+         "resends and ms",
+         runFirmwareCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
          "print a programming image as one JSON object", runDecodeCommand},

@@ -7,6 +7,7 @@ int runSettingsCommand(const QStringList& arguments);
 int runPortsCommand(const QStringList& arguments);
 int runReadCommand(const QStringList& arguments);
 int runWriteCommand(const QStringList& arguments);
+int runFirmwareCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
 int runDiffCommand(const QStringList& arguments);

@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 #include "cli/link_session.h"
 #include "link/communication.h"
+#include "link/firmware_file.h"
+#include "link/firmware_states.h"
 
 #include <QFile>
 
@@ -76,6 +78,30 @@ int runWriteCommand(const QStringList& arguments) {
                                                    .arg(image.size())
                                                    .arg(session.writeMs())
                                                    .arg(verify ? "true" : "false"))
+                     << '\n';
+    return 0;
+}
+
+int runFirmwareCommand(const QStringList& arguments) {
+    QStringList rest = arguments;
+    const QString inPath = requiredOption(rest, "--in");
+    LinkSession session(rest);
+    refuseRest(rest);
+    session.readImage();
+    try {
+        firmware::loadFirmwareFile(inPath);
+    } catch (const firmware::FirmwareFileError& error) {
+        throw CommandFailure(inPath.toStdString() + ": " + error.what());
+    }
+    session.updateFirmware();
+    const bool binary = firmware::chosenFile->binary;
+    standardOutput() << QString(R"({"kind":"%1","bytes":%2,"%3":%4,"resends":%5,"ms":%6})")
+                            .arg(deviceTypeKey(communication::currentDeviceType))
+                            .arg(firmware::chosenFile->size)
+                            .arg(binary ? "blocks" : "lines")
+                            .arg(binary ? communication::fwBlockNo : communication::fwPosition)
+                            .arg(communication::fwResends)
+                            .arg(session.firmwareMs())
                      << '\n';
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "core/text_controller.h"
 #include "core/user_dialogs.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/libserialport_provider.h"
 #include "link/serial_link.h"
 #include "link/serial_trace.h"
@@ -56,6 +57,7 @@ CliDialogs* _dialogs = nullptr;
 bool _identified = false;
 bool _imageRead = false;
 bool _saved = false;
+bool _firmwareDone = false;
 std::optional<QString> _ended;
 qint64 _lastProgressMs = 0;
 qint64 _identifiedMs = 0;
@@ -124,6 +126,10 @@ LinkSession::LinkSession(QStringList& arguments) {
         _saved = true;
         progressed();
     };
+    linkEvents::firmwareFinished = [] {
+        _firmwareDone = true;
+        progressed();
+    };
     linkEvents::loopEnded = [](const QString& reason) {
         _ended = reason.isEmpty() ? QStringLiteral("the connection ended") : reason;
         progressed();
@@ -139,6 +145,7 @@ LinkSession::~LinkSession() {
     linkEvents::blockDone = nullptr;
     linkEvents::imageRead = nullptr;
     linkEvents::saveCompleted = nullptr;
+    linkEvents::firmwareFinished = nullptr;
     linkEvents::loopEnded = nullptr;
 }
 
@@ -201,6 +208,29 @@ void LinkSession::writeImage() {
 }
 
 QString LinkSession::alert() const { return _dialogs->alert; }
+
+void LinkSession::updateFirmware() {
+    runUntil(
+        [] {
+            return communication::_currentSerialState == SerialStates::COMSTATE_CONNECTED ||
+                   communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
+        },
+        "reading");
+    communication::refreshCallback = [lastPercent = -1]() mutable {
+        const int percent = static_cast<int>(communication::fwProgress * 100);
+        if (communication::firmwareUpdateRunning() && percent != lastPercent) {
+            lastPercent = percent;
+            printProgress(QString("updating %1%").arg(percent));
+            progressed();
+        }
+    };
+    const qint64 startMs = scheduler().nowMs();
+    if (!communication::startFirmwareUpdate()) {
+        throw CommandFailure(_dialogs->alert.toStdString());
+    }
+    runUntil([] { return _firmwareDone; }, "updating");
+    _firmwareMs = scheduler().nowMs() - startMs;
+}
 
 QString LinkSession::describeDevice(const QString& extraFields) const {
     using namespace communication;

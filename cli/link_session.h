@@ -27,8 +27,14 @@ public:
     // The last alert the program raised (a backup that could not be kept), or empty.
     QString alert() const;
 
+    // After readImage: sends the chosen firmware file (firmware::loadFirmwareFile) to the
+    // device's boot loader with a progress line on standard error; returns once the boot loader
+    // took the last block or line. Throws CommandFailure with the reason otherwise.
+    void updateFirmware();
+
     qint64 readMs() const { return _readMs; }   // from identification to the complete image
     qint64 writeMs() const { return _writeMs; } // from the first block written to the last confirmed
+    qint64 firmwareMs() const { return _firmwareMs; } // from the Update press to the last answer
 
     // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…} plus extra fields.
     QString describeDevice(const QString& extraFields = {}) const;
@@ -39,4 +45,5 @@ private:
     double _timeoutS = 30;
     qint64 _readMs = 0;
     qint64 _writeMs = 0;
+    qint64 _firmwareMs = 0;
 };

@@ -7,40 +7,86 @@
 #include "image/receiver_layout.h"
 #include "link/communication.h"
 #include "model/receiver_settings.h"
+#include "model/choice_maps.h"
+#include "model/input_error.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <array>
 
 using namespace settingsTab;
 
 namespace {
 
+// The values a member may take: the numbers of a choice map (plus an offset: a relay is its
+// choice's number plus one), or a range when there is no map.
 struct NumberMember {
     const char* key;
     int Transmitter::*member;
+    const TextToNumberMap* choices;
+    int choiceOffset;
+    NumberRange range;
 };
 
+using namespace transmittersTab;
+
+constexpr NumberRange byteValues{0, 255};
+
 const std::array<NumberMember, 17> numberMembers{{
-    {"type", &Transmitter::type},
-    {"zone", &Transmitter::zone},
-    {"lowBattery", &Transmitter::lowBattery},
-    {"relay1", &Transmitter::relay1},
-    {"relay2", &Transmitter::relay2},
-    {"relay3", &Transmitter::relay3},
-    {"alarmType1", &Transmitter::alarmType1},
-    {"alarmType2", &Transmitter::alarmType2},
-    {"alarmType3", &Transmitter::alarmType3},
-    {"notification1", &Transmitter::notification1},
-    {"notification2", &Transmitter::notification2},
-    {"notification3", &Transmitter::notification3},
-    {"alarmTime1", &Transmitter::alarmTime1},
-    {"alarmTime2", &Transmitter::alarmTime2},
-    {"alarmTime3", &Transmitter::alarmTime3},
-    {"extraLines", &Transmitter::extraLines},
-    {"rssi", &Transmitter::rssi},
+    {"type", &Transmitter::type, &typeValItems, 0, {}},
+    {"zone", &Transmitter::zone, &zoneValItems, 0, {}},
+    {"lowBattery", &Transmitter::lowBattery, nullptr, 0, {0, 1}},
+    {"relay1", &Transmitter::relay1, &relayValItems, 1, {}},
+    {"relay2", &Transmitter::relay2, &relayValItems, 1, {}},
+    {"relay3", &Transmitter::relay3, &relayValItems, 1, {}},
+    {"alarmType1", &Transmitter::alarmType1, &alarmTypeValItems, 0, {}},
+    {"alarmType2", &Transmitter::alarmType2, &alarmTypeValItems, 0, {}},
+    {"alarmType3", &Transmitter::alarmType3, &alarmTypeValItems, 0, {}},
+    {"notification1", &Transmitter::notification1, &notificationValItems, 0, {}},
+    {"notification2", &Transmitter::notification2, &notificationValItems, 0, {}},
+    {"notification3", &Transmitter::notification3, &notificationValItems, 0, {}},
+    {"alarmTime1", &Transmitter::alarmTime1, nullptr, 0, byteValues},
+    {"alarmTime2", &Transmitter::alarmTime2, nullptr, 0, byteValues},
+    {"alarmTime3", &Transmitter::alarmTime3, nullptr, 0, byteValues},
+    {"extraLines", &Transmitter::extraLines, nullptr, 0, {0, 2}},
+    {"rssi", &Transmitter::rssi, nullptr, 0, byteValues},
 }};
+
+QList<int> choiceValues(const NumberMember& entry) {
+    QList<int> values;
+    for (const auto& choice : *entry.choices) {
+        values << choice.second + entry.choiceOffset;
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// A new value for a member must be one the image can hold; a value decoded from the image
+// (the record's own) is written back as it was.
+void requireStorable(const NumberMember& entry, const QString& owner, int value) {
+    if (entry.choices == nullptr) {
+        if (!entry.range.contains(value)) {
+            throw CommandFailure(QString("%1: %2 %3 is outside the range %4 to %5")
+                                     .arg(owner, entry.key)
+                                     .arg(value)
+                                     .arg(entry.range.lowest)
+                                     .arg(entry.range.highest)
+                                     .toStdString());
+        }
+        return;
+    }
+    const QList<int> values = choiceValues(entry);
+    if (!values.contains(value)) {
+        QStringList shown;
+        for (int allowed : values) {
+            shown << QString::number(allowed);
+        }
+        throw CommandFailure(
+            QString("%1: %2 %3 is not one of %4").arg(owner, entry.key).arg(value).arg(shown.join(", ")).toStdString());
+    }
+}
 
 struct NumberSetting {
     const char* key;
@@ -138,7 +184,11 @@ void applyTransmitter(const QJsonObject& edit) {
         if (member == numberMembers.end()) {
             throw CommandFailure((owner + ": unknown key " + key).toStdString());
         }
-        record.*(member->member) = jsonInteger(it.value(), owner, key);
+        const int value = jsonInteger(it.value(), owner, key);
+        if (value != record.*(member->member)) {
+            requireStorable(*member, owner, value);
+        }
+        record.*(member->member) = value;
     }
 }
 

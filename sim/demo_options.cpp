@@ -30,8 +30,9 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
     const std::optional<QString> serial = takeValue(arguments, "--sim-serial");
     const std::optional<QString> latency = takeValue(arguments, "--sim-latency");
     const std::optional<QString> faults = takeValue(arguments, "--sim-fault");
+    const std::optional<QString> firmwareFile = takeValue(arguments, "--sim-firmware");
     if (!simulate) {
-        if (serial || latency || faults) {
+        if (serial || latency || faults || firmwareFile) {
             throw std::invalid_argument("the --sim-* options need --simulate KIND");
         }
         return std::nullopt;
@@ -49,6 +50,7 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
         }
     }
     options.faults = faults.value_or(QString());
+    options.firmwareFile = firmwareFile.value_or(QString());
     parseFaults(options.faults); // refuses bad faults now, not when the device is made
     return options;
 }
@@ -59,6 +61,7 @@ std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
     setup.memoryFile = options.memoryFile;
     setup.serialNumber = options.serialNumber;
     setup.latencyMs = options.latencyMs;
+    setup.firmwareFile = options.firmwareFile;
     setup.faults = parseFaults(options.faults);
     return installSimulatedDevice(setup, demoPortName);
 }

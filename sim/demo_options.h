@@ -9,13 +9,15 @@ namespace sim {
 class SimulatedDevice;
 
 // The demo mode of both programs: "--simulate KIND[:FILE]" with "--sim-serial TEXT",
-// "--sim-latency MS" and "--sim-fault FAULTS" replaces the machine's ports by one simulated port.
+// "--sim-latency MS", "--sim-fault FAULTS" and "--sim-firmware FILE" (where the boot loader
+// writes what it takes) replaces the machine's ports by one simulated port.
 struct DemoOptions {
     int code = 3;
     QString memoryFile;
     QString serialNumber;
     int latencyMs = 0;
     QString faults;
+    QString firmwareFile;
 };
 
 // Removes the demo options from the arguments. Gives nothing when --simulate is absent (and

@@ -40,6 +40,12 @@ SimFaults parseFaults(const QString& text) {
             faults.duplicateEvery = countOf(part, value);
         } else if (name == "alter") {
             faults.alterBlock = countOf(part, value);
+        } else if (name == "fw-nak") {
+            faults.firmwareNakBlock = countOf(part, value);
+        } else if (name == "fw-silent") {
+            faults.firmwareSilentAfter = countOf(part, value);
+        } else if (name == "fw-can") {
+            faults.firmwareCancelAfter = countOf(part, value);
         } else if (name == "unplug") {
             faults.unplugAfterBytes = countOf(part, value);
         } else {

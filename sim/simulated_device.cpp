@@ -2,8 +2,10 @@
 
 #include "core/scheduler.h"
 #include "link/device_types.h"
+#include "link/firmware_format.h"
 #include "link/frames.h"
 #include "link/identification.h"
+#include "link/serial_link.h"
 #include "sim/default_images.h"
 #include "sim/simulated_port.h"
 
@@ -14,11 +16,6 @@
 namespace sim {
 
 namespace {
-
-constexpr char ACK = 6;
-constexpr char NAK = 21;
-constexpr char SOH = 1;
-constexpr int firmwareBlockLength = 69;
 
 double nowMs() { return static_cast<double>(scheduler().nowMs()); }
 
@@ -107,8 +104,22 @@ void SimulatedDevice::detach(const SimulatedSerialPort* port) {
     }
 }
 
+void SimulatedDevice::setBaudRate(int baudRate) {
+    _baudRate = baudRate;
+    if (baudRate == communication::linkBaudRate) {
+        _firmwareMode = false; // the update is over and the device has restarted
+    }
+}
+
 void SimulatedDevice::fromHost(const QByteArray& bytes) {
-    const double arrivedMs = std::max(nowMs(), _inboundFreeMs) + wireMs(bytes.size());
+    // The clock counts whole milliseconds and a timer fires late by a part of one. A write soon
+    // after a delivery is the program's answer to it: it starts when the chunk arrived plus the
+    // whole milliseconds the program took, so stop-and-wait exchanges keep their wire time.
+    double sentMs = nowMs();
+    if (_lastDeliveredMs >= 0 && sentMs - _deliveryFiredMs <= 1) {
+        sentMs = _lastDeliveredMs + (sentMs - _deliveryFiredMs);
+    }
+    const double arrivedMs = std::max(sentMs, _inboundFreeMs) + wireMs(bytes.size());
     _inboundFreeMs = arrivedMs;
     std::weak_ptr<SimulatedDevice> self = weak_from_this();
     runAt(arrivedMs, [self, bytes, arrivedMs] {
@@ -183,6 +194,8 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
         break;
     case frames::CMD_FWUPDATE:
         _firmwareMode = true;
+        _bootLoader = std::make_unique<BootLoader>(
+            firmware::formatFor(identityForCode(_setup.code).type).binary, _setup.faults, _setup.firmwareFile);
         answer(frames::buildFrame(frames::CMD_FWUPDATE_RESP, {}), readyMs);
         break;
     default:
@@ -191,24 +204,12 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
 }
 
 void SimulatedDevice::handleFirmwareBytes(const QByteArray& bytes, double arrivedMs) {
-    _firmware.append(bytes);
-    const double readyMs = arrivedMs + _setup.latencyMs;
-    // "Next Gen." devices take binary blocks, the others text lines.
-    const DeviceType type = identityForCode(_setup.code).type;
-    const bool binary = type == DeviceType::PAGER_NEXT_GEN || type == DeviceType::RECEIVER_NEXT_GEN ||
-                        type == DeviceType::REPEATER_NEXT_GEN;
-    for (const char b : bytes) {
-        _firmwareBlock.append(b);
-        if (binary && _firmwareBlock.size() == firmwareBlockLength) {
-            const QByteArray crc = frames::crc16(_firmwareBlock.mid(3, frames::blockSize));
-            const bool good = _firmwareBlock.at(0) == SOH && _firmwareBlock.at(67) == crc.at(1) &&
-                              _firmwareBlock.at(68) == crc.at(0);
-            answer(QByteArray(1, good ? ACK : NAK), readyMs);
-            _firmwareBlock.clear();
-        } else if (!binary && b == '\r') {
-            answer(QByteArray(1, ACK), readyMs); // a text line taken
-            _firmwareBlock.clear();
-        }
+    const QByteArray answers = _bootLoader->take(bytes);
+    if (_bootLoader->cancelled()) {
+        _firmwareMode = false;
+    }
+    if (!answers.isEmpty()) {
+        answer(answers, arrivedMs + _setup.latencyMs);
     }
 }
 
@@ -251,7 +252,12 @@ void SimulatedDevice::sendToHost(const QByteArray& bytes, double readyMs) {
     const double doneMs = startMs + wireMs(chunk.size());
     _outboundFreeMs = doneMs;
     std::weak_ptr<SimulatedSerialPort> port = _port;
-    runAt(doneMs, [port, chunk, unplugNow] {
+    std::weak_ptr<SimulatedDevice> self = weak_from_this();
+    runAt(doneMs, [port, self, chunk, unplugNow, doneMs] {
+        if (auto device = self.lock()) {
+            device->_lastDeliveredMs = doneMs;
+            device->_deliveryFiredMs = nowMs();
+        }
         if (auto target = port.lock()) {
             target->deliver(chunk);
             if (unplugNow) {

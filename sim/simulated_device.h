@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/boot_loader.h"
 #include "sim/sim_faults.h"
 
 #include <QByteArray>
@@ -19,6 +20,7 @@ struct SimulatedDeviceSetup {
     QByteArray image;         // programming image
     QString memoryFile;       // when set: the image is read from it (created when missing) and
                               // rewritten whenever a block is stored
+    QString firmwareFile;     // when set: what the boot loader takes is written to it
     int latencyMs = 0;        // time the device takes before it starts an answer
     SimFaults faults;
     // What CMD_LEARN leads to: a learn report this long after the command.
@@ -48,9 +50,11 @@ public:
     const QList<Received>& received() const { return _received; }
     int receivedCount(int code) const;
     bool unplugged() const { return _unplugged; }
+    // Its boot loader is taking firmware (from CMD_FWUPDATE until the program talks to it at
+    // the link's rate again: the device has restarted).
     bool inFirmwareMode() const { return _firmwareMode; }
-    // Bytes taken in firmware mode.
-    const QByteArray& firmwareReceived() const { return _firmware; }
+    // The boot loader of the last CMD_FWUPDATE, or nullptr.
+    const BootLoader* bootLoader() const { return _bootLoader.get(); }
 
     void setFaults(const SimFaults& faults) { _setup.faults = faults; }
     void setLatencyMs(int latencyMs) { _setup.latencyMs = latencyMs; }
@@ -63,7 +67,7 @@ public:
     // The port side.
     void attach(const std::shared_ptr<SimulatedSerialPort>& port);
     void detach(const SimulatedSerialPort* port);
-    void setBaudRate(int baudRate) { _baudRate = baudRate; }
+    void setBaudRate(int baudRate);
     void fromHost(const QByteArray& bytes);
 
 private:
@@ -90,9 +94,10 @@ private:
     bool _unplugged = false;
     QByteArray _pendingLearnReport;
     quint64 _learnGeneration = 0;
+    double _lastDeliveredMs = -1; // when the last chunk reached the program
+    double _deliveryFiredMs = 0;  // the clock when that delivery ran
     bool _firmwareMode = false;
-    QByteArray _firmware;
-    QByteArray _firmwareBlock;
+    std::unique_ptr<BootLoader> _bootLoader;
     quint32 _noise = 0x12345678;
 };
 

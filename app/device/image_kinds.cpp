@@ -1,7 +1,11 @@
 #include "device/image_kinds.h"
 
+#include "image/log_file.h"
+#include "image/pager_codec.h"
+#include "image/pager_layout.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
+#include "model/transmitter.h"
 
 #include <array>
 
@@ -11,9 +15,18 @@ int receiverSlots() {
     return receiverLayout::slotCount;
 }
 
-const std::array<ImageKind, 1> kinds{{
+int pagerSlots() {
+    return transmittersTab::transmitterCount;
+}
+
+void decodePagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+    displayLogInformation(image, device.serialNumber, communication::pagerTransmitterCount);
+}
+
+const std::array<ImageKind, 2> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
+     nullptr,
      encodeReceiverImage,
      encodeReceiverSlots,
      receiverSlots,
@@ -21,6 +34,16 @@ const std::array<ImageKind, 1> kinds{{
      receiverSlotZoneKind,
      receiverSlotWiId,
      receiverLayout::layout},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
+     decodePagerImage,
+     decodePagerLogbook,
+     encodePagerImage,
+     encodePagerTransmitters,
+     pagerSlots,
+     LearnCheck::records,
+     nullptr,
+     nullptr,
+     pagerLayout::layout},
 }};
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "device/image_kinds.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
+#include "image/pager_codec.h"
 #include "image/receiver_codec.h"
 #include "link/communication.h"
 #include "link/work_loop.h"
@@ -29,15 +30,18 @@ void showInputAlert(const AppError& error) {
     userDialogs().showAlert(I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
 }
 
-// Encodes the rows (filled from the records first when needed) onto programData; a value that
-// cannot be stored shows an alert and leaves programData as it was.
+// Encodes the rows (filled from the records first when needed) onto programData, and the
+// records follow the stored rows, so a later refill from them shows what was stored. A value
+// that cannot be stored shows an alert and leaves programData and the records as they were.
 bool storeIntoProgramData(Encoder encoder) {
     if (encoder == nullptr) {
         return false;
     }
     ensureRowsFilled();
     try {
-        communication::programData = encoder(communication::programData);
+        QByteArray stored = encoder(communication::programData);
+        screenToData();
+        communication::programData = std::move(stored);
     } catch (const AppError& error) {
         showInputAlert(error);
         return false;
@@ -104,6 +108,9 @@ void displayProgramming(const QByteArray& data) {
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
+        if (kind->decodeLogbook != nullptr) {
+            kind->decodeLogbook(data, connectedDevice());
+        }
     }
 }
 
@@ -140,4 +147,12 @@ bool readReceiverWiFromScreen() {
 
 bool readReceiverPogrammingFormScreen() {
     return encodeAndSend(encodeReceiverImage);
+}
+
+bool readPagerWiFromScreen() {
+    return storeIntoProgramData(encodePagerTransmitters);
+}
+
+bool readPagerPogrammingFormScreen() {
+    return encodeAndSend(encodePagerImage);
 }

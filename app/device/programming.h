@@ -25,6 +25,8 @@ bool saveProgrammingFromScreens();
 // nothing is sent. A row that cannot be stored shows an alert and leaves programData as it was.
 bool storeTransmittersFromScreens();
 
-// The receiver's entries of the above, by their own names.
+// The entries of the above for receivers and pagers, by their own names.
 bool readReceiverWiFromScreen();
 bool readReceiverPogrammingFormScreen();
+bool readPagerWiFromScreen();
+bool readPagerPogrammingFormScreen();

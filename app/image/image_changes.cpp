@@ -3,7 +3,7 @@
 namespace {
 
 QString shownValue(const ImageField& field, const FieldValue& value) {
-    if (field.encoding == FieldEncoding::text) {
+    if (field.encoding == FieldEncoding::text || field.encoding == FieldEncoding::zeroText) {
         QString text = value.text;
         while (text.endsWith(' ')) {
             text.chop(1);

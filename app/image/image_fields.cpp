@@ -66,6 +66,12 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
         const int offset = base + field.offset;
         if (field.encoding == FieldEncoding::text) {
             values[i].text = decodeFixedText(image.mid(offset, field.width));
+        } else if (field.encoding == FieldEncoding::zeroText) {
+            QByteArray bytes = image.mid(offset, field.width);
+            while (bytes.endsWith('\0')) {
+                bytes.chop(1);
+            }
+            values[i].text = decodeFixedText(bytes);
         } else {
             values[i].number = readNumber(image, offset, field.width, field.encoding);
         }
@@ -81,8 +87,9 @@ void writeFields(QByteArray& image, int base, const FieldTable& table, const Fie
             continue;
         }
         const int offset = base + field.offset;
-        if (field.encoding == FieldEncoding::text) {
-            image.replace(offset, field.width, encodeFixedText(values.at(i).text, field.width));
+        if (field.encoding == FieldEncoding::text || field.encoding == FieldEncoding::zeroText) {
+            const char pad = field.encoding == FieldEncoding::text ? ' ' : '\0';
+            image.replace(offset, field.width, encodeFixedText(values.at(i).text, field.width, pad));
         } else {
             writeNumber(image, offset, field.width, field.encoding, values.at(i).number);
         }
@@ -93,7 +100,7 @@ QString decodeFixedText(const QByteArray& bytes) {
     QByteArray valid;
     valid.reserve(bytes.size());
     int i = 0;
-    while (i < bytes.size()) {
+    while (i < bytes.size() && bytes[i] != '\0') {
         const int length = validSequenceLength(bytes, i);
         if (length == 0) {
             ++i;
@@ -105,7 +112,7 @@ QString decodeFixedText(const QByteArray& bytes) {
     return QString::fromUtf8(valid);
 }
 
-QByteArray encodeFixedText(const QString& text, int width) {
+QByteArray encodeFixedText(const QString& text, int width, char pad) {
     QByteArray bytes = text.toUtf8();
     if (bytes.size() > width) {
         int cut = width;
@@ -115,7 +122,7 @@ QByteArray encodeFixedText(const QString& text, int width) {
         }
         bytes.truncate(cut);
     }
-    return bytes.leftJustified(width, ' ');
+    return bytes.leftJustified(width, pad);
 }
 
 quint32 readNumber(const QByteArray& image, int offset, int width, FieldEncoding encoding) {

@@ -17,6 +17,7 @@ public:
 
 enum class FieldEncoding {
     text,         // UTF-8, padded on the right with spaces to the width
+    zeroText,     // UTF-8, padded on the right with zero bytes to the width (read without them)
     byte,         // one unsigned byte
     littleEndian, // unsigned, least significant byte first
     bigEndian,    // unsigned, most significant byte first
@@ -47,10 +48,11 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
 void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values);
 
 // Fixed-width text: bytes that are not valid UTF-8 are left out (an erased field of 0xFF
-// reads as empty); the result keeps its padding.
+// reads as empty) and a zero byte ends the text (a field of zeros reads as empty); the result
+// keeps its space padding.
 QString decodeFixedText(const QByteArray& bytes);
-// The text's UTF-8 form cut at a character boundary to fit width bytes, padded with spaces.
-QByteArray encodeFixedText(const QString& text, int width);
+// The text's UTF-8 form cut at a character boundary to fit width bytes, padded with pad.
+QByteArray encodeFixedText(const QString& text, int width, char pad = ' ');
 
 quint32 readNumber(const QByteArray& image, int offset, int width, FieldEncoding encoding);
 void writeNumber(QByteArray& image, int offset, int width, FieldEncoding encoding, quint32 value);

@@ -56,14 +56,8 @@ FieldValues slotFromRow(TabRowRec& row) {
     using namespace transmittersTab;
     FieldValues slot(slotFieldCount);
     slot[slotName].text = row.nameController.text();
-    const QString wiIdText = row.wiIdController.text();
-    if (!wiIdText.trimmed().isEmpty()) {
-        const auto wiId = parseHexadecimal(wiIdText);
-        if (!wiId) {
-            throw InputError(rowErrorText(
-                row, QString("the wireless ID \"%1\" is not a hexadecimal number").arg(wiIdText)));
-        }
-        slot[slotWiId].number = static_cast<quint32>(*wiId);
+    if (const auto wiId = rowWirelessId(row)) {
+        slot[slotWiId].number = *wiId;
     }
     slot[slotType].number = storedChoice(typeValItems, row.typeController.text());
     slot[slotZone].number = storedChoice(zoneValItems, row.zoneController.text());
@@ -74,7 +68,8 @@ FieldValues slotFromRow(TabRowRec& row) {
             storedChoice(alarmTypeValItems, from.alarmTypeController.text());
         slot[lineField(line, lineNotification)].number =
             storedChoice(notificationValItems, from.notificationController.text());
-        const auto time = rowDecimal(row, from.alarmTimeController, QString("alarm time %1").arg(line + 1));
+        const auto time =
+            rowDecimal(row, from.alarmTimeController, inputMessages::alarmTimeField(line + 1), byteRange);
         slot[lineField(line, lineAlarmTime)].number = time ? static_cast<quint32>(*time) : 0;
     }
     return slot;
@@ -157,6 +152,7 @@ QByteArray encodeReceiverImage(QByteArray image) {
     settings[walkInDelay].number = static_cast<quint32>(getWalkInDelay());
     settings[manDownDelay].number = static_cast<quint32>(getManDownDelay());
     settings[deviceName].text = getDeviceName();
+    requireSettingsInRange();
     requireFields(image, 0, settingsFields());
     image = encodeReceiverSlots(std::move(image));
     writeFields(image, 0, settingsFields(), settings);

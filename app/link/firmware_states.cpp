@@ -1,10 +1,325 @@
 #include "link/firmware_states.h"
 
+#include "core/app_error.h"
 #include "core/console.h"
+#include "core/platform_services.h"
+#include "core/scheduler.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_file.h"
+#include "link/firmware_format.h"
+#include "link/frames.h"
+#include "link/serial_link.h"
+
+#include <cmath>
+
+namespace linkEvents {
+std::function<void()> firmwareFinished;
+} // namespace linkEvents
+
+namespace communication {
+
+double fwProgress = 0.0;
+int fwResends = 0;
+
+namespace {
+
+QList<QByteArray> _lines;     // the lines a text update sends
+QByteArray _lastSent;         // the block or line awaiting its answer
+qint64 _sentAtMs = 0;         // when _lastSent (or CMD_FWUPDATE) went out
+int _silentResends = 0;       // resends of _lastSent after silence
+bool _reopenDue = false;      // the boot loader comes back as a new port
+bool _firstBlockPaused = false;
+
+LoopStep nextStep() { return LoopStep::pause(stepDelay); }
+
+QString appName() { return I18Manager::getStringOr("AppName", "Vexo Tools"); }
+
+QString notFinishedText() {
+    return I18Manager::getStringOr("txtFirmwareNotFinished",
+                                   "The firmware update did not finish. The device must be updated again: connect "
+                                   "it and repeat the update.");
+}
+
+bool silentTooLong() { return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs; }
+
+void sendToBootLoader(const QByteArray& bytes) {
+    _lastSent = bytes;
+    _sentAtMs = scheduler().nowMs();
+    writeStraight(bytes);
+}
+
+LoopStep requestUpdateMode() {
+    console::printLine("COMSTATE_INIT_FWUPDATE");
+    fwResends = 0;
+    sendCommand(frames::CMD_FWUPDATE);
+    if (_currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
+        return nextStep();
+    }
+    _sentAtMs = scheduler().nowMs();
+    _currentSerialState = SerialStates::COMSTATE_WAIT_INIT_FWUPDATE;
+    return nextStep();
+}
+
+LoopStep enterBootLoader() {
+    const firmware::FirmwareFormat& format = firmware::formatFor(currentDeviceType);
+    fwRawMode = true;
+    rxFrame.reset();
+    fwPosition = 0;
+    fwBlockNo = 0;
+    fwBinary = format.binary;
+    stepDelay = 5;
+    if (_port) {
+        try {
+            _port->configure(serialPortConfig(format.baudRate));
+        } catch (const SerialPortError& error) {
+            console::printLine("Error :  " + error.stackTrace());
+            return LoopStep::end(notFinishedText());
+        }
+    }
+    if (format.binary) {
+        _reopenDue = format.reopensPort;
+        _firstBlockPaused = false;
+        _currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
+        return LoopStep::pause(format.settleMs);
+    }
+    _lines = firmware::linesToSend(fwList);
+    _silentResends = 0;
+    sendToBootLoader(firmware::handshakeLine().toLatin1());
+    _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
+    return nextStep();
+}
+
+LoopStep waitForUpdateMode() {
+    console::printLine("COMSTATE_WAIT_INIT_FWUPDATE");
+    if (rxFrame && rxFrame->size() >= 3 && frames::codeOf(*rxFrame) == frames::CMD_FWUPDATE_RESP) {
+        return enterBootLoader();
+    }
+    if (silentTooLong()) {
+        console::printLine("No answer to CMD_FWUPDATE");
+        return LoopStep::end(I18Manager::getStringOr("txtFirmwareNotEntered",
+                                                     "The device did not enter its update mode. Nothing was "
+                                                     "changed; connect again and repeat the update."));
+    }
+    return nextStep();
+}
+
+// The boot loader of the kind comes back as a new port: the old one is closed first.
+bool reopenPort() {
+    _reopenDue = false;
+    if (_port && _port->isOpen()) {
+        _port->close();
+    }
+    try {
+        _port = platform::serialPorts().portByName(currentPortName);
+    } catch (const SerialPortError& error) {
+        console::printLine("Error :  " + error.stackTrace());
+        _port.reset();
+        return false;
+    }
+    startSerialCommunication(serialPortConfig(firmware::formatFor(currentDeviceType).baudRate));
+    return _port->isOpen();
+}
+
+LoopStep finish() {
+    console::printLine("Firmware update finished!");
+    setProgressIndicatorPosition(1, 1, refreshCallback);
+    stepDelay = fwBinary ? 5 : 30;
+    fwRawMode = false;
+    fwBinary = false;
+    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+    userDialogs().showAlert(appName(), I18Manager::getStringOr("txtFirmwareFinished",
+                                                               "The firmware update has finished. Reconnect the "
+                                                               "device and check its settings."));
+    if (linkEvents::firmwareFinished) {
+        linkEvents::firmwareFinished();
+    }
+    return LoopStep::atOnce();
+}
+
+LoopStep sendNextBlock() {
+    if (_reopenDue && !reopenPort()) {
+        return LoopStep::end(I18Manager::getStringOr("txtFirmwarePortNotReopened",
+                                                     "The port could not be opened again at the update speed. The "
+                                                     "firmware update did not finish; connect again and repeat it."));
+    }
+    if (fwPosition == 0 && !_firstBlockPaused) {
+        _firstBlockPaused = true;
+        return LoopStep::pause(firmwareFirstBlockPauseMs);
+    }
+    setProgressIndicatorPosition(fwPosition, fwData.size(), refreshCallback);
+    if (fwPosition >= fwData.size()) {
+        return finish();
+    }
+    ++fwBlockNo;
+    const QByteArray block = firmware::buildBlock(fwBlockNo, fwData, fwPosition);
+    fwPosition += firmware::blockDataSize;
+    console::printLine("crc: " + frames::toHex(block.right(2)));
+    _silentResends = 0;
+    sendToBootLoader(block);
+    _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
+    console::printLine(QString("Send frame:%1").arg(fwBlockNo));
+    return nextStep();
+}
+
+LoopStep sendNextLine() {
+    setProgressIndicatorPosition(fwPosition, _lines.size(), refreshCallback);
+    if (fwPosition >= _lines.size()) {
+        return finish();
+    }
+    _silentResends = 0;
+    sendToBootLoader(_lines.at(fwPosition));
+    ++fwPosition;
+    _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
+    console::printLine(QString("Send frame:%1").arg(fwPosition));
+    return nextStep();
+}
+
+LoopStep resendAfterSilence() {
+    if (_silentResends >= firmwareSilentResends) {
+        console::printLine("The boot loader stopped answering");
+        return LoopStep::end(notFinishedText());
+    }
+    ++_silentResends;
+    ++fwResends;
+    console::printLine("No answer, sending again");
+    sendToBootLoader(_lastSent);
+    return nextStep();
+}
+
+LoopStep takeAnswer() {
+    console::printLine("COMSTATE_WAIT_SEND_FWUPDATE");
+    if (!rxFrame) {
+        return silentTooLong() ? resendAfterSilence() : nextStep();
+    }
+    const QByteArray chunk = *rxFrame;
+    rxFrame.reset();
+    console::printLine(QString("uchRxBufBytes: %1").arg(chunk.size()));
+    if (!fwBinary) {
+        // Whatever else a text boot loader sends is its go-ahead for the next line.
+        const bool cancelled = chunk.contains(firmware::CAN);
+        _currentSerialState =
+            cancelled ? SerialStates::COMSTATE_FU_ERROR : SerialStates::COMSTATE_SEND_FWUPDATE;
+        return cancelled ? LoopStep::atOnce() : LoopStep::pause(textLinePauseMs);
+    }
+    switch (firmware::firstAnswer(chunk)) {
+    case firmware::ACK:
+        // The next block goes out in this pass: stop-and-wait pays every turn of the event loop.
+        console::printLine("ACK received");
+        _currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
+        return handleFirmwareState(_currentSerialState);
+    case firmware::NAK:
+        console::printLine("NAK received");
+        ++fwResends;
+        _silentResends = 0;
+        sendToBootLoader(_lastSent);
+        return nextStep();
+    case firmware::CAN:
+        _currentSerialState = SerialStates::COMSTATE_FU_ERROR;
+        return LoopStep::atOnce();
+    default:
+        return nextStep();
+    }
+}
+
+LoopStep refused() {
+    console::printLine("COMSTATE_FU_ERROR");
+    console::printLine("Error in Firmware Update!");
+    fwRawMode = false; // the boot loader has given up by itself
+    return LoopStep::end(I18Manager::getStringOr("txtFirmwareRefused",
+                                                 "The device refused the firmware update, so it did not finish. "
+                                                 "Connect again and repeat the update with a firmware file made "
+                                                 "for this device."));
+}
+
+bool connectedAndIdle() {
+    return workLoopRunning() && (_currentSerialState == SerialStates::COMSTATE_CONNECTED ||
+                                 _currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP);
+}
+
+} // namespace
 
 LoopStep handleFirmwareState(SerialStates state) {
-    // Filled in with the firmware update; until then these states only wait.
-    console::printLine(stateName(state));
-    return LoopStep::pause(communication::stepDelay);
+    switch (state) {
+    case SerialStates::COMSTATE_INIT_FWUPDATE:
+        return requestUpdateMode();
+    case SerialStates::COMSTATE_WAIT_INIT_FWUPDATE:
+        return waitForUpdateMode();
+    case SerialStates::COMSTATE_SEND_FWUPDATE:
+        console::printLine("COMSTATE_SEND_FWUPDATE");
+        return fwBinary ? sendNextBlock() : sendNextLine();
+    case SerialStates::COMSTATE_WAIT_SEND_FWUPDATE:
+        return takeAnswer();
+    case SerialStates::COMSTATE_FU_ERROR:
+        return refused();
+    default:
+        return nextStep();
+    }
 }
+
+bool firmwareUpdateRunning() {
+    switch (_currentSerialState) {
+    case SerialStates::COMSTATE_INIT_FWUPDATE:
+    case SerialStates::COMSTATE_WAIT_INIT_FWUPDATE:
+    case SerialStates::COMSTATE_SEND_FWUPDATE:
+    case SerialStates::COMSTATE_WAIT_SEND_FWUPDATE:
+    case SerialStates::COMSTATE_FU_ERROR:
+        return workLoopRunning();
+    default:
+        return fwRawMode;
+    }
+}
+
+bool startFirmwareUpdate() {
+    QString refusal;
+    if (firmwareUpdateRunning()) {
+        refusal = I18Manager::getStringOr("txtFirmwareBusy", "A firmware update is running. Wait until it has ended.");
+    } else if (!connectedAndIdle()) {
+        refusal = I18Manager::getStringOr("txtFirmwareNeedsConnection",
+                                          "Connect the device and wait until its data have been read before "
+                                          "starting an update.");
+    } else {
+        refusal = firmware::unsuitableFileReason(currentDeviceType);
+    }
+    if (!refusal.isEmpty()) {
+        console::printLine("Firmware update refused: " + refusal);
+        userDialogs().showAlert(appName(), refusal);
+        return false;
+    }
+    _currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
+    fwProgress = 0.0;
+    if (refreshCallback) {
+        refreshCallback();
+    }
+    wakeWorkLoop();
+    return true;
+}
+
+void setProgressIndicatorPosition(qint64 position, qint64 total, const std::function<void()>& redraw) {
+    const double progress = total > 0 ? std::clamp(static_cast<double>(position) / total, 0.0, 1.0) : 1.0;
+    const bool visibleChange = std::floor(progress * 100) != std::floor(fwProgress * 100);
+    fwProgress = progress;
+    if (visibleChange && redraw) {
+        redraw();
+    }
+}
+
+void abortBootLoader() {
+    if (!fwRawMode) {
+        return;
+    }
+    fwRawMode = false;
+    if (!_port || !_port->isOpen()) {
+        return;
+    }
+    console::printLine("Cancelling the boot loader");
+    try {
+        _port->write(QByteArray(2, firmware::CAN));
+        _port->drain();
+    } catch (const SerialPortError& error) {
+        console::printLine("Error :  " + error.stackTrace());
+    }
+}
+
+} // namespace communication

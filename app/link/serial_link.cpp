@@ -9,6 +9,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
 #include "link/serial_trace.h"
@@ -50,7 +51,10 @@ void handleWriteError(const SerialPortError& error) {
     console::printLine("Error :  " + error.stackTrace());
     // Read before disconnect closes the saving dialog.
     const bool saving = userDialogs().isSaveDialogShowing();
-    _linkFailure = saving ? I18Manager::getStringOr("txtConnectionLostWhileSaving",
+    _linkFailure = fwRawMode ? I18Manager::getStringOr("txtFirmwareNotFinished",
+                                                       "The firmware update did not finish. The device must be "
+                                                       "updated again: connect it and repeat the update.")
+                 : saving ? I18Manager::getStringOr("txtConnectionLostWhileSaving",
                                                     "The connection to the device was lost while saving. The "
                                                     "configuration may not have been stored; connect again and "
                                                     "save once more.")
@@ -192,7 +196,13 @@ int writeStraight(const QByteArray& bytes) {
 
 void sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
 
-void sendLearnCommand(int slot) { writeToSerialPort(frames::learnCommand(slot)); }
+void sendLearnCommand(int slot) {
+    if (firmwareUpdateRunning()) {
+        console::printLine("Learn refused: a firmware update is running");
+        return;
+    }
+    writeToSerialPort(frames::learnCommand(slot));
+}
 
 void sendCommData(const QString& text) {
     QByteArray bytes(text.size(), '\0');
@@ -204,13 +214,18 @@ void sendCommData(const QString& text) {
 
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
-    linkCommands::install({sendLearnCommand, sendCommand});
+    // The screens' commands must not reach a boot loader that is taking firmware.
+    linkCommands::install({sendLearnCommand, [](int code) {
+                               if (!firmwareUpdateRunning()) {
+                                   sendCommand(code);
+                               }
+                           }});
     _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     doWork(std::move(refresh));
 }
 
 void disconnect() {
-    fwRawMode = false;
+    abortBootLoader();
     cancelCommunicationTimer();
     cancelRetryTimers();
     if (userDialogs().isLoaderShowing()) {

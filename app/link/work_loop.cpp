@@ -6,6 +6,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/learn_report.h"
 #include "link/serial_link.h"
 
@@ -117,6 +118,10 @@ void wakeWorkLoop() {
 
 void saveProgrammingData() {
     console::printLine("saveProgrammingData");
+    if (firmwareUpdateRunning()) {
+        console::printLine("Save refused: a firmware update is running");
+        return;
+    }
     // A learn report waiting for the keep-alive pass would be overwritten by the first
     // acknowledgement: take it now.
     if (rxFrame && takeLearnReport(*rxFrame)) {

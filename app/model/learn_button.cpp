@@ -49,14 +49,18 @@ void setTransmitterWiId(int index, const QString& wiId, int rssi, BntLearnEnum r
     Transmitter& record = transmittersTab::currentTransmitters().at(static_cast<size_t>(index));
     record.wiId = wiId;
     record.rssi = rssi;
-    setTransmitterBoxData(record, index, requested);
+    TabRowRec& row = transmittersTab::tabRow(index);
+    row.wiIdController.setText(wiId.toUpper());
+    row.rssiController.setText(QString::number(rssi));
+    settleLearnState(row, requested);
     windowRefresh::request();
 }
 
 void setLearnButtonState(int n) {
     if (n > 0) {
-        setTransmitterBoxData(transmittersTab::currentTransmitters().at(static_cast<size_t>(n)), n,
-                              BntLearnEnum::LEARN);
+        TabRowRec& row = transmittersTab::tabRow(n);
+        row.wiIdController.setText(transmittersTab::currentTransmitters().at(static_cast<size_t>(n)).wiId.toUpper());
+        settleLearnState(row, BntLearnEnum::LEARN);
     }
     windowRefresh::request();
 }

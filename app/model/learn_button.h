@@ -10,9 +10,10 @@ enum class LearnButtonPlace { box, dialog };
 // FINISH (dialog only) acknowledges. Returns true when the dialog is to close.
 bool pressLearnButton(int index, LearnButtonPlace place);
 
-// A learn answer for row `index`: the record takes the ID and the RSSI, the row is refilled
-// from it with the requested state, the window refreshes.
+// A learn answer for row `index`: the record and the row take the ID and the RSSI, the row's
+// learn state follows the requested one; its other fields keep what they show.
 void setTransmitterWiId(int index, const QString& wiId, int rssi, BntLearnEnum requested);
 
-// After a refused answer: n > 0 refills row n from its record with LEARN; the window refreshes.
+// After a refused answer: n > 0 shows row n's recorded ID again and settles its learn state
+// from LEARN; its other fields keep what they show. The window refreshes.
 void setLearnButtonState(int n);

@@ -1,9 +1,11 @@
 #include "model/receiver_settings.h"
 
+#include "i18n/i18n_manager.h"
 #include "model/input_error.h"
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace settingsTab {
 
@@ -13,17 +15,19 @@ RedLedButton _redLedButton = RedLedButton::ledOnBuzzer;
 
 namespace {
 
+// A number setting: the language key of its name, the range decoding clamps to and encoding
+// requires, the text its field starts with.
 struct NumberField {
-    const char* name; // how errors name the field
+    const char* nameKey;
     int lowest;
     int highest;
     const char* initial;
 };
 
-constexpr NumberField manDownDelayField{"man-down delay", 5, 60, "10"};
-constexpr NumberField walkInDelayField{"walk-in delay", 0, 10, "0"};
-constexpr NumberField pushTimeField{"push time of the on/off button", 0, 10, "5"};
-constexpr NumberField volumeField{"buzzer volume", 1, 10, "10"};
+constexpr NumberField manDownDelayField{"frm_lbMenDownDelay", 5, 60, "10"};
+constexpr NumberField walkInDelayField{"frm_lbWalkInDelay", 0, 10, "0"};
+constexpr NumberField pushTimeField{"txtPushTime", 0, 10, "5"};
+constexpr NumberField volumeField{"frm_lbBuzzerVol", 1, 10, "10"};
 
 void setClamped(TextController& field, const NumberField& range, int value) {
     field.setText(QString::number(std::clamp(value, range.lowest, range.highest)));
@@ -34,11 +38,14 @@ int numberOf(const TextController& field, const NumberField& range) {
         return 0;
     }
     const auto value = parseDecimal(field.text());
-    if (!value) {
-        throw InputError(QString("Receiver settings: the %1 \"%2\" is not a decimal number")
-                             .arg(range.name, field.text()));
+    if (!value || *value < INT_MIN || *value > INT_MAX) {
+        throw InputError(inputMessages::notWholeNumber(I18Manager::getString(range.nameKey), field.text()));
     }
     return static_cast<int>(*value);
+}
+
+void requireInItsRange(const TextController& field, const NumberField& range) {
+    requireInRange(I18Manager::getString(range.nameKey), numberOf(field, range), {range.lowest, range.highest});
 }
 
 } // namespace
@@ -98,6 +105,13 @@ int getOnOffButtonPushTime() {
 }
 int getBuzzerVolume() {
     return numberOf(volumeController(), volumeField);
+}
+
+void requireSettingsInRange() {
+    requireInItsRange(onOffButtonController(), pushTimeField);
+    requireInItsRange(volumeController(), volumeField);
+    requireInItsRange(manDownDelayController(), manDownDelayField);
+    requireInItsRange(walkInDelayController(), walkInDelayField);
 }
 
 int getOnOffButton() {

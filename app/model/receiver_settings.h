@@ -4,7 +4,8 @@
 
 // The receiver settings page's values. The image decoding sets them through the setters
 // (clamped into each field's range), the page edits them, the encoder reads them through the
-// getters (no range check: typed values go to the image as typed). UI thread only.
+// getters (no range check; the encoder refuses values out of range through
+// requireSettingsInRange). UI thread only.
 namespace settingsTab {
 
 enum class OnOffButton { onOff, cantTurnOff, pushTime };
@@ -35,6 +36,10 @@ int getManDownDelay();
 int getWalkInDelay();
 int getOnOffButtonPushTime();
 int getBuzzerVolume();
+// Before encoding: InputError naming the first number setting outside the range decoding
+// clamps to (push time 0..10, volume 1..10, man-down 5..60, walk-in 0..10) and that range.
+// An empty field counts as 0.
+void requireSettingsInRange();
 // onOff 0, cantTurnOff 1, pushTime 2.
 int getOnOffButton();
 

@@ -68,6 +68,10 @@ void setTransmitterBoxData(const Transmitter& record, int index, BntLearnEnum re
     }
     row.extraLines = record.extraLines;
     row.lowBattery = record.lowBattery == 1;
+    settleLearnState(row, requested);
+}
+
+void settleLearnState(TabRowRec& row, BntLearnEnum requested) {
     const BntLearnEnum state = resultingState(row, requested);
     setLearnState(row, state);
     if (state == BntLearnEnum::FINISH) {

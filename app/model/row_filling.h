@@ -9,6 +9,9 @@
 // then reads them (the encoders, the learn handling) sees the new texts.
 void setTransmitterBoxData(const Transmitter& record, int index, BntLearnEnum requested);
 
+// Sets a row's learn state from the requested one by the rule above, from its shown wireless ID.
+void settleLearnState(TabRowRec& row, BntLearnEnum requested);
+
 // The caption a learn button shows in a state.
 QString learnCaption(BntLearnEnum state);
 // Sets a row's learn state and caption together.

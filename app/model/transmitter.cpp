@@ -34,6 +34,8 @@ TransmitterLine transmitterLine(Transmitter& record, int line) {
 }
 
 namespace communication {
+int pagerTransmitterCount = 16;
+
 TransmitterList& listTransmitters() {
     return _listTransmitters;
 }

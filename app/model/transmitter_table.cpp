@@ -1,5 +1,6 @@
 #include "model/transmitter_table.h"
 
+#include "i18n/i18n_manager.h"
 #include "model/choice_maps.h"
 #include "model/input_error.h"
 #include "model/number_text.h"
@@ -14,7 +15,7 @@ Transmitter recordFromRow(TabRowRec& row, Transmitter record) {
     using namespace transmittersTab;
     record.name = row.nameController.text();
     record.wiId = row.wiIdController.text();
-    if (const auto rssi = rowDecimal(row, row.rssiController, "RSSI")) {
+    if (const auto rssi = rowDecimal(row, row.rssiController, I18Manager::getString("lbRssi"), byteRange)) {
         record.rssi = static_cast<int>(*rssi);
     }
     record.type = numberOfChoice(typeValItems, row.typeValue);
@@ -25,8 +26,8 @@ Transmitter recordFromRow(TabRowRec& row, Transmitter record) {
         to.relay = numberOfChoice(relayValItems, from.relayValue) + 1;
         to.alarmType = numberOfChoice(alarmTypeValItems, from.alarmTypeValue);
         to.notification = numberOfChoice(notificationValItems, from.notificationValue);
-        if (const auto time =
-                rowDecimal(row, from.alarmTimeController, QString("alarm time %1").arg(line + 1))) {
+        if (const auto time = rowDecimal(row, from.alarmTimeController, inputMessages::alarmTimeField(line + 1),
+                                         byteRange)) {
             to.alarmTime = static_cast<int>(*time);
         }
     }
@@ -37,21 +38,35 @@ Transmitter recordFromRow(TabRowRec& row, Transmitter record) {
 
 } // namespace
 
-QString rowErrorText(const TabRowRec& row, const QString& message) {
-    return QString("Transmitter %1: %2").arg(row.index + 1).arg(message);
+QString rowFieldName(const TabRowRec& row, const QString& field) {
+    return inputMessages::transmitterField(row.index + 1, field);
 }
 
-std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field,
-                                 const QString& fieldName) {
+std::optional<quint32> rowWirelessId(const TabRowRec& row) {
+    constexpr NumberRange wiIdRange{0, 0xFFFFFF};
+    const QString typed = row.wiIdController.text();
+    if (typed.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString named = rowFieldName(row, I18Manager::getString("lbWiID"));
+    const auto wiId = parseHexadecimal(typed);
+    if (!wiId) {
+        throw InputError(inputMessages::notHexadecimal(named, typed));
+    }
+    return static_cast<quint32>(requireInRange(named, *wiId, wiIdRange));
+}
+
+std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName,
+                                 NumberRange range) {
     if (field.text().trimmed().isEmpty()) {
         return std::nullopt;
     }
+    const QString named = rowFieldName(row, fieldName);
     const auto value = parseDecimal(field.text());
     if (!value) {
-        throw InputError(
-            rowErrorText(row, QString("the %1 \"%2\" is not a decimal number").arg(fieldName, field.text())));
+        throw InputError(inputMessages::notWholeNumber(named, field.text()));
     }
-    return value;
+    return requireInRange(named, *value, range);
 }
 
 void dataToScreen() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/input_error.h"
 #include "model/tab_row.h"
 
 #include <QString>
@@ -12,8 +13,8 @@
 void dataToScreen();
 
 // Copies every row back into its record. All rows are checked first: an RSSI or a non-empty
-// alarm-time text that is not a decimal number throws InputError naming the row and the field,
-// and no record changes. An empty alarm time or RSSI keeps the record's value.
+// alarm-time text that is not a decimal number in byteRange throws InputError naming the row
+// and the field, and no record changes. An empty alarm time or RSSI keeps the record's value.
 void screenToData();
 
 // Every record's wiId <- its row's wireless-ID text in upper case (end of the hidden ID edit mode).
@@ -25,8 +26,16 @@ void markRowsStale();
 // encoder never reads the placeholders of rows that were never shown.
 void ensureRowsFilled();
 
+// What one byte of a slot holds: alarm times and RSSI.
+inline constexpr NumberRange byteRange{0, 255};
+
 // A number typed into one of the row's fields: no value for empty text, InputError (naming the
-// row as shown, index + 1, and the field) for text that is not a decimal number.
-std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName);
-// "Transmitter N: " + message, the form every row error takes.
-QString rowErrorText(const TabRowRec& row, const QString& message);
+// row as shown, index + 1, and the field) for text that is not a decimal number in the range.
+std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName,
+                                 NumberRange range);
+// The row's wireless ID as an image stores it (24 bits): nothing for empty text, InputError
+// naming the row for text that is not hexadecimal or needs more than six digits.
+std::optional<quint32> rowWirelessId(const TabRowRec& row);
+
+// The row's field as errors name it: "Transmitter N, FIELD".
+QString rowFieldName(const TabRowRec& row, const QString& field);

@@ -96,8 +96,12 @@ void AlarmLineWidget::redraw() {
 
 void AlarmLineWidget::chosen(AlarmChoice which, const QString& chosenText) {
     if (chooseAlarmValue(_row, _line, which, chosenText)) {
-        showAlertDialog(window()->parentWidget() ? window()->parentWidget() : window(),
-                        QStringLiteral("VexoTools"), languageText("frm_receiver_alarm_combination_warning"));
+        showCombinationWarning(window());
     }
     redraw();
+}
+
+void showCombinationWarning(QWidget* dialog) {
+    showAlertDialog(dialog->parentWidget() ? dialog->parentWidget() : dialog, QStringLiteral("VexoTools"),
+                    languageText("frm_receiver_alarm_combination_warning"));
 }

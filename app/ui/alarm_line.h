@@ -13,6 +13,9 @@ class QLineEdit;
 // onRemoved runs after the line's "Delete" button took a line away (lines 2 and 3 only).
 QWidget* getAlarmNotificationLine(int line, TabRowRec& row, const std::function<void()>& onRemoved);
 
+// The alert of two equal alarm lines, over the window that holds the transmitter dialog.
+void showCombinationWarning(QWidget* dialog);
+
 // One shown alarm line: relay, alarm type, notification with the alarm time beside it, and
 // "Delete" for lines 2 and 3. A choice that makes two lines equal shows the combination
 // warning; a relay choice is then set back.

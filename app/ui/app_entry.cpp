@@ -9,6 +9,7 @@
 #include "link/startup_watchdog.h"
 #include "ui/my_home_page.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/update_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QLocale>
@@ -30,6 +31,7 @@ QMainWindow* startApp() {
         }
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerUpdatePage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();

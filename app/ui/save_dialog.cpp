@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "link/work_loop.h"
 #include "ui/alert_dialog.h"
 #include "ui/change_list_dialog.h"
@@ -51,7 +52,8 @@ bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
 bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     if (!deviceReadyForSave()) {
         console::printLine("Save refused: no device with a completely read image");
-        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString("txtNoDeviceToSave"));
+        const char* reason = communication::firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
+        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
         return false;
     }
     // Set when the write ran; the change list may run it later, after this returned.

@@ -39,14 +39,6 @@ QPushButton* barButton(const char* name) {
     return button;
 }
 
-// The encoder of the Save button for the connected kind; nullptr while its codec is missing.
-std::function<bool()> saveEncoder() {
-    if (!canSaveProgramming()) {
-        return {};
-    }
-    return saveProgrammingFromScreens;
-}
-
 } // namespace
 
 TransmittersReceiverTab::TransmittersReceiverTab(RedrawCallback redraw, QWidget* parent)
@@ -152,18 +144,9 @@ void TransmittersReceiverTab::layOutTable() {
 }
 
 void TransmittersReceiverTab::save() {
-    const std::function<bool()> encoder = saveEncoder();
-    if (!encoder) {
-        // The pager encoder plugs in through its ImageKind entry; until then nothing is sent.
+    saveWithProgress(window(), [] {
         console::printLine("Save Transmitters");
-        console::printLine("No encoder for this device kind: nothing saved");
-        showAlertDialog(window(), languageText("AppName"),
-                        QStringLiteral("Saving is not available for this device yet."));
-        return;
-    }
-    saveWithProgress(window(), [encoder] {
-        console::printLine("Save Transmitters");
-        return encoder();
+        return saveProgrammingFromScreens();
     });
 }
 

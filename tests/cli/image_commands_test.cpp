@@ -103,17 +103,24 @@ TEST(CliImage, InvalidValuesWriteNothingAndNameTheTransmitterAndTheField) {
         QStringList named;
     };
     const Case cases[] = {
-        {R"({"transmitters":[{"index":2,"wiId":"12G4"}]})", 1, {"Transmitter 3", "wireless ID"}},
+        {R"({"transmitters":[{"index":2,"wiId":"12G4"}]})", 1, {"Transmitter 3", "Wireless ID"}},
         {R"({"transmitters":[{"index":2,"alarmTime1":"soon"}]})", 1, {"Transmitter 3", "alarmTime1"}},
         {R"({"transmitters":[{"index":16,"type":1}]})", 1, {"index 16"}},
         {R"({"transmitters":[{"index":0,"colour":1}]})", 1, {"colour"}},
         {R"({"settings":{"greenLed":"blinking"}})", 1, {"greenLed"}},
         {R"({"transmitters":)", 1, {"JSON"}},
+        {R"({"settings":{"manDownDelay":300}})", 1, {"Man-down delay", "300", "5 to 60"}},
+        {R"({"settings":{"buzzerVolume":0}})", 1, {"Buzzer volume", "1 to 10"}},
+        {R"({"transmitters":[{"index":2,"zone":9}]})", 1, {"Transmitter 3", "zone 9", "0, 1, 2"}},
+        {R"({"transmitters":[{"index":2,"type":99}]})", 1, {"Transmitter 3", "type 99"}},
+        {R"({"transmitters":[{"index":2,"relay2":4}]})", 1, {"relay2 4", "1, 2, 3"}},
+        {R"({"transmitters":[{"index":2,"alarmTime1":300}]})", 1, {"alarmTime1 300", "0 to 255"}},
     };
     for (const Case& c : cases) {
         const CliResult result =
             runCli({"encode", "--kind", "receiver", "--base", base, "--json", c.edit, "--out", out});
         EXPECT_EQ(result.status, c.status) << c.edit.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(out)) << c.edit.toStdString();
         for (const QString& word : c.named) {
             EXPECT_TRUE(result.err.contains(word)) << result.err.toStdString();

@@ -30,7 +30,8 @@ TEST(CliSafeWrite, ReadsKeepBackupsThatBackupsListsNewestFirst) {
         paths << match.captured(1);
         EXPECT_EQ(readFileBytes(match.captured(1)), readFileBytes(image));
     }
-    EXPECT_GE(paths[0], paths[1]) << "newest first";
+    EXPECT_GE(found[0].left(19), found[1].left(19)) << "newest first";
+    EXPECT_NE(paths[0], paths[1]) << "two reads in one second keep two files";
     EXPECT_EQ(runCli({"backups"}).status, 2);
 }
 

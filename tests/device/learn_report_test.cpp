@@ -4,6 +4,7 @@
 #include "model/row_filling.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
+#include "pager_fixture.h"
 #include "receiver_fixture.h"
 #include "test_support.h"
 
@@ -173,10 +174,12 @@ TEST(LearnReport, ReportsOutsideTheSlotsOrTooShortChangeNothing) {
 
 TEST(LearnReport, PagerIdIsMostSignificantFirstAndAPagerMayRelearnItsOwnRow) {
     fixture::loadEnglish();
+    TemporaryDocuments documents;
     fixture::AlertLog::install();
-    communication::currentDeviceType = DeviceType::PAGER_NEXT_GEN;
+    fixture::decodePager(fixture::pagerImage(), "PN16B600124", DeviceType::PAGER_NEXT_GEN);
     dataToScreen();
     handleLearnReport(learnReport(3, 0x563412, 0x2F));
+    EXPECT_EQ(communication::programData.mid(8, 3).toHex(), "563412") << "the image holds it at once";
     EXPECT_EQ(currentTransmitters()[2].wiId, "563412");
     EXPECT_EQ(currentTransmitters()[2].rssi, 0x2F);
     EXPECT_EQ(tabRow(2).learnState, BntLearnEnum::EREASE);
@@ -192,9 +195,46 @@ TEST(LearnReport, PagerIdIsMostSignificantFirstAndAPagerMayRelearnItsOwnRow) {
     EXPECT_EQ(currentTransmitters()[4].wiId, "0");
     EXPECT_EQ(tabRow(4).learnState, BntLearnEnum::LEARN);
 
-    transmittersTab::setNumberOfTransmitters(20);
-    handleLearnReport(learnReport(20, 0x000001, 0));
-    EXPECT_EQ(currentTransmitters()[19].wiId, "1");
-    handleLearnReport(learnReport(21, 0x000002, 0));
-    EXPECT_EQ(currentTransmitters()[20].wiId, "");
+}
+
+TEST(LearnReport, PagersLearnIntoEverySlotUpToTheirCount) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    fixture::AlertLog::install();
+    const std::pair<const char*, int> pagers[] = {{"PN16B600124", 16}, {"PN64B600124", 64}, {"PN28B600124", 128}};
+    for (const auto& [serial, count] : pagers) {
+        fixture::decodePager(fixture::pagerImage(), serial, DeviceType::PAGER_NEXT_GEN);
+        dataToScreen();
+        handleLearnReport(learnReport(count, 0x0A0B0C, 0x40));
+        EXPECT_EQ(currentTransmitters()[static_cast<size_t>(count - 1)].wiId.toLower(), "a0b0c") << serial;
+        EXPECT_EQ(communication::programData.mid(4 * (count - 1), 3).toHex(), "0a0b0c") << serial;
+        const QByteArray imageBefore = communication::programData;
+        handleLearnReport(learnReport(count + 1, 0x0D0E0F, 0x40));
+        EXPECT_EQ(communication::programData, imageBefore) << serial << ": a slot beyond the count";
+    }
+    EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
+}
+
+// A report touches only the wireless ID and the learn button of its rows; what the user typed
+// elsewhere in them stays.
+TEST(LearnReport, AReportKeepsTheOtherFieldsOfItsRows) {
+    connectReceiver();
+    tabRow(3).nameController.setText("Kitchen");
+    tabRow(8).nameController.setText("Hall");
+    tabRow(8).alarmTimeController1.setText("42");
+    startLearning(8);
+    handleLearnReport(learnReport(9, 0xC3B2A1, 0x02)); // refused: slot 3 holds it
+    EXPECT_EQ(tabRow(3).nameController.text(), "Kitchen");
+    EXPECT_EQ(tabRow(3).wiIdController.text(), "A1B2C3");
+    EXPECT_EQ(tabRow(8).nameController.text(), "Hall");
+    EXPECT_EQ(tabRow(8).learnState, BntLearnEnum::WAIT);
+
+    handleLearnReport(learnReport(9, 0x776655, 0x02)); // accepted
+    EXPECT_EQ(tabRow(8).wiIdController.text(), "556677");
+    EXPECT_EQ(tabRow(8).nameController.text(), "Hall");
+    EXPECT_EQ(tabRow(8).alarmTimeController1.text(), "42");
+    EXPECT_EQ(tabRow(3).nameController.text(), "Kitchen");
+    EXPECT_EQ(communication::programData.mid(8 * 38, 4), "Hall") << "the row went into the image";
+    EXPECT_EQ(currentTransmitters()[8].name.trimmed(), "Hall") << "the records follow the stored rows";
+    EXPECT_EQ(currentTransmitters()[3].name.trimmed(), "Kitchen");
 }

@@ -1,5 +1,7 @@
 #include "image/image_changes.h"
+#include "image/pager_layout.h"
 #include "image/receiver_layout.h"
+#include "sim/default_images.h"
 #include "receiver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,29 @@ TEST(ImageChanges, AReceiverEditListsEachChangedFieldInTheTechniciansWords) {
         "Device name: 'Ward 3 receiver' -> 'Ward B'",
     };
     EXPECT_EQ(changeTexts(before, after), expected);
+}
+
+TEST(ImageChanges, APagerEditListsEntriesNamesSettingsAndMenuTextsButNotTheLogbook) {
+    using namespace pagerLayout;
+    const QByteArray before = sim::defaultsForCode(7).image;
+    QByteArray after = before;
+    after.replace(nameStart(2), nameSize, QByteArray("Room 12 bed").leftJustified(nameSize, ' '));
+    after.replace(entryStart(2), 3, QByteArray::fromHex("a1b2c3")); // most significant byte first
+    after[3168] = static_cast<char>(before.at(3168) + 1);          // buzzer volume by day
+    after.replace(menuStart + 5 * menuLineSize, menuLineSize, QByteArray("Beep").leftJustified(menuLineSize, '\0'));
+    after[imageSize - 100] = static_cast<char>(~before.at(imageSize - 100)); // the logbook: the device's own
+
+    const std::vector<FieldChange> changes = imageChanges(layout(), before, after);
+    QStringList places;
+    for (const FieldChange& change : changes) {
+        places << change.place;
+    }
+    EXPECT_EQ(places, (QStringList{"Transmitter 3: wireless ID", "Transmitter 3: name", "Buzzer volume by day",
+                                   "Menu line 6: text"}));
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0].after, "a1b2c3");
+    EXPECT_EQ(changes[1].after, "'Room 12 bed'");
+    EXPECT_EQ(changes[3].after, "'Beep'");
 }
 
 TEST(ImageChanges, BytesOutsideTheEncodersFieldsAndTheDevicesOwnStatusAreNoChange) {

@@ -16,7 +16,11 @@ TEST(ImageFields, FixedTextLeavesOutBytesThatAreNotUtf8) {
         {"\xC0\x80x", "x"},     // overlong form of NUL
         {"\xED\xA0\x80y", "y"}, // surrogate
         {"\xF0\x9F\x94\x94!", QString::fromUtf8("\xF0\x9F\x94\x94!")},
-        {QByteArray("a\0b", 3), QString::fromUtf8("a\0b", 3)},
+        // A zero byte ends the text (an erased or zero-padded field).
+        {QByteArray("a\0b", 3), "a"},
+        {QByteArray(16, '\0'), ""},
+        {QByteArray("Bed\0\0\0\0", 7), "Bed"},
+        {QByteArray("\xFF\0Bed", 5), ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeFixedText(c.bytes), c.text) << c.bytes.toHex().toStdString();

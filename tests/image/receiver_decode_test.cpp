@@ -90,14 +90,17 @@ TEST(ReceiverDecode, SettingsAreClampedAndTheNameShownTrimmedAndUntrimmed) {
     EXPECT_EQ(_redLedButton, RedLedButton::ledOnConfirm);
 }
 
-TEST(ReceiverDecode, ErasedNamesReadAsEmpty) {
+TEST(ReceiverDecode, ErasedOrZeroedNamesReadAsEmpty) {
     fixture::loadEnglish();
-    QByteArray image = fixture::receiverImage();
-    image.replace(0, 20, QByteArray(20, '\xFF'));
-    image.replace(631, 16, QByteArray(16, '\xFF'));
-    fixture::decodeReceiver(image);
-    EXPECT_EQ(currentTransmitters()[0].name, "");
-    EXPECT_EQ(mainModule::deviceNameController.text(), "");
+    for (const char fill : {'\xFF', '\0'}) {
+        QByteArray image = fixture::receiverImage();
+        image.replace(0, 20, QByteArray(20, fill));
+        image.replace(631, 16, QByteArray(16, fill));
+        fixture::decodeReceiver(image);
+        EXPECT_EQ(currentTransmitters()[0].name, "") << int(fill);
+        EXPECT_EQ(mainModule::deviceNameController.text(), "") << int(fill);
+        EXPECT_EQ(settingsTab::getDeviceName(), "") << int(fill);
+    }
 }
 
 TEST(ReceiverDecode, RowListsAreNarrowedByRelayCountAndZone) {

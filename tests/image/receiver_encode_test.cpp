@@ -39,7 +39,7 @@ TEST(ReceiverEncode, RowsGiveTheSlotBytes) {
     row.relayController2.setText(text("frm_relay_acc_2"));
     row.relayController3.setText(text("frm_relay_acc_1"));
     row.notificationController2.setText(text("frm_notification_acc_1"));
-    row.alarmTimeController1.setText("300");
+    row.alarmTimeController1.setText("255");
     row.alarmTimeController2.setText("");
     row.alarmTimeController3.setText("7");
 
@@ -59,7 +59,7 @@ TEST(ReceiverEncode, RowsGiveTheSlotBytes) {
         EXPECT_EQ(byteAt(stored, s + 25), 0xFF);
         EXPECT_EQ(byteAt(stored, s + 21), 2);
         EXPECT_EQ(byteAt(stored, s + 26), 3);
-        EXPECT_EQ(byteAt(stored, s + 29), 300 & 0xFF);
+        EXPECT_EQ(byteAt(stored, s + 29), 255);
         EXPECT_EQ(byteAt(stored, s + 30), c.relay2) << c.extraLines;
         EXPECT_EQ(byteAt(stored, s + 32), 1);
         EXPECT_EQ(byteAt(stored, s + 33), 0) << "an empty alarm time stores 0";
@@ -76,7 +76,7 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
     showImage(image);
     ConsoleCapture console;
     using namespace settingsTab;
-    volumeController().setText("300");
+    volumeController().setText("3");
     walkInDelayController().setText("");
     manDownDelayController().setText("45");
     _greenLedOnOffButton = GreenLedButton::ledOff;
@@ -97,11 +97,11 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
         const QByteArray& stored = communication::programData;
         EXPECT_EQ(stored.mid(631, 16), c.stored.toUtf8());
         EXPECT_EQ(byteAt(stored, 608), 0) << "an unknown mode is written back as onOff";
-        EXPECT_EQ(byteAt(stored, 610), 44);
+        EXPECT_EQ(byteAt(stored, 610), 3);
         EXPECT_EQ(byteAt(stored, 611), 1);
         EXPECT_EQ(byteAt(stored, 612), 1);
         EXPECT_EQ(byteAt(stored, 613), 45);
-        EXPECT_EQ(byteAt(stored, 614), 0);
+        EXPECT_EQ(byteAt(stored, 614), 0) << "an empty walk-in delay stores 0";
         EXPECT_EQ(stored.size(), 780);
     }
     EXPECT_EQ(console.lines().count("saveProgrammingData"), 3);
@@ -126,11 +126,28 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
     };
     const Case cases[] = {
         {"wireless ID", [] { tabRow(4).wiIdController.setText("12G4"); },
-         "Transmitter 5: the wireless ID \"12G4\""},
-        {"0x prefix", [] { tabRow(0).wiIdController.setText("0x12"); }, "Transmitter 1: the wireless ID"},
+         "Transmitter 5, Wireless ID: \"12G4\" is not a hexadecimal number."},
+        {"0x prefix", [] { tabRow(0).wiIdController.setText("0x12"); }, "Transmitter 1, Wireless ID: \"0x12\""},
+        {"wireless ID beyond 24 bits", [] { tabRow(2).wiIdController.setText("1000000"); },
+         "Transmitter 3, Wireless ID: 16777216 is outside the range 0 to 16777215."},
         {"alarm time", [] { tabRow(15).alarmTimeController3.setText("1.5"); },
-         "Transmitter 16: the alarm time 3"},
-        {"setting", [] { settingsTab::manDownDelayController().setText("ten"); }, "man-down delay"},
+         "Transmitter 16, alarm time of line 3: \"1.5\" is not a whole number."},
+        {"alarm time beyond a byte", [] { tabRow(6).alarmTimeController1.setText("256"); },
+         "Transmitter 7, alarm time of line 1: 256 is outside the range 0 to 255."},
+        {"setting", [] { settingsTab::manDownDelayController().setText("ten"); },
+         "Man-down delay: \"ten\" is not a whole number."},
+        {"man-down delay above", [] { settingsTab::manDownDelayController().setText("99"); },
+         "Man-down delay: 99 is outside the range 5 to 60."},
+        {"man-down delay below", [] { settingsTab::manDownDelayController().setText("4"); },
+         "Man-down delay: 4 is outside the range 5 to 60."},
+        {"volume empty", [] { settingsTab::volumeController().setText(""); },
+         "Buzzer volume: 0 is outside the range 1 to 10."},
+        {"volume beyond a byte", [] { settingsTab::volumeController().setText("300"); },
+         "Buzzer volume: 300 is outside the range 1 to 10."},
+        {"push time", [] { settingsTab::onOffButtonController().setText("11"); },
+         "Push time of the on/off button: 11 is outside the range 0 to 10."},
+        {"walk-in delay", [] { settingsTab::walkInDelayController().setText("-1"); },
+         "Walk-in delay: -1 is outside the range 0 to 10."},
     };
     for (const Case& c : cases) {
         showImage(fixture::receiverImage());

@@ -62,7 +62,7 @@ TEST(LearningEndToEnd, AnAcceptedTransmitterReachesTheRowTheImageAndAfterSavingT
     }
     EXPECT_TRUE(receiver.link.dialogs->alerts.isEmpty())
         << receiver.link.dialogs->alerts.join('\n').toStdString();
-    EXPECT_EQ(currentTransmitters()[5].wiId, "5a3c21");
+    EXPECT_EQ(currentTransmitters()[5].wiId.toLower(), "5a3c21") << "the record follows the row as stored";
     EXPECT_EQ(tabRow(5).wiIdController.text(), "5A3C21");
     EXPECT_EQ(tabRow(5).learnState, BntLearnEnum::EREASE);
     EXPECT_EQ(communication::programData.mid(5 * 38 + 22, 3).toHex(), "213c5a");
@@ -161,7 +161,7 @@ void saveWhileTheReportIsOnItsWay(bool onTheLine) {
     receiver.link.clock.advance(2000);
 
     EXPECT_EQ(tabRow(5).learnState, BntLearnEnum::EREASE);
-    EXPECT_EQ(currentTransmitters()[5].wiId, "5a3c21");
+    EXPECT_EQ(currentTransmitters()[5].wiId.toLower(), "5a3c21") << "the record follows the row as stored";
     EXPECT_TRUE(receiver.link.dialogs->alerts.isEmpty())
         << receiver.link.dialogs->alerts.join('\n').toStdString();
 }

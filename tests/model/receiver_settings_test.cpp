@@ -1,3 +1,4 @@
+#include "i18n/i18n_manager.h"
 #include "model/input_error.h"
 #include "model/receiver_settings.h"
 
@@ -43,12 +44,13 @@ TEST(ReceiverSettings, GettersReadTypedNumbersWithoutRangeCheck) {
         walkInDelayController().setText(c.typed);
         EXPECT_EQ(getWalkInDelay(), c.value) << c.typed.toStdString();
     }
+    I18Manager().readFileContent("English");
     volumeController().setText("9x");
     try {
         getBuzzerVolume();
         FAIL();
     } catch (const InputError& error) {
-        EXPECT_TRUE(QString(error.what()).contains("buzzer volume")) << error.what();
+        EXPECT_EQ(QString(error.what()), "Buzzer volume: \"9x\" is not a whole number.");
     }
     _onOffButton = OnOffButton::pushTime;
     EXPECT_EQ(getOnOffButton(), 2);

@@ -55,7 +55,7 @@ TEST(TransmitterTable, ScreenToDataChangesNoRecordWhenARowHoldsANonNumber) {
         TextController& field;
         QString fieldName;
     };
-    const Case cases[] = {{tabRow(4).alarmTimeController2, "alarm time 2"},
+    const Case cases[] = {{tabRow(4).alarmTimeController2, "alarm time of line 2"},
                           {tabRow(4).rssiController, "RSSI"}};
     for (const Case& c : cases) {
         dataToScreen();
@@ -67,7 +67,7 @@ TEST(TransmitterTable, ScreenToDataChangesNoRecordWhenARowHoldsANonNumber) {
             FAIL() << "no error for " << c.fieldName.toStdString();
         } catch (const InputError& error) {
             const QString message = error.what();
-            EXPECT_TRUE(message.startsWith("Transmitter 5: ")) << message.toStdString();
+            EXPECT_TRUE(message.startsWith("Transmitter 5, ")) << message.toStdString();
             EXPECT_TRUE(message.contains(c.fieldName)) << message.toStdString();
         }
         EXPECT_EQ(currentTransmitters(), before);

@@ -194,9 +194,22 @@ TEST(ReceiverSettingsSave, AValueThatCannotBeStoredAlertsAndSendsNothing) {
     session.pressStore();
     session.clock.advance(1000);
 
-    EXPECT_TRUE(alertMessage().contains("buzzer volume")) << alertMessage().toStdString();
+    EXPECT_TRUE(alertMessage().contains(I18Manager::getString("frm_lbBuzzerVol"))) << alertMessage().toStdString();
     SaveWatch watch;
     EXPECT_TRUE(watch.closed()) << "no saving dialog stays behind";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(communication::programData, session.original) << "programData is left as it was";
+}
+
+TEST(ReceiverSettingsSave, AManDownDelayOutsideItsHintIsRefusedBeforeAnythingIsSent) {
+    SaveFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.retype("manDownDelayField", "99");
+    session.pressStore();
+    session.clock.advance(1000);
+
+    EXPECT_EQ(alertMessage(), "Man-down delay: 99 is outside the range 5 to 60. Nothing was stored.");
+    EXPECT_TRUE(SaveWatch().closed()) << "no saving dialog and no \"Done!\"";
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
+    EXPECT_EQ(session.device->image(), session.original);
 }

@@ -189,3 +189,31 @@ TEST(TransmitterDialog, ATypeListRefilledWhileTheDialogIsBuiltStillSelectsTheRow
     EXPECT_EQ(dialog->findChild<QComboBox*>("typeBox")->currentText(), tabRow(1).typeValue);
     EXPECT_FALSE(tabRow(1).typeValue.isEmpty());
 }
+
+// Decoded free lines equal line 1 (relay 1, first alarm type and notification): adding one shows
+// the combination warning as a choice making them equal does; a distinct line adds silently.
+TEST(TransmitterDialog, AddingALineThatEqualsAnotherShowsTheCombinationWarning) {
+    TransmittersWindow shown(DeviceType::RECEIVER);
+    TabRowRec& row = tabRow(0);
+    ASSERT_EQ(row.relayValue2, row.relayValue1);
+    ASSERT_EQ(row.alarmTypeValue2, row.alarmTypeValue1);
+    ASSERT_EQ(row.notificationValue2, row.notificationValue1);
+    shown.openTransmitterDialog(1)->findChild<QAbstractButton*>("addLineButton")->click();
+    shown.settle(0);
+    QDialog* alert = openDialog("alertDialog");
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), text("frm_receiver_alarm_combination_warning"));
+    EXPECT_EQ(row.extraLines, 1);
+    alert->close();
+    openDialog("transmitterDialog")->findChild<QAbstractButton*>("closeMark")->click();
+    shown.settle(0);
+
+    TabRowRec& other = tabRow(1);
+    other.relayValue2 = text("frm_relay_acc_3");
+    other.relayValue3 = text("frm_relay_acc_3");
+    other.alarmTypeValue3 = text("frm_alarm_type_1");
+    shown.openTransmitterDialog(2)->findChild<QAbstractButton*>("addLineButton")->click();
+    shown.settle(0);
+    EXPECT_EQ(openDialog("alertDialog"), nullptr);
+    EXPECT_EQ(other.extraLines, 1);
+}

@@ -6,6 +6,7 @@
 #include "ui/save_dialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,25 @@ struct ConnectedReceiver : TransmittersView {
             [&] { return tabRow(rowNumber - 1).learnState != BntLearnEnum::WAIT; }, 5000, 5);
         settle(0);
         return handled;
+    }
+
+    // Presses the tab's save button, answers the change list with "Write" and runs until the
+    // save dialog finished and closed.
+    bool save() {
+        barButton("saveButton")->click();
+        confirmWrite();
+        if (mainDialogs::saveProgressDialog.isNull()) {
+            return false;
+        }
+        const bool done = clock.advanceUntil(
+            [] {
+                return mainDialogs::saveProgressDialog.isNull() ||
+                       mainDialogs::saveProgressDialog->value() == 100;
+            },
+            10000, 5);
+        clock.advance(ProgressDialog::closeDelayMs);
+        settle(0);
+        return done;
     }
 
     std::shared_ptr<sim::SimulatedDevice> device;
@@ -114,16 +134,7 @@ TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemor
     dialog->findChild<QAbstractButton*>("closeMark")->click();
     receiver.settle(0);
 
-    receiver.barButton("saveButton")->click();
-    ASSERT_TRUE(confirmWrite()) << "the changes are shown first";
-    ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
-    ASSERT_TRUE(receiver.clock.advanceUntil(
-        [] {
-            return mainDialogs::saveProgressDialog.isNull() ||
-                   mainDialogs::saveProgressDialog->value() == 100;
-        },
-        10000, 5));
-    receiver.clock.advance(ProgressDialog::closeDelayMs);
+    ASSERT_TRUE(receiver.save());
     EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible());
 
     const QByteArray memory = receiver.device->image();
@@ -145,4 +156,36 @@ TEST(TransmittersOnDevice, AnEncodingErrorShowsItsAlertAndNoProgressStaysBehind)
     receiver.clock.advance(3000);
     EXPECT_EQ(receiver.device->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(receiver.device->image(), before);
+}
+
+// A name saved in one box survives a learn in another box that the device refuses because it
+// reports that box's transmitter, and the next save keeps it on the device.
+TEST(TransmittersOnDevice, ARefusedLearnKeepsTheSavedNameOfTheBoxThatHoldsTheId) {
+    ConnectedReceiver receiver;
+    ASSERT_TRUE(receiver.ready);
+    receiver.inBox<QPushButton>(6, "learnButton")->click();
+    ASSERT_TRUE(receiver.learnReportArrives(6, 0x5A3C21));
+    auto* name = receiver.inBox<QLineEdit>(6, "nameField");
+    name->selectAll();
+    QTest::keyClicks(name, "Kitchen");
+    ASSERT_TRUE(receiver.save());
+    ASSERT_EQ(receiver.device->image().mid(5 * slotSize, 7), "Kitchen");
+
+    receiver.inBox<QPushButton>(9, "learnButton")->click();
+    ++receiver.learnCommands;
+    ASSERT_TRUE(receiver.clock.advanceUntil(
+        [&] { return receiver.device->receivedCount(frames::CMD_LEARN) == receiver.learnCommands; }, 1000, 5));
+    receiver.device->injectLearnReport(9, 0x5A3C21, 0x12, 100);
+    ASSERT_TRUE(receiver.clock.advanceUntil([] { return openDialog("alertDialog") != nullptr; }, 5000, 5));
+    EXPECT_EQ(openDialog("alertDialog")->findChild<QLabel*>("alertMessage")->text(), text("warning19") + "6");
+    openDialog("alertDialog")->close();
+    receiver.settle(0);
+    EXPECT_EQ(receiver.inBox<QLineEdit>(6, "nameField")->text().trimmed(), "Kitchen");
+    EXPECT_EQ(receiver.inBox<QLineEdit>(6, "wiIdField")->text(), "5A3C21");
+
+    receiver.inBox<QPushButton>(9, "learnButton")->click(); // cancel
+    EXPECT_EQ(tabRow(8).learnState, BntLearnEnum::LEARN);
+    ASSERT_TRUE(receiver.save());
+    EXPECT_EQ(receiver.device->image().mid(5 * slotSize, 20), QByteArray("Kitchen").leftJustified(20, ' '));
+    EXPECT_EQ(receiver.device->image().mid(5 * slotSize + 22, 3).toHex(), "213c5a");
 }

@@ -186,12 +186,12 @@ TEST(TransmittersPage, ControlEOpensTheIdsAndDUnderControlTakesThemOverInUpperCa
     EXPECT_FALSE(tabRow(100).rssiEnabled);
 }
 
-TEST(TransmittersPage, SaveOnAPagerWithoutEncoderExplainsAndLeavesNoProgressBehind) {
+TEST(TransmittersPage, SaveOnAPagerWithoutAReadImageExplainsAndLeavesNoProgressBehind) {
     TransmittersWindow shown(DeviceType::PAGER_NEXT_GEN);
     ConsoleCapture console;
     shown.barButton("saveButton")->click();
     shown.settle(0);
-    EXPECT_TRUE(console.contains("Save Transmitters"));
+    EXPECT_TRUE(console.contains("Save refused: no device with a completely read image"));
     EXPECT_NE(openDialog("alertDialog"), nullptr);
     EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull());
 }

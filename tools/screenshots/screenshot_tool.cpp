@@ -5,6 +5,8 @@
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_file.h"
+#include "link/firmware_states.h"
 #include "link/identification.h"
 #include "model/receiver_settings.h"
 #include "ui/about_dialog.h"
@@ -18,6 +20,7 @@
 #include "link/communication.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/transmitters_tab.h"
+#include "ui/update_tab.h"
 
 #include "shots.h"
 #include "transmitter_screens.h"
@@ -92,6 +95,32 @@ bool saveReceiverSettings(MyHomePage& window, const QDir& folder, const QString&
     return ok;
 }
 
+// The update tab of a "Next Gen." receiver with a chosen file, before and during an update.
+bool saveUpdateTab(MyHomePage& window, const QDir& folder, const QString& prefix) {
+    applySample(samples[1]);
+    firmware::chosenFile = firmware::ChosenFile{"/tmp/RX_NG_V3_14.EFW", "RX_NG_V3_14.EFW", 65536, true};
+    bool ok = true;
+    for (const double progress : {0.0, 0.42}) {
+        communication::fwProgress = progress;
+        for (const QSize size : {QSize(800, 600), QSize(1300, 800)}) {
+            window.resize(size);
+            window.build();
+            TabPage* page = window.page(PageKind::Update);
+            window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
+            ok &= save(&window, folder,
+                       QStringLiteral("%1_update_%2x%3_%4")
+                           .arg(prefix)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(static_cast<int>(progress * 100)));
+        }
+    }
+    communication::fwProgress = 0.0;
+    firmware::chosenFile.reset();
+    window.tabStrip()->setCurrentIndex(0);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +138,7 @@ int main(int argc, char** argv) {
 
     registerTransmittersPage();
     registerReceiverSettingsPage();
+    registerUpdatePage();
     MyHomePage window;
     window.show();
     bool ok = true;
@@ -136,6 +166,7 @@ int main(int argc, char** argv) {
         }
         ok &= saveTransmitterScreens(window, folder, prefix);
         ok &= saveReceiverSettings(window, folder, prefix);
+        ok &= saveUpdateTab(window, folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");

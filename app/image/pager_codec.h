@@ -1,0 +1,37 @@
+#pragma once
+
+#include "image/device_facts.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Conversions between the pager image (pager_layout.h) and the program's state: the records,
+// the rows, the pager settings values and the home tab's device name. The logbook has its own
+// decoding (logbook.h).
+
+// The transmitter count that characters 2 and 3 of the serial number give (16, 32, 64, or
+// "28" for 128); 16, with a console line, when they give no count.
+int pagerCountFromSerial(const QString& serialNumber);
+
+// Decodes the whole image but the logbook: the count from the serial number, entries 0..n-1
+// into records 0..n-1, the settings values (clamped), the PIN, the device name. CodecError,
+// before anything changes, when the image lacks a field.
+void decodePagerImage(const QByteArray& image, const DeviceFacts& device);
+
+// Entries and names 0..count-1 into records 0..count-1; currentTransmitters() becomes
+// listTransmitters(). Records count..127 keep what they hold.
+void displayPagerWiProgramming(const QByteArray& image, int count);
+
+// The four PIN bytes as text: digits up to the first byte above 9, spaces from there on.
+QString convertToNbrString(const QByteArray& image);
+
+// The image with entries and names 0..n-1 written from rows 0..n-1 (n = the pager's count);
+// the other entries keep their bytes. InputError naming the row for a wireless ID that is not
+// a hexadecimal number of at most 24 bits.
+QByteArray encodePagerTransmitters(QByteArray image);
+// The image with transmitters, device name, settings, PIN and menu texts written. InputError
+// as above, or naming the setting (a PIN that is not up to four digits, a volume outside 0..5).
+QByteArray encodePagerImage(QByteArray image);
+
+// Writes the current language's text of the key, zero padded, into the 20 bytes at offset.
+void readPagerMenuItem(QByteArray& image, const QString& key, int offset);

@@ -1,0 +1,136 @@
+#include "link/firmware_file.h"
+
+#include "core/console.h"
+#include "core/platform_services.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "link/firmware_format.h"
+#include "link/frames.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace firmware {
+
+std::optional<ChosenFile> chosenFile;
+
+namespace {
+
+bool hasExtension(const QString& path, const QStringList& extensions) {
+    const QString suffix = QFileInfo(path).suffix();
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const QString& extension) { return suffix.compare(extension, Qt::CaseInsensitive) == 0; });
+}
+
+// The characters of a text firmware as the bytes a line-by-line boot loader takes (one a
+// character), or nothing when the file is no such text: not UTF-8, a character that does not
+// fit one byte, or a control character but tab, carriage return and line feed.
+std::optional<QByteArray> firmwareText(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    const bool sendable = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() <= 0xFF && (c.unicode() >= 0x20 || c == '\t' || c == '\r' || c == '\n');
+    });
+    if (decoder.hasError() || !sendable) {
+        return std::nullopt;
+    }
+    return text.toLatin1();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FirmwareFileError(
+            I18Manager::getStringOr("txtFirmwareUnreadable", "The firmware file could not be read: %1")
+                .arg(file.errorString()));
+    }
+    if (file.size() > maximumFileSize) {
+        throw FirmwareFileError(I18Manager::getStringOr(
+            "txtFirmwareTooLarge", "The chosen file is larger than 1 MiB and is no firmware file for this device."));
+    }
+    QByteArray bytes = file.read(maximumFileSize + 1);
+    if (bytes.size() > maximumFileSize) { // grew while it was read
+        throw FirmwareFileError(I18Manager::getStringOr(
+            "txtFirmwareTooLarge", "The chosen file is larger than 1 MiB and is no firmware file for this device."));
+    }
+    return bytes;
+}
+
+QString wrongFileText(DeviceType type) {
+    return I18Manager::getStringOr("txtFirmwareWrongFile",
+                                   "The chosen file is no firmware file for this device. Choose a file of the "
+                                   "type %1.")
+        .arg(extensionsText(type));
+}
+
+} // namespace
+
+QString extensionsText(DeviceType type) {
+    QStringList patterns;
+    for (const QString& extension : formatFor(type).extensions) {
+        patterns << "*." + extension;
+    }
+    return patterns.join(", ");
+}
+
+void loadFirmwareFile(const QString& path) {
+    chosenFile.reset();
+    const FirmwareFormat& binaryFormat = formatFor(DeviceType::RECEIVER_NEXT_GEN);
+    const FirmwareFormat& textFormat = formatFor(DeviceType::NONE);
+    const bool binary = hasExtension(path, binaryFormat.extensions);
+    if (!binary && !hasExtension(path, textFormat.extensions)) {
+        throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
+    }
+    const QByteArray bytes = readAll(path);
+    if (binary) {
+        communication::fwData = bytes;
+        console::printLine("Firmware: " + frames::byteList(bytes.left(1024)));
+    } else {
+        const std::optional<QByteArray> text = firmwareText(bytes);
+        if (!text) {
+            throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
+        }
+        communication::fwList = splitLines(*text);
+    }
+    communication::fwPosition = 0;
+    chosenFile = ChosenFile{path, QFileInfo(path).fileName(), bytes.size(), binary};
+}
+
+void getAndUpload() {
+    const DeviceType type = communication::currentDeviceType;
+    const QString path =
+        platform::fileChooser().chooseFileToOpen(I18Manager::getString("frm_state2"), formatFor(type).extensions);
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        loadFirmwareFile(path);
+    } catch (const FirmwareFileError& error) {
+        userDialogs().showAlert(I18Manager::getStringOr("AppName", "Vexo Tools"), QString::fromUtf8(error.what()));
+    }
+    if (communication::refreshCallback) {
+        communication::refreshCallback();
+    }
+}
+
+QString unsuitableFileReason(DeviceType type) {
+    if (!chosenFile) {
+        return I18Manager::getStringOr("txtFirmwareChooseFile", "Choose a firmware file for this device first (%1).")
+            .arg(extensionsText(type));
+    }
+    if (chosenFile->binary != formatFor(type).binary) {
+        return wrongFileText(type);
+    }
+    const bool empty = chosenFile->binary ? communication::fwData.isEmpty()
+                                          : linesToSend(communication::fwList).isEmpty();
+    if (empty) {
+        return I18Manager::getStringOr("txtFirmwareEmptyFile",
+                                       "The chosen firmware file is empty. Choose a firmware file for this device (%1).")
+            .arg(extensionsText(type));
+    }
+    return {};
+}
+
+} // namespace firmware

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/app_error.h"
+#include "link/device_types.h"
+
+#include <QString>
+#include <optional>
+
+// The firmware file chosen on the update tab and the checks before an update starts.
+// Module state; UI thread.
+namespace firmware {
+
+struct ChosenFile {
+    QString path;
+    QString name;    // file name without the folder
+    qint64 size = 0; // bytes
+    bool binary = false;
+};
+
+// Nothing until a file was read; the contents are in communication::fwData or fwList.
+extern std::optional<ChosenFile> chosenFile;
+
+// Why a firmware file cannot be used; the message is the user's (language text).
+class FirmwareFileError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// "*.EFW" or "*.FW, *.FW2, *.doc": the files a kind takes.
+QString extensionsText(DeviceType type);
+
+// Reads a firmware file: into fwData for an extension of the binary format, into fwList for
+// one of the text format (which must then be UTF-8 text; each character becomes one byte). Sets chosenFile and fwPosition 0. Throws
+// FirmwareFileError when the file cannot be read, is larger than 1 MiB, has no firmware
+// extension or is not text where text is expected; chosenFile is then cleared.
+void loadFirmwareFile(const QString& path);
+
+// The platform's file chooser for the extensions of the connected kind, then loadFirmwareFile.
+// Cancelling changes nothing; a file that cannot be used is cleared and shown in an alert.
+void getAndUpload();
+
+// Empty when the chosen file suits the kind; else what the user must choose (language text).
+QString unsuitableFileReason(DeviceType type);
+
+} // namespace firmware

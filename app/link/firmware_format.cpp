@@ -1,0 +1,76 @@
+#include "link/firmware_format.h"
+
+#include "build_settings.h"
+#include "link/frames.h"
+
+#include <stdexcept>
+
+namespace firmware {
+
+namespace {
+
+const std::vector<FirmwareFormat>& formats() {
+    static const std::vector<FirmwareFormat> table{
+    {{DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN}, true, {"EFW"}, 230400, 30, false},
+    {{DeviceType::PAGER_NEXT_GEN}, true, {"EFW"}, 230400, 2000, true},
+    {{DeviceType::NONE, DeviceType::RECEIVER, DeviceType::REPEATER, DeviceType::PAGER},
+     false,
+     {"FW", "FW2", "doc"},
+     115200,
+     0,
+     false},
+    };
+    return table;
+}
+
+} // namespace
+
+const FirmwareFormat& formatFor(DeviceType type) {
+    const FirmwareFormat* format = findForDeviceType(formats(), type);
+    return format != nullptr ? *format : formats().back();
+}
+
+QByteArray buildBlock(int blockNo, const QByteArray& data, qsizetype offset) {
+    if (offset < 0 || offset >= data.size()) {
+        throw std::out_of_range("a firmware block must start inside the data");
+    }
+    const quint8 number = static_cast<quint8>(blockNo & 0xFF);
+    QByteArray block;
+    block.reserve(blockLength);
+    block.append(SOH);
+    block.append(static_cast<char>(number));
+    block.append(static_cast<char>(255 - number));
+    block.append(data.mid(offset, blockDataSize).leftJustified(blockDataSize, erasedByte));
+    const QByteArray crc = frames::crc16(block.mid(3, blockDataSize)); // low byte first
+    block.append(crc.at(1));
+    block.append(crc.at(0));
+    return block;
+}
+
+QString handshakeLine() { return ':' + QString::fromLatin1(buildSettings::firmwareHandshakeDigits) + '\r'; }
+
+QList<QByteArray> splitLines(const QByteArray& text) { return text.split('\n'); }
+
+QList<QByteArray> linesToSend(const QList<QByteArray>& lines) {
+    QList<QByteArray> sent = lines;
+    if (!sent.isEmpty() && sent.last().isEmpty()) {
+        sent.removeLast();
+    }
+    for (QByteArray& line : sent) {
+        if (!line.endsWith('\r')) {
+            line.append('\r');
+        }
+    }
+    return sent;
+}
+
+char firstAnswer(const QByteArray& chunk) {
+    for (const char b : chunk) {
+        if (b == ACK || b == ACK_ALT || b == NAK || b == CAN) {
+            return b == ACK_ALT ? ACK : b;
+        }
+    }
+    return 0;
+}
+
+} // namespace firmware

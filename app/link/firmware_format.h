@@ -1,0 +1,57 @@
+#pragma once
+
+#include "link/device_types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// How firmware reaches a device's boot loader: binary blocks for the "Next Gen." kinds, text
+// lines after a handshake line for the others. Pure: no port, no dialog.
+namespace firmware {
+
+// Answers of the boot loader, one byte each.
+inline constexpr char SOH = 1;
+inline constexpr char ACK = 6;
+inline constexpr char ACK_ALT = 3; // some boot loaders acknowledge with ETX
+inline constexpr char NAK = 21;
+inline constexpr char CAN = 24;
+
+inline constexpr int blockDataSize = 64;
+inline constexpr int blockLength = 69; // SOH, number, complement, 64 data bytes, CRC high, CRC low
+inline constexpr char erasedByte = static_cast<char>(0xFF); // fills the last block (erased flash)
+inline constexpr qint64 maximumFileSize = 1024 * 1024;
+
+struct FirmwareFormat {
+    std::vector<DeviceType> types;
+    bool binary;
+    QStringList extensions; // offered by the file chooser, compared without case
+    int baudRate;           // of the boot loader
+    int settleMs;           // after switching the port to baudRate, before the first send
+    bool reopensPort;       // the boot loader comes back as a new port (opened after settleMs)
+};
+
+// The format of a device kind; NONE and unknown kinds take the text format.
+const FirmwareFormat& formatFor(DeviceType type);
+
+// Block number n (counted from 1; its low 8 bits are sent) with the 64 bytes of data from
+// offset; bytes past the end of data are erasedByte. Throws std::out_of_range when offset is
+// not inside data.
+QByteArray buildBlock(int blockNo, const QByteArray& data, qsizetype offset);
+
+// ":" + the build's handshake digits + carriage return, 88 characters.
+QString handshakeLine();
+
+// Text split at every line feed; each line keeps a carriage return that stood before it.
+QList<QByteArray> splitLines(const QByteArray& text);
+// The lines a text update sends: all of them, without a last one that is empty (the text after
+// a final line feed); a line that lacks its closing carriage return gets one, so the boot loader
+// sees where each line ends.
+QList<QByteArray> linesToSend(const QList<QByteArray>& lines);
+
+// The answer a binary boot loader gave in a chunk: the first ACK, NAK or CAN byte, or 0.
+char firstAnswer(const QByteArray& chunk);
+
+} // namespace firmware

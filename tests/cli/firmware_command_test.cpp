@@ -1,0 +1,65 @@
+#include "cli_runner.h"
+#include "test_support.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FirmwareCase {
+    const char* name;
+    const char* kind;
+    const char* file;
+    QByteArray contents;
+    const char* fault;
+    int status;
+    const char* output; // a regular expression for standard output (success) or standard error
+    QByteArray received; // what the boot loader wrote, for a success
+};
+
+class CliFirmware : public testing::TestWithParam<FirmwareCase> {};
+
+QByteArray ramp(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i * 31 + 7);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_P(CliFirmware, SendsTheFileAndSucceedsOnlyWhenTheBootLoaderTookAll) {
+    const FirmwareCase& c = GetParam();
+    TemporaryDocuments documents;
+    const QString in = documents.path() + "/" + c.file;
+    const QString received = documents.path() + "/received";
+    writeFileBytes(in, c.contents);
+    QStringList arguments{"firmware", "--in", in, "--simulate", c.kind, "--sim-firmware", received};
+    if (*c.fault != '\0') {
+        arguments << "--sim-fault" << c.fault;
+    }
+    const CliResult result = runCli(arguments);
+    EXPECT_EQ(result.status, c.status) << result.err.toStdString();
+    const QString& shown = c.status == 0 ? result.out : result.err;
+    EXPECT_TRUE(QRegularExpression(c.output).match(shown).hasMatch()) << shown.toStdString();
+    if (c.status == 0) {
+        EXPECT_EQ(readFileBytes(received), c.received);
+        EXPECT_TRUE(result.err.contains("updating 100%")) << result.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndFaults, CliFirmware,
+    testing::Values(
+        FirmwareCase{"binary", "receiver-next", "new.EFW", ramp(130), "", 0,
+                     R"(^\{"kind":"RECEIVER_NEXT_GEN","bytes":130,"blocks":3,"resends":0,"ms":\d+\}\n$)",
+                     ramp(130).leftJustified(192, static_cast<char>(0xFF))},
+        FirmwareCase{"nak", "repeater-next", "new.EFW", ramp(128), "fw-nak:2", 0,
+                     R"("blocks":2,"resends":1,)", ramp(128)},
+        FirmwareCase{"text", "receiver", "new.FW", ":A\r\n:B\r\n", "", 0,
+                     R"(^\{"kind":"RECEIVER","bytes":8,"lines":2,"resends":0,"ms":\d+\}\n$)", ":A\r:B\r"},
+        FirmwareCase{"refused", "receiver-next", "new.EFW", ramp(300), "fw-can:2", 1, "refused", {}},
+        FirmwareCase{"wrongFormat", "receiver", "new.EFW", ramp(64), "", 1, "no firmware file", {}},
+        FirmwareCase{"missing", "receiver", "missing.txt", ramp(64), "", 1, "no firmware file", {}}),
+    [](const testing::TestParamInfo<FirmwareCase>& caseInfo) { return std::string(caseInfo.param.name); });

@@ -1,0 +1,287 @@
+#include "firmware_fixture.h"
+#include "link/firmware_format.h"
+#include "link/frames.h"
+#include "model/link_commands.h"
+
+#include <gtest/gtest.h>
+
+using namespace communication;
+
+namespace {
+
+struct BinaryCase {
+    int code;
+    int size;
+};
+
+class BinaryUpdate : public testing::TestWithParam<BinaryCase> {};
+
+} // namespace
+
+TEST_P(BinaryUpdate, TheBootLoaderReceivesEveryByteAndTheConnectionEnds) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(GetParam().code));
+    const QByteArray data = countingBytes(GetParam().size);
+    ASSERT_TRUE(fw.start("new.EFW", data));
+    ASSERT_TRUE(fw.runToEnd());
+
+    EXPECT_EQ(fw.received(), filledToBlocks(data));
+    EXPECT_EQ(fw.device->bootLoader()->taken(), (data.size() + 63) / 64);
+    EXPECT_EQ(fw.finished, 1);
+    EXPECT_EQ(fw.link.endings, QStringList{QString()});
+    EXPECT_EQ(fw.link.dialogs->alerts.size(), 1) << "the finished message only";
+    EXPECT_DOUBLE_EQ(fwProgress, 1.0);
+    EXPECT_FALSE(fwRawMode);
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(_port && _port->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(SizesAndKinds, BinaryUpdate,
+                         testing::Values(BinaryCase{8, 128}, BinaryCase{8, 64 * 3 + 1}, BinaryCase{10, 64 * 5 + 2},
+                                         BinaryCase{7, 64 * 2 + 63}, BinaryCase{9, 64 * 257 + 10}),
+                         [](const testing::TestParamInfo<BinaryCase>& caseInfo) {
+                             return "code" + std::to_string(caseInfo.param.code) + "_" + std::to_string(caseInfo.param.size);
+                         });
+
+TEST(FirmwareUpdate, TheFirstBlockFollowsHalfASecondAfterTheSwitchTo230400Baud) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8));
+    const qint64 pressedMs = fw.link.clock.nowMs();
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(128)));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwRawMode; }, 1000));
+    const qint64 enteredMs = fw.link.clock.nowMs();
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 1; }, 2000));
+    // 30 ms for the boot loader to settle, then the 500 ms pause.
+    EXPECT_GE(fw.link.clock.nowMs() - enteredMs, 530);
+    EXPECT_LE(fw.link.clock.nowMs() - enteredMs, 540);
+    EXPECT_LT(enteredMs - pressedMs, 100);
+    ASSERT_TRUE(fw.runToEnd());
+    EXPECT_EQ(fwBlockNo, 2);
+    EXPECT_EQ(fwPosition, 128);
+}
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    int code;
+    const char* file;
+    const char* fileText;
+    const char* received; // by the boot loader, after the handshake
+    int lines;
+};
+
+class TextUpdate : public testing::TestWithParam<TextCase> {};
+
+} // namespace
+
+TEST_P(TextUpdate, GoesLineByLineAfterTheHandshake) {
+    const TextCase& c = GetParam();
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(c.code));
+    ASSERT_TRUE(fw.start(c.file, c.fileText));
+    ASSERT_TRUE(fw.runToEnd());
+    EXPECT_EQ(fw.received(), c.received);
+    EXPECT_EQ(fw.device->bootLoader()->taken(), c.lines);
+    EXPECT_EQ(fw.finished, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TextUpdate,
+    testing::Values(TextCase{"finalLineFeed", 3, "new.FW", ":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n",
+                             ":10000000AA\r:10001000BB\r:00000001FF\r", 3},
+                    TextCase{"noFinalLineFeed", 4, "new.FW2", ":A\n:B\n:C", ":A\r:B\r:C\r", 3},
+                    TextCase{"pager", 1, "new.doc", ":A\r\n", ":A\r", 1}),
+    [](const testing::TestParamInfo<TextCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+class NakedBlock : public testing::TestWithParam<int> {};
+
+TEST_P(NakedBlock, ANakResendsTheSameBlockWhereverItFalls) {
+    FirmwareFixture fw;
+    sim::SimFaults faults;
+    faults.firmwareNakBlock = GetParam();
+    ASSERT_TRUE(fw.connectTo(8, faults));
+    const QByteArray data = countingBytes(64 * 5);
+    ASSERT_TRUE(fw.start("new.EFW", data));
+    ASSERT_TRUE(fw.runToEnd());
+    EXPECT_EQ(fw.received(), data);
+    EXPECT_EQ(fwResends, 1);
+    EXPECT_EQ(fw.finished, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, NakedBlock, testing::Values(1, 2, 5));
+
+TEST(FirmwareUpdate, ASilentBootLoaderGetsTheBlockThreeTimesMoreThenCanAndAnAlert) {
+    FirmwareFixture fw;
+    sim::SimFaults faults;
+    faults.firmwareSilentAfter = 2;
+    ASSERT_TRUE(fw.connectTo(10, faults));
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 4)));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 3; }, 5000));
+    const qint64 thirdSentMs = fw.link.clock.nowMs();
+    ASSERT_TRUE(fw.runToEnd());
+    // Three resends 5 s apart, then 5 s more before it gives up.
+    EXPECT_NEAR(fw.link.clock.nowMs() - thirdSentMs, 4 * 5000, 50);
+    fw.link.clock.advance(10); // the CAN bytes on the wire
+    EXPECT_EQ(fwResends, 3);
+    EXPECT_EQ(fw.finished, 0);
+    EXPECT_TRUE(fw.device->bootLoader()->cancelled()) << "CAN reached the boot loader";
+    ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("did not finish"));
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(fw.link.console.contains("Firmware update finished!"));
+}
+
+class CancelledUpdate : public testing::TestWithParam<int> {};
+
+TEST_P(CancelledUpdate, CanFromTheBootLoaderIsARefusalNeverSuccess) {
+    const int code = GetParam();
+    FirmwareFixture fw;
+    sim::SimFaults faults;
+    faults.firmwareCancelAfter = 1;
+    ASSERT_TRUE(fw.connectTo(code, faults));
+    const bool binary = code == 8;
+    ASSERT_TRUE(binary ? fw.start("new.EFW", countingBytes(64 * 3)) : fw.start("new.FW", ":A\r\n:B\r\n:C\r\n"));
+    ASSERT_TRUE(fw.runToEnd());
+    EXPECT_EQ(fw.finished, 0);
+    ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("refused"));
+    EXPECT_TRUE(fw.link.console.contains("Error in Firmware Update!"));
+    EXPECT_FALSE(fw.link.console.contains("Firmware update finished!"));
+    EXPECT_FALSE(mainModule::connectionActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryAndText, CancelledUpdate, testing::Values(8, 3));
+
+TEST(FirmwareUpdate, ADeviceThatNeverEntersItsUpdateModeIsReportedAfterFiveSeconds) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8));
+    fw.device->setFaults({true}); // silent from now on
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64)));
+    const qint64 startMs = fw.link.clock.nowMs();
+    ASSERT_TRUE(fw.runToEnd());
+    EXPECT_NEAR(fw.link.clock.nowMs() - startMs, 5000, 50);
+    ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("did not enter its update mode"));
+    EXPECT_EQ(fw.device->bootLoader()->taken(), 0);
+}
+
+namespace {
+
+struct RefusalCase {
+    const char* name;
+    int code;
+    const char* file; // nullptr: no file chosen
+    QByteArray contents;
+    const char* alert;
+};
+
+class RefusedUpdate : public testing::TestWithParam<RefusalCase> {};
+
+} // namespace
+
+TEST_P(RefusedUpdate, AnAlertSaysWhatToChooseNothingIsSentAndTheConnectionStays) {
+    const RefusalCase& c = GetParam();
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(c.code));
+    const bool started = c.file ? fw.start(c.file, c.contents) : startFirmwareUpdate();
+    EXPECT_FALSE(started);
+    fw.link.clock.advance(2000);
+    ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains(c.alert)) << fw.link.dialogs->alerts.first().toStdString();
+    EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
+    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_GT(fw.device->receivedCount(frames::CMD_ALIVE), 2) << "the keep-alive goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RefusedUpdate,
+    testing::Values(RefusalCase{"noFile", 8, nullptr, {}, "Choose a firmware file"},
+                    RefusalCase{"textForNextGen", 8, "text.FW", ":A\r\n", "no firmware file for this device"},
+                    RefusalCase{"binaryForOlder", 3, "binary.EFW", countingBytes(64), "no firmware file for this device"},
+                    RefusalCase{"emptyBinary", 8, "empty.EFW", {}, "is empty"},
+                    RefusalCase{"emptyText", 3, "empty.FW", "", "is empty"}),
+    [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
+    FirmwareFixture fw;
+    const QString tooLarge = fw.writeFile("large.EFW", QByteArray(1024 * 1024 + 1, 'x'));
+    const QString binaryAsText = fw.writeFile("binary.FW", countingBytes(300));
+    const QString otherType = fw.writeFile("image.bin", countingBytes(64));
+    const QString beyondOneByte = fw.writeFile("euro.FW", QString(":A\u20AC\r\n").toUtf8());
+    for (const QString& path :
+         {tooLarge, binaryAsText, otherType, beyondOneByte, fw.folder.filePath("missing.EFW")}) {
+        EXPECT_THROW(firmware::loadFirmwareFile(path), firmware::FirmwareFileError) << path.toStdString();
+        EXPECT_FALSE(firmware::chosenFile);
+    }
+    firmware::loadFirmwareFile(fw.writeFile("exact.efw", QByteArray(1024 * 1024, 'x')));
+    ASSERT_TRUE(firmware::chosenFile);
+    EXPECT_EQ(firmware::chosenFile->size, 1024 * 1024);
+    EXPECT_EQ(firmware::chosenFile->name, "exact.efw");
+
+    firmware::loadFirmwareFile(fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
+    EXPECT_EQ(fwList, (QList<QByteArray>{":\xE9\r", ":B"})) << "one byte a character";
+}
+
+TEST(FirmwareUpdate, BreakSendsCanToTheBootLoaderAndSavesAndLearningWaitMeanwhile) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8));
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 40)));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 10; }, 5000));
+    saveProgrammingData();
+    linkCommands::sendLearnCommand(5);
+    EXPECT_FALSE(startFirmwareUpdate()) << "a second press while it runs";
+    fw.link.clock.advance(5);
+    EXPECT_EQ(fw.link.state(), SerialStates::COMSTATE_WAIT_SEND_FWUPDATE);
+
+    disconnect(); // the break button
+    fw.link.clock.advance(100);
+    EXPECT_TRUE(fw.device->bootLoader()->cancelled());
+    EXPECT_EQ(fw.device->receivedCount(frames::CMD_SET_DATA), 0);
+    EXPECT_EQ(fw.device->receivedCount(frames::CMD_LEARN), 0);
+    EXPECT_EQ(fw.finished, 0);
+    EXPECT_FALSE(fwRawMode);
+    EXPECT_EQ(fw.link.endings, QStringList{QString()});
+}
+
+TEST(FirmwareUpdate, ThePagerPortIsClosedBeforeItIsOpenedAgain) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(7));
+    const std::weak_ptr<SerialPort> oldPort = _port;
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 2)));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return _port != oldPort.lock(); }, 5000));
+    EXPECT_TRUE(!oldPort.lock() || !oldPort.lock()->isOpen());
+    ASSERT_TRUE(fw.runToEnd());
+    EXPECT_EQ(fw.finished, 1);
+    EXPECT_EQ(fw.received(), countingBytes(64 * 2));
+}
+
+TEST(FirmwareUpdate, APagerPortThatCannotBeOpenedAgainIsReported) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(7));
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 2)));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwRawMode; }, 1000));
+    sim::installSimulatedPorts().addUnopenablePort("SIM1"); // the boot loader's port
+    ASSERT_TRUE(fw.runToEnd());
+    ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("could not be opened again"));
+    EXPECT_EQ(fw.finished, 0);
+}
+
+class LargeUpdate : public testing::TestWithParam<int> {};
+
+// Stop-and-wait: 70 bytes on the wire per block, the 500 ms pause, the device's latency per block.
+TEST_P(LargeUpdate, SixtyFourKibibytesTakeTheirWireTimeWithinFifteenPercent) {
+    const int latencyMs = GetParam();
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8, {}, latencyMs));
+    ASSERT_TRUE(fw.start("big.EFW", countingBytes(64 * 1024)));
+    const qint64 startMs = fw.link.clock.nowMs();
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fw.finished > 0; }, 60000));
+    const double wireMs = 1024 * 70 * 10000.0 / 230400;
+    const double limitMs = wireMs + 500 + 1024.0 * latencyMs;
+    EXPECT_LE(fw.link.clock.nowMs() - startMs, 1.15 * limitMs);
+    EXPECT_EQ(fw.received(), countingBytes(64 * 1024));
+}
+
+INSTANTIATE_TEST_SUITE_P(Latency, LargeUpdate, testing::Values(0, 16));
