@@ -12,3 +12,4 @@ int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
 int runDiffCommand(const QStringList& arguments);
 int runBackupsCommand(const QStringList& arguments);
+int runReportCommand(const QStringList& arguments);

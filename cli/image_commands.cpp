@@ -3,10 +3,13 @@
 #include "cli/image_json.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
+#include "core/file_io.h"
 #include "device/programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
+#include "sim/default_images.h"
+#include "ui/transmitter_report.h"
 
 #include <QFile>
 
@@ -26,19 +29,24 @@ struct ImageRequest {
     const ImageJson* json;
 };
 
-// Takes --kind, --serial and --language and loads the language.
+// Takes --kind, --serial and --language and loads the language. The request's json is nullptr
+// for a kind the decode and encode commands do not handle yet.
 ImageRequest takeImageOptions(QStringList& arguments) {
     const int code = takeKindOption(arguments);
     const DeviceIdentity identity = identityForCode(code);
     communication::serialNumber = takeOption(arguments, "--serial");
     loadLanguageOption(arguments);
-    const ImageJson* json = imageJsonFor(identity.type);
-    if (json == nullptr) {
+    return {code, identity, imageJsonFor(identity.type)};
+}
+
+// The JSON form of the request's kind; CommandFailure when the commands do not handle it yet.
+const ImageJson& jsonOf(const ImageRequest& request) {
+    if (request.json == nullptr) {
         throw CommandFailure(QString("images of kind %1 cannot be decoded yet")
-                                 .arg(deviceTypeKey(identity.type))
+                                 .arg(deviceTypeKey(request.identity.type))
                                  .toStdString());
     }
-    return {code, identity, json};
+    return *request.json;
 }
 
 // Identifies the device kind and decodes the file as the program does after reading a device.
@@ -60,6 +68,14 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
     displayProgramming(image);
 }
 
+void writeOutput(const QString& path, const QByteArray& bytes) {
+    try {
+        writeFileAtomically(path, bytes);
+    } catch (const FileError& error) {
+        throw CommandFailure(QString("cannot write %1").arg(QString::fromUtf8(error.what())).toStdString());
+    }
+}
+
 } // namespace
 
 int runDecodeCommand(const QStringList& arguments) {
@@ -68,8 +84,9 @@ int runDecodeCommand(const QStringList& arguments) {
     if (rest.size() != 1) {
         throw UsageError("decode needs exactly one FILE");
     }
+    const ImageJson& json = jsonOf(request);
     decodeImageFile(request, rest.first());
-    standardOutput() << request.json->toJson() << '\n';
+    standardOutput() << json.toJson() << '\n';
     return 0;
 }
 
@@ -82,17 +99,36 @@ int runEncodeCommand(const QStringList& arguments) {
     if (base.isEmpty() || edit.isEmpty() || out.isEmpty() || !rest.isEmpty()) {
         throw UsageError("encode needs --kind, --base, --json and --out");
     }
+    const ImageJson& json = jsonOf(request);
     decodeImageFile(request, base);
-    request.json->applyEdit(readJsonEdit(edit));
+    json.applyEdit(readJsonEdit(edit));
     QByteArray encoded;
     try {
-        encoded = request.json->encode(communication::programData);
+        encoded = json.encode(communication::programData);
     } catch (const AppError& error) {
         throw CommandFailure(error.what());
     }
-    QFile file(out);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(encoded) != encoded.size()) {
-        throw CommandFailure("cannot write " + out.toStdString());
+    writeOutput(out, encoded);
+    return 0;
+}
+
+int runReportCommand(const QStringList& arguments) {
+    QStringList rest = arguments;
+    const QString out = takeOption(rest, "--out");
+    const ImageRequest request = takeImageOptions(rest);
+    if (out.isEmpty() || rest.size() != 1) {
+        throw UsageError("report needs --kind, one FILE and --out");
     }
+    if (!hasTransmitterReport(request.identity.type)) {
+        throw CommandFailure(QString("a %1 has no transmitter list").arg(deviceTypeKey(request.identity.type)).toStdString());
+    }
+    decodeImageFile(request, rest.first());
+    QByteArray pdf;
+    try {
+        pdf = _generatePdf();
+    } catch (const AppError& error) {
+        throw CommandFailure(error.what());
+    }
+    writeOutput(out, pdf);
     return 0;
 }

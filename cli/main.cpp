@@ -5,8 +5,11 @@
 #include "core/error_guard.h"
 #include "core/platform_services.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -52,10 +55,26 @@ int runCommand(QStringList arguments) {
     throw UsageError("unknown command " + name.toStdString());
 }
 
+// The report draws text, whose fonts need a GUI application; it never opens a window, so it
+// runs on the offscreen platform unless the caller chose another. Every other command makes do
+// with a core application.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    const bool drawsText = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "report") == 0;
+    });
+    if (!drawsText) {
+        return std::make_unique<GuardedApplication<QCoreApplication>>(argc, argv);
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return std::make_unique<GuardedApplication<QGuiApplication>>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    GuardedApplication<QCoreApplication> application(argc, argv);
+    const auto application = makeApplication(argc, argv);
     platform::registerDocumentsFolder(std::make_unique<platform::StandardDocumentsFolder>());
 
     QStringList arguments = QCoreApplication::arguments();

@@ -1,5 +1,6 @@
 #include "cli/receiver_json.h"
 
+#include "cli/choice_json.h"
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
 #include "core/main_state.h"
@@ -101,35 +102,10 @@ const std::array<NumberSetting, 4> numberSettings{{
     {"walkInDelay", walkInDelayController, getWalkInDelay},
 }};
 
-template <typename Choice, size_t N> struct ChoiceSetting {
-    const char* key;
-    Choice* value;
-    std::array<const char*, N> names; // in the enumeration's order
-};
-
 const ChoiceSetting<OnOffButton, 3> onOffSetting{
     "onOffButton", &_onOffButton, {"onOff", "cantTurnOff", "pushTime"}};
 const ChoiceSetting<GreenLedButton, 2> greenSetting{"greenLed", &_greenLedOnOffButton, {"ledOn", "ledOff"}};
 const ChoiceSetting<RedLedButton, 2> redSetting{"redLed", &_redLedButton, {"ledOnBuzzer", "ledOnConfirm"}};
-
-template <typename Choice, size_t N> QString choiceName(const ChoiceSetting<Choice, N>& setting) {
-    return setting.names.at(static_cast<size_t>(*setting.value));
-}
-
-template <typename Choice, size_t N>
-bool applyChoice(const ChoiceSetting<Choice, N>& setting, const QString& key, const QJsonValue& value) {
-    if (key != setting.key) {
-        return false;
-    }
-    const QString name = jsonText(value, "settings", key);
-    for (size_t i = 0; i < N; ++i) {
-        if (name == setting.names[i]) {
-            *setting.value = static_cast<Choice>(i);
-            return true;
-        }
-    }
-    throw CommandFailure(QString("settings: %1 cannot be \"%2\"").arg(key, name).toStdString());
-}
 
 QString transmitterJson(int index, const Transmitter& record) {
     OrderedJsonObject object;
@@ -214,21 +190,14 @@ QString receiverToJson() {
 
 void applyReceiverEdit(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
-        const QString key = it.key();
-        if (key == "kind") {
-            if (it.value().toString() != deviceTypeKey(communication::currentDeviceType)) {
-                throw CommandFailure("kind: the edit is for " + it.value().toString().toStdString());
-            }
-        } else if (key == "deviceName") {
-            devNameController().setText(jsonText(it.value(), "deviceName", key));
-        } else if (key == "settings") {
-            applySettings(it.value().toObject());
-        } else if (key == "transmitters") {
-            for (const QJsonValue& transmitter : it.value().toArray()) {
-                applyTransmitter(transmitter.toObject());
-            }
-        } else {
-            throw CommandFailure("unknown key " + key.toStdString());
+        if (applyCommonEditMember(it.key(), it.value(), devNameController(), applySettings)) {
+            continue;
+        }
+        if (it.key() != "transmitters") {
+            throw CommandFailure("unknown key " + it.key().toStdString());
+        }
+        for (const QJsonValue& transmitter : it.value().toArray()) {
+            applyTransmitter(transmitter.toObject());
         }
     }
 }

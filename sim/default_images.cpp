@@ -81,9 +81,18 @@ struct LogEntry {
     int hour, minute, second, year, month, day, transmitter, flags;
 };
 
-constexpr std::array<LogEntry, 6> pagerLogbook{{
-    {21, 4, 11, 26, 2, 27, 0, 0x80},  {21, 6, 40, 26, 2, 27, 0, 0x00}, {2, 15, 3, 26, 2, 28, 2, 0x86},
-    {2, 17, 58, 26, 2, 28, 2, 0x06}, {8, 0, 0, 26, 3, 1, 0, 0x49},   {8, 30, 12, 26, 3, 1, 0, 0x8D},
+// Every event code once: transmitter events (codes 0..8 and 14) as alarm and restore, one with
+// the low-battery bit; the pager's battery at 20 % and 10 %; power down, supervision, power up.
+constexpr std::array<LogEntry, 26> pagerLogbook{{
+    {21, 4, 11, 26, 2, 27, 0, 0x80},  {21, 6, 40, 26, 2, 27, 0, 0x00},  {22, 10, 5, 26, 2, 27, 1, 0x81},
+    {22, 12, 0, 26, 2, 27, 1, 0x01},  {23, 1, 30, 26, 2, 27, 5, 0x82},  {23, 3, 2, 26, 2, 27, 5, 0x02},
+    {0, 45, 9, 26, 2, 28, 4, 0x83},   {0, 47, 15, 26, 2, 28, 4, 0x03},  {1, 5, 0, 26, 2, 28, 1, 0x84},
+    {1, 6, 12, 26, 2, 28, 1, 0x04},   {1, 30, 44, 26, 2, 28, 3, 0x85},  {1, 31, 2, 26, 2, 28, 3, 0x05},
+    {2, 15, 3, 26, 2, 28, 2, 0x86},   {2, 17, 58, 26, 2, 28, 2, 0x06},  {3, 0, 20, 26, 2, 28, 3, 0x87},
+    {3, 2, 11, 26, 2, 28, 3, 0x07},   {4, 40, 0, 26, 2, 28, 4, 0x88},   {4, 41, 30, 26, 2, 28, 4, 0x08},
+    {5, 12, 7, 26, 2, 28, 5, 0x8E},   {5, 13, 50, 26, 2, 28, 5, 0x0E},  {6, 20, 0, 26, 2, 28, 0, 0xC0},
+    {8, 0, 0, 26, 3, 1, 0, 0x49},     {8, 2, 0, 26, 3, 1, 0, 0x4A},     {8, 10, 0, 26, 3, 1, 0, 0x0B},
+    {8, 29, 40, 26, 3, 1, 0, 0x8C},   {8, 30, 12, 26, 3, 1, 0, 0x8D},
 }};
 constexpr int logbookOffset = 4222;
 constexpr int logEntryLength = 8;

@@ -5,6 +5,8 @@
 #include "image/pager_layout.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
+#include "image/repeater_codec.h"
+#include "image/repeater_layout.h"
 #include "model/transmitter.h"
 
 #include <array>
@@ -15,6 +17,11 @@ int receiverSlots() {
     return receiverLayout::slotCount;
 }
 
+// Repeaters keep no transmitters, so no learn report addresses a slot of theirs.
+int noSlots() {
+    return 0;
+}
+
 int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
@@ -23,7 +30,7 @@ void decodePagerLogbook(const QByteArray& image, const DeviceFacts& device) {
     displayLogInformation(image, device.serialNumber, communication::pagerTransmitterCount);
 }
 
-const std::array<ImageKind, 2> kinds{{
+const std::array<ImageKind, 3> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      decodeReceiverImage,
      nullptr,
@@ -44,6 +51,16 @@ const std::array<ImageKind, 2> kinds{{
      nullptr,
      nullptr,
      pagerLayout::layout},
+    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
+     decodeRepeaterImage,
+     nullptr,
+     encodeRepeaterImage,
+     nullptr,
+     noSlots,
+     LearnCheck::records,
+     nullptr,
+     nullptr,
+     repeaterLayout::layout},
 }};
 
 } // namespace

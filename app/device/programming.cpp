@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "core/scheduler.h"
+#include "core/window_refresh.h"
 #include "core/setting_switches.h"
 #include "device/backups.h"
 #include "device/device_image.h"
@@ -116,14 +117,11 @@ void displayProgramming(const QByteArray& data) {
 
 void openProgrammingImage(const QByteArray& image) {
     if (image.size() != communication::programDataSize) {
-        throw AppError(I18Manager::getStringOr("txtWrongImageSize", "The file does not fit the connected device:") +
-                       QString(" %1 / %2 bytes").arg(image.size()).arg(communication::programDataSize));
+        throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
     }
     communication::programData = image;
     displayProgramming(image);
-    if (communication::refreshCallback) {
-        communication::refreshCallback();
-    }
+    windowRefresh::request();
 }
 
 bool canSaveProgramming() {

@@ -7,8 +7,13 @@
 #include "i18n/i18n_manager.h"
 #include "link/serial_trace.h"
 #include "link/startup_watchdog.h"
+#include "ui/file_actions.h"
 #include "ui/my_home_page.h"
+#include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_repeater_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/update_tab.h"
 #include "ui/transmitters_tab.h"
 
@@ -31,6 +36,11 @@ QMainWindow* startApp() {
         }
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerRepeaterSettingsPage();
+        registerPrintPage();
+        registerFileActions();
+        registerPagerSettingsPage();
+        registerLogbookPage();
         registerUpdatePage();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());

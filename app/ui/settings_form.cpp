@@ -1,6 +1,7 @@
 #include "ui/settings_form.h"
 
 #include "i18n/i18n_manager.h"
+#include "ui/page_header.h"
 #include "ui/text_binding.h"
 
 #include <QAbstractButton>
@@ -9,21 +10,26 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QValidator>
 
 namespace {
 
 constexpr const char* textKeyProperty = "textKey";
+constexpr const char* textSuffixProperty = "textSuffix";
 constexpr int boxMargin = 14;
 constexpr int boxSpacing = 6;
+constexpr int nameFieldWidth = 130;
+constexpr int deviceNameBytes = 16; // the device keeps 16 bytes of UTF-8
 
 void showKeyedText(QWidget* widget) {
     const QVariant key = widget->property(textKeyProperty);
     if (!key.isValid()) {
         return;
     }
-    const QString text = I18Manager::getString(key.toString());
+    const QString text = I18Manager::getString(key.toString()) + widget->property(textSuffixProperty).toString();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -35,8 +41,9 @@ void showKeyedText(QWidget* widget) {
 
 } // namespace
 
-void setTextKey(QWidget* widget, const char* key) {
+void setTextKey(QWidget* widget, const char* key, const QString& suffix) {
     widget->setProperty(textKeyProperty, QString::fromLatin1(key));
+    widget->setProperty(textSuffixProperty, suffix);
     showKeyedText(widget);
 }
 
@@ -45,6 +52,17 @@ void retranslate(QWidget* root) {
     for (QWidget* child : root->findChildren<QWidget*>()) {
         showKeyedText(child);
     }
+}
+
+void placeScrollingContent(QWidget* page, QWidget* content, const char* objectName) {
+    auto* area = new QScrollArea;
+    area->setObjectName(QString::fromLatin1(objectName));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea, #%1 { background: white; }").arg(content->objectName()));
+    area->setWidget(content);
+    placeInPageFrame(page, area);
 }
 
 QFrame* settingsBox(const char* objectName) {
@@ -59,13 +77,13 @@ QFrame* settingsBox(const char* objectName) {
     return box;
 }
 
-QLabel* heading(const char* key) {
+QLabel* heading(const char* key, const QString& suffix) {
     auto* label = new QLabel;
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     label->setWordWrap(true);
-    setTextKey(label, key);
+    setTextKey(label, key, suffix);
     return label;
 }
 
@@ -82,13 +100,60 @@ QWidget* emptyLine() {
     return line;
 }
 
+namespace {
+
+// Drops every character that is not a digit, typed or pasted; refuses more than maxDigits.
+class DigitsValidator : public QValidator {
+public:
+    DigitsValidator(int maxDigits, QObject* parent) : QValidator(parent), _maxDigits(maxDigits) {}
+    State validate(QString& input, int& position) const override {
+        QString digits;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            } else if (i < position) {
+                --position;
+            }
+        }
+        input = digits;
+        return digits.size() <= _maxDigits ? Acceptable : Invalid;
+    }
+
+private:
+    int _maxDigits;
+};
+
+// Refuses a name whose UTF-8 form would not fit the device, so nothing typed is cut off when
+// the image is stored.
+class DeviceNameValidator : public QValidator {
+public:
+    DeviceNameValidator(int maxBytes, QObject* parent) : QValidator(parent), _maxBytes(maxBytes) {}
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= _maxBytes ? Acceptable : Invalid;
+    }
+
+private:
+    int _maxBytes;
+};
+
+} // namespace
+
 QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(objectName));
     field->setPlaceholderText(QStringLiteral("Number"));
-    field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maxDigits)), field));
+    field->setValidator(new DigitsValidator(maxDigits, field));
     bindLineEdit(field, controller);
+    return field;
+}
+
+QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes) {
+    auto* field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(objectName));
+    field->setValidator(new DeviceNameValidator(maxBytes, field));
+    setTextKey(field, hintKey);
+    bindNameEdit(field, controller);
     return field;
 }
 
@@ -127,4 +192,24 @@ void RadioGroup::refresh() {
 
 QRadioButton* RadioGroup::button(int value) const {
     return qobject_cast<QRadioButton*>(_group->button(value));
+}
+
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save) {
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("nameBlock"));
+    auto* lines = new QVBoxLayout(block);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(explanation(nameKey));
+    QLineEdit* field = deviceNameField(name, "devNameField", nameKey, deviceNameBytes);
+    field->setFixedWidth(nameFieldWidth);
+    lines->addWidget(field, 0, Qt::AlignLeft);
+    lines->addWidget(emptyLine());
+    auto* saveButton = new QPushButton;
+    saveButton->setObjectName(QString::fromLatin1(saveKey));
+    saveButton->setAutoDefault(false);
+    saveButton->setMinimumWidth(nameFieldWidth);
+    setTextKey(saveButton, saveKey);
+    QObject::connect(saveButton, &QPushButton::clicked, saveButton, save);
+    lines->addWidget(saveButton, 0, Qt::AlignLeft);
+    return block;
 }

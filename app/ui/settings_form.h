@@ -18,21 +18,34 @@ class TextController;
 // the next refresh. UI thread only.
 
 // Remembers the key of a QLabel's or button's caption, or of a QLineEdit's hint, and shows
-// its text.
-void setTextKey(QWidget* widget, const char* key);
+// its text, followed by suffix.
+void setTextKey(QWidget* widget, const char* key, const QString& suffix = {});
 // Shows the current language's text for every keyed widget under root (root included).
 void retranslate(QWidget* root);
+
+// A white scroll area (no frame, no horizontal scroll bar) named objectName around content,
+// placed between the page header and footer of page.
+void placeScrollingContent(QWidget* page, QWidget* content, const char* objectName);
 
 // A framed white box with a vertical layout for its lines.
 QFrame* settingsBox(const char* objectName);
 // A bold caption; a wrapped explanation; an empty line of one text height.
-QLabel* heading(const char* key);
+QLabel* heading(const char* key, const QString& suffix = {});
 QLabel* explanation(const char* key);
 QWidget* emptyLine();
 
-// A field for a whole number: hint "Number", accepts nothing but digits (at most maxDigits),
+// A field for a whole number: hint "Number", drops every character but digits, typed or pasted,
+// and takes at most maxDigits;
 // bound both ways to the controller. Text set by the program is shown as it is.
 QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits);
+// A device name field: hint text of hintKey, bound to the controller without the name's
+// padding, refusing text whose UTF-8 form is longer than maxBytes.
+QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes);
+// The device name block: the caption nameKey, a name field bound to the controller (hint
+// nameKey, 130 pixels wide, refusing names whose UTF-8 form passes the device's 16 bytes), an
+// empty line and the save button (caption and object name saveKey) that runs save.
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save);
+
 // The field with a wrapped text on its right.
 QWidget* fieldWithText(QWidget* field, const char* textKey);
 

@@ -3,6 +3,7 @@
 #include "ui/tab_page.h"
 
 class QBoxLayout;
+class SettingsColumns;
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
@@ -13,9 +14,6 @@ class RadioGroup;
 class SettingsReceiverTab : public TabPage {
     Q_OBJECT
 public:
-    // Page width from which the two columns stand side by side.
-    static constexpr int twoColumnWidth = 760;
-
     explicit SettingsReceiverTab(RedrawCallback redraw, QWidget* parent = nullptr);
 
     void refresh() override;
@@ -28,12 +26,11 @@ private:
     QWidget* onOffButtonBox();
     QWidget* onOffLedBox();
     QWidget* delayTimeBox();
-    QWidget* nameBlock();
     // A radio choice was stored: show it at once and let the window redraw.
     void choiceStored();
     void store();
 
-    QBoxLayout* _columns = nullptr;
+    SettingsColumns* _body = nullptr;
     RadioGroup* _onOffButtons = nullptr;
     RadioGroup* _greenLedButtons = nullptr;
     RadioGroup* _redLedButtons = nullptr;

@@ -148,3 +148,56 @@ TEST(CliImage, KindAndFileSizeAreChecked) {
     }
     EXPECT_TRUE(runCli({"decode", "--kind", "receiver", path}).err.contains("700 bytes"));
 }
+
+TEST(CliImage, ReportWritesTheTransmitterListOfAnImage) {
+    TemporaryDocuments documents;
+    const QString image = documents.path() + "/receiver.bin";
+    const QString report = documents.path() + "/receiver.pdf";
+    writeFileBytes(image, sampleImage());
+    const CliResult result =
+        runCli({"report", "--kind", "receiver", image, "--out", report, "--serial", "RC0042", "--language", "DEUTSCH"});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QByteArray pdf = readFileBytes(report);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(pdf.contains("/Count 1"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 842")) << "landscape";
+
+    const CliResult repeater = runCli({"report", "--kind", "repeater", image, "--out", report});
+    EXPECT_EQ(repeater.status, 1);
+    EXPECT_TRUE(repeater.err.contains("no transmitter list")) << repeater.err.toStdString();
+    EXPECT_EQ(runCli({"report", "--kind", "receiver", image}).status, 2);
+}
+
+TEST(CliImage, RepeaterSettingsDecodeAndEncodeByName) {
+    TemporaryDocuments documents;
+    const QString base = documents.path() + "/repeater.bin";
+    const QString edited = documents.path() + "/edited.bin";
+    QByteArray image(780, char(0x33));
+    fixture::putText(image, 631, 16, " Stairs ");
+    image[647] = 7; // no interval: the first one shows
+    image[648] = 2;
+    image[649] = 0;
+    writeFileBytes(base, image);
+    const QJsonObject decoded = decodeJson(base, "repeater");
+    EXPECT_EQ(decoded["kind"].toString(), "REPEATER");
+    EXPECT_EQ(decoded["deviceName"].toString(), "Stairs");
+    const QJsonObject settings = decoded["settings"].toObject();
+    EXPECT_EQ(settings["messageInterval"].toString(), "sec5");
+    EXPECT_EQ(settings["supervisionBurst"].toString(), "x1");
+    EXPECT_EQ(settings["batteryNotification"].toString(), "on");
+
+    const CliResult result = runCli({"encode", "--kind", "10", "--base", base, "--out", edited, "--json",
+                                     R"({"settings":{"messageInterval":"sec15","batteryNotification":"off"}})"});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    QByteArray expected = image;
+    fixture::putText(expected, 631, 16, "Stairs");
+    expected[647] = 2;
+    expected[648] = 1;
+    expected[649] = 1;
+    EXPECT_EQ(readFileBytes(edited), expected);
+
+    const CliResult wrong = runCli({"encode", "--kind", "4", "--base", base, "--out", edited, "--json",
+                                    R"({"settings":{"messageInterval":"sec25"}})"});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.err.contains("messageInterval cannot be \"sec25\"")) << wrong.err.toStdString();
+}

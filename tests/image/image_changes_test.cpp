@@ -1,6 +1,7 @@
 #include "image/image_changes.h"
 #include "image/pager_layout.h"
 #include "image/receiver_layout.h"
+#include "image/repeater_layout.h"
 #include "sim/default_images.h"
 #include "receiver_fixture.h"
 
@@ -63,6 +64,21 @@ TEST(ImageChanges, APagerEditListsEntriesNamesSettingsAndMenuTextsButNotTheLogbo
     EXPECT_EQ(changes[0].after, "a1b2c3");
     EXPECT_EQ(changes[1].after, "'Room 12 bed'");
     EXPECT_EQ(changes[3].after, "'Beep'");
+}
+
+TEST(ImageChanges, ARepeaterEditListsItsNameAndSettings) {
+    const QByteArray before = sim::defaultsForCode(4).image;
+    QByteArray after = before;
+    after.replace(631, 16, QByteArray("Corridor 2").leftJustified(16, ' '));
+    after[647] = static_cast<char>(before.at(647) ^ 1); // message interval
+    after[700] = static_cast<char>(~before.at(700));    // not used by the program
+    const std::vector<FieldChange> changes = imageChanges(repeaterLayout::layout(), before, after);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].text(),
+              QString("Device name: '%1' -> 'Corridor 2'").arg(decodeFixedText(before.mid(631, 16)).trimmed()));
+    EXPECT_EQ(changes[1].text(), QString("Message interval: %1 -> %2")
+                                     .arg(static_cast<int>(before.at(647)))
+                                     .arg(static_cast<int>(after.at(647))));
 }
 
 TEST(ImageChanges, BytesOutsideTheEncodersFieldsAndTheDevicesOwnStatusAreNoChange) {

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <QTemporaryDir>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace sim;
@@ -94,7 +95,17 @@ TEST(SimulatedDevice, DefaultImagesHoldPlausibleContents) {
     const DeviceDefaults pager = defaultsForCode(7);
     EXPECT_EQ(pager.image.size(), 12287);
     EXPECT_EQ(pager.serialNumber.mid(2, 2), "16") << "the transmitter count of a pager";
-    EXPECT_EQ(pager.image.mid(4222, 2).toHex(), "0006") << "six logbook entries";
+    const int entries = (static_cast<unsigned char>(pager.image[4222]) << 8) | static_cast<unsigned char>(pager.image[4223]);
+    QSet<int> codes;
+    bool alarm = false, restore = false, lowBattery = false;
+    for (int k = 0; k < entries; ++k) {
+        const int flags = static_cast<unsigned char>(pager.image[4224 + 8 * k + 7]);
+        codes.insert(flags & 0x3F);
+        (flags & 0x80 ? alarm : restore) = true;
+        lowBattery |= (flags & 0x40) != 0;
+    }
+    EXPECT_EQ(codes.size(), 15) << "every event code 0..14";
+    EXPECT_TRUE(alarm && restore && lowBattery);
     EXPECT_EQ(defaultsForCode(10).image.mid(631, 16), "Repeater floor 2");
 }
 

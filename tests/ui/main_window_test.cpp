@@ -84,9 +84,9 @@ TEST(MainWindow, RegisteredPageFactoryReplacesThePlaceholder) {
         void refresh() override { ++refreshes; }
         int refreshes = 0;
     };
+    WindowFixture fixture;
     registerPageFactory(PageKind::Logbook,
                         [](const TabPage::RedrawCallback& redraw) { return new CountingPage(redraw); });
-    WindowFixture fixture;
     communication::currentDeviceType = DeviceType::PAGER;
     fixture.redraw();
     auto* logbook = dynamic_cast<CountingPage*>(fixture.window->page(PageKind::Logbook));
@@ -123,11 +123,11 @@ TEST(MainWindow, RedrawsOnce1500MsAfterTheFirstBuild) {
 }
 
 TEST(MainWindow, OpenAndSaveAreGreyAndInertWithoutADevice) {
+    WindowFixture fixture;
     int opened = 0;
     int saved = 0;
     fileMenuHooks::onOpen = [&] { ++opened; };
     fileMenuHooks::onSave = [&] { ++saved; };
-    WindowFixture fixture;
     MainMenu* menu = fixture.window->mainMenu();
     EXPECT_FALSE(menu->openAction()->isEnabled());
     EXPECT_FALSE(menu->saveAction()->isEnabled());

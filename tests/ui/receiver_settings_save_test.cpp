@@ -56,13 +56,7 @@ struct SaveFixture : WindowFixture {
         return page->findChild<T*>(QString::fromLatin1(name));
     }
 
-    void retype(const char* fieldName, const QString& typed) {
-        QLineEdit* field = find(fieldName);
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, typed);
-    }
+    void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
 
     void pressStore() { QTest::mouseClick(find<QPushButton>("frm_store"), Qt::LeftButton); }
     // Store, then "Write" in the change list.

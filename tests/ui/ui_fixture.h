@@ -5,13 +5,20 @@
 #include "i18n/i18n_manager.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
+#include "ui/file_actions.h"
 #include "ui/my_home_page.h"
+#include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_repeater_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QUrl>
 #include <memory>
 #include <ostream>
@@ -31,6 +38,11 @@ struct WindowFixture {
         sim::installSimulatedPorts();
         registerTransmittersPage();
         registerReceiverSettingsPage();
+        registerRepeaterSettingsPage();
+        registerPrintPage();
+        registerFileActions();
+        registerPagerSettingsPage();
+        registerLogbookPage();
         window = std::make_unique<MyHomePage>();
         window->show();
     }
@@ -75,6 +87,14 @@ private:
 };
 
 // The visible top-level dialog with this object name, or nullptr.
+// Replaces a field's text by typing, as a user does.
+inline void retypeField(QLineEdit* field, const QString& typed) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, typed);
+}
+
 template <class T = QDialog> inline T* openDialog(const char* name) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name && widget->isVisible()) {
@@ -84,7 +104,8 @@ template <class T = QDialog> inline T* openDialog(const char* name) {
     return nullptr;
 }
 
-// Answers the change list a save shows first with "Write"; false when none was open.
+// Answers the change list a save shows first with "Write" (or the question about unsaved
+// changes with "Discard"); false when none was open.
 inline bool confirmWrite() {
     QDialog* changes = openDialog("changeListDialog");
     if (changes == nullptr) {

@@ -9,6 +9,7 @@
 #include "link/firmware_states.h"
 #include "link/identification.h"
 #include "model/receiver_settings.h"
+#include "model/repeater_settings.h"
 #include "ui/about_dialog.h"
 #include "ui/alert_dialog.h"
 #include "ui/my_home_page.h"
@@ -18,10 +19,15 @@
 #include "ui/restore_backup_dialog.h"
 #include "device/backups.h"
 #include "link/communication.h"
+#include "ui/print_tab.h"
+#include "ui/logbook_tab.h"
+#include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "ui/settings_repeater_tab.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
 
+#include "pager_screens.h"
 #include "shots.h"
 #include "transmitter_screens.h"
 
@@ -73,19 +79,21 @@ bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
     return saved;
 }
 
-// The receiver settings tab at the smallest, the usual and a full-HD window, plus the whole
-// scrolled content of the narrow one.
-bool saveReceiverSettings(MyHomePage& window, const QDir& folder, const QString& prefix) {
-    applySample(samples[1]);
+// A page of a device at the smallest, the usual and a full-HD window, plus the whole scrolled
+// content of the narrow one.
+bool savePage(MyHomePage& window, const QDir& folder, const QString& prefix, const DeviceSample& sample,
+              PageKind kind, const char* tag) {
+    applySample(sample);
     settingsTab::setDeviceName(QStringLiteral("Main Entrance"));
+    settingsTabRepeater::setDeviceName(QStringLiteral("Stairwell 2"));
+    settingsTabRepeater::_supervisionBurst = settingsTabRepeater::SupervisionBurst::x1;
     bool ok = true;
     for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(1920, 1080), QSize(480, 640)}) {
         window.resize(size);
         window.build();
-        TabPage* page = window.page(PageKind::ReceiverSettings);
+        TabPage* page = window.page(kind);
         window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
-        const QString name =
-            QStringLiteral("%1_receiver_settings_%2x%3").arg(prefix).arg(size.width()).arg(size.height());
+        const QString name = QStringLiteral("%1_%2_%3x%4").arg(prefix, tag).arg(size.width()).arg(size.height());
         ok &= save(&window, folder, name);
         if (auto* area = page->findChild<QScrollArea*>()) {
             ok &= save(area->widget(), folder, name + "_content");
@@ -138,6 +146,10 @@ int main(int argc, char** argv) {
 
     registerTransmittersPage();
     registerReceiverSettingsPage();
+    registerRepeaterSettingsPage();
+    registerPrintPage();
+    registerPagerSettingsPage();
+    registerLogbookPage();
     registerUpdatePage();
     MyHomePage window;
     window.show();
@@ -165,7 +177,10 @@ int main(int argc, char** argv) {
             }
         }
         ok &= saveTransmitterScreens(window, folder, prefix);
-        ok &= saveReceiverSettings(window, folder, prefix);
+        ok &= savePage(window, folder, prefix, samples[1], PageKind::ReceiverSettings, "receiver_settings");
+        ok &= savePage(window, folder, prefix, samples[2], PageKind::RepeaterSettings, "repeater_settings");
+        ok &= savePage(window, folder, prefix, samples[1], PageKind::Print, "receiver_print");
+        ok &= savePagerScreens(window, folder, prefix);
         ok &= saveUpdateTab(window, folder, prefix);
         window.resize(800, 600);
         window.build();

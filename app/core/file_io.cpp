@@ -1,0 +1,57 @@
+#include "core/file_io.h"
+
+#include "core/platform_services.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw FileError(QString("%1: %2").arg(path, file.errorString()));
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileError(QString("%1: %2").arg(path, reason));
+    }
+    if (!file.commit()) {
+        throw FileError(QString("%1: %2").arg(path, file.errorString()));
+    }
+}
+
+QByteArray readWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw FileError(QString("%1: %2").arg(path, file.errorString()));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw FileError(QString("%1: %2").arg(path, file.errorString()));
+    }
+    return bytes;
+}
+
+QString withExtension(const QString& path, const QString& extension) {
+    const QString suffix = "." + extension;
+    return path.endsWith(suffix, Qt::CaseSensitive) ? path : path + suffix;
+}
+
+QString safeFileName(const QString& text) {
+    QString safe = text;
+    for (QChar& character : safe) {
+        const char16_t code = character.unicode();
+        const bool letterOrDigit = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') ||
+                                   (code >= '0' && code <= '9');
+        if (!letterOrDigit && code != '-' && code != '_' && code != '.') {
+            character = QChar('_');
+        }
+    }
+    return safe;
+}
+
+QString suggestedFilePath(const QString& baseName, const QString& extension) {
+    const QString name = safeFileName(baseName) + "." + extension;
+    const QString folder = platform::documentsFolder().path();
+    return folder.isEmpty() ? name : folder + "/" + name;
+}

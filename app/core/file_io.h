@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/app_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Whole-file reading and writing for the files the user chooses (programming images, reports).
+
+// A file that could not be read or written; the message names the path and the system's reason.
+class FileError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// Writes through a temporary file that replaces the target only when every byte is on disk, so a
+// failed write leaves an existing file as it was and no truncated one behind. FileError on failure.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// All bytes of the file; FileError when it cannot be opened or read.
+QByteArray readWholeFile(const QString& path);
+
+// The path unchanged when it ends in "." + extension exactly (case counts), else with it appended.
+QString withExtension(const QString& path, const QString& extension);
+
+// The suggested path of a file the user saves: the documents folder, the base name made safe
+// (safeFileName), "." and the extension.
+QString suggestedFilePath(const QString& baseName, const QString& extension);
+
+// The text with every character but ASCII letters, digits, '-', '_' and '.' replaced by '_', so a
+// suggested file name never names a folder or a character a file system refuses.
+QString safeFileName(const QString& text);

@@ -1,0 +1,136 @@
+#include "model/transmitter_report.h"
+
+#include "core/app_error.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "model/choice_maps.h"
+#include "model/pager_settings.h"
+#include "model/receiver_settings.h"
+#include "model/transmitter.h"
+#include "model/transmitter_table.h"
+
+#include <array>
+
+namespace {
+
+struct ReportKind {
+    DeviceType types[2];
+    bool landscape;
+    bool receiverColumns;
+    QString (*deviceName)(); // the settings page's name field as typed
+    int (*transmitters)();   // how many records the device has
+};
+
+int receiverTransmitters() {
+    return 16;
+}
+
+// The pager's own transmitters, from its serial number; records beyond them hold another
+// device's transmitters.
+int pagerTransmitters() {
+    return transmittersTab::transmitterCount;
+}
+
+const std::array<ReportKind, 2> kinds{{
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, true, settingsTab::getDeviceName,
+     receiverTransmitters},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, false, settingsTabPager::getDeviceName,
+     pagerTransmitters},
+}};
+
+// Columns in table order; the receiver-only ones last but two.
+struct ColumnSpec {
+    ReportColumn column;
+    bool receiverOnly;
+};
+const std::array<ColumnSpec, 8> columnSpecs{{
+    {{"lbNbr", 30}, false},
+    {{"lbName", 160}, false},
+    {{"lbType", 80}, false},
+    {{"frm_receiver_zone_label", 80}, true},
+    {{"lbWiID", 80}, false},
+    {{"frm_lbRelayAcoustic", 100}, true},
+    {{"frm_lbAlarmType", 100}, true},
+    {{"frm_lbNotificationTime", 110}, true},
+}};
+
+QString choiceText(const TextToNumberMap& map, int number) {
+    return getListSelectedValue(map, number);
+}
+
+// One text line per alarm line in use (the first, then as many as the record's extra lines).
+QString alarmLines(Transmitter record, QString (*lineText)(const TransmitterLine&)) {
+    QStringList lines;
+    for (int line = 0; line <= std::clamp(record.extraLines, 0, alarmLineCount - 1); ++line) {
+        lines << lineText(transmitterLine(record, line));
+    }
+    return lines.join('\n');
+}
+
+QString relayText(const TransmitterLine& line) {
+    return choiceText(transmittersTab::relayValItems, line.relay - 1);
+}
+
+QString alarmTypeText(const TransmitterLine& line) {
+    return choiceText(transmittersTab::alarmTypeValItems, line.alarmType);
+}
+
+QString notificationText(const TransmitterLine& line) {
+    const QString text = choiceText(transmittersTab::notificationValItems, line.notification);
+    return line.alarmTime > 0 ? text + QString("(%1 s.)").arg(line.alarmTime) : text;
+}
+
+QStringList rowCells(const Transmitter& record, int index, bool receiverColumns) {
+    using namespace transmittersTab;
+    QStringList cells{QString::number(index + 1), record.name, choiceText(typeValItems, record.type)};
+    if (receiverColumns) {
+        cells << choiceText(zoneValItems, record.zone);
+    }
+    cells << record.wiId;
+    if (receiverColumns) {
+        cells << alarmLines(record, relayText) << alarmLines(record, alarmTypeText)
+              << alarmLines(record, notificationText);
+    }
+    return cells;
+}
+
+} // namespace
+
+int ReportDocument::pageCount() const {
+    return std::max(1, static_cast<int>((rows.size() + reportRowsPerPage - 1) / reportRowsPerPage));
+}
+
+bool hasTransmitterReport(DeviceType type) {
+    return findForDeviceType(kinds, type) != nullptr;
+}
+
+QString reportDate(const QDate& date) {
+    return QString("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
+}
+
+ReportDocument transmitterReport(const QDate& today) {
+    const ReportKind* kind = findForDeviceType(kinds, communication::currentDeviceType);
+    if (kind == nullptr) {
+        throw AppError(QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
+    }
+    ensureRowsFilled();
+    screenToData();
+
+    ReportDocument document;
+    document.landscape = kind->landscape;
+    document.deviceName = kind->deviceName();
+    document.serialText = I18Manager::getString("frm_seriennr") + " " + communication::serialNumber;
+    document.dateText = I18Manager::getString("print1") + " " + reportDate(today);
+    for (const ColumnSpec& spec : columnSpecs) {
+        if (kind->receiverColumns || !spec.receiverOnly) {
+            document.columns.push_back(spec.column);
+            document.columnHeaders << I18Manager::getString(spec.column.headerKey);
+        }
+    }
+    const TransmitterList& records = transmittersTab::currentTransmitters();
+    const int count = std::min(kind->transmitters(), static_cast<int>(records.size()));
+    for (int index = 0; index < count; ++index) {
+        document.rows.push_back(rowCells(records[static_cast<size_t>(index)], index, kind->receiverColumns));
+    }
+    return document;
+}

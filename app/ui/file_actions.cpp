@@ -1,0 +1,90 @@
+#include "ui/file_actions.h"
+
+#include "core/console.h"
+#include "core/file_io.h"
+#include "core/main_state.h"
+#include "core/platform_services.h"
+#include "core/window_refresh.h"
+#include "i18n/i18n_manager.h"
+#include "device/image_kinds.h"
+#include "device/programming.h"
+#include "link/communication.h"
+#include "core/user_dialogs.h"
+#include "ui/change_list_dialog.h"
+#include "ui/file_menu_hooks.h"
+#include "ui/save_dialog.h"
+#include "ui/widget_user_dialogs.h"
+
+namespace {
+
+const QString fileExtension = QStringLiteral("bin");
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+void showAlert(const QString& message) {
+    console::printLine(message);
+    userDialogs().showAlert(text("AppName"), message);
+}
+
+} // namespace
+
+void saveProgrammingFile() {
+    if (!canSaveProgramming()) {
+        return;
+    }
+    if (!deviceReadyForSave()) {
+        showAlert(text("txtNoDeviceToSave"));
+        return;
+    }
+    const QString chosen = platform::fileChooser().chooseFileToSave(text("frm_oppc"), suggestedFilePath(mainModule::serialNumberController.text(), fileExtension),
+                                                                    {fileExtension.toUpper()});
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString path = withExtension(chosen, fileExtension);
+    if (!saveProgrammingFromScreens()) {
+        return; // the encoder showed why
+    }
+    try {
+        writeFileAtomically(path, communication::programData);
+        console::printLine("Programming data saved to " + path);
+    } catch (const FileError& error) {
+        showAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
+    }
+}
+
+void openProgrammingFile() {
+    if (imageKindFor(communication::currentDeviceType) == nullptr) {
+        return;
+    }
+    const QString path = platform::fileChooser().chooseFileToOpen(text("frm_open1"), {fileExtension});
+    if (path.isEmpty()) {
+        return;
+    }
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError& error) {
+        showAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (bytes.size() != communication::programDataSize) {
+        showAlert(text("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
+        return;
+    }
+    confirmDiscardingChanges(mainWindow::globalContext(), [bytes, path] {
+        try {
+            openProgrammingImage(bytes);
+            console::printLine("Programming data opened from " + path);
+        } catch (const AppError& error) {
+            showAlert(QString::fromUtf8(error.what()));
+        }
+    });
+}
+
+void registerFileActions() {
+    fileMenuHooks::onSave = saveProgrammingFile;
+    fileMenuHooks::onOpen = openProgrammingFile;
+}

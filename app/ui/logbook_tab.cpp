@@ -1,0 +1,166 @@
+#include "ui/logbook_tab.h"
+
+#include "core/error_guard.h"
+#include "core/scheduler.h"
+#include "i18n/i18n_manager.h"
+#include "image/log_file.h"
+#include "link/communication.h"
+#include "model/logbook_cells.h"
+#include "ui/page_header.h"
+#include "ui/tab_table.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <array>
+
+namespace logbookTab {
+int batteryLowNtx = -1;
+} // namespace logbookTab
+
+namespace {
+
+constexpr int columns = logbook::cellsPerLine;
+constexpr int gridMargin = 8;
+constexpr int rowHeight = 28; // a cell's width to height is the window's width over 140
+constexpr std::array<const char*, columns> headerKeys{"frm_number", "frm_date", "frm_name2", "frm_event",
+                                                     "frm_repeater_label_battery_notification"};
+
+} // namespace
+
+bool getCellValue(const QString& text, int position) {
+    if (text.trimmed() == I18Manager::getString("strLowBat")) {
+        logbookTab::batteryLowNtx = position + 2;
+    }
+    return position == logbookTab::batteryLowNtx;
+}
+
+LogbookModel::LogbookModel(QObject* parent)
+    : QAbstractTableModel(parent), _lowBattery(resourcePicture(QStringLiteral("images/low_battery.png"))) {}
+
+void LogbookModel::setCells(const QStringList& cells) {
+    beginResetModel();
+    _shown = cells;
+    _cells = cells;
+    while (_cells.size() % columns != 0) {
+        _cells << QString();
+    }
+    _picture.assign(static_cast<size_t>(_cells.size()), false);
+    for (int p = 0; p < columns; ++p) {
+        getCellValue(I18Manager::getString(headerKeys[static_cast<size_t>(p)]), p);
+    }
+    for (int i = 0; i < _cells.size(); ++i) {
+        _picture[static_cast<size_t>(i)] = getCellValue(_cells.at(i), columns + i);
+    }
+    endResetModel();
+}
+
+int LogbookModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_cells.size() / columns);
+}
+
+int LogbookModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns;
+}
+
+QVariant LogbookModel::data(const QModelIndex& index, int role) const {
+    const int i = index.row() * columns + index.column();
+    if (!index.isValid() || i >= _cells.size()) {
+        return {};
+    }
+    const bool picture = _picture[static_cast<size_t>(i)];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return picture ? QVariant() : QVariant(_cells.at(i));
+    case Qt::DecorationRole:
+        return picture ? QVariant(_lowBattery.scaledToHeight(rowHeight - 8, Qt::SmoothTransformation)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant LogbookModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns) {
+        return {};
+    }
+    return I18Manager::getString(headerKeys[static_cast<size_t>(section)]);
+}
+
+LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
+    : TabPage(std::move(redraw), parent), _states(new QStackedWidget), _message(new QLabel),
+      _grid(new QTableView), _model(new LogbookModel(this)) {
+    setObjectName(QStringLiteral("logbookPage"));
+    _message->setObjectName(QStringLiteral("logbookMessage"));
+    _message->setAlignment(Qt::AlignCenter);
+    _message->setText(QStringLiteral("Please Wait..."));
+
+    _grid->setObjectName(QStringLiteral("logbookGrid"));
+    _grid->setModel(_model);
+    _grid->verticalHeader()->hide();
+    _grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _grid->setSelectionMode(QAbstractItemView::NoSelection);
+    _grid->setWordWrap(false);
+    _grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _grid->setStyleSheet(QStringLiteral(
+        "QTableView { background: white; gridline-color: #c8d0d8; border: 1px solid #c8d0d8; }"
+        "QTableView::item { padding: 3px; }"
+        "QHeaderView::section { background: #eef3f8; border: none; border-right: 1px solid #c8d0d8;"
+        "  border-bottom: 1px solid #c8d0d8; padding: 3px; font-weight: 600; }"));
+
+    auto* gridPage = new QWidget;
+    gridPage->setObjectName(QStringLiteral("logbookGridPage"));
+    gridPage->setStyleSheet(QStringLiteral("#logbookGridPage { background: white; }"));
+    auto* gridLayout = new QVBoxLayout(gridPage);
+    gridLayout->setContentsMargins(gridMargin, gridMargin, gridMargin, gridMargin);
+    gridLayout->addWidget(_grid);
+    _states->addWidget(_message);
+    _states->addWidget(gridPage);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    _states->setCurrentWidget(_message);
+    layout->addWidget(_states);
+
+    // The file is read after the page first shows, so a long logbook never holds up the window.
+    QPointer<LogbookTab> page(this);
+    scheduler().singleShot(0, [page] {
+        if (page) {
+            errorGuard::run([page] { page->load(); });
+        }
+    });
+}
+
+void LogbookTab::load() {
+    displayLog(logFileName(communication::serialNumber));
+    _model->setCells(logbook::logbookCells.value_or(QStringList()));
+    // Header and footer frame the grid once it is loaded; while loading the message stands alone.
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->insertWidget(0, getHeader(this));
+    layout->addWidget(getFooter(this));
+    _states->setCurrentIndex(1);
+}
+
+bool LogbookTab::loaded() const {
+    return _states->currentIndex() == 1;
+}
+
+void LogbookTab::refresh() {
+    // A decoding since the load reloaded the cells: show them.
+    if (loaded() && logbook::logbookCells && *logbook::logbookCells != _model->cells()) {
+        _model->setCells(*logbook::logbookCells);
+    }
+    _model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
+}
+
+void registerLogbookPage() {
+    registerPageFactory(PageKind::Logbook, [](const TabPage::RedrawCallback& redraw) { return new LogbookTab(redraw); });
+}

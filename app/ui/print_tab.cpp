@@ -1,0 +1,205 @@
+#include "ui/print_tab.h"
+
+#include "core/console.h"
+#include "core/file_io.h"
+#include "core/main_state.h"
+#include "core/platform_services.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
+#include "ui/page_header.h"
+#include "ui/settings_form.h"
+#include "ui/tab_table.h"
+#include "ui/transmitter_report.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString pdfExtension = QStringLiteral("pdf");
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+struct PaperFormat {
+    const char* name; // shown as it is in every language
+    QPageSize::PageSizeId size;
+    double marginPoints;
+};
+
+const PaperFormat paperFormats[] = {
+    {"A4", QPageSize::A4, 56.69},
+    {"Letter", QPageSize::Letter, 72},
+};
+
+void showFailure(const char* key, const AppError& error) {
+    const QString message = text(key) + "\n" + QString::fromUtf8(error.what());
+    console::printLine(message);
+    userDialogs().showAlert(text("AppName"), message);
+}
+
+// An action whose text (and tool tip) is the language key's; its icon the desktop theme's, else
+// the style's fallback.
+QAction* keyedAction(QToolBar* tools, const char* objectName, const char* key, QStyle::StandardPixmap fallback,
+                     const char* themeIcon) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeIcon), tools->style()->standardIcon(fallback));
+    QAction* action = tools->addAction(icon, QString());
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setProperty("textKey", QByteArray(key));
+    return action;
+}
+
+} // namespace
+
+PrintTab::PrintTab(RedrawCallback redraw, QWidget* parent)
+    : TabPage(std::move(redraw), parent), _printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      _preview(nullptr), _tools(new QToolBar), _pageFormat(new QComboBox) {
+    setObjectName(QStringLiteral("printPage"));
+    _preview = new QPrintPreviewWidget(_printer.get());
+    _preview->setObjectName(QStringLiteral("reportPreview"));
+    _tools->setObjectName(QStringLiteral("printTools"));
+    _tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    connect(keyedAction(_tools, "printAction", "btnPrint", QStyle::SP_DialogApplyButton, "document-print"), &QAction::triggered,
+            this, &PrintTab::print);
+    connect(keyedAction(_tools, "savePdfAction", "btnSavePdf", QStyle::SP_DialogSaveButton, "document-save-as"), &QAction::triggered,
+            this, &PrintTab::saveAsPdf);
+    _tools->addSeparator();
+    _pageFormat->setObjectName(QStringLiteral("pageFormat"));
+    for (const PaperFormat& format : paperFormats) {
+        _pageFormat->addItem(QString::fromLatin1(format.name));
+    }
+    _tools->addWidget(_pageFormat);
+    connect(_pageFormat, qOverload<int>(&QComboBox::activated), this, &PrintTab::choosePageFormat);
+    connect(keyedAction(_tools, "portraitAction", "btnPortrait", QStyle::SP_ArrowUp, "object-rotate-left"), &QAction::triggered, this,
+            [this] { chooseOrientation(QPageLayout::Portrait); });
+    connect(keyedAction(_tools, "landscapeAction", "btnLandscape", QStyle::SP_ArrowRight, "object-rotate-right"), &QAction::triggered,
+            this, [this] { chooseOrientation(QPageLayout::Landscape); });
+    _tools->addSeparator();
+    connect(keyedAction(_tools, "zoomInAction", "btnZoomIn", QStyle::SP_ArrowUp, "zoom-in"), &QAction::triggered, _preview,
+            [this] { _preview->zoomIn(); });
+    connect(keyedAction(_tools, "zoomOutAction", "btnZoomOut", QStyle::SP_ArrowDown, "zoom-out"), &QAction::triggered, _preview,
+            [this] { _preview->zoomOut(); });
+    connect(keyedAction(_tools, "fitAction", "btnFitPage", QStyle::SP_TitleBarMaxButton, "zoom-fit-best"), &QAction::triggered,
+            _preview, &QPrintPreviewWidget::fitInView);
+    // The zoom buttons show their icons only (their texts are their tool tips), so the bar fits
+    // narrow windows.
+    for (const char* name : {"zoomInAction", "zoomOutAction", "fitAction"}) {
+        auto* button = qobject_cast<QToolButton*>(_tools->widgetForAction(_tools->findChild<QAction*>(name)));
+        if (button != nullptr) {
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
+    connect(_preview, &QPrintPreviewWidget::paintRequested, this, &PrintTab::paintPages);
+
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(_tools);
+    layout->addWidget(_preview, 1);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addWidget(content, 1);
+    frame->addWidget(getFooter(this));
+    refresh();
+}
+
+PrintTab::~PrintTab() = default;
+
+void PrintTab::refresh() {
+    for (QAction* action : _tools->actions()) {
+        const QByteArray key = action->property("textKey").toByteArray();
+        if (!key.isEmpty()) {
+            action->setText(text(key.constData()));
+            action->setToolTip(action->text());
+        }
+    }
+    if (isVisible()) {
+        updateDocument();
+    }
+}
+
+void PrintTab::showEvent(QShowEvent* event) {
+    TabPage::showEvent(event);
+    updateDocument();
+}
+
+void PrintTab::updateDocument() {
+    try {
+        _document = transmitterReport(QDate::currentDate());
+        _lastError.clear();
+    } catch (const AppError& error) {
+        const QString message = QString::fromUtf8(error.what());
+        if (message != _lastError) {
+            _lastError = message;
+            showFailure("txtReportFailed", error);
+        }
+    }
+    if (!_paperChosen) {
+        _printer->setPageLayout(reportPageLayout(_document));
+    }
+    _preview->updatePreview();
+}
+
+void PrintTab::choosePageFormat(int index) {
+    _paperChosen = true;
+    const PaperFormat& format = paperFormats[index];
+    const double margin = format.marginPoints;
+    _printer->setPageLayout(QPageLayout(QPageSize(format.size), _printer->pageLayout().orientation(),
+                                        QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
+    _preview->updatePreview();
+}
+
+void PrintTab::chooseOrientation(QPageLayout::Orientation orientation) {
+    _paperChosen = true;
+    _printer->setPageOrientation(orientation);
+    _preview->updatePreview();
+}
+
+void PrintTab::paintPages(QPrinter* printer) {
+    // The report is laid out in points on its own A4 page; it is scaled to fit the paper chosen.
+    const QSizeF reportSize = reportPageLayout(_document).paintRect(QPageLayout::Point).size();
+    const QRectF paper = printer->pageLayout().paintRectPixels(printer->resolution());
+    const double scale = std::min(paper.width() / reportSize.width(), paper.height() / reportSize.height());
+    QPainter painter(printer);
+    painter.scale(scale, scale);
+    paintReport(_document, painter, [printer] { printer->newPage(); });
+}
+
+void PrintTab::saveAsPdf() {
+    const QString chosen = platform::fileChooser().chooseFileToSave(
+        text("btnSavePdf"), suggestedFilePath(mainModule::serialNumberController.text(), pdfExtension),
+        {pdfExtension.toUpper()});
+    if (chosen.isEmpty()) {
+        return;
+    }
+    try {
+        writeFileAtomically(withExtension(chosen, pdfExtension), _generatePdf());
+    } catch (const FileError& error) {
+        showFailure("txtFileNotWritten", error);
+    } catch (const AppError& error) {
+        showFailure("txtReportFailed", error);
+    }
+}
+
+void PrintTab::print() {
+    QPrintDialog dialog(_printer.get(), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        _preview->print();
+    }
+}
+
+void registerPrintPage() {
+    registerPageFactory(PageKind::Print, [](const TabPage::RedrawCallback& redraw) { return new PrintTab(redraw); });
+}

@@ -1,0 +1,128 @@
+#include "core/app_error.h"
+#include "model/receiver_settings.h"
+#include "model/transmitter.h"
+#include "model/transmitter_report.h"
+#include "model/transmitter_table.h"
+#include "pager_fixture.h"
+#include "receiver_fixture.h"
+
+#include <gtest/gtest.h>
+
+using fixture::text;
+
+namespace {
+
+constexpr int relayColumn = 5;
+constexpr int alarmTypeColumn = 6;
+constexpr int notificationColumn = 7;
+
+ReportDocument receiverReport(const QByteArray& image) {
+    fixture::loadEnglish();
+    fixture::decodeReceiver(image, 9);
+    return transmitterReport(QDate(2024, 3, 5));
+}
+
+} // namespace
+
+TEST(TransmitterReport, ReceiverListsItsSixteenSlotsOnOneLandscapePage) {
+    communication::serialNumber = "RC0042";
+    const ReportDocument report = receiverReport(fixture::receiverImage());
+    EXPECT_TRUE(report.landscape);
+    EXPECT_EQ(report.pageCount(), 1);
+    ASSERT_EQ(report.rows.size(), 16U);
+    EXPECT_EQ(report.rows.front().first(), "1");
+    EXPECT_EQ(report.rows.back().first(), "16");
+    EXPECT_EQ(report.columnHeaders,
+              QStringList({text("lbNbr"), text("lbName"), text("lbType"), text("frm_receiver_zone_label"),
+                           text("lbWiID"), text("frm_lbRelayAcoustic"), text("frm_lbAlarmType"),
+                           text("frm_lbNotificationTime")}));
+    EXPECT_EQ(report.deviceName, "Ward 3 receiver");
+    EXPECT_EQ(report.serialText, text("frm_seriennr") + " RC0042");
+    EXPECT_EQ(report.dateText, text("print1") + " 5/3/2024");
+}
+
+TEST(TransmitterReport, DatesHaveNoLeadingZeros) {
+    EXPECT_EQ(reportDate(QDate(2024, 3, 5)), "5/3/2024");
+    EXPECT_EQ(reportDate(QDate(2025, 12, 31)), "31/12/2025");
+}
+
+// A receiver row prints the alarm lines its transmitter uses, however the unused ones are stored.
+TEST(TransmitterReport, ReceiverRowsPrintOnlyTheAlarmLinesInUse) {
+    fixture::loadEnglish();
+    struct Case {
+        const char* what;
+        std::array<quint8, 12> lines; // relay, alarm type, notification, alarm time; three times
+        QStringList relay;
+        QStringList alarmType;
+        QStringList notification;
+    };
+    const QString alarm = text("frm_alarm_type_0");
+    const QString restore = text("frm_alarm_type_1");
+    const QString timed = text("frm_notification_acc_0");
+    const QString continuous = text("frm_notification_acc_1");
+    const Case cases[] = {
+        {"one line; unused lines hold leftovers", {1, 0, 0, 30, 0, 1, 1, 9, 0, 1, 0, 7},
+         {text("frm_relay_acc_1")}, {alarm}, {timed + "(30 s.)"}},
+        {"two lines; the third holds leftovers", {1, 1, 1, 0, 3, 0, 0, 12, 0, 1, 1, 40},
+         {text("frm_relay_acc_1"), text("frm_relay_acc_3")}, {restore, alarm}, {continuous, timed + "(12 s.)"}},
+        {"all three lines", {2, 0, 0, 0, 3, 1, 1, 0, 1, 0, 0, 5},
+         {text("frm_relay_acc_2"), text("frm_relay_acc_3"), text("frm_relay_acc_1")},
+         {alarm, restore, alarm},
+         {timed, continuous, timed + "(5 s.)"}},
+    };
+    for (const Case& c : cases) {
+        QByteArray image = fixture::receiverImage();
+        fixture::Slot slot;
+        slot.wiId = 0xABCDEF;
+        slot.lines = c.lines;
+        fixture::putSlot(image, 2, slot);
+        const QStringList row = receiverReport(image).rows[2];
+        EXPECT_EQ(row[relayColumn].split('\n'), c.relay) << c.what;
+        EXPECT_EQ(row[alarmTypeColumn].split('\n'), c.alarmType) << c.what;
+        EXPECT_EQ(row[notificationColumn].split('\n'), c.notification) << c.what;
+    }
+}
+
+// What was typed into the rows and not yet copied back (the dialog was never closed) is what the
+// report shows, and the records follow.
+TEST(TransmitterReport, ShowsTheRowsAsTheyStand) {
+    receiverReport(fixture::receiverImage());
+    TabRowRec& row = transmittersTab::tabRow(4);
+    row.nameController.setText("Bed 4 window");
+    row.typeValue = text("frm_pager_menu_line22");
+    row.typeController.setText(row.typeValue);
+    settingsTab::devNameController().setText("Ward 4");
+    const ReportDocument report = transmitterReport(QDate(2024, 3, 5));
+    EXPECT_EQ(report.rows[4][1], "Bed 4 window");
+    EXPECT_EQ(report.rows[4][2], text("frm_pager_menu_line22"));
+    EXPECT_EQ(report.deviceName, "Ward 4");
+    EXPECT_EQ(transmittersTab::currentTransmitters()[4].name, "Bed 4 window");
+}
+
+TEST(TransmitterReport, RefusesAKindWithoutTransmitters) {
+    communication::currentDeviceType = DeviceType::REPEATER;
+    EXPECT_FALSE(hasTransmitterReport(DeviceType::REPEATER));
+    EXPECT_THROW(transmitterReport(QDate(2024, 3, 5)), AppError);
+}
+
+// A pager lists its own transmitters (the count its serial number gives) on portrait pages,
+// without the receiver columns, even when records beyond them hold a receiver's transmitters.
+TEST(TransmitterReport, PagerListsItsOwnTransmitters) {
+    const struct {
+        const char* serial;
+        size_t rows;
+        int pages;
+    } cases[] = {{"PG16A500123", 16, 1}, {"PG32A500123", 32, 1}, {"PG64A500123", 64, 2}, {"PG28A500123", 128, 4}};
+    for (const auto& c : cases) {
+        fixture::loadEnglish();
+        fixture::decodeReceiver(fixture::receiverImage());
+        fixture::decodePager(fixture::pagerImage(), c.serial);
+        const ReportDocument report = transmitterReport(QDate(2024, 3, 5));
+        EXPECT_FALSE(report.landscape);
+        EXPECT_EQ(report.rows.size(), c.rows) << c.serial;
+        EXPECT_EQ(report.pageCount(), c.pages) << c.serial;
+        EXPECT_EQ(report.columnHeaders, QStringList({text("lbNbr"), text("lbName"), text("lbType"), text("lbWiID")}));
+        EXPECT_EQ(report.rows.back().first(), QString::number(c.rows));
+        EXPECT_EQ(report.rows.front().size(), 4);
+    }
+}

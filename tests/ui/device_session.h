@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/main_state.h"
+#include "link/communication.h"
+#include "link/frames.h"
+#include "sim/simulated_device.h"
+#include "ui/header_bar.h"
+#include "ui/main_menu.h"
+#include "ui/progress_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// A file chooser that gives canned answers and remembers what it was asked.
+class FakeFileChooser : public platform::FileChooser {
+public:
+    QString openAnswer;
+    QString saveAnswer;
+    QString suggestedName;
+    QStringList extensions;
+    int questions = 0;
+
+    static FakeFileChooser& install() {
+        auto chooser = std::make_unique<FakeFileChooser>();
+        FakeFileChooser& installed = *chooser;
+        platform::registerFileChooser(std::move(chooser));
+        return installed;
+    }
+    QString chooseFileToOpen(const QString&, const QStringList& filter) override {
+        ++questions;
+        extensions = filter;
+        return openAnswer;
+    }
+    QString chooseFileToSave(const QString&, const QString& suggested, const QStringList& filter) override {
+        ++questions;
+        suggestedName = suggested;
+        extensions = filter;
+        return saveAnswer;
+    }
+};
+
+// A technician's session with the window and one simulated device.
+struct DeviceSession : WindowFixture {
+    explicit DeviceSession(sim::SimulatedDeviceSetup setup) : chooser(FakeFileChooser::install()) {
+        device = sim::installSimulatedDevice(std::move(setup));
+        original = device->image();
+    }
+
+    // Connect from the window and wait until the image has been read and the loader closed.
+    void connectAndRead() {
+        window->headerBar()->connectButton()->click();
+        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 10000, 5));
+        clock.advance(ProgressDialog::closeDelayMs);
+    }
+
+    // Shows the page of that kind and gives it.
+    TabPage* show(PageKind kind) {
+        TabPage* shown = window->page(kind);
+        window->tabStrip()->setCurrentIndex(window->pageArea()->indexOf(shown));
+        return shown;
+    }
+
+    // Waits until a save that has started has sent its last block and been confirmed.
+    bool waitForSaved() {
+        return clock.advanceUntil(
+            [] {
+                const SerialStates state = communication::_currentSerialState;
+                return state != SerialStates::COMSTATE_SEND_DATA && state != SerialStates::COMSTATE_WAIT_SEND_DATA;
+            },
+            20000, 5);
+    }
+
+    QString alertMessage() const {
+        auto* alert = openDialog("alertDialog");
+        auto* message = alert ? alert->findChild<QLabel*>("alertMessage") : nullptr;
+        return message ? message->text() : QString();
+    }
+
+    FakeFileChooser& chooser;
+    std::shared_ptr<sim::SimulatedDevice> device;
+    QByteArray original;
+};

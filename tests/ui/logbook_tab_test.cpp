@@ -1,0 +1,121 @@
+#include "image/log_file.h"
+#include "link/communication.h"
+#include "model/logbook_cells.h"
+#include "ui/logbook_tab.h"
+#include "ui_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
+
+struct LogbookSession : WindowFixture {
+    explicit LogbookSession(const QByteArray& file = {}) {
+        communication::serialNumber = "PG16A500123";
+        if (!file.isNull()) {
+            QDir().mkpath(settingsFile::programFolderPath());
+            writeFileBytes(logFilePath("PG16A500123.log"), file);
+        }
+    }
+    // A fresh tab, as the window builds it, loaded from the file.
+    LogbookTab* build() {
+        tab = std::make_unique<LogbookTab>([] {});
+        tab->resize(1300, 800);
+        tab->show();
+        clock.runDue();
+        return tab.get();
+    }
+    QString cell(int row, int column) const {
+        return tab->grid()->model()->index(row, column).data().toString();
+    }
+    bool picture(int row, int column) const {
+        return !tab->grid()->model()->index(row, column).data(Qt::DecorationRole).isNull();
+    }
+    std::unique_ptr<LogbookTab> tab;
+};
+
+} // namespace
+
+TEST(LogbookTab, ShowsPleaseWaitUntilTheFileIsReadThenTheHeaderAndLines) {
+    LogbookSession session("27-02-26;21:04:11;Room 3 call; Pendant; Alarm\n");
+    auto tab = std::make_unique<LogbookTab>([] {});
+    EXPECT_FALSE(tab->loaded());
+    EXPECT_EQ(tab->findChild<QLabel*>("logbookMessage")->text(), "Please Wait...");
+    session.clock.runDue();
+    ASSERT_TRUE(tab->loaded());
+    auto* model = tab->grid()->model();
+    EXPECT_EQ(model->columnCount(), 5);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), text("frm_number"));
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), text("frm_repeater_label_battery_notification"));
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 1).data().toString(), "27-02-26 21:04:11");
+    EXPECT_EQ(model->index(0, 3).data().toString(), "Pendant Alarm ");
+}
+
+TEST(LogbookTab, WithoutALogFileOneRowOfEmptyCells) {
+    LogbookSession session;
+    session.build();
+    ASSERT_EQ(session.tab->grid()->model()->rowCount(), 1);
+    for (int column = 0; column < 5; ++column) {
+        EXPECT_EQ(session.cell(0, column), "");
+    }
+}
+
+TEST(LogbookTab, TheLowBatteryPictureShowsForBatteryEventsOnly) {
+    LogbookSession english;
+    const QString low = text("strLowBat");
+    const QByteArray file = QString("d;t;" + low + "; 10%; Alarm\n" + "d;t;Bed 5; Pendant; Alarm; " + low + "\n" +
+                                    "d;t;Bed 5; Pendant; Restore\n")
+                                .toUtf8();
+    writeFileBytes(logFilePath("PG16A500123.log"), QByteArray());
+    QDir().mkpath(settingsFile::programFolderPath());
+    writeFileBytes(logFilePath("PG16A500123.log"), file);
+    english.build();
+    EXPECT_TRUE(english.picture(0, 4)) << "a battery event";
+    EXPECT_FALSE(english.picture(1, 4)) << "low battery on another event";
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_FALSE(english.picture(row, column)) << row << "," << column;
+        }
+    }
+}
+
+TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
+    QByteArray file;
+    for (int k = 0; k < 1000; ++k) {
+        file += QString("%1-02-26;21:04:11;Room %2 call; Pendant; Alarm\n").arg(k % 28 + 1, 2, 10, QChar('0')).arg(k).toUtf8();
+    }
+    LogbookSession session(file);
+    QElapsedTimer timer;
+    timer.start();
+    session.tab = std::make_unique<LogbookTab>([] {});
+    session.tab->resize(1300, 800);
+    session.tab->show();
+    QApplication::processEvents();
+    const qint64 emptyMs = timer.elapsed();
+    timer.restart();
+    session.clock.runDue(); // reads the file and fills the grid
+    QApplication::processEvents();
+    const qint64 buildMs = timer.elapsed();
+    ASSERT_EQ(session.tab->grid()->model()->rowCount(), 1000);
+    QScrollBar* bar = session.tab->grid()->verticalScrollBar();
+    timer.restart();
+    for (int step = 0; step < 50; ++step) {
+        bar->setValue(bar->maximum() * step / 50);
+        session.tab->grid()->viewport()->repaint();
+    }
+    const qint64 scrollMs = timer.elapsed();
+    std::printf("logbook tab with 1000 lines: page shown %lld ms, file read and grid filled %lld ms, "
+                "50 scroll steps %lld ms\n",
+                static_cast<long long>(emptyMs), static_cast<long long>(buildMs), static_cast<long long>(scrollMs));
+    EXPECT_LT(buildMs, 100);
+    EXPECT_GT(bar->maximum(), 0);
+}

@@ -1,0 +1,164 @@
+#include "core/main_state.h"
+#include "image/log_file.h"
+#include "link/communication.h"
+#include "model/pager_settings.h"
+#include "ui/header_bar.h"
+#include "ui/progress_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui_fixture.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+using namespace settingsTabPager;
+
+namespace {
+
+constexpr int settingsTab = 2;
+
+// A technician's session on the settings tab of a simulated "Next Gen." pager.
+struct PagerSession : WindowFixture {
+    explicit PagerSession(const QString& serial = "PN64B600124") {
+        sim::SimulatedDeviceSetup setup;
+        setup.code = 7;
+        setup.serialNumber = serial;
+        device = sim::installSimulatedDevice(setup);
+    }
+
+    void connectAndRead() {
+        window->headerBar()->connectButton()->click();
+        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 30000, 5));
+        clock.advance(ProgressDialog::closeDelayMs);
+        window->tabStrip()->setCurrentIndex(settingsTab);
+        page = window->page(PageKind::PagerSettings);
+        ASSERT_NE(dynamic_cast<SettingsPagerTab*>(page), nullptr);
+    }
+
+    void breakConnection() {
+        window->headerBar()->breakButton()->click();
+        clock.advance(1000);
+    }
+
+    template <class T = QLineEdit> T* find(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
+
+    // Opens the time box's picker, sets the time and confirms (or cancels).
+    void pickTime(const char* box, QTime time, bool confirm = true) {
+        find<QPushButton>(box)->click();
+        auto* dialog = openDialog("timePickerDialog");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QTimeEdit*>("timeEdit")->setTime(time);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        redraw();
+    }
+
+    std::shared_ptr<sim::SimulatedDevice> device;
+    TabPage* page = nullptr;
+};
+
+} // namespace
+
+TEST(PagerSettingsPage, ShowsTheReadValuesAndStoresEachChange) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    EXPECT_EQ(session.find<QPushButton>("dayTimeBox")->text(), "07:00");
+    EXPECT_EQ(session.find<QPushButton>("nightTimeBox")->text(), "22:30");
+    EXPECT_EQ(session.find<QLabel>("volumeDaySliderValue")->text(), "4");
+    EXPECT_EQ(session.find("pinCodeField")->text(), "1234");
+    EXPECT_EQ(session.find("devNameField")->text(), "Night shift");
+
+    struct TimeCase {
+        QTime picked;
+        bool confirm;
+        const char* shown;
+    };
+    for (const TimeCase& c : {TimeCase{QTime(7, 5), true, "07:05"}, TimeCase{QTime(23, 59), true, "23:59"},
+                              TimeCase{QTime(0, 0), true, "00:00"}, TimeCase{QTime(12, 0), false, "00:00"}}) {
+        session.pickTime("dayTimeBox", c.picked, c.confirm);
+        EXPECT_EQ(session.find<QPushButton>("dayTimeBox")->text(), c.shown);
+    }
+    EXPECT_EQ(initialTimeDay(), QTime(0, 0));
+
+    session.find<QSlider>("volumeNightSlider")->setValue(3);
+    EXPECT_EQ(buzzerVolumeNight, 3.0);
+    EXPECT_EQ(session.find<QLabel>("volumeNightSliderValue")->text(), "3");
+
+    session.page->findChild<QWidget*>("pagerShutDownGroup")->findChild<QRadioButton*>("frm_no")->click();
+    EXPECT_FALSE(getPagerShutDown());
+    session.page->findChild<QWidget*>("dayNightGroup")->findChild<QRadioButton*>("frm_from")->click();
+    EXPECT_FALSE(getDayNight());
+}
+
+TEST(PagerSettingsPage, PinFieldKeepsDigitsOnlyAndAtMostFour) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"98a7", "987"}, Case{"1 2-3", "123"}, Case{"123456", "1234"}}) {
+        session.retype("pinCodeField", c.typed);
+        EXPECT_EQ(session.find("pinCodeField")->text(), c.kept) << c.typed;
+    }
+    QLineEdit* pin = session.find("pinCodeField");
+    pin->clear();
+    pin->insert("4x5y6"); // a paste
+    EXPECT_EQ(pinCodeController().text(), "456");
+}
+
+TEST(PagerSettingsPage, DayAndNightColumnsStackInNarrowWindows) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    auto* page = dynamic_cast<SettingsPagerTab*>(session.page);
+    for (const auto& [size, three] : {std::pair{QSize(1300, 800), true}, std::pair{QSize(800, 600), true},
+                                      std::pair{QSize(480, 640), false}}) {
+        session.window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(page->threeColumns(), three) << size.width();
+        const int dayX = session.find<QPushButton>("dayTimeBox")->mapTo(page, QPoint()).x();
+        const int nightX = session.find<QPushButton>("nightTimeBox")->mapTo(page, QPoint()).x();
+        EXPECT_EQ(dayX == nightX, !three) << size.width();
+    }
+}
+
+TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.pickTime("dayTimeBox", QTime(6, 45));
+    session.find<QSlider>("volumeDaySlider")->setValue(1);
+    session.retype("pinCodeField", "42");
+    session.retype("devNameField", "Ward 9");
+    ConsoleCapture console;
+    QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
+    ASSERT_TRUE(confirmWrite()) << "the changes are shown first";
+    ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
+    const QByteArray stored = session.device->image();
+    EXPECT_EQ(stored.mid(3180, 2).toHex(), "062d");
+    EXPECT_EQ(static_cast<int>(stored[3168]), 1);
+    EXPECT_EQ(stored.mid(3175, 4).toHex(), "0402f0f0");
+    EXPECT_EQ(stored.mid(3152, 16), QByteArray("Ward 9").leftJustified(16, ' '));
+    EXPECT_EQ(stored, communication::programData) << "the pager holds exactly what was encoded";
+
+    // Read it again: the screens show what was stored, and the log file holds each event once.
+    session.breakConnection();
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    EXPECT_EQ(session.find<QPushButton>("dayTimeBox")->text(), "06:45");
+    EXPECT_EQ(session.find<QLabel>("volumeDaySliderValue")->text(), "1");
+    EXPECT_EQ(session.find("pinCodeField")->text(), "42") << "the padding is not shown";
+    EXPECT_EQ(session.find("devNameField")->text(), "Ward 9");
+    const QStringList lines = QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
+    const int entries = (static_cast<unsigned char>(stored[4222]) << 8) | static_cast<unsigned char>(stored[4223]);
+    EXPECT_EQ(lines.size(), entries);
+}

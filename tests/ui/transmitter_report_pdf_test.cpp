@@ -1,0 +1,83 @@
+#include "device_session.h"
+#include "receiver_fixture.h"
+#include "ui/print_tab.h"
+#include "ui/transmitter_report.h"
+
+#include <QDir>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+
+namespace {
+
+int pdfPageCount(const QByteArray& pdf) {
+    const auto match = QRegularExpression(R"(/Count (\d+))").match(QString::fromLatin1(pdf));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Every page's size in whole points, "842x595".
+QStringList pdfPageSizes(const QByteArray& pdf) {
+    QStringList sizes;
+    auto matches = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").globalMatch(QString::fromLatin1(pdf));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        sizes << QString("%1x%2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+ReportDocument documentWithRows(bool landscape, int rows) {
+    ReportDocument document;
+    document.landscape = landscape;
+    document.deviceName = "Night shift";
+    document.columns = {{"lbNbr", 30}, {"lbName", 160}, {"lbType", 80}, {"lbWiID", 80}};
+    document.columnHeaders = QStringList{"No.", "Name", "Type", "Wireless ID"};
+    for (int i = 0; i < rows; ++i) {
+        document.rows.push_back({QString::number(i + 1), "Transmitter", "Pendant", "1a2b3c"});
+    }
+    return document;
+}
+
+} // namespace
+
+TEST(ReportPdf, PagesHoldFortyTwoRowsInTheKindsOrientation) {
+    const struct {
+        bool landscape;
+        int rows;
+        int pages;
+        const char* size;
+    } cases[] = {
+        {true, 16, 1, "842x595"},  {false, 16, 1, "595x842"}, {false, 42, 1, "595x842"},
+        {false, 43, 2, "595x842"}, {false, 64, 2, "595x842"}, {false, 128, 4, "595x842"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray pdf = reportPdf(documentWithRows(c.landscape, c.rows));
+        ASSERT_TRUE(pdf.startsWith("%PDF"));
+        EXPECT_EQ(pdfPageCount(pdf), c.pages) << c.rows;
+        EXPECT_EQ(pdfPageSizes(pdf), QStringList(c.pages, c.size)) << c.rows;
+    }
+}
+
+// The print tab previews the connected receiver's report and saves the report's PDF.
+TEST(ReportPdf, PrintTabPreviewsAndSavesTheReport) {
+    WindowFixture fixture;
+    FakeFileChooser& chooser = FakeFileChooser::install();
+    fixture::loadEnglish();
+    fixture::decodeReceiver(fixture::receiverImage(), 9);
+    mainModule::serialNumberController.setText("RC0042");
+    fixture.redraw();
+    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    ASSERT_NE(page, nullptr);
+    fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
+    EXPECT_EQ(page->preview()->pageCount(), 1);
+    EXPECT_EQ(page->document().rows.size(), 16U);
+
+    page->saveAsPdf();
+    EXPECT_EQ(chooser.suggestedName, fixture.documents.path() + "/RC0042.pdf");
+    EXPECT_EQ(QDir(fixture.documents.path()).entryList(QDir::Files), QStringList{}) << "cancelled";
+
+    chooser.saveAnswer = fixture.documents.path() + "/list";
+    page->saveAsPdf();
+    const QByteArray saved = readFileBytes(fixture.documents.path() + "/list.pdf");
+    EXPECT_EQ(pdfPageCount(saved), 1);
+    EXPECT_EQ(pdfPageSizes(saved), QStringList{"842x595"});
+}
