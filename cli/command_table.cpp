@@ -5,8 +5,9 @@ const QList<CliCommand>& cliCommands() {
         {"text", "KEY [--language NAME]", "print the text of a language key", runTextCommand},
         {"ports", "[--port NAME | --simulate KIND[:FILE]]", "list the serial ports, one name a line", runPortsCommand},
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
-                 "[--sim-fault FAULTS]] [--timeout S] [--trace FILE]",
-         "connect, identify the device and save its programming image to FILE", runReadCommand},
+                 "[--sim-fault FAULTS]] [--timeout S] [--trace FILE] [--language NAME]",
+         "connect, identify the device and save its programming image to FILE; a pager's logbook is "
+         "appended to its log file (\"logFile\")", runReadCommand},
         {"write", "--in FILE [--verify] [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
          "connect and write FILE (the device's image size) to the device; --verify reads it back and compares",
          runWriteCommand},
@@ -15,9 +16,11 @@ const QList<CliCommand>& cliCommands() {
          "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
          "resends and ms",
          runFirmwareCommand},
+        {"logbook", "SERIAL", "print the lines of the log file of the pager with this serial number",
+         runLogbookCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",
-         "print a programming image as one JSON object", runDecodeCommand},
+         "print a programming image as one JSON object (a pager without --serial: all 128 entries)", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
         {"diff", "--kind KIND OLD NEW", "list the settings and transmitters that differ between two images",

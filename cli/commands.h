@@ -6,6 +6,7 @@ int runTextCommand(const QStringList& arguments);
 int runSettingsCommand(const QStringList& arguments);
 int runPortsCommand(const QStringList& arguments);
 int runReadCommand(const QStringList& arguments);
+int runLogbookCommand(const QStringList& arguments);
 int runWriteCommand(const QStringList& arguments);
 int runFirmwareCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);

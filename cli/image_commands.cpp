@@ -65,7 +65,10 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
     communication::programDataSize = request.identity.imageSize;
     communication::programData = image;
     initializeData();
-    displayProgramming(image);
+    decodeProgramming(image);
+    if (request.json->afterDecode != nullptr) {
+        request.json->afterDecode();
+    }
 }
 
 void writeOutput(const QString& path, const QByteArray& bytes) {

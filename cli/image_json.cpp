@@ -1,5 +1,6 @@
 #include "cli/image_json.h"
 
+#include "cli/pager_json.h"
 #include "cli/receiver_json.h"
 #include "cli/repeater_json.h"
 
@@ -7,12 +8,22 @@
 
 namespace {
 
-const std::array<ImageJson, 2> kinds{{
+const std::array<ImageJson, 3> kinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
+     nullptr,
      receiverToJson,
      applyReceiverEdit,
      encodeReceiverEdit},
-    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN}, repeaterToJson, applyRepeaterEdit, encodeRepeaterEdit},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
+     showAllPagerEntriesWithoutSerial,
+     pagerToJson,
+     applyPagerEdit,
+     encodePagerEdit},
+    {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
+     nullptr,
+     repeaterToJson,
+     applyRepeaterEdit,
+     encodeRepeaterEdit},
 }};
 
 } // namespace

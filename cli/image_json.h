@@ -9,6 +9,9 @@
 // How the decode and encode commands show and edit the image of a device kind.
 struct ImageJson {
     DeviceType types[2];
+    // After decoding the file: what the kind's commands need beyond the program's decoding;
+    // nullptr for nothing.
+    void (*afterDecode)();
     // The decoded state (records, settings, device name) as one JSON object.
     QString (*toJson)();
     // Applies an edit to the records and settings; CommandFailure naming the field.

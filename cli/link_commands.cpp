@@ -1,10 +1,15 @@
 #include "cli/commands.h"
+#include "cli/json_text.h"
 #include "cli/link_session.h"
+#include "device/image_kinds.h"
+#include "image/log_file.h"
 #include "link/communication.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
+#include "model/choice_maps.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -37,6 +42,9 @@ int runPortsCommand(const QStringList& arguments) {
 int runReadCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString outPath = requiredOption(rest, "--out");
+    // A pager's logbook goes to its log file in the program's language, as the window writes it.
+    loadLanguageOption(rest);
+    initializeData();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
@@ -45,7 +53,33 @@ int runReadCommand(const QStringList& arguments) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
         throw CommandFailure(("cannot write " + outPath + ": " + file.errorString()).toStdString());
     }
-    standardOutput() << session.describeDevice(QString(R"(,"readMs":%1)").arg(session.readMs())) << '\n';
+    QString extra = QString(R"(,"readMs":%1)").arg(session.readMs());
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    if (kind != nullptr && kind->decodeLogbook != nullptr) {
+        // The read appended the logbook to the device's log file, as the window does.
+        extra += R"(,"logFile":)" + jsonString(logFilePath(logFileName(communication::serialNumber)));
+    }
+    standardOutput() << session.describeDevice(extra) << '\n';
+    return 0;
+}
+
+int runLogbookCommand(const QStringList& arguments) {
+    if (arguments.size() != 1) {
+        throw UsageError("logbook needs exactly one SERIAL");
+    }
+    const QString path = logFilePath(logFileName(arguments.first()));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        throw CommandFailure(("no log file " + path + " for " + arguments.first()).toStdString());
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(file.readAll());
+    if (decoder.hasError()) {
+        throw CommandFailure(("cannot read " + path + ": it is not UTF-8 text").toStdString());
+    }
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+        standardOutput() << line << '\n';
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/choice_json.h"
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
+#include "cli/transmitter_edit.h"
 #include "core/main_state.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
@@ -137,22 +138,12 @@ void applySettings(const QJsonObject& edit) {
 }
 
 void applyTransmitter(const QJsonObject& edit) {
-    const int index = jsonInteger(edit.value("index"), "transmitter", "index");
-    if (index < 0 || index >= receiverLayout::slotCount) {
-        throw CommandFailure(QString("transmitter index %1 is not a slot of the image (0 to %2)")
-                                 .arg(index)
-                                 .arg(receiverLayout::slotCount - 1)
-                                 .toStdString());
-    }
-    const QString owner = QString("Transmitter %1 (index %2)").arg(index + 1).arg(index);
-    Transmitter& record = transmittersTab::currentTransmitters()[static_cast<size_t>(index)];
+    const EditedTransmitter edited = editedTransmitter(edit, receiverLayout::slotCount);
+    const QString& owner = edited.owner;
+    Transmitter& record = edited.record;
     for (auto it = edit.begin(); it != edit.end(); ++it) {
         const QString key = it.key();
-        if (key == "index") {
-            continue;
-        }
-        if (key == "name" || key == "wiId") {
-            (key == "name" ? record.name : record.wiId) = jsonText(it.value(), owner, key);
+        if (key == "index" || applyTextMember(edited, key, it.value())) {
             continue;
         }
         const auto member = std::find_if(numberMembers.begin(), numberMembers.end(),

@@ -105,13 +105,18 @@ void imageReadFromDevice() {
 
 } // namespace
 
-void displayProgramming(const QByteArray& data) {
+void decodeProgramming(const QByteArray& data) {
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
-        if (kind->decodeLogbook != nullptr) {
-            kind->decodeLogbook(data, connectedDevice());
-        }
+    }
+}
+
+void displayProgramming(const QByteArray& data) {
+    decodeProgramming(data);
+    const ImageKind* kind = connectedKind();
+    if (kind != nullptr && kind->decodeLogbook != nullptr) {
+        kind->decodeLogbook(data, connectedDevice());
     }
 }
 

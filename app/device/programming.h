@@ -7,8 +7,11 @@
 
 // Decodes a complete programming image, by the identified device kind, into the transmitter
 // records and the settings values of the device's settings page. Run when the last block has
-// been read, and when an image file is opened. A kind without a codec changes nothing.
+// been read, and when an image file is opened. A pager's logbook goes to its log file and the
+// logbook cells. A kind without a codec changes nothing.
 void displayProgramming(const QByteArray& data);
+// The same without the logbook: for looking at an image without recording its events.
+void decodeProgramming(const QByteArray& data);
 
 // Opens an image like a programming file: programData becomes the image, which is decoded as
 // the connected kind and shown; nothing is sent until a save. AppError when its size is not

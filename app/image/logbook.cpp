@@ -6,6 +6,8 @@
 #include "model/choice_maps.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 using namespace logbookLayout;
 
@@ -25,54 +27,109 @@ QString text(const char* key) {
     return I18Manager::getString(key);
 }
 
+// At least two digits; a line has six of these, so the common ones are made once.
 QString twoDigits(int value) {
-    return QString::number(value).rightJustified(2, '0');
+    static const std::array<QString, 100> small = [] {
+        std::array<QString, 100> texts;
+        for (int n = 0; n < 100; ++n) {
+            texts[static_cast<size_t>(n)] = QString::number(n).rightJustified(2, '0');
+        }
+        return texts;
+    }();
+    return value < 100 ? small[static_cast<size_t>(value)] : QString::number(value);
 }
 
-QString transmitterName(const QByteArray& image, int number, int transmitterCount) {
-    if (number >= transmitterCount) {
-        return text("txt3");
-    }
-    const QString name = readFields(image, pagerLayout::nameStart(number), pagerLayout::nameFields())[0].text;
-    return name.left(nameCharacters).trimmed();
-}
+// The language texts and transmitter names the lines of one image use, looked up once.
+class LineTexts {
+public:
+    LineTexts(const QByteArray& image, int transmitterCount)
+        : _image(image), _transmitterCount(transmitterCount), alarm(text("strAlarm")), restore(text("strRestore")),
+          lowBattery(text("strLowBat")), powerDownText("; " + text("frm_power_down") + "; "),
+          powerUpText("; " + text("frm_power_up") + "; "),
+          supervisionText(text("frm_pager_menu_line32") + "; " + text("frm_pager_menu_line33")) {}
 
-QString description(const QByteArray& image, int code, int number, int transmitterCount) {
-    switch (code) {
-    case battery20:
-        return text("strLowBat") + "; 20%";
-    case battery10:
-        return text("strLowBat") + "; 10%";
-    case powerDown:
-        return "; " + text("frm_power_down") + "; ";
-    case supervision:
-        return text("frm_pager_menu_line32") + "; " + text("frm_pager_menu_line33");
-    case powerUp:
-        return "; " + text("frm_power_up") + "; ";
-    default:
-        break;
+    QString description(int code, int number) {
+        switch (code) {
+        case battery20:
+            return lowBattery + "; 20%";
+        case battery10:
+            return lowBattery + "; 10%";
+        case powerDown:
+            return powerDownText;
+        case supervision:
+            return supervisionText;
+        case powerUp:
+            return powerUpText;
+        default:
+            break;
+        }
+        if (code > lastTransmitterEvent) {
+            return "; ?" + QString::number(code); // a code this program does not know
+        }
+        return name(number) + "; " + type(code);
     }
-    if (code > lastTransmitterEvent) {
-        return "; ?" + QString::number(code); // a code this program does not know
+
+    const QByteArray& _image;
+    const int _transmitterCount;
+    const QString alarm;
+    const QString restore;
+    const QString lowBattery;
+
+private:
+    const QString& name(int number) {
+        if (number >= _transmitterCount) {
+            if (!_unknown) {
+                _unknown = text("txt3");
+            }
+            return *_unknown;
+        }
+        std::optional<QString>& known = _names[static_cast<size_t>(number)];
+        if (!known) {
+            const QString stored =
+                readFields(_image, pagerLayout::nameStart(number), pagerLayout::nameFields())[0].text;
+            known = stored.left(nameCharacters).trimmed();
+        }
+        return *known;
     }
-    const QString type = getListSelectedValue(transmittersTab::typeValItems, code);
-    return transmitterName(image, number, transmitterCount) + "; " + type;
+
+    const QString& type(int code) {
+        std::optional<QString>& known = _types[static_cast<size_t>(code)];
+        if (!known) {
+            known = getListSelectedValue(transmittersTab::typeValItems, code);
+        }
+        return *known;
+    }
+
+    const QString powerDownText;
+    const QString powerUpText;
+    const QString supervisionText;
+    std::array<std::optional<QString>, 256> _names;
+    std::array<std::optional<QString>, lastTransmitterEvent + 1> _types;
+    std::optional<QString> _unknown;
+};
+
+QString lineOf(const QByteArray& image, int entry, LineTexts& texts) {
+    const int start = entriesStart + entry * entrySize;
+    const auto byteAt = [&](int b) { return static_cast<int>(static_cast<unsigned char>(image[start + b])); };
+    const int flags = byteAt(flagsByte);
+    QString line;
+    line.reserve(80);
+    line += twoDigits(byteAt(dayByte)) + '-' + twoDigits(byteAt(monthByte)) + '-' + twoDigits(byteAt(yearByte));
+    line += ';' + twoDigits(byteAt(hourByte)) + ':' + twoDigits(byteAt(minuteByte)) + ':' +
+            twoDigits(byteAt(secondByte)) + ';';
+    line += texts.description(flags & codeMask, byteAt(transmitterByte));
+    line += "; " + (bitOf(static_cast<quint32>(flags), alarmBit) != 0 ? texts.alarm : texts.restore);
+    if (bitOf(static_cast<quint32>(flags), lowBatteryBit) != 0) {
+        line += "; " + texts.lowBattery;
+    }
+    return line;
 }
 
 } // namespace
 
 QString logLine(const QByteArray& image, int entry, int transmitterCount) {
-    const int start = entriesStart + entry * entrySize;
-    const auto byteAt = [&](int b) { return static_cast<int>(static_cast<unsigned char>(image[start + b])); };
-    const QString date = QStringList{twoDigits(byteAt(dayByte)), twoDigits(byteAt(monthByte)), twoDigits(byteAt(yearByte))}.join('-');
-    const QString time = QStringList{twoDigits(byteAt(hourByte)), twoDigits(byteAt(minuteByte)), twoDigits(byteAt(secondByte))}.join(':');
-    const int flags = byteAt(flagsByte);
-    QString line = date + ";" + time + ";" + description(image, flags & codeMask, byteAt(transmitterByte), transmitterCount);
-    line += "; " + text(bitOf(static_cast<quint32>(flags), alarmBit) != 0 ? "strAlarm" : "strRestore");
-    if (bitOf(static_cast<quint32>(flags), lowBatteryBit) != 0) {
-        line += "; " + text("strLowBat");
-    }
-    return line;
+    LineTexts texts(image, transmitterCount);
+    return lineOf(image, entry, texts);
 }
 
 QStringList logbookLines(const QByteArray& image, int transmitterCount) {
@@ -82,10 +139,11 @@ QStringList logbookLines(const QByteArray& image, int transmitterCount) {
     const int count = static_cast<int>(readNumber(image, countOffset, 2, FieldEncoding::bigEndian));
     const int inside = std::min(count, (static_cast<int>(image.size()) - entriesStart) / entrySize);
     const int first = std::max(0, inside - mostLines);
+    LineTexts texts(image, transmitterCount);
     QStringList lines;
     lines.reserve(inside - first);
     for (int k = first; k < inside; ++k) {
-        lines << logLine(image, k, transmitterCount);
+        lines << lineOf(image, k, texts);
     }
     return lines;
 }

@@ -219,3 +219,11 @@ void readPagerMenuItem(QByteArray& image, const QString& key, int offset) {
     text[0].text = I18Manager::getString(key);
     writeFields(image, offset, {{"menu text", 0, menuLineSize, FieldEncoding::zeroText}}, text);
 }
+
+QStringList pagerMenuTexts(const QByteArray& image) {
+    QStringList texts;
+    for (const FieldValue& value : readFields(image, 0, menuFields())) {
+        texts << value.text;
+    }
+    return texts;
+}

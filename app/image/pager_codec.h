@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Conversions between the pager image (pager_layout.h) and the program's state: the records,
 // the rows, the pager settings values and the home tab's device name. The logbook has its own
@@ -32,6 +33,9 @@ QByteArray encodePagerTransmitters(QByteArray image);
 // The image with transmitters, device name, settings, PIN and menu texts written. InputError
 // as above, or naming the setting (a PIN that is not up to four digits, a volume outside 0..5).
 QByteArray encodePagerImage(QByteArray image);
+
+// The 38 menu texts the image holds, without their zero padding.
+QStringList pagerMenuTexts(const QByteArray& image);
 
 // Writes the current language's text of the key, zero padded, into the 20 bytes at offset.
 void readPagerMenuItem(QByteArray& image, const QString& key, int offset);

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/file_io.h"
 #include "core/main_state.h"
+#include "link/communication.h"
 #include "core/platform_services.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
@@ -136,6 +137,13 @@ void PrintTab::showEvent(QShowEvent* event) {
 }
 
 void PrintTab::updateDocument() {
+    // A refresh can reach this page after the device kind changed and before the tab set is
+    // rebuilt without it; a kind without a transmitter list is not an error to report.
+    if (!hasTransmitterReport(communication::currentDeviceType)) {
+        _document = ReportDocument{};
+        _lastError.clear();
+        return;
+    }
     try {
         _document = transmitterReport(QDate::currentDate());
         _lastError.clear();

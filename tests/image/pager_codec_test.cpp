@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QRandomGenerator>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace settingsTabPager;
@@ -209,4 +210,27 @@ TEST(PagerCodec, DefaultAndRandomImagesComeBackByteForByte) {
             EXPECT_EQ(roundTrip(randomImage, serial).toHex(), randomImage.toHex()) << seed << serial;
         }
     }
+}
+
+TEST(PagerCodec, AFullImageDecodesQuickly) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    QByteArray image = fixture::pagerImage();
+    QList<QByteArray> log;
+    for (int k = 0; k < 1000; ++k) {
+        log << fixture::logEntry(k % 24, k % 60, 0, 26, 1 + k / 100, 1 + k % 28, k % 20, 0x80 | (k % 15));
+    }
+    fixture::putLogbook(image, log);
+    fixture::decodePager(image, "PN28B600124"); // first read: the log file gets its thousand lines
+    // Processor time, which other work on a shared machine does not inflate as much as wall time.
+    const std::clock_t start = std::clock();
+    constexpr int rounds = 20;
+    for (int round = 0; round < rounds; ++round) {
+        fixture::decodePager(image, "PN28B600124");
+    }
+    const double perDecodeMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / rounds;
+    std::printf("pager image with 128 transmitters and 1000 logbook entries: %.2f ms processor time a decoding, "
+                "log file included\n",
+                perDecodeMs);
+    EXPECT_LT(perDecodeMs, 50.0) << "far above the few milliseconds a decoding takes";
 }

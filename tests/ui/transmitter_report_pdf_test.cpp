@@ -81,3 +81,21 @@ TEST(ReportPdf, PrintTabPreviewsAndSavesTheReport) {
     EXPECT_EQ(pdfPageCount(saved), 1);
     EXPECT_EQ(pdfPageSizes(saved), QStringList{"842x595"});
 }
+
+// A refresh that reaches the shown print tab after a device without a transmitter list was
+// identified (before the tab set is rebuilt) shows no alert and empties the preview.
+TEST(ReportPdf, PrintTabStaysQuietForAKindWithoutTransmitters) {
+    WindowFixture fixture;
+    fixture::loadEnglish();
+    fixture::decodeReceiver(fixture::receiverImage(), 9);
+    fixture.redraw();
+    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    ASSERT_NE(page, nullptr);
+    fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
+    ASSERT_EQ(page->document().rows.size(), 16U);
+
+    communication::currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
+    page->refresh();
+    EXPECT_EQ(openDialog("alertDialog"), nullptr);
+    EXPECT_TRUE(page->document().rows.empty());
+}

@@ -5,6 +5,7 @@
 #include "link/identification.h"
 #include "sim/default_images.h"
 #include "ui/my_home_page.h"
+#include "ui/overlay_dialog.h"
 #include "ui/tab_table.h"
 
 #include "shots.h"
@@ -32,6 +33,13 @@ void readSimulatedPager() {
 
 bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
     readSimulatedPager();
+    // The pages are pictured without dialogs that earlier pictures left open.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<OverlayDialog*>(widget); dialog && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+    settle();
     bool ok = true;
     for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(480, 640)}) {
         window.resize(size);

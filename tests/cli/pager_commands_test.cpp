@@ -1,0 +1,115 @@
+#include "cli_runner.h"
+#include "pager_fixture.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonObject decodePagerFile(const QString& path, const QStringList& extra = {}) {
+    const CliResult result = runCli(QStringList{"decode", "--kind", "7", path, "--language", "English"} + extra);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    return QJsonDocument::fromJson(result.out.toUtf8()).object();
+}
+
+QString compact(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+TEST(CliPager, DecodeShowsTheCountOfTheSerialOrAllEntries) {
+    TemporaryDocuments documents;
+    const QString path = documents.path() + "/pager.bin";
+    writeFileBytes(path, fixture::pagerImage());
+    const QJsonObject decoded = decodePagerFile(path, {"--serial", "PN64B600124"});
+    EXPECT_EQ(decoded["kind"].toString(), "PAGER_NEXT_GEN");
+    EXPECT_EQ(decoded["transmitterCount"].toInt(), 64);
+    EXPECT_EQ(decoded["transmitters"].toArray().size(), 64);
+    EXPECT_EQ(decoded["deviceName"].toString(), "Night shift");
+    const QJsonObject settings = decoded["settings"].toObject();
+    const std::pair<const char*, QJsonValue> expected[] = {
+        {"dayNight", "on"},         {"vibrationDay", "on"},  {"vibrationNight", "off"},
+        {"changeVolumeBuzzer", "yes"}, {"pagerShutDown", "no"}, {"buzzerVolumeDay", 4},
+        {"buzzerVolumeNight", 2},   {"dayStart", "07:00"},   {"nightStart", "22:30"},
+        {"pin", "1234"},
+    };
+    for (const auto& [key, value] : expected) {
+        EXPECT_EQ(settings[key], value) << key;
+    }
+    const QJsonObject first = decoded["transmitters"].toArray()[0].toObject();
+    EXPECT_EQ(first["wiId"].toString(), "1a2b3c");
+    EXPECT_EQ(first["name"].toString(), "Room 3 call         ");
+    EXPECT_EQ(decoded["menu"].toArray().size(), 38);
+    const QJsonArray logbook = decoded["logbook"].toArray();
+    ASSERT_EQ(logbook.size(), 26);
+    EXPECT_EQ(logbook[0].toString(), "27-02-26;21:04:11;Room 3 call; Pendant; Alarm");
+    EXPECT_FALSE(QDir(documents.path() + "/Vexo").exists("PN64B600124.log")) << "decoding records nothing";
+
+    EXPECT_EQ(decodePagerFile(path)["transmitters"].toArray().size(), 128) << "without --serial";
+}
+
+TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
+    TemporaryDocuments documents;
+    const QString base = documents.path() + "/pager.bin";
+    const QString out = documents.path() + "/new.bin";
+    writeFileBytes(base, fixture::pagerImage());
+    const QStringList encode{"encode", "--kind", "5", "--base", base, "--out", out, "--language", "English",
+                             "--json"};
+    const CliResult edited = runCli(
+        encode + QStringList{R"({"deviceName":"Ward 9","settings":{"dayStart":"06:45","buzzerVolumeDay":1,)"
+                             R"("pin":"42","pagerShutDown":"yes"},"transmitters":[{"index":2,"wiId":"abcdef","type":14}]})"});
+    ASSERT_EQ(edited.status, 0) << edited.err.toStdString();
+    const QByteArray image = readFileBytes(out);
+    EXPECT_EQ(image.mid(3180, 2).toHex(), "062d");
+    EXPECT_EQ(image.mid(3175, 4).toHex(), "0402f0f0");
+    EXPECT_EQ(image.mid(8, 4).toHex(), "abcdef0e");
+    EXPECT_EQ(static_cast<int>(image[3168]), 1);
+    EXPECT_EQ(static_cast<int>(image[3174]), 0);
+    EXPECT_EQ(image.mid(3152, 16), QByteArray("Ward 9").leftJustified(16, ' '));
+
+    // The decoded object is itself an edit that changes nothing it shows.
+    const QJsonObject decoded = decodePagerFile(out);
+    const CliResult again = runCli(QStringList{"encode", "--kind", "7", "--base", out, "--out", base, "--language",
+                                               "English", "--json", compact(decoded)});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(readFileBytes(base), image);
+
+    const char* refused[] = {
+        R"({"settings":{"buzzerVolumeNight":6}})",  R"({"settings":{"dayStart":"24:00"}})",
+        R"({"settings":{"pin":"12a"}})",            R"({"settings":{"dayNight":"maybe"}})",
+        R"({"transmitters":[{"index":16,"type":1}]})", R"({"transmitters":[{"index":1,"type":9}]})",
+        R"({"transmitters":[{"index":1,"wiId":"1000000"}]})", R"({"logbook":[]})",
+    };
+    for (const char* edit : refused) {
+        QFile::remove(out);
+        const CliResult result =
+            runCli(QStringList{"encode", "--kind", "5", "--serial", "PG16A500123", "--base", base, "--out", out,
+                               "--language", "English", "--json", edit});
+        EXPECT_EQ(result.status, 1) << edit;
+        EXPECT_FALSE(result.err.isEmpty()) << edit;
+        EXPECT_FALSE(QFile::exists(out)) << edit;
+    }
+}
+
+TEST(CliPager, ReadAppendsTheLogbookOnceAndLogbookPrintsTheFile) {
+    TemporaryDocuments documents;
+    const QStringList read{"read", "--simulate", "pager", "--sim-serial", "PG28 A5", "--out",
+                           documents.path() + "/p.bin", "--language", "English"};
+    for (int time = 0; time < 3; ++time) {
+        const CliResult result = runCli(read);
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        const QJsonObject line = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        EXPECT_EQ(line["logFile"].toString(), documents.path() + "/Vexo/PG28_A5.log");
+    }
+    const CliResult logbook = runCli({"logbook", "PG28 A5"});
+    ASSERT_EQ(logbook.status, 0) << logbook.err.toStdString();
+    const QStringList lines = logbook.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 26) << "each entry once after three reads";
+    EXPECT_EQ(lines.first(), "27-02-26;21:04:11;Room 3 call; Pendant; Alarm");
+    EXPECT_EQ(runCli({"logbook", "PG99"}).status, 1);
+}
