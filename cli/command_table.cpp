@@ -25,6 +25,9 @@ const QList<CliCommand>& cliCommands() {
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
         {"diff", "--kind KIND OLD NEW", "list the settings and transmitters that differ between two images",
          runDiffCommand},
+        {"serve", "--pty --simulate KIND[:FILE] [--sim-*]",
+         "serve a simulated device on a pseudo-terminal and print its name, until the input ends",
+         runServeCommand},
         {"report", "--kind KIND FILE --out REPORT.pdf [--serial TEXT] [--language NAME]",
          "write the transmitter list of a receiver or pager image as a PDF document", runReportCommand},
     };

@@ -13,4 +13,5 @@ int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
 int runDiffCommand(const QStringList& arguments);
 int runBackupsCommand(const QStringList& arguments);
+int runServeCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);

@@ -4,10 +4,8 @@
 #include "cli/json_text.h"
 #include "core/app_error.h"
 #include "core/file_io.h"
-#include "device/programming.h"
 #include "link/communication.h"
 #include "link/identification.h"
-#include "model/choice_maps.h"
 #include "sim/default_images.h"
 #include "ui/transmitter_report.h"
 
@@ -60,12 +58,7 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
                                  .arg(request.identity.imageSize)
                                  .toStdString());
     }
-    communication::currentDeviceType = request.identity.type;
-    communication::deviceCode = request.code;
-    communication::programDataSize = request.identity.imageSize;
-    communication::programData = image;
-    initializeData();
-    decodeProgramming(image);
+    decodeImageAs(request.code, image);
     if (request.json->afterDecode != nullptr) {
         request.json->afterDecode();
     }

@@ -3,6 +3,10 @@
 #include "cli/pager_json.h"
 #include "cli/receiver_json.h"
 #include "cli/repeater_json.h"
+#include "device/programming.h"
+#include "link/communication.h"
+#include "link/identification.h"
+#include "model/choice_maps.h"
 
 #include <array>
 
@@ -30,4 +34,14 @@ const std::array<ImageJson, 3> kinds{{
 
 const ImageJson* imageJsonFor(DeviceType type) {
     return findForDeviceType(kinds, type);
+}
+
+void decodeImageAs(int code, const QByteArray& image) {
+    const DeviceIdentity identity = identityForCode(code);
+    communication::currentDeviceType = identity.type;
+    communication::deviceCode = code;
+    communication::programDataSize = identity.imageSize;
+    communication::programData = image;
+    initializeData();
+    decodeProgramming(image);
 }

@@ -23,3 +23,8 @@ struct ImageJson {
 
 // The entry for a kind, or nullptr when the commands do not handle it yet.
 const ImageJson* imageJsonFor(DeviceType type);
+
+// Sets the connection state to a device of this identification code and decodes the image
+// as the program does after reading the device, without recording a pager's logbook. The
+// image must have the kind's size.
+void decodeImageAs(int code, const QByteArray& image);

@@ -55,7 +55,7 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
     return options;
 }
 
-std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
+SimulatedDeviceSetup demoDeviceSetup(const DemoOptions& options) {
     SimulatedDeviceSetup setup;
     setup.code = options.code;
     setup.memoryFile = options.memoryFile;
@@ -63,7 +63,11 @@ std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
     setup.latencyMs = options.latencyMs;
     setup.firmwareFile = options.firmwareFile;
     setup.faults = parseFaults(options.faults);
-    return installSimulatedDevice(setup, demoPortName);
+    return setup;
+}
+
+std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options) {
+    return installSimulatedDevice(demoDeviceSetup(options), demoPortName);
 }
 
 } // namespace sim

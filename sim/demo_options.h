@@ -7,6 +7,7 @@
 namespace sim {
 
 class SimulatedDevice;
+struct SimulatedDeviceSetup;
 
 // The demo mode of both programs: "--simulate KIND[:FILE]" with "--sim-serial TEXT",
 // "--sim-latency MS", "--sim-fault FAULTS" and "--sim-firmware FILE" (where the boot loader
@@ -24,6 +25,8 @@ struct DemoOptions {
 // then refuses the --sim-* options). Throws std::invalid_argument naming a bad value.
 std::optional<DemoOptions> takeDemoOptions(QStringList& arguments);
 
+// The device the options describe. Throws std::invalid_argument naming a bad fault.
+SimulatedDeviceSetup demoDeviceSetup(const DemoOptions& options);
 // Registers the simulated port, named demoPortName, with its device as the platform's ports.
 std::shared_ptr<SimulatedDevice> installDemoDevice(const DemoOptions& options);
 

@@ -1,5 +1,7 @@
 #include "image/image_fields.h"
 
+#include "model/input_error.h"
+
 namespace {
 
 // Length of the valid UTF-8 sequence starting at bytes[i], or 0 when it is not one.
@@ -81,6 +83,12 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
 
 void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values) {
     requireFields(image, base, table);
+    // A NUL ends a text on the device: what follows it would be stored but never read back.
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!table[i].keptOnEncode && values.at(i).text.contains(QChar(0))) {
+            throw InputError(inputMessages::holdsNul(QString::fromUtf8(table[i].name)));
+        }
+    }
     for (size_t i = 0; i < table.size(); ++i) {
         const ImageField& field = table[i];
         if (field.keptOnEncode) {

@@ -44,7 +44,8 @@ using FieldValues = std::vector<FieldValue>; // one per field, in table order
 void requireFields(const QByteArray& image, int base, const FieldTable& table);
 
 FieldValues readFields(const QByteArray& image, int base, const FieldTable& table);
-// Stores every field but the kept ones; numbers keep the low bits that fit the width.
+// Stores every field but the kept ones; InputError, before anything is written, for a text
+// that holds a NUL character; numbers keep the low bits that fit the width.
 void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values);
 
 // Fixed-width text: bytes that are not valid UTF-8 are left out (an erased field of 0xFF

@@ -24,6 +24,10 @@ QString outOfRange(const QString& field, qint64 value, NumberRange range) {
     return I18Manager::getString("txtOutOfRange").arg(field).arg(value).arg(range.lowest).arg(range.highest);
 }
 
+QString holdsNul(const QString& field) {
+    return I18Manager::getString("txtHoldsNul").arg(field);
+}
+
 } // namespace inputMessages
 
 qint64 requireInRange(const QString& field, qint64 value, NumberRange range) {

@@ -27,6 +27,7 @@ QString alarmTimeField(int line); // line counted from 1
 QString notWholeNumber(const QString& field, const QString& typed);
 QString notHexadecimal(const QString& field, const QString& typed);
 QString outOfRange(const QString& field, qint64 value, NumberRange range);
+QString holdsNul(const QString& field);
 
 } // namespace inputMessages
 

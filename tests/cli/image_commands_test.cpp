@@ -115,6 +115,9 @@ TEST(CliImage, InvalidValuesWriteNothingAndNameTheTransmitterAndTheField) {
         {R"({"transmitters":[{"index":2,"type":99}]})", 1, {"Transmitter 3", "type 99"}},
         {R"({"transmitters":[{"index":2,"relay2":4}]})", 1, {"relay2 4", "1, 2, 3"}},
         {R"({"transmitters":[{"index":2,"alarmTime1":300}]})", 1, {"alarmTime1 300", "0 to 255"}},
+        // The device ends a text at a NUL: the rest would be stored but never read back.
+        {R"({"transmitters":[{"index":5,"name":"E\u0000nce door"}]})", 1, {"NUL"}},
+        {R"({"deviceName":"East\u0000wing"})", 1, {"NUL"}},
     };
     for (const Case& c : cases) {
         const CliResult result =
