@@ -2,6 +2,7 @@
 
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "sim/default_images.h"
 
 #include <cstdio>
 
@@ -16,6 +17,18 @@ QString takeOption(QStringList& arguments, const QString& name, const QString& f
     const QString value = arguments.at(index + 1);
     arguments.remove(index, 2);
     return value;
+}
+
+int takeKindOption(QStringList& arguments) {
+    const QString kind = takeOption(arguments, "--kind");
+    if (kind.isEmpty()) {
+        throw UsageError("--kind is needed");
+    }
+    try {
+        return sim::codeForKind(kind);
+    } catch (const std::invalid_argument&) {
+        throw UsageError("unknown kind " + kind.toStdString());
+    }
 }
 
 QTextStream& standardOutput() {

@@ -32,6 +32,10 @@ const QList<CliCommand>& cliCommands();
 // Removes "--name VALUE" from arguments and gives VALUE, or fallback when absent.
 QString takeOption(QStringList& arguments, const QString& name, const QString& fallback = {});
 
+// Removes "--kind KIND" (a name as --simulate takes it, or a code) and gives the kind's
+// identification code; UsageError when it is missing or unknown.
+int takeKindOption(QStringList& arguments);
+
 // Removes "--language NAME" and loads that language, else the stored one, else English.
 void loadLanguageOption(QStringList& arguments);
 

@@ -8,8 +8,10 @@ const QList<CliCommand>& cliCommands() {
                  "[--sim-fault FAULTS]] [--timeout S] [--trace FILE] [--language NAME]",
          "connect, identify the device and save its programming image to FILE; a pager's logbook is "
          "appended to its log file (\"logFile\")", runReadCommand},
-        {"write", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
-         "connect and write FILE (the device's image size) to the device", runWriteCommand},
+        {"write", "--in FILE [--verify] [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
+         "connect and write FILE (the device's image size) to the device; --verify reads it back and compares",
+         runWriteCommand},
+        {"backups", "SERIAL", "list the backups kept of a device's images, newest first", runBackupsCommand},
         {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S]",
          "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
          "resends and ms",
@@ -21,6 +23,8 @@ const QList<CliCommand>& cliCommands() {
          "print a programming image as one JSON object (a pager without --serial: all 128 entries)", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
+        {"diff", "--kind KIND OLD NEW", "list the settings and transmitters that differ between two images",
+         runDiffCommand},
         {"serve", "--pty --simulate KIND[:FILE] [--sim-*]",
          "serve a simulated device on a pseudo-terminal and print its name, until the input ends",
          runServeCommand},

@@ -11,5 +11,7 @@ int runWriteCommand(const QStringList& arguments);
 int runFirmwareCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);
 int runEncodeCommand(const QStringList& arguments);
+int runDiffCommand(const QStringList& arguments);
+int runBackupsCommand(const QStringList& arguments);
 int runServeCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);

@@ -10,7 +10,6 @@
 #include "ui/transmitter_report.h"
 
 #include <QFile>
-#include <stdexcept>
 
 namespace {
 
@@ -31,16 +30,7 @@ struct ImageRequest {
 // Takes --kind, --serial and --language and loads the language. The request's json is nullptr
 // for a kind the decode and encode commands do not handle yet.
 ImageRequest takeImageOptions(QStringList& arguments) {
-    const QString kind = takeOption(arguments, "--kind");
-    if (kind.isEmpty()) {
-        throw UsageError("--kind is needed");
-    }
-    int code = 0;
-    try {
-        code = sim::codeForKind(kind);
-    } catch (const std::invalid_argument&) {
-        throw UsageError("unknown kind " + kind.toStdString());
-    }
+    const int code = takeKindOption(arguments);
     const DeviceIdentity identity = identityForCode(code);
     communication::serialNumber = takeOption(arguments, "--serial");
     loadLanguageOption(arguments);

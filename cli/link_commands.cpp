@@ -86,6 +86,7 @@ int runLogbookCommand(const QStringList& arguments) {
 int runWriteCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
+    const bool verify = rest.removeAll("--verify") > 0;
     QFile file(inPath);
     if (!file.open(QIODevice::ReadOnly)) {
         throw CommandFailure(("cannot read " + inPath + ": " + file.errorString()).toStdString());
@@ -101,10 +102,16 @@ int runWriteCommand(const QStringList& arguments) {
                                  .arg(communication::programDataSize)
                                  .toStdString());
     }
+    if (!session.alert().isEmpty()) {
+        throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
+    }
     communication::programData = image;
+    communication::verifyAfterWrite = verify;
     session.writeImage();
-    standardOutput() << session.describeDevice(
-                            QString(R"(,"written":%1,"writeMs":%2)").arg(image.size()).arg(session.writeMs()))
+    standardOutput() << session.describeDevice(QString(R"(,"written":%1,"writeMs":%2,"verified":%3)")
+                                                   .arg(image.size())
+                                                   .arg(session.writeMs())
+                                                   .arg(verify ? "true" : "false"))
                      << '\n';
     return 0;
 }

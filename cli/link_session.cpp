@@ -204,8 +204,13 @@ void LinkSession::writeImage() {
     const qint64 startMs = scheduler().nowMs();
     communication::saveProgrammingData();
     runUntil([] { return _saved; }, "writing");
+    if (!_dialogs->alert.isEmpty()) {
+        throw CommandFailure(_dialogs->alert.toStdString());
+    }
     _writeMs = scheduler().nowMs() - startMs;
 }
+
+QString LinkSession::alert() const { return _dialogs->alert; }
 
 void LinkSession::updateFirmware() {
     runUntil(

@@ -20,8 +20,12 @@ public:
     // Connects, identifies the device and reads its image into programData. Throws
     // CommandFailure when no device answers within the time-out or the connection fails.
     void readImage();
-    // Writes programData to the device; returns once the last block was confirmed.
+    // Writes programData to the device (and reads it back when verifyAfterWrite); returns once
+    // the last block was confirmed. CommandFailure with the alert when the check failed.
     void writeImage();
+
+    // The last alert the program raised (a backup that could not be kept), or empty.
+    QString alert() const;
 
     // After readImage: sends the chosen firmware file (firmware::loadFirmwareFile) to the
     // device's boot loader with a progress line on standard error; returns once the boot loader

@@ -40,6 +40,8 @@ SimFaults parseFaults(const QString& text) {
             faults.corruptEvery = countOf(part, value);
         } else if (name == "dup") {
             faults.duplicateEvery = countOf(part, value);
+        } else if (name == "alter") {
+            faults.alterBlock = countOf(part, value);
         } else if (name == "fw-nak") {
             faults.firmwareNakBlock = countOf(part, value);
         } else if (name == "fw-silent") {

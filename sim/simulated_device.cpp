@@ -283,9 +283,13 @@ void SimulatedDevice::storeBlock(const QByteArray& frame) {
     if (frame.size() < 4 + blockSize) {
         return;
     }
-    const int start = static_cast<quint8>(frame.at(3)) * blockSize;
+    const int block = static_cast<quint8>(frame.at(3));
+    const int start = block * blockSize;
     for (int m = 0; m < blockSize && start + m < _setup.image.size(); ++m) {
         _setup.image[start + m] = frame.at(4 + m);
+    }
+    if (block == _setup.faults.alterBlock && start < _setup.image.size()) {
+        _setup.image[start] = static_cast<char>(~_setup.image.at(start));
     }
     if (!_setup.memoryFile.isEmpty()) {
         writeMemoryFile(_setup.memoryFile, _setup.image);

@@ -28,6 +28,8 @@ public:
     virtual void setSaveProgress(int /*percent*/) {}
     // completed: the device confirmed the last block (show "Done!"); otherwise close at once.
     virtual void closeSaveDialog(bool /*completed*/) {}
+    // Replaces the text the save dialog shows when it completes ("Done!").
+    virtual void setSaveCompletionText(const QString& /*text*/) {}
 };
 
 UserDialogs& userDialogs();

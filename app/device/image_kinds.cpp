@@ -2,9 +2,11 @@
 
 #include "image/log_file.h"
 #include "image/pager_codec.h"
+#include "image/pager_layout.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
 #include "image/repeater_codec.h"
+#include "image/repeater_layout.h"
 #include "model/transmitter.h"
 
 #include <array>
@@ -37,7 +39,8 @@ const std::array<ImageKind, 3> kinds{{
      receiverSlots,
      LearnCheck::zoneAndImage,
      receiverSlotZoneKind,
-     receiverSlotWiId},
+     receiverSlotWiId,
+     receiverLayout::layout},
     {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
      decodePagerImage,
      decodePagerLogbook,
@@ -46,7 +49,8 @@ const std::array<ImageKind, 3> kinds{{
      pagerSlots,
      LearnCheck::records,
      nullptr,
-     nullptr},
+     nullptr,
+     pagerLayout::layout},
     {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
      decodeRepeaterImage,
      nullptr,
@@ -55,7 +59,8 @@ const std::array<ImageKind, 3> kinds{{
      noSlots,
      LearnCheck::records,
      nullptr,
-     nullptr},
+     nullptr,
+     repeaterLayout::layout},
 }};
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/device_facts.h"
+#include "image/image_changes.h"
 #include "link/device_types.h"
 
 #include <QByteArray>
@@ -30,6 +31,8 @@ struct ImageKind {
     int (*slotZoneKind)(const QByteArray& image, int slot);
     // The wireless ID text of a slot (LearnCheck::zoneAndImage only).
     QString (*slotWiId)(const QByteArray& image, int slot);
+    // Everything the encoder writes (change list, check after a write, unsaved work).
+    const ImageLayout& (*layout)() = nullptr;
 };
 
 // The entry for a kind, or nullptr.

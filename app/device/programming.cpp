@@ -2,6 +2,11 @@
 
 #include "core/app_error.h"
 #include "core/console.h"
+#include "core/scheduler.h"
+#include "core/window_refresh.h"
+#include "core/setting_switches.h"
+#include "device/backups.h"
+#include "device/device_image.h"
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
 #include "device/learning.h"
@@ -49,6 +54,7 @@ bool encodeAndSend(Encoder encoder) {
     if (!storeIntoProgramData(encoder)) {
         return false;
     }
+    communication::verifyAfterWrite = settingSwitches::isOn(settingSwitches::verifyAfterWrite);
     communication::saveProgrammingData();
     return true;
 }
@@ -57,7 +63,31 @@ const ImageKind* connectedKind() {
     return imageKindFor(communication::currentDeviceType);
 }
 
+// Every image read completely is kept before anything is written to the device.
+void keepBackup(const QByteArray& image) {
+    try {
+        const QString path = backups::keep(communication::serialNumber, image, scheduler().now());
+        console::printLine("Backup: " + path);
+    } catch (const AppError& error) {
+        console::printLine(error.what());
+        userDialogs().showAlert(I18Manager::getString("AppName"),
+                                I18Manager::getStringOr("txtBackupFailed", "The configuration read from the device "
+                                                                           "could not be kept as a backup:") +
+                                    "\n" + QString::fromUtf8(error.what()));
+    }
+}
+
+QString checkReadBack(const QByteArray& written, const QByteArray& readBack) {
+    const QString problem = deviceImage::readBackProblem(written, readBack);
+    if (problem.isEmpty()) {
+        userDialogs().setSaveCompletionText("Done! " + I18Manager::getStringOr("txtVerified", "verified"));
+    }
+    return problem;
+}
+
 void imageReadFromDevice() {
+    deviceImage::remember(communication::programData);
+    keepBackup(communication::programData);
     displayProgramming(communication::programData);
     if (communication::refreshCallback) {
         communication::refreshCallback();
@@ -68,6 +98,8 @@ void imageReadFromDevice() {
 [[maybe_unused]] const bool hooksSet = [] {
     linkHooks::imageReceived() = imageReadFromDevice;
     linkHooks::learnReportReceived() = handleLearnReport;
+    linkHooks::writeConfirmed() = [] { deviceImage::remember(communication::programData); };
+    linkHooks::writeReadBack() = checkReadBack;
     return true;
 }();
 
@@ -86,6 +118,15 @@ void displayProgramming(const QByteArray& data) {
     if (kind != nullptr && kind->decodeLogbook != nullptr) {
         kind->decodeLogbook(data, connectedDevice());
     }
+}
+
+void openProgrammingImage(const QByteArray& image) {
+    if (image.size() != communication::programDataSize) {
+        throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
+    }
+    communication::programData = image;
+    displayProgramming(image);
+    windowRefresh::request();
 }
 
 bool canSaveProgramming() {

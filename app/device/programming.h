@@ -13,6 +13,11 @@ void displayProgramming(const QByteArray& data);
 // The same without the logbook: for looking at an image without recording its events.
 void decodeProgramming(const QByteArray& data);
 
+// Opens an image like a programming file: programData becomes the image, which is decoded as
+// the connected kind and shown; nothing is sent until a save. AppError when its size is not
+// that of the connected device's image (programData then stays as it was).
+void openProgrammingImage(const QByteArray& image);
+
 // Whether the connected kind has an encoder for the save buttons.
 bool canSaveProgramming();
 // The encoder of the save buttons for the connected kind: rows and settings into programData,

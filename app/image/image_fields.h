@@ -29,6 +29,7 @@ struct ImageField {
     int width;  // bytes
     FieldEncoding encoding;
     bool keptOnEncode = false; // read-only: encoding leaves the stored bytes as they are
+    bool hexadecimal = false;  // a number shown in hexadecimal (wireless IDs)
 };
 
 struct FieldValue {

@@ -8,7 +8,7 @@ constexpr FieldEncoding byte = FieldEncoding::byte;
 
 const FieldTable& entryFields() {
     static const FieldTable table{
-        {"wireless ID", 0, 3, FieldEncoding::bigEndian},
+        {"wireless ID", 0, 3, FieldEncoding::bigEndian, false, true},
         {"transmitter type", 3, 1, byte},
     };
     return table;
@@ -53,6 +53,17 @@ const FieldTable& menuFields() {
         return fields;
     }();
     return table;
+}
+
+const ImageLayout& layout() {
+    static const FieldTable menuLine{{"text", 0, menuLineSize, FieldEncoding::zeroText}};
+    static const ImageLayout regions{
+        {"Transmitter", 0, entryCount, entrySize, entryFields},
+        {"Transmitter", namesStart, entryCount, nameSize, nameFields},
+        {nullptr, 0, 1, 0, settingsFields},
+        {"Menu line", menuStart, menuLineCount, menuLineSize, [] () -> const FieldTable& { return menuLine; }},
+    };
+    return regions;
 }
 
 QString menuLineKey(int line) {

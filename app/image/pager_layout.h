@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/image_changes.h"
 #include "image/image_fields.h"
 
 // The pager image (PAGER and PAGER_NEXT_GEN): a table of up to 128 transmitters, their names,
@@ -44,6 +45,9 @@ const FieldTable& entryFields();
 const FieldTable& nameFields(); // one field: the name, from the name's start
 const FieldTable& settingsFields();
 const FieldTable& menuFields(); // the 38 menu texts, from the image's start
+// Transmitter entries and names, settings and menu texts: everything the encoder writes (the
+// logbook is the device's own).
+const ImageLayout& layout();
 
 inline constexpr int entryStart(int index) {
     return index * entrySize;

@@ -13,7 +13,7 @@ const FieldTable& slotFields() {
             {"transmitter name", 0, 20, text},
             {"status byte", 20, 1, byte, true},
             {"zone", 21, 1, byte},
-            {"wireless ID", 22, 3, FieldEncoding::littleEndian},
+            {"wireless ID", 22, 3, FieldEncoding::littleEndian, false, true},
             {"transmitter type", 25, 1, byte},
         };
         static const char* const names[3][linePartCount] = {
@@ -43,6 +43,14 @@ const FieldTable& settingsFields() {
         {"device name", 631, 16, text},
     };
     return table;
+}
+
+const ImageLayout& layout() {
+    static const ImageLayout regions{
+        {"Transmitter", 0, slotCount, slotSize, slotFields},
+        {nullptr, 0, 1, 0, settingsFields},
+    };
+    return regions;
 }
 
 int relayCountForCode(int deviceCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/image_changes.h"
 #include "image/image_fields.h"
 
 // The receiver image (RECEIVER and RECEIVER_NEXT_GEN): sixteen transmitter slots, the device
@@ -45,6 +46,8 @@ enum SettingsField : size_t {
 
 const FieldTable& slotFields();
 const FieldTable& settingsFields();
+// The slots and the settings: everything the encoder writes.
+const ImageLayout& layout();
 
 inline constexpr int slotStart(int slot) {
     return slot * slotSize;

@@ -12,4 +12,9 @@ const FieldTable& fields() {
     return table;
 }
 
+const ImageLayout& layout() {
+    static const ImageLayout regions{{nullptr, 0, 1, 0, fields}};
+    return regions;
+}
+
 } // namespace repeaterLayout

@@ -16,6 +16,7 @@ QString devicePicture = QStringLiteral("images/logo.png");
 int programDataSize = 0;
 QByteArray programData;
 QString serialNumber;
+bool verifyAfterWrite = false;
 
 std::shared_ptr<SerialPort> _port;
 QString currentPortName;

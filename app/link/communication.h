@@ -26,6 +26,9 @@ extern QString devicePicture;   // picture resource the home tab shows
 extern int programDataSize;     // 780 or 12287 once identified
 extern QByteArray programData;  // the programming image; null until a port opens
 extern QString serialNumber;
+// A confirmed write is read back and handed to linkHooks::writeReadBack before the save
+// completes (set by the layer above before each save).
+extern bool verifyAfterWrite;
 
 extern std::shared_ptr<SerialPort> _port;
 extern QString currentPortName;

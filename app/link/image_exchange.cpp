@@ -31,6 +31,17 @@ int wholePercent(double part, double whole) {
     return static_cast<int>(std::floor(std::clamp(share(part, whole), 0.0, 1.0) * 100));
 }
 
+// While a written image is read back: what was written.
+std::optional<QByteArray> _writtenImage;
+
+// With the read-back, writing is the first half of the save dialog's progress.
+int saveShare(double percent, bool readingBack) {
+    if (!verifyAfterWrite && !readingBack) {
+        return static_cast<int>(percent);
+    }
+    return static_cast<int>(readingBack ? 50 + percent / 2 : percent / 2);
+}
+
 bool connectionEnded() { return _currentSerialState == SerialStates::COMSTATE_DISCONNECT; }
 
 void notify(const std::function<void()>& event) {
@@ -89,7 +100,38 @@ void storeBlock(const QByteArray& frame) {
     ++readFrameNo;
 }
 
+LoopStep completeSave(const QString& problem) {
+    if (problem.isEmpty()) {
+        console::printLine("Save programming completed!");
+    }
+    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    if (linkHooks::writeConfirmed()) {
+        linkHooks::writeConfirmed()();
+    }
+    if (userDialogs().isSaveDialogShowing()) {
+        userDialogs().closeSaveDialog(problem.isEmpty());
+    }
+    if (!problem.isEmpty()) {
+        console::printLine("The data read back differs from the data written");
+        userDialogs().showAlert(I18Manager::getString("AppName"), problem);
+    }
+    notify(linkEvents::saveCompleted);
+    return nextStep();
+}
+
+// The last block of a read back has arrived: the layer above compares.
+LoopStep finishReadingBack() {
+    cancelRetryTimers();
+    const QByteArray written = *_writtenImage;
+    _writtenImage.reset();
+    const QString problem = linkHooks::writeReadBack() ? linkHooks::writeReadBack()(written, programData) : QString();
+    return completeSave(problem);
+}
+
 LoopStep finishReading() {
+    if (_writtenImage) {
+        return finishReadingBack();
+    }
     cancelRetryTimers();
     userDialogs().closeLoader();
     console::printLine("Reading of device data finished!");
@@ -103,13 +145,14 @@ LoopStep finishReading() {
 
 LoopStep finishSaving() {
     cancelRetryTimers();
-    console::printLine("Save programming completed!");
-    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
-    if (userDialogs().isSaveDialogShowing()) {
-        userDialogs().closeSaveDialog(true);
+    if (!verifyAfterWrite) {
+        return completeSave({});
     }
-    notify(linkEvents::saveCompleted);
-    return nextStep();
+    console::printLine("Reading back the written data");
+    _writtenImage = programData;
+    readFrameNo = 0;
+    _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
+    return LoopStep::atOnce();
 }
 
 LoopStep giveUpSaving() {
@@ -121,6 +164,8 @@ LoopStep giveUpSaving() {
 }
 
 } // namespace
+
+void abandonReadBack() { _writtenImage.reset(); }
 
 QString deviceAnswerTooShortText() {
     return I18Manager::getStringOr("txtDeviceAnswerTooShort", "The device sent an answer that was too short. "
@@ -158,6 +203,9 @@ LoopStep waitForBlock() {
     if (userDialogs().isLoaderShowing()) {
         userDialogs().setLoaderMessage(loadingMessage);
         userDialogs().setLoaderProgress(percent >= 99 ? 100 : percent);
+    }
+    if (_writtenImage && userDialogs().isSaveDialogShowing()) {
+        userDialogs().setSaveProgress(saveShare(percent, true));
     }
     if (readFrameNo >= blocks - 1) {
         return finishReading();
@@ -197,7 +245,7 @@ LoopStep waitForAcknowledgement() {
     const double shown = percent > 98 ? 100 : percent;
     console::printLine("percentage: " + QString::number(shown));
     if (userDialogs().isSaveDialogShowing()) {
-        userDialogs().setSaveProgress(static_cast<int>(shown));
+        userDialogs().setSaveProgress(saveShare(shown, false));
     }
     if (static_cast<qsizetype>(writeFrameNo) * blockSize < programData.size()) {
         _currentSerialState = SerialStates::COMSTATE_SEND_DATA;

@@ -11,6 +11,10 @@ LoopStep waitForBlock();          // COMSTATE_WAIT_GET_DATA
 LoopStep sendBlock();             // COMSTATE_SEND_DATA
 LoopStep waitForAcknowledgement(); // COMSTATE_WAIT_SEND_DATA
 
+// A read that starts after identification is a plain read, never a read back of a write
+// that a lost connection cut short.
+void abandonReadBack();
+
 // What the user is told when an identification or data answer is too short to use.
 QString deviceAnswerTooShortText();
 

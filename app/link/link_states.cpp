@@ -131,6 +131,7 @@ void identify(const QByteArray& frame) {
     console::printLine("Soft.ver: " + version);
     console::printLine("Dev. type: " + deviceTypeName);
     programData = QByteArray(programDataSize, '\0');
+    abandonReadBack();
     _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
     if (linkEvents::identified) {
         linkEvents::identified();

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "core/dated_files.h"
+#include "core/setting_switches.h"
 #include "core/settings_file.h"
 #include "core/scheduler.h"
 
@@ -49,10 +50,8 @@ QString folder() {
     return programFolder.isEmpty() ? QString() : programFolder + "/traces";
 }
 
-bool settingOn() { return settingsFile::loadFromSettings(QString::fromLatin1(settingKey)) == "1"; }
-
 void followSetting() {
-    if (!settingOn()) {
+    if (!settingSwitches::isOn(settingSwitches::serialTrace)) {
         stop();
         return;
     }

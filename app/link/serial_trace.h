@@ -22,12 +22,10 @@ void sent(const QByteArray& bytes);
 // A received frame or a run of received bytes that belong to no frame.
 void received(const QByteArray& bytes);
 
-// The settings-file switch ("1" on) of the traces kept in folder(), "<program folder>/traces",
-// one file a program start, the newest keptTraces of them.
-inline const char* const settingKey = "SerialTrace";
+// The traces of the settings switch are kept in folder(), "<program folder>/traces", one file
+// a program start, the newest keptTraces of them.
 inline constexpr int keptTraces = 20;
 QString folder();
-bool settingOn();
 // Follows the switch: starts a trace in folder() when it is on and none runs, stops the
 // running one when it is off. A file that cannot be written is printed, not raised.
 void followSetting();

@@ -29,6 +29,14 @@ std::function<void(const QByteArray&)>& learnReportReceived() {
     static std::function<void(const QByteArray&)> hook;
     return hook;
 }
+std::function<void()>& writeConfirmed() {
+    static std::function<void()> hook;
+    return hook;
+}
+std::function<QString(const QByteArray&, const QByteArray&)>& writeReadBack() {
+    static std::function<QString(const QByteArray&, const QByteArray&)> hook;
+    return hook;
+}
 } // namespace linkHooks
 
 namespace communication {

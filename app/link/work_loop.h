@@ -53,4 +53,10 @@ namespace linkHooks {
 std::function<void()>& imageReceived();
 // A learn report (CMD_LEARN_RESP) whose SUM matched, as the whole frame.
 std::function<void(const QByteArray& frame)>& learnReportReceived();
+// The device confirmed a write (and it was read back when verifyAfterWrite): programData
+// holds what the device now holds.
+std::function<void()>& writeConfirmed();
+// A written image was read back (verifyAfterWrite): gives what the user must be told when the
+// device does not hold what was written, or empty when it does.
+std::function<QString(const QByteArray& written, const QByteArray& readBack)>& writeReadBack();
 } // namespace linkHooks

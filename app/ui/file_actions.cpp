@@ -10,8 +10,10 @@
 #include "device/programming.h"
 #include "link/communication.h"
 #include "core/user_dialogs.h"
+#include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/save_dialog.h"
+#include "ui/widget_user_dialogs.h"
 
 namespace {
 
@@ -72,10 +74,14 @@ void openProgrammingFile() {
         showAlert(text("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
         return;
     }
-    communication::programData = bytes;
-    displayProgramming(bytes);
-    console::printLine("Programming data opened from " + path);
-    windowRefresh::request();
+    confirmDiscardingChanges(mainWindow::globalContext(), [bytes, path] {
+        try {
+            openProgrammingImage(bytes);
+            console::printLine("Programming data opened from " + path);
+        } catch (const AppError& error) {
+            showAlert(QString::fromUtf8(error.what()));
+        }
+    });
 }
 
 void registerFileActions() {

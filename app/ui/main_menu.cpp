@@ -6,6 +6,8 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "ui/about_dialog.h"
+#include "ui/change_list_dialog.h"
+#include "ui/restore_backup_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/settings_dialog.h"
 
@@ -61,11 +63,15 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
 
     _open = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onOpen); });
     _save = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onSave); });
+    _restore = _file->addAction(QString(), this, [window] { callHook([window] { showRestoreBackupDialog(window); }); });
     _file->addSeparator();
     _exit = _file->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
                                               style->standardIcon(QStyle::SP_DialogCloseButton)),
-                             QString(), this,
-                             [] { scheduler().singleShot(exitDelayMs, [] { QCoreApplication::exit(0); }); });
+                             QString(), this, [window] {
+                                 confirmDiscardingChanges(window, [] {
+                                     scheduler().singleShot(exitDelayMs, [] { QCoreApplication::exit(0); });
+                                 });
+                             });
 
     _options = _settings->addAction(QString(), this, [window] { openSettingsDialog(window); });
     _settings->addSeparator();
@@ -95,6 +101,7 @@ void MainMenu::refresh() {
     _file->setTitle(text("frm_state1"));
     _open->setText(text("frm_open1"));
     _save->setText(text("frm_oppc"));
+    _restore->setText(text("frm_restorebackup"));
     _exit->setText(text("frm_exit"));
     _settings->setTitle(text("frm_settings1"));
     _options->setText(text("frm_settings2"));
@@ -104,6 +111,7 @@ void MainMenu::refresh() {
     const bool identified = communication::currentDeviceType != DeviceType::NONE;
     _open->setEnabled(identified);
     _save->setEnabled(identified);
+    _restore->setEnabled(identified);
 
     const auto& entries = languageEntries();
     const QList<QAction*> actions = _languages->actions();

@@ -37,6 +37,7 @@ public:
 
     QAction* openAction() const { return _open; }
     QAction* saveAction() const { return _save; }
+    QAction* restoreAction() const { return _restore; }
     QAction* exitAction() const { return _exit; }
     QAction* optionsAction() const { return _options; }
     QAction* aboutAction() const { return _about; }
@@ -48,6 +49,7 @@ private:
     QMenu* _info;
     QAction* _open;
     QAction* _save;
+    QAction* _restore;
     QAction* _exit;
     QAction* _options;
     QAction* _about;

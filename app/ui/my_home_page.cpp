@@ -6,6 +6,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "model/choice_maps.h"
+#include "ui/change_list_dialog.h"
 #include "ui/connection_hooks.h"
 #include "ui/header_bar.h"
 #include "ui/main_menu.h"
@@ -181,12 +182,18 @@ void MyHomePage::connectPressed() {
 }
 
 void MyHomePage::breakPressed() {
-    if (mainModule::connectionActive) {
-        mainModule::connectionActive = false;
-        if (connectionHooks::onBreak) {
-            connectionHooks::onBreak();
-        }
-        userDialogs().closeLoader();
+    if (!mainModule::connectionActive) {
+        setStateCallBack();
+        return;
     }
-    setStateCallBack();
+    confirmDiscardingChanges(this, [this] {
+        if (mainModule::connectionActive) {
+            mainModule::connectionActive = false;
+            if (connectionHooks::onBreak) {
+                connectionHooks::onBreak();
+            }
+            userDialogs().closeLoader();
+        }
+        setStateCallBack();
+    });
 }

@@ -25,6 +25,8 @@ public:
     void setMessage(const QString& message);
     // Smaller lines under the message (hidden while empty).
     void setDetail(const QString& detail);
+    // The text shown at 100.
+    void setCompletionText(const QString& text) { _completionText = text; }
     // Clamped to 0..100.
     void setValue(int percent);
 

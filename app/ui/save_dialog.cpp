@@ -6,9 +6,12 @@
 #include "link/firmware_states.h"
 #include "link/work_loop.h"
 #include "ui/alert_dialog.h"
+#include "ui/change_list_dialog.h"
 #include "ui/progress_dialog.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 
 ProgressDialog* showSaveDialog(QWidget* context) {
     if (mainDialogs::saveProgressDialog) {
@@ -32,12 +35,9 @@ bool deviceReadyForSave() {
            std::find(readyStates.begin(), readyStates.end(), _currentSerialState) != readyStates.end();
 }
 
-bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
+bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     if (!deviceReadyForSave()) {
-        console::printLine("Save refused: no device with a completely read image");
-        const char* reason = communication::firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
-        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
-        return false;
+        return false; // the connection ended while the changes were shown
     }
     showSaveDialog(context);
     if (encoder()) {
@@ -47,4 +47,17 @@ bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
         mainDialogs::saveProgressDialog->close();
     }
     return false;
+}
+
+bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
+    if (!deviceReadyForSave()) {
+        console::printLine("Save refused: no device with a completely read image");
+        const char* reason = communication::firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
+        showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
+        return false;
+    }
+    // Set when the write ran; the change list may run it later, after this returned.
+    auto started = std::make_shared<std::optional<bool>>();
+    confirmChangesThenWrite(context, [context, encoder, started] { *started = writeWithProgress(context, encoder); });
+    return !started->has_value() || **started;
 }

@@ -2,6 +2,7 @@
 
 #include "core/main_state.h"
 #include "core/platform_services.h"
+#include "core/setting_switches.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "link/serial_trace.h"
@@ -42,39 +43,11 @@ QFrame* labelledField(QLineEdit* field, const QString& caption) {
     return frame;
 }
 
-// On/off settings shown as check boxes under the folder field; "1" stored for on.
-struct SettingSwitch {
-    const char* captionKey;
-    const char* settingKey;
-    bool onByDefault;
-    void (*changed)(); // after a new value was stored, or nullptr
-};
-
-const SettingSwitch settingSwitches[] = {
-    {"frm_serialtrace", serialTrace::settingKey, false, serialTrace::followSetting},
-};
-
-bool switchOn(const SettingSwitch& entry) {
-    const QString stored = settingsFile::loadFromSettings(QString::fromLatin1(entry.settingKey));
-    return stored.isEmpty() ? entry.onByDefault : stored == "1";
-}
-
 QCheckBox* switchBox(const SettingSwitch& entry) {
     auto* box = new QCheckBox(text(entry.captionKey));
     box->setObjectName(QString::fromLatin1(entry.settingKey));
-    box->setChecked(switchOn(entry));
+    box->setChecked(settingSwitches::isOn(entry));
     return box;
-}
-
-void storeSwitch(const SettingSwitch& entry, const QCheckBox* box) {
-    if (box->isChecked() == switchOn(entry)) {
-        return;
-    }
-    settingsFile::saveToSettings(QString::fromLatin1(entry.settingKey),
-                                 box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (entry.changed) {
-        entry.changed();
-    }
 }
 
 } // namespace
@@ -109,8 +82,8 @@ QDialog* showSettingsDialog(QWidget* context) {
     auto* switches = new QVBoxLayout;
     switches->setSpacing(6);
     QList<QCheckBox*> boxes;
-    for (const SettingSwitch& entry : settingSwitches) {
-        boxes << switchBox(entry);
+    for (const SettingSwitch* entry : settingSwitches::all()) {
+        boxes << switchBox(*entry);
         switches->addWidget(boxes.last());
     }
 
@@ -129,8 +102,9 @@ QDialog* showSettingsDialog(QWidget* context) {
             return;
         }
         for (qsizetype i = 0; i < boxes.size(); ++i) {
-            storeSwitch(settingSwitches[i], boxes.at(i));
+            settingSwitches::store(*settingSwitches::all()[static_cast<size_t>(i)], boxes.at(i)->isChecked());
         }
+        serialTrace::followSetting();
         dialog->accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

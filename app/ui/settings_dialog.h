@@ -5,8 +5,8 @@ class QWidget;
 
 // Opens the settings dialog over the window: the data storage folder field (bound to
 // settingsBrowseController), "frm_browse" through the platform's folder picker, "frm_ok"
-// stores the field under "SettingsFolder" and the check boxes of the on/off settings (serial
-// trace) under their keys, "frm_cancel" or a click outside closes without
+// stores the field under "SettingsFolder" and the check boxes of the on/off settings (verify
+// after write, show changes, serial trace) under their keys, "frm_cancel" or a click outside closes without
 // storing. Returns at once.
 QDialog* showSettingsDialog(QWidget* context);
 

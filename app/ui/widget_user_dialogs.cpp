@@ -69,6 +69,12 @@ void WidgetUserDialogs::setSaveProgress(int percent) {
     }
 }
 
+void WidgetUserDialogs::setSaveCompletionText(const QString& text) {
+    if (mainDialogs::saveProgressDialog) {
+        mainDialogs::saveProgressDialog->setCompletionText(text);
+    }
+}
+
 void WidgetUserDialogs::closeSaveDialog(bool completed) {
     if (!mainDialogs::saveProgressDialog) {
         return;

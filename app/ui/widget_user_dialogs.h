@@ -19,6 +19,7 @@ public:
     bool isSaveDialogShowing() const override;
     void setSaveProgress(int percent) override;
     void closeSaveDialog(bool completed) override;
+    void setSaveCompletionText(const QString& text) override;
 };
 
 namespace mainWindow {

@@ -1,4 +1,5 @@
 #include "core/app_error.h"
+#include "core/setting_switches.h"
 #include "core/settings_file.h"
 #include "link/frames.h"
 #include "link/serial_trace.h"
@@ -105,14 +106,14 @@ TEST(SerialTraceFile, TheSettingStartsATraceInTheProgramFolderAndStopsIt) {
     serialTrace::followSetting();
     EXPECT_FALSE(serialTrace::active()) << "off by default";
 
-    settingsFile::saveToSettings(serialTrace::settingKey, "1");
+    settingsFile::saveToSettings(settingSwitches::serialTrace.settingKey, "1");
     serialTrace::followSetting();
     ASSERT_TRUE(serialTrace::active());
     EXPECT_TRUE(serialTrace::path().startsWith(documents.path() + "/Vexo/traces/"));
     serialTrace::sent(QByteArray::fromHex("0201414403"));
     const QString tracePath = serialTrace::path();
 
-    settingsFile::saveToSettings(serialTrace::settingKey, "0");
+    settingsFile::saveToSettings(settingSwitches::serialTrace.settingKey, "0");
     serialTrace::followSetting();
     EXPECT_FALSE(serialTrace::active());
     EXPECT_TRUE(readFileBytes(tracePath).endsWith(" TX 02 01 41 44 03\n"));

@@ -34,6 +34,7 @@ struct ButtonFixture : WindowFixture {
             communication::saveProgrammingData();
             return true;
         }));
+        ASSERT_TRUE(confirmWrite());
     }
 };
 

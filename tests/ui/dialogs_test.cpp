@@ -1,4 +1,5 @@
 #include "core/main_state.h"
+#include "core/setting_switches.h"
 #include "core/settings_file.h"
 #include "core/user_dialogs.h"
 #include "link/serial_trace.h"
@@ -160,7 +161,7 @@ TEST(SettingsDialog, TheTraceBoxStartsAndStopsTheSerialTraceOnlyOnOk) {
     WindowFixture fixture;
     QAction* options = fixture.window->mainMenu()->optionsAction();
     options->trigger();
-    auto* box = openDialog("settingsDialog")->findChild<QCheckBox*>(serialTrace::settingKey);
+    auto* box = openDialog("settingsDialog")->findChild<QCheckBox*>(settingSwitches::serialTrace.settingKey);
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked()) << "off by default";
     box->setChecked(true);
@@ -168,14 +169,14 @@ TEST(SettingsDialog, TheTraceBoxStartsAndStopsTheSerialTraceOnlyOnOk) {
     EXPECT_FALSE(serialTrace::active());
 
     options->trigger();
-    box = openDialog("settingsDialog")->findChild<QCheckBox*>(serialTrace::settingKey);
+    box = openDialog("settingsDialog")->findChild<QCheckBox*>(settingSwitches::serialTrace.settingKey);
     box->setChecked(true);
     openDialog("settingsDialog")->findChild<QPushButton*>("okButton")->click();
-    EXPECT_EQ(settingsFile::loadFromSettings(serialTrace::settingKey), "1");
+    EXPECT_EQ(settingsFile::loadFromSettings(settingSwitches::serialTrace.settingKey), "1");
     EXPECT_TRUE(serialTrace::active());
 
     options->trigger();
-    box = openDialog("settingsDialog")->findChild<QCheckBox*>(serialTrace::settingKey);
+    box = openDialog("settingsDialog")->findChild<QCheckBox*>(settingSwitches::serialTrace.settingKey);
     EXPECT_TRUE(box->isChecked());
     box->setChecked(false);
     openDialog("settingsDialog")->findChild<QPushButton*>("okButton")->click();

@@ -52,6 +52,7 @@ TEST(FileActions, ASavedFileOpensBackToTheSavedScreens) {
     const int blocksSent = session.device->receivedCount(frames::CMD_SET_DATA);
     session.chooser.openAnswer = path;
     session.window->mainMenu()->openAction()->trigger();
+    ASSERT_TRUE(confirmWrite()) << "opening asks before the changed name is thrown away";
     session.redraw();
     EXPECT_EQ(session.chooser.extensions, QStringList{"bin"});
     EXPECT_EQ(nameField(session.window->page(PageKind::ReceiverSettings)), "Lobby");
@@ -123,6 +124,7 @@ TEST(FileActions, APagersFileOpensBackToItsTransmitters) {
     first.nameController.setText("Changed");
     session.chooser.openAnswer = session.chooser.saveAnswer;
     session.window->mainMenu()->openAction()->trigger();
+    ASSERT_TRUE(confirmWrite()) << "opening asks before the changed name is thrown away";
     session.redraw();
     EXPECT_EQ(transmittersTab::tabRow(0).nameController.text().trimmed(), "Night desk");
 

@@ -142,6 +142,7 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     session.retype("devNameField", "Ward 9");
     ConsoleCapture console;
     QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
+    ASSERT_TRUE(confirmWrite()) << "the changes are shown first";
     ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
     const QByteArray stored = session.device->image();
     EXPECT_EQ(stored.mid(3180, 2).toHex(), "062d");

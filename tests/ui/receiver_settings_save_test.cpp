@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -58,6 +59,11 @@ struct SaveFixture : WindowFixture {
     void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
 
     void pressStore() { QTest::mouseClick(find<QPushButton>("frm_store"), Qt::LeftButton); }
+    // Store, then "Write" in the change list.
+    void pressStoreAndWrite() {
+        pressStore();
+        confirmWrite();
+    }
 
     std::shared_ptr<sim::SimulatedDevice> device;
     QByteArray original;
@@ -78,6 +84,7 @@ struct SaveWatch {
     int highest = -1;
     bool showedDone = false;
     bool closedBeforeDone = false;
+    QString doneText;
     bool closed() const {
         return mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible();
     }
@@ -85,7 +92,8 @@ struct SaveWatch {
         closedBeforeDone |= closed() && !showedDone;
         if (!closed()) {
             highest = std::max(highest, mainDialogs::saveProgressDialog->value());
-            showedDone |= mainDialogs::saveProgressDialog->message() == "Done!";
+            showedDone |= mainDialogs::saveProgressDialog->message().startsWith("Done!");
+            doneText = mainDialogs::saveProgressDialog->message();
         }
     }
 };
@@ -103,6 +111,18 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     auto* redLed = session.find<QRadioButton>("frm_rbRedLedContinously");
     QTest::mouseClick(redLed, Qt::LeftButton, {}, QPoint(8, redLed->height() / 2));
     session.pressStore();
+    QDialog* changes = openDialog("changeListDialog");
+    ASSERT_NE(changes, nullptr) << "the changes are shown before anything is sent";
+    QStringList listed;
+    auto* list = changes->findChild<QListWidget*>("changeList");
+    for (int i = 0; i < list->count(); ++i) {
+        listed << list->item(i)->text();
+    }
+    // Volume and red LED were set to what the device already holds: only the name changes.
+    const QStringList expectedChanges{"Device name: 'Care home east' -> 'Lobby'"};
+    EXPECT_EQ(listed, expectedChanges);
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
+    ASSERT_TRUE(confirmWrite());
     ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
     EXPECT_TRUE(mainDialogs::saveProgressDialog->isVisible());
     EXPECT_TRUE(console.contains("Save button pressed!"));
@@ -115,6 +135,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
         },
         20000, 5));
     EXPECT_EQ(watch.highest, 100);
+    EXPECT_EQ(watch.doneText, "Done! verified") << "the write was read back and matched";
     EXPECT_FALSE(watch.closedBeforeDone) << "the dialog stays until the device confirmed the last block";
     EXPECT_TRUE(console.contains("Save programming completed!"));
     session.clock.advance(ProgressDialog::closeDelayMs);
@@ -143,7 +164,7 @@ TEST(ReceiverSettingsSave, AnUnconfirmedBlockAlertsAndTheDialogClosesWithoutDone
     SaveFixture session(faults);
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     session.retype("volumeField", "3");
-    session.pressStore();
+    session.pressStoreAndWrite();
     ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
 
     SaveWatch watch;

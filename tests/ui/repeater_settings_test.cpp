@@ -71,6 +71,7 @@ void saveEveryValue(int code) {
     session.nameField()->selectAll();
     session.nameField()->insert("Stairwell Süd");
     QTest::mouseClick(session.page()->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+    ASSERT_TRUE(confirmWrite()) << "the changes are shown first";
     ASSERT_TRUE(session.waitForSaved());
 
     QByteArray expected = session.original;
@@ -110,6 +111,7 @@ TEST(RepeaterSettingsPage, AFileKeepsTheRepeatersConfiguration) {
     EXPECT_EQ(_messageIntervalTime, MessageIntervalTime::sec5);
     session.chooser.openAnswer = session.chooser.saveAnswer;
     session.window->mainMenu()->openAction()->trigger();
+    ASSERT_TRUE(confirmWrite()) << "opening asks before the changed interval is thrown away";
     session.redraw();
     EXPECT_TRUE(session.checked("frm_repeater_message_interval_time_15"));
     EXPECT_EQ(session.device->image(), saved) << "opening sends nothing";

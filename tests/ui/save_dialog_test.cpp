@@ -23,7 +23,8 @@ TEST(SaveDialog, OpensForAReadDeviceAndClosesWhenTheEncoderStoredNothing) {
     fixture.window->headerBar()->connectButton()->click();
     ASSERT_TRUE(fixture.clock.advanceUntil(deviceReadyForSave, 10000, 5));
 
-    EXPECT_FALSE(saveWithProgress(fixture.window.get(), [] { return false; }));
+    EXPECT_TRUE(saveWithProgress(fixture.window.get(), [] { return false; })) << "waits for Write";
+    ASSERT_TRUE(confirmWrite());
     EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible())
         << "no saving dialog stays behind after an encoding error";
 
@@ -31,6 +32,7 @@ TEST(SaveDialog, OpensForAReadDeviceAndClosesWhenTheEncoderStoredNothing) {
         communication::saveProgrammingData();
         return true;
     }));
+    ASSERT_TRUE(confirmWrite());
     ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
     EXPECT_EQ(mainDialogs::saveProgressDialog->message(), "Saving data. Please wait...");
     ASSERT_TRUE(fixture.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 10000, 5));

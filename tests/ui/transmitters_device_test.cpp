@@ -49,9 +49,11 @@ struct ConnectedReceiver : TransmittersView {
         return handled;
     }
 
-    // Presses the tab's save button and runs until the save dialog finished and closed.
+    // Presses the tab's save button, answers the change list with "Write" and runs until the
+    // save dialog finished and closed.
     bool save() {
         barButton("saveButton")->click();
+        confirmWrite();
         if (mainDialogs::saveProgressDialog.isNull()) {
             return false;
         }

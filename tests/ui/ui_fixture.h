@@ -15,6 +15,7 @@
 #include "ui/transmitters_tab.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -101,4 +102,15 @@ template <class T = QDialog> inline T* openDialog(const char* name) {
         }
     }
     return nullptr;
+}
+
+// Answers the change list a save shows first with "Write" (or the question about unsaved
+// changes with "Discard"); false when none was open.
+inline bool confirmWrite() {
+    QDialog* changes = openDialog("changeListDialog");
+    if (changes == nullptr) {
+        return false;
+    }
+    changes->findChild<QAbstractButton*>("confirmButton")->click();
+    return true;
 }

@@ -15,6 +15,10 @@
 #include "ui/my_home_page.h"
 #include "ui/progress_dialog.h"
 #include "ui/settings_dialog.h"
+#include "ui/change_list_dialog.h"
+#include "ui/restore_backup_dialog.h"
+#include "device/backups.h"
+#include "link/communication.h"
 #include "ui/print_tab.h"
 #include "ui/logbook_tab.h"
 #include "ui/settings_pager_tab.h"
@@ -150,6 +154,11 @@ int main(int argc, char** argv) {
     MyHomePage window;
     window.show();
     bool ok = true;
+    communication::serialNumber = QStringLiteral("RC00A104711");
+    for (int day = 0; day < 3; ++day) { // the backups the restore dialog lists
+        backups::keep(communication::serialNumber, QByteArray(780, '\0'),
+                      QDateTime(QDate(2026, 12, 14 + day), QTime(9 + day, 41, 7)));
+    }
     for (const char* language : {"English", "DEUTSCH"}) {
         I18Manager manager;
         manager.readFileContent(QString::fromLatin1(language));
@@ -180,6 +189,15 @@ int main(int argc, char** argv) {
         ok &= saveDialog(
             showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),
             folder, prefix + "_alert_dialog");
+        ok &= saveDialog(showChangeListDialog(&window, I18Manager::getString("frm_showchanges_title"),
+                                              I18Manager::getString("txtChangesToWrite"),
+                                              {"Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
+                                               "Transmitter 3: wireless ID 0 -> a1b2c3",
+                                               "Transmitter 3: zone 0 -> 2", "Buzzer volume: 3 -> 5",
+                                               "Device name: 'Care home east' -> 'Care home west'"},
+                                              I18Manager::getString("btnWrite"), [] {}),
+                         folder, prefix + "_changes_dialog");
+        ok &= saveDialog(showRestoreBackupDialog(&window), folder, prefix + "_restore_backup_dialog");
         ProgressDialog* loader = showLoaderDialog(&window);
         loader->setMessage(QStringLiteral("Loading data. Please wait..."));
         loader->setValue(45);

@@ -1,0 +1,74 @@
+#include "device/device_image.h"
+
+#include "core/app_error.h"
+#include "device/image_kinds.h"
+#include "model/transmitter_table.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+
+namespace deviceImage {
+
+namespace {
+
+QByteArray _lastKnown;
+
+const ImageLayout* connectedLayout() {
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    return kind != nullptr && kind->layout != nullptr ? &kind->layout() : nullptr;
+}
+
+} // namespace
+
+const QByteArray& lastKnown() { return _lastKnown; }
+
+void remember(const QByteArray& image) { _lastKnown = image; }
+
+void forget() { _lastKnown.clear(); }
+
+std::vector<FieldChange> changesTo(const QByteArray& image) {
+    const ImageLayout* layout = connectedLayout();
+    if (layout == nullptr || _lastKnown.isEmpty()) {
+        return {};
+    }
+    return imageChanges(*layout, _lastKnown, image);
+}
+
+std::vector<FieldChange> pendingChanges() {
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    if (kind == nullptr || kind->encodeImage == nullptr || _lastKnown.isEmpty()) {
+        return {};
+    }
+    ensureRowsFilled();
+    return changesTo(kind->encodeImage(communication::programData));
+}
+
+bool screensDiffer() {
+    try {
+        return !pendingChanges().empty();
+    } catch (const AppError&) {
+        return true; // a typed value that cannot be stored is unsaved work too
+    }
+}
+
+QString readBackProblem(const QByteArray& written, const QByteArray& readBack) {
+    const ImageLayout* layout = connectedLayout();
+    if (layout == nullptr) {
+        return {};
+    }
+    QStringList places;
+    try {
+        for (const FieldChange& change : imageChanges(*layout, written, readBack, FieldComparison::storedBytes)) {
+            places << change.place;
+        }
+    } catch (const CodecError& error) {
+        places << QString::fromUtf8(error.what());
+    }
+    if (places.isEmpty()) {
+        return {};
+    }
+    return I18Manager::getStringOr("txtVerifyFailed", "The device does not hold what was written. Save once more; "
+                                                      "if this happens again, check the device. Fields that differ:") +
+           "\n" + places.join('\n');
+}
+
+} // namespace deviceImage

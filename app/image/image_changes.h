@@ -1,0 +1,43 @@
+#pragma once
+
+#include "image/image_fields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// The part of an image that a device kind's encoder writes, as a list of regions: numbered
+// records (the transmitter slots) and settings, each described by its field table. The change
+// list, the check after a write and the unsaved-work guard all walk it.
+struct LayoutRegion {
+    const char* recordName; // "Transmitter" for numbered records (from 1); nullptr for settings
+    int base;               // offset of the first record
+    int count;              // number of records (1 for settings)
+    int stride;             // bytes from one record to the next
+    const FieldTable& (*fields)();
+};
+using ImageLayout = std::vector<LayoutRegion>;
+
+// One field whose stored value differs between two images.
+struct FieldChange {
+    QString place;  // "Transmitter 3: name", "Buzzer volume"
+    QString before; // "'Room 12'", "3", "a1b2c3"
+    QString after;
+    bool inRecord = false; // the place names a record and its field
+    // "Transmitter 3: name 'Room 12' -> 'Room 12 bed'", "Buzzer volume: 3 -> 5"
+    QString text() const;
+};
+
+// How two fields are compared: by what the screens show (text without its padding, bytes that
+// are not UTF-8 left out) or byte for byte.
+enum class FieldComparison { shownValue, storedBytes };
+
+// The fields of the layout that differ, in layout order; read-only fields (kept on encode) are
+// left out, since the device changes them itself. A field whose bytes differ while its shown
+// value does not is shown as its bytes in hexadecimal. CodecError when either image lacks a
+// field.
+std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before, const QByteArray& after,
+                                      FieldComparison comparison = FieldComparison::shownValue);
+
+// Each change's text, one a line.
+QString changeListText(const std::vector<FieldChange>& changes);

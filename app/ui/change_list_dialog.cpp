@@ -1,0 +1,115 @@
+#include "ui/change_list_dialog.h"
+
+#include "core/app_error.h"
+#include "core/setting_switches.h"
+#include "device/device_image.h"
+#include "i18n/i18n_manager.h"
+#include "ui/alert_dialog.h"
+#include "ui/overlay_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int listWidth = 520;  // pixels
+constexpr int listHeight = 220; // pixels
+
+QString text(const char* key, const char* fallback) {
+    return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+QStringList changeTexts(const std::vector<FieldChange>& changes) {
+    QStringList texts;
+    for (const FieldChange& change : changes) {
+        texts << change.text();
+    }
+    return texts;
+}
+
+// The pending changes; a value that cannot be stored is named as a change of its own.
+QStringList pendingChangeTexts() {
+    try {
+        return changeTexts(deviceImage::pendingChanges());
+    } catch (const AppError& error) {
+        return {QString::fromUtf8(error.what())};
+    }
+}
+
+} // namespace
+
+QDialog* showChangeListDialog(QWidget* context, const QString& title, const QString& message,
+                              const QStringList& changes, const QString& confirmCaption,
+                              std::function<void()> onConfirm) {
+    auto* dialog = new OverlayDialog(context, true);
+    dialog->setObjectName(QStringLiteral("changeListDialog"));
+    dialog->setWindowTitle(title);
+
+    auto* messageLabel = new QLabel(message);
+    messageLabel->setObjectName(QStringLiteral("changeListMessage"));
+    messageLabel->setWordWrap(true);
+
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("changeList"));
+    list->addItems(changes);
+    list->setFixedSize(listWidth, listHeight);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setVisible(!changes.isEmpty());
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* confirm = buttons->addButton(confirmCaption, QDialogButtonBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
+                                             QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, onConfirm = std::move(onConfirm)] {
+        dialog->accept();
+        onConfirm();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    layout->addWidget(dialogTitle(title));
+    layout->addWidget(messageLabel);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+
+    dialog->present();
+    return dialog;
+}
+
+void confirmChangesThenWrite(QWidget* context, std::function<void()> write) {
+    if (!settingSwitches::isOn(settingSwitches::showChanges) || deviceImage::lastKnown().isEmpty()) {
+        write();
+        return;
+    }
+    QStringList changes;
+    try {
+        changes = changeTexts(deviceImage::pendingChanges());
+    } catch (const AppError&) {
+        write(); // its encoder names the value that cannot be stored
+        return;
+    }
+    const QString message = changes.isEmpty()
+                                ? text("txtNoChanges", "The device already holds these values.")
+                                : text("txtChangesToWrite", "These changes will be written to the device:");
+    showChangeListDialog(context, text("frm_showchanges_title", "Show changes"), message, changes,
+                         text("btnWrite", "Write"), std::move(write));
+}
+
+void confirmDiscardingChanges(QWidget* context, std::function<void()> discard) {
+    if (!deviceImage::screensDiffer()) {
+        discard();
+        return;
+    }
+    showChangeListDialog(context, text("frm_unsaved_title", "Unsaved changes"),
+                         text("txtUnsavedChanges", "These changes have not been written to the device and "
+                                                   "will be lost:"),
+                         pendingChangeTexts(), text("btnDiscard", "Discard"), std::move(discard));
+}

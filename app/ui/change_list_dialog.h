@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// A question about changes over the window: a title, a message, the changes one a line in a
+// scrolling list, a confirm button and "frm_cancel". The confirm button runs onConfirm after
+// the dialog closed; cancel or a click outside closes it without. Returns at once.
+QDialog* showChangeListDialog(QWidget* context, const QString& title, const QString& message,
+                              const QStringList& changes, const QString& confirmCaption,
+                              std::function<void()> onConfirm);
+
+// The "Show changes" step of a save: the changes the save would write, with "btnWrite" and
+// "frm_cancel". When the step is switched off in the settings, or nothing was read from the
+// device yet, write runs at once. A value that cannot be stored runs write too, whose encoder
+// then names it.
+void confirmChangesThenWrite(QWidget* context, std::function<void()> write);
+
+// The guard of unsaved work: when the screens hold changes the device does not have, asks
+// before discarding them (Exit, Break, opening a file); otherwise runs discard at once.
+void confirmDiscardingChanges(QWidget* context, std::function<void()> discard);

@@ -1,0 +1,86 @@
+#include "ui/restore_backup_dialog.h"
+
+#include "core/app_error.h"
+#include "device/backups.h"
+#include "device/programming.h"
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "ui/alert_dialog.h"
+#include "ui/change_list_dialog.h"
+#include "ui/overlay_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int listWidth = 360;  // pixels
+constexpr int listHeight = 260; // pixels
+
+QString text(const char* key, const char* fallback) {
+    return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+void restore(QWidget* context, const QString& path) {
+    try {
+        openProgrammingImage(backups::load(path));
+    } catch (const AppError& error) {
+        showAlertDialog(context, I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+QDialog* showRestoreBackupDialog(QWidget* context) {
+    const QList<backups::Backup> found = backups::list(communication::serialNumber);
+    const QString title = text("frm_restorebackup", "Restore backup...");
+    if (found.isEmpty()) {
+        return showAlertDialog(context, title, text("txtNoBackups", "No backups of this device have been kept yet."));
+    }
+
+    auto* dialog = new OverlayDialog(context, true);
+    dialog->setObjectName(QStringLiteral("restoreBackupDialog"));
+    dialog->setWindowTitle(title);
+
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("backupList"));
+    list->setFixedSize(listWidth, listHeight);
+    for (const backups::Backup& backup : found) {
+        auto* item = new QListWidgetItem(backup.madeAt.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")), list);
+        item->setData(Qt::UserRole, backup.path);
+    }
+    list->setCurrentRow(0);
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* open = buttons->addButton(I18Manager::getString(QStringLiteral("frm_open1")),
+                                           QDialogButtonBox::AcceptRole);
+    open->setObjectName(QStringLiteral("openButton"));
+    open->setDefault(true);
+    QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
+                                             QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    const auto openChosen = [dialog, list, context] {
+        const QString path = list->currentItem()->data(Qt::UserRole).toString();
+        dialog->accept();
+        confirmDiscardingChanges(context, [context, path] { restore(context, path); });
+    };
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, openChosen);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, openChosen);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(12);
+    layout->addWidget(dialogTitle(title));
+    auto* device = new QLabel(communication::serialNumber);
+    device->setObjectName(QStringLiteral("backupDevice"));
+    layout->addWidget(device);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+
+    dialog->present();
+    return dialog;
+}

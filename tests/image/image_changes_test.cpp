@@ -1,0 +1,113 @@
+#include "image/image_changes.h"
+#include "image/pager_layout.h"
+#include "image/receiver_layout.h"
+#include "image/repeater_layout.h"
+#include "sim/default_images.h"
+#include "receiver_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList changeTexts(const QByteArray& before, const QByteArray& after) {
+    QStringList texts;
+    for (const FieldChange& change : imageChanges(receiverLayout::layout(), before, after)) {
+        texts << change.text();
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(ImageChanges, AReceiverEditListsEachChangedFieldInTheTechniciansWords) {
+    QByteArray before = fixture::receiverImage();
+    fixture::Slot slot;
+    slot.name = "Room 12";
+    slot.wiId = 0x0A0B0C;
+    fixture::putSlot(before, 2, slot);
+    QByteArray after = before;
+    slot.name = "Room 12 bed";
+    slot.wiId = 0xA1B2C3;
+    fixture::putSlot(after, 2, slot);
+    after[15 * 38 + 30] = 3; // relay of the second alarm line of the last slot
+    after[610] = 5;
+    fixture::putText(after, 631, 16, "Ward B");
+
+    const QStringList expected{
+        "Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
+        "Transmitter 3: wireless ID a0b0c -> a1b2c3",
+        "Transmitter 16: relay 2 0 -> 3",
+        "Buzzer volume: 7 -> 5",
+        "Device name: 'Ward 3 receiver' -> 'Ward B'",
+    };
+    EXPECT_EQ(changeTexts(before, after), expected);
+}
+
+TEST(ImageChanges, APagerEditListsEntriesNamesSettingsAndMenuTextsButNotTheLogbook) {
+    using namespace pagerLayout;
+    const QByteArray before = sim::defaultsForCode(7).image;
+    QByteArray after = before;
+    after.replace(nameStart(2), nameSize, QByteArray("Room 12 bed").leftJustified(nameSize, ' '));
+    after.replace(entryStart(2), 3, QByteArray::fromHex("a1b2c3")); // most significant byte first
+    after[3168] = static_cast<char>(before.at(3168) + 1);          // buzzer volume by day
+    after.replace(menuStart + 5 * menuLineSize, menuLineSize, QByteArray("Beep").leftJustified(menuLineSize, '\0'));
+    after[imageSize - 100] = static_cast<char>(~before.at(imageSize - 100)); // the logbook: the device's own
+
+    const std::vector<FieldChange> changes = imageChanges(layout(), before, after);
+    QStringList places;
+    for (const FieldChange& change : changes) {
+        places << change.place;
+    }
+    EXPECT_EQ(places, (QStringList{"Transmitter 3: wireless ID", "Transmitter 3: name", "Buzzer volume by day",
+                                   "Menu line 6: text"}));
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0].after, "a1b2c3");
+    EXPECT_EQ(changes[1].after, "'Room 12 bed'");
+    EXPECT_EQ(changes[3].after, "'Beep'");
+}
+
+TEST(ImageChanges, ARepeaterEditListsItsNameAndSettings) {
+    const QByteArray before = sim::defaultsForCode(4).image;
+    QByteArray after = before;
+    after.replace(631, 16, QByteArray("Corridor 2").leftJustified(16, ' '));
+    after[647] = static_cast<char>(before.at(647) ^ 1); // message interval
+    after[700] = static_cast<char>(~before.at(700));    // not used by the program
+    const std::vector<FieldChange> changes = imageChanges(repeaterLayout::layout(), before, after);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].text(),
+              QString("Device name: '%1' -> 'Corridor 2'").arg(decodeFixedText(before.mid(631, 16)).trimmed()));
+    EXPECT_EQ(changes[1].text(), QString("Message interval: %1 -> %2")
+                                     .arg(static_cast<int>(before.at(647)))
+                                     .arg(static_cast<int>(after.at(647))));
+}
+
+TEST(ImageChanges, BytesOutsideTheEncodersFieldsAndTheDevicesOwnStatusAreNoChange) {
+    const QByteArray before = fixture::receiverImage();
+    QByteArray after = before;
+    after[20] = static_cast<char>(0x80); // status byte: low battery, set by the device
+    after[620] = 0x55;                   // not used by the program
+    EXPECT_TRUE(changeTexts(before, after).isEmpty());
+    EXPECT_TRUE(changeTexts(before, before).isEmpty());
+}
+
+TEST(ImageChanges, ByteForByteAFieldThatOnlyLooksTheSameIsAChangeShownInHex) {
+    const QByteArray before = fixture::receiverImage(); // names padded with spaces
+    QByteArray after = before;
+    after[19] = static_cast<char>(0xDF); // a lone UTF-8 lead byte in the padding: left out when shown
+    EXPECT_TRUE(changeTexts(before, after).isEmpty()) << "the screens show the same name";
+    const std::vector<FieldChange> stored =
+        imageChanges(receiverLayout::layout(), before, after, FieldComparison::storedBytes);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].place, "Transmitter 1: name");
+    EXPECT_TRUE(stored[0].after.endsWith("20 df")) << stored[0].after.toStdString();
+}
+
+TEST(ImageChanges, AnImageThatLacksAFieldIsRefusedNamingIt) {
+    const QByteArray full = fixture::receiverImage();
+    try {
+        changeTexts(full, full.left(640));
+        FAIL() << "no error";
+    } catch (const CodecError& error) {
+        EXPECT_TRUE(QString(error.what()).contains("device name")) << error.what();
+    }
+}

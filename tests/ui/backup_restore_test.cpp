@@ -1,0 +1,112 @@
+// A technician who reads a receiver, changes it, writes it, then restores the first read from
+// the backups and is asked before unsaved work is thrown away.
+#include "core/main_state.h"
+#include "device/programming.h"
+#include "link/communication.h"
+#include "link/frames.h"
+#include "model/receiver_settings.h"
+#include "ui/header_bar.h"
+#include "ui/main_menu.h"
+#include "ui/progress_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui_fixture.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int nameOffset = 631;
+
+struct RestoreFixture : WindowFixture {
+    RestoreFixture() {
+        sim::SimulatedDeviceSetup setup;
+        setup.code = 3;
+        device = sim::installSimulatedDevice(setup);
+    }
+    void connectAndRead() {
+        window->headerBar()->connectButton()->click();
+        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 10000, 5));
+        clock.advance(ProgressDialog::closeDelayMs);
+    }
+    void pressBreak() {
+        window->headerBar()->breakButton()->click();
+        clock.advance(1000);
+    }
+    void saveScreens() {
+        ASSERT_TRUE(saveWithProgress(window.get(), readReceiverPogrammingFormScreen));
+        ASSERT_TRUE(confirmWrite());
+        ASSERT_TRUE(clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
+        clock.advance(ProgressDialog::closeDelayMs);
+    }
+    QStringList listed(QDialog* dialog, const char* listName) const {
+        QStringList texts;
+        auto* list = dialog->findChild<QListWidget*>(listName);
+        for (int i = 0; i < list->count(); ++i) {
+            texts << list->item(i)->text();
+        }
+        return texts;
+    }
+    std::shared_ptr<sim::SimulatedDevice> device;
+};
+
+} // namespace
+
+TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASave) {
+    RestoreFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const QByteArray firstRead = communication::programData;
+    const QString firstName = settingsTab::devNameController().text();
+    session.clock.advance(2000); // the next backup gets a later time stamp
+
+    settingsTab::devNameController().setText("Lobby");
+    ASSERT_NO_FATAL_FAILURE(session.saveScreens());
+    ASSERT_NO_FATAL_FAILURE(session.pressBreak());
+    session.clock.advance(2000);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    EXPECT_EQ(settingsTab::devNameController().text().trimmed(), "Lobby");
+
+    session.window->mainMenu()->restoreAction()->trigger();
+    QDialog* restore = openDialog("restoreBackupDialog");
+    ASSERT_NE(restore, nullptr);
+    const QStringList backups = session.listed(restore, "backupList");
+    ASSERT_EQ(backups.size(), 2) << "two reads, two backups";
+    EXPECT_GT(backups[0], backups[1]) << "newest first";
+    restore->findChild<QListWidget*>("backupList")->setCurrentRow(1);
+    const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
+    restore->findChild<QPushButton*>("openButton")->click();
+
+    EXPECT_EQ(communication::programData, firstRead);
+    EXPECT_EQ(settingsTab::devNameController().text(), firstName) << "the screens show the backup";
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
+    EXPECT_EQ(session.device->image().mid(nameOffset, 5), "Lobby");
+
+    // Break now would throw the restored configuration away: the technician is asked.
+    session.window->headerBar()->breakButton()->click();
+    QDialog* unsaved = openDialog("changeListDialog");
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_EQ(session.listed(unsaved, "changeList"),
+              QStringList{QString("Device name: 'Lobby' -> '%1'").arg(firstName.trimmed())});
+    unsaved->findChild<QPushButton*>("cancelButton")->click();
+    EXPECT_TRUE(mainModule::connectionActive) << "cancel keeps the connection and the screens";
+
+    ASSERT_NO_FATAL_FAILURE(session.saveScreens());
+    EXPECT_EQ(session.device->image().left(768), firstRead.left(768)) << "the save writes the backup back";
+    session.window->headerBar()->breakButton()->click();
+    EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "nothing unsaved after the save";
+    EXPECT_FALSE(mainModule::connectionActive);
+}
+
+TEST(RestoreBackup, ExitAsksAboutUnsavedWorkAndDiscardGoesOn) {
+    RestoreFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    settingsTab::volumeController().setText("2");
+    session.window->mainMenu()->exitAction()->trigger();
+    QDialog* unsaved = openDialog("changeListDialog");
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_TRUE(session.listed(unsaved, "changeList").first().startsWith("Buzzer volume: "));
+    unsaved->findChild<QPushButton*>("confirmButton")->click();
+    EXPECT_EQ(openDialog("changeListDialog"), nullptr);
+}
