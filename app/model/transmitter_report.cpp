@@ -39,11 +39,11 @@ const std::array<ReportKind, 2> kinds{{
 }};
 
 // Columns in table order; the receiver-only ones last but two.
-struct ColumnSpec {
+struct TableColumn {
     ReportColumn column;
     bool receiverOnly;
 };
-const std::array<ColumnSpec, 8> columnSpecs{{
+const std::array<TableColumn, 8> tableColumns{{
     {{"lbNbr", 30}, false},
     {{"lbName", 160}, false},
     {{"lbType", 80}, false},
@@ -121,10 +121,10 @@ ReportDocument transmitterReport(const QDate& today) {
     document.deviceName = kind->deviceName();
     document.serialText = I18Manager::getString("frm_seriennr") + " " + communication::serialNumber;
     document.dateText = I18Manager::getString("print1") + " " + reportDate(today);
-    for (const ColumnSpec& spec : columnSpecs) {
-        if (kind->receiverColumns || !spec.receiverOnly) {
-            document.columns.push_back(spec.column);
-            document.columnHeaders << I18Manager::getString(spec.column.headerKey);
+    for (const TableColumn& entry : tableColumns) {
+        if (kind->receiverColumns || !entry.receiverOnly) {
+            document.columns.push_back(entry.column);
+            document.columnHeaders << I18Manager::getString(entry.column.headerKey);
         }
     }
     const TransmitterList& records = transmittersTab::currentTransmitters();

@@ -103,7 +103,7 @@ void MyHomePage::build() {
     }
     mainWindow::setGlobalContext(this);
 
-    const std::vector<TabSpec>& tabs = tabsFor(communication::currentDeviceType);
+    const std::vector<TabEntry>& tabs = tabsFor(communication::currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
 
     initializeData(); // the choice lists in the current language, before any page reads them
@@ -113,7 +113,7 @@ void MyHomePage::build() {
     setWindowTitle(windowTitleText());
 
     std::vector<PageKind> kinds;
-    for (const TabSpec& tab : tabs) {
+    for (const TabEntry& tab : tabs) {
         kinds.push_back(tab.page);
     }
     if (kinds != _shownKinds) {
@@ -127,7 +127,7 @@ void MyHomePage::build() {
     }
 }
 
-void MyHomePage::rebuildPages(const std::vector<TabSpec>& tabs) {
+void MyHomePage::rebuildPages(const std::vector<TabEntry>& tabs) {
     QTabBar* strip = _header->tabStrip();
     const int current = strip->currentIndex();
     const PageKind selected = current >= 0 && static_cast<size_t>(current) < _shownKinds.size()
@@ -145,7 +145,7 @@ void MyHomePage::rebuildPages(const std::vector<TabSpec>& tabs) {
     }
     _shownKinds.clear();
     int selectedIndex = 0;
-    for (const TabSpec& tab : tabs) {
+    for (const TabEntry& tab : tabs) {
         if (tab.page == selected) {
             selectedIndex = static_cast<int>(_shownKinds.size());
         }

@@ -40,7 +40,7 @@ public:
     TabPage* page(PageKind kind) const;
 
 private:
-    void rebuildPages(const std::vector<TabSpec>& tabs);
+    void rebuildPages(const std::vector<TabEntry>& tabs);
     void connectPressed();
     void breakPressed();
 

@@ -7,22 +7,22 @@
 
 namespace {
 
-const std::vector<TabSpec> homeOnly{{PageKind::Home, "frm_home"}};
+const std::vector<TabEntry> homeOnly{{PageKind::Home, "frm_home"}};
 
-const std::vector<TabSpec> receiverTabs{{PageKind::Home, "frm_home"},
+const std::vector<TabEntry> receiverTabs{{PageKind::Home, "frm_home"},
                                         {PageKind::Transmitters, "frm_senders"},
                                         {PageKind::ReceiverSettings, "frm_settings1"},
                                         {PageKind::Print, "frm_print1"},
                                         {PageKind::Update, "frm_update"}};
 
-const std::vector<TabSpec> pagerTabs{{PageKind::Home, "frm_home"},
+const std::vector<TabEntry> pagerTabs{{PageKind::Home, "frm_home"},
                                      {PageKind::Transmitters, "frm_senders"},
                                      {PageKind::PagerSettings, "frm_settings1"},
                                      {PageKind::Logbook, "frm_log"},
                                      {PageKind::Print, "frm_print1"},
                                      {PageKind::Update, "frm_update"}};
 
-const std::vector<TabSpec> repeaterTabs{{PageKind::Home, "frm_home"},
+const std::vector<TabEntry> repeaterTabs{{PageKind::Home, "frm_home"},
                                         {PageKind::RepeaterSettings, "frm_settings1"},
                                         {PageKind::Update, "frm_update"}};
 
@@ -35,7 +35,7 @@ std::map<PageKind, PageFactory>& factories() {
 
 const char* captionKey(PageKind kind) {
     for (const auto* tabs : {&pagerTabs, &receiverTabs, &repeaterTabs}) {
-        for (const TabSpec& tab : *tabs) {
+        for (const TabEntry& tab : *tabs) {
             if (tab.page == kind) {
                 return tab.labelKey;
             }
@@ -46,7 +46,7 @@ const char* captionKey(PageKind kind) {
 
 } // namespace
 
-const std::vector<TabSpec>& tabsFor(DeviceType type) {
+const std::vector<TabEntry>& tabsFor(DeviceType type) {
     switch (type) {
     case DeviceType::RECEIVER:
     case DeviceType::RECEIVER_NEXT_GEN:

@@ -18,13 +18,13 @@ enum class PageKind {
     Update
 };
 
-struct TabSpec {
+struct TabEntry {
     PageKind page;
     const char* labelKey; // language key of the tab's caption
 };
 
 // The tabs of a device kind, in order (1, 5, 6 or 3 tabs).
-const std::vector<TabSpec>& tabsFor(DeviceType type);
+const std::vector<TabEntry>& tabsFor(DeviceType type);
 
 // Builds the page of a kind. Each page's module registers its factory once (before the window
 // first shows that page); kinds without a factory get a placeholder page. UI thread only.
