@@ -71,7 +71,7 @@ TEST(Cli, ExitStatusTellsUsageErrorsFromFailures) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VEXO_DOCUMENTS_DIR", documents.path() + "/plain/docs");
     process.setProcessEnvironment(environment);
-    process.start(VEXO_CLI_PATH, {"settings", "set", "currentLanguage", "Norsk"});
+    process.start(testPaths::cliProgram(), {"settings", "set", "currentLanguage", "Norsk"});
     process.waitForFinished(30000);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).count('\n'), 1);
