@@ -119,14 +119,15 @@ int runWriteCommand(const QStringList& arguments) {
 int runFirmwareCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
-    LinkSession session(rest);
-    refuseRest(rest);
-    session.readImage();
+    // A file that cannot be used fails before the device is touched.
     try {
         firmware::loadFirmwareFile(inPath);
     } catch (const firmware::FirmwareFileError& error) {
         throw CommandFailure(inPath.toStdString() + ": " + error.what());
     }
+    LinkSession session(rest);
+    refuseRest(rest);
+    session.readImage();
     session.updateFirmware();
     const bool binary = firmware::chosenFile->binary;
     standardOutput() << QString(R"({"kind":"%1","bytes":%2,"%3":%4,"resends":%5,"ms":%6})")
