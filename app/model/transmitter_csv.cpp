@@ -81,6 +81,7 @@ QString columnTitle(const Column& column) {
     return {};
 }
 
+// The map of a choice column (type, zone, relay, alarm type, notification).
 const TextToNumberMap& choiceMap(Content content) {
     switch (content) {
     case Content::type:
@@ -258,10 +259,10 @@ private:
             linesInUse = std::max(linesInUse, what.alarmLine + 1);
             return;
         case Content::alarmType:
-            line.alarmType = lineChoice(typed, what.content, place(row, column), lineInUse || what.alarmLine == 0);
+            line.alarmType = lineChoice(typed, what.content, place(row, column), lineInUse);
             return;
         case Content::notification:
-            line.notification = lineChoice(typed, what.content, place(row, column), lineInUse || what.alarmLine == 0);
+            line.notification = lineChoice(typed, what.content, place(row, column), lineInUse);
             return;
         case Content::alarmTime:
             line.alarmTime = line.notification == notificationWithoutTime ? 0 : alarmTime(typed, place(row, column));
@@ -403,7 +404,7 @@ std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes) {
     std::vector<Column> columns = columnsOf(kind);
     std::vector<CsvRecord> records;
     try {
-        records = readCsv(bytes);
+        records = readCsv(bytes, detectSeparator(bytes));
     } catch (const CsvSyntaxError& error) {
         refuseSyntax(error, columns);
     }

@@ -95,3 +95,20 @@ TEST(CsvText, WritesCrlfAndQuotesOnlyWhereNeededAndReadsItBack) {
         EXPECT_EQ(read[i].fields[1].text, table[i][1]) << i;
     }
 }
+
+TEST(CsvText, TakesSemicolonsWhenTheFirstLineIsSeparatedSo) {
+    struct Case {
+        QByteArray bytes;
+        char separator;
+    };
+    const Case cases[] = {
+        {"No.;Name;Type\r\n1;\"Bed, left\";0\r\n", ';'},
+        {"No.,Name,Type\r\n1;2;3;4\r\n", ','},
+        {"\"a;b;c\",d\r\n", ','},
+        {"", ','},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detectSeparator(c.bytes), c.separator) << c.bytes.toStdString();
+    }
+    EXPECT_EQ(shape(readCsv(cases[0].bytes, ';')), "No.|Name|Type/1|Bed, left|0");
+}

@@ -137,6 +137,15 @@ TEST(TransmitterCsv, TakesAFileAsASpreadsheetSavesIt) {
     }
 }
 
+TEST(TransmitterCsv, TakesAFileSeparatedBySemicolons) {
+    fixture::loadEnglish();
+    fixture::decodePager(fixture::pagerImage());
+    EXPECT_EQ(importTransmitterCsv("Nr.;Name;Funk-ID;Typ\r\n4;\"Flur; links\";abc;3\r\n"), 1);
+    EXPECT_EQ(currentTransmitters()[3].name, "Flur; links");
+    EXPECT_EQ(currentTransmitters()[3].wiId, "ABC");
+    EXPECT_EQ(currentTransmitters()[3].type, 3);
+}
+
 TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
     const QByteArray good = "2,Good,1,Pendant,Standard,Relay 1,Alarm message,Alarm time,5,,,,,,,,\r\n";
     struct Case {
