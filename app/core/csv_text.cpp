@@ -133,7 +133,10 @@ bool needsQuotes(const QString& field) {
 } // namespace
 
 CsvSyntaxError::CsvSyntaxError(Reason reason, int line, int column)
-    : AppError(QString("CSV line %1, column %2: format fault %3").arg(line).arg(column).arg(static_cast<int>(reason))),
+    : AppError(QString("CSV line %1, column %2: format fault %3")
+                   .arg(line)
+                   .arg(column)
+                   .arg(static_cast<int>(reason))),
       _reason(reason), _line(line), _column(column) {}
 
 std::vector<CsvRecord> readCsv(const QByteArray& bytes, char separator) {

@@ -6,8 +6,8 @@
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
-#include "ui/app_alert.h"
 #include "model/transmitter_csv.h"
+#include "ui/app_alert.h"
 
 namespace {
 

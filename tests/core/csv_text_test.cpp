@@ -34,7 +34,11 @@ TEST(CsvText, ReadsWhatSpreadsheetsWrite) {
         {"quoted CRLF line break reads as LF", "\"Room 12\r\nbed\",x\r\n", "Room 12\nbed|x"},
         {"byte-order mark skipped", "\xEF\xBB\xBFNo.,Name\r\n", "No.|Name"},
         {"empty fields and blank line", ",,\r\n\r\nz\r\n", "||//z"},
-        {"UTF-8 text", "K\xC3\xBC" "che,\xE2\x82\xAC\r\n", QString::fromUtf8("K\xC3\xBC" "che|\xE2\x82\xAC")},
+        {"UTF-8 text",
+         "K\xC3\xBC"
+         "che,\xE2\x82\xAC\r\n",
+         QString::fromUtf8("K\xC3\xBC"
+                           "che|\xE2\x82\xAC")},
         {"empty text", "", ""},
     };
     for (const Case& c : cases) {
@@ -84,11 +88,14 @@ TEST(CsvText, WritesCrlfAndQuotesOnlyWhereNeededAndReadsItBack) {
                                          {"2", "say \"hi\""},
                                          {"3", "two\nlines"},
                                          {"4", " padded "},
-                                         {"5", QString::fromUtf8("K\xC3\xBC" "che")},
+                                         {"5", QString::fromUtf8("K\xC3\xBC"
+                                                                 "che")},
                                          {"6", ""}};
     const QByteArray text = writeCsv(table);
-    EXPECT_EQ(text, "No.,Name\r\n1,\"Bed, left\"\r\n2,\"say \"\"hi\"\"\"\r\n3,\"two\nlines\"\r\n4,\" padded \"\r\n"
-                    "5,K\xC3\xBC" "che\r\n6,\r\n");
+    EXPECT_EQ(text,
+              "No.,Name\r\n1,\"Bed, left\"\r\n2,\"say \"\"hi\"\"\"\r\n3,\"two\nlines\"\r\n4,\" padded \"\r\n"
+              "5,K\xC3\xBC"
+              "che\r\n6,\r\n");
     const std::vector<CsvRecord> read = readCsv(text);
     ASSERT_EQ(read.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {

@@ -59,7 +59,8 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
 
     session.chooser.saveAnswer = session.documents.path() + "/ward 3";
     EXPECT_EQ(session.runMenuEntry(menu->exportCsvAction()), "");
-    EXPECT_TRUE(session.chooser.suggestedName.endsWith("-transmitters.csv")) << session.chooser.suggestedName.toStdString();
+    EXPECT_TRUE(session.chooser.suggestedName.endsWith("-transmitters.csv"))
+        << session.chooser.suggestedName.toStdString();
     const QString path = session.documents.path() + "/ward 3.csv";
     QByteArray csv = readFileBytes(path);
     ASSERT_EQ(csv.count("\r\n"), 17) << csv.toStdString();
@@ -67,7 +68,8 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     // The spreadsheet renames row 2 and fills the free slot 7 with a transmitter on two lines.
     const QList<QByteArray> lines = csv.split('\n');
     QByteArray edited = lines[0] + "\n";
-    edited += "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,,,,,,,,\r\n";
+    edited +=
+        "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,,,,,,,,\r\n";
     edited += "7,Lift,ABCDEF,Call button,24 hours,Buzzer,Alarm message,Continuous,,Relay 1,Restore message,"
               "Alarm time,40,,,,\r\n";
     writeFileBytes(path, edited);
@@ -102,8 +104,9 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     session.chooser.saveAnswer = session.documents.path() + "/after.csv";
     session.runMenuEntry(menu->exportCsvAction());
     const QList<QByteArray> after = readFileBytes(session.documents.path() + "/after.csv").split('\n');
-    EXPECT_EQ(after[2], "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,"
-                        ",Alarm message,Alarm time,0,,Alarm message,Alarm time,0\r");
+    EXPECT_EQ(after[2],
+              "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,"
+              ",Alarm message,Alarm time,0,,Alarm message,Alarm time,0\r");
 }
 
 TEST(TransmitterCsvWindow, AFaultyFileShowsLineAndColumnAndChangesNothing) {
@@ -116,8 +119,10 @@ TEST(TransmitterCsvWindow, AFaultyFileShowsLineAndColumnAndChangesNothing) {
                          "2,Bad,1,Pendant,Garden,Relay 1,Alarm message,Alarm time,0,,,,,,,,\r\n");
     session.chooser.openAnswer = path;
     const QString alert = session.runMenuEntry(session.window->mainMenu()->importCsvAction());
-    EXPECT_TRUE(alert.startsWith("Line 3, column 5 (Zone): \"Garden\" is none of the choices")) << alert.toStdString();
-    EXPECT_TRUE(alert.endsWith("Nothing was imported; the transmitters are as they were.")) << alert.toStdString();
+    EXPECT_TRUE(alert.startsWith("Line 3, column 5 (Zone): \"Garden\" is none of the choices"))
+        << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith("Nothing was imported; the transmitters are as they were."))
+        << alert.toStdString();
     EXPECT_EQ(session.shownName(1), before);
     session.window->headerBar()->breakButton()->click();
     EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "nothing unsaved";
