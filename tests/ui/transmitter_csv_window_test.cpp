@@ -90,7 +90,9 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
 
     ASSERT_TRUE(saveWithProgress(session.window.get(), readReceiverPogrammingFormScreen));
     ASSERT_TRUE(confirmWrite());
-    ASSERT_TRUE(session.waitForSaved());
+    ASSERT_TRUE(
+        session.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
+    session.clock.advance(ProgressDialog::closeDelayMs);
     const QByteArray memory = session.device->image();
     EXPECT_EQ(memory.mid(1 * slotSize, 20), QByteArray("Kitchen, sink").leftJustified(20, ' '));
     EXPECT_EQ(memory.mid(1 * slotSize + 22, 3), QByteArray("\xEE\xFF\xC0", 3));
@@ -100,13 +102,21 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     EXPECT_EQ(memory.mid(2 * slotSize, 4 * slotSize), session.original.mid(2 * slotSize, 4 * slotSize))
         << "rows the file does not name stay";
 
-    // Exported again, the list matches what the device now holds.
+    // Exported after the save and again after a break and a fresh read, the list is the same:
+    // the device holds what the screens showed.
     session.chooser.saveAnswer = session.documents.path() + "/after.csv";
     session.runMenuEntry(menu->exportCsvAction());
-    const QList<QByteArray> after = readFileBytes(session.documents.path() + "/after.csv").split('\n');
-    EXPECT_EQ(after[2],
+    const QByteArray saved = readFileBytes(session.documents.path() + "/after.csv");
+    EXPECT_EQ(saved.split('\n')[2],
               "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,"
               ",Alarm message,Alarm time,0,,Alarm message,Alarm time,0\r");
+    session.window->headerBar()->breakButton()->click();
+    session.clock.advance(2000);
+    ASSERT_FALSE(mainModule::connectionActive);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.chooser.saveAnswer = session.documents.path() + "/reread.csv";
+    session.runMenuEntry(menu->exportCsvAction());
+    EXPECT_EQ(readFileBytes(session.documents.path() + "/reread.csv"), saved);
 }
 
 TEST(TransmitterCsvWindow, AFaultyFileShowsLineAndColumnAndChangesNothing) {
