@@ -37,7 +37,7 @@ Transmitter transmitterFromSlot(const FieldValues& slot) {
         to.relay = (line == 0 || usedRelay(relay)) ? relay : 1;
         to.alarmType = numberAt(slot, lineField(line, lineAlarmType));
         to.notification = numberAt(slot, lineField(line, lineNotification));
-        to.alarmTime = to.notification == 1 ? 0 : numberAt(slot, lineField(line, lineAlarmTime));
+        to.alarmTime = to.notification == notificationWithoutTime ? 0 : numberAt(slot, lineField(line, lineAlarmTime));
     }
     record.extraLines = (usedRelay(numberAt(slot, lineField(1, lineRelay))) ? 1 : 0) +
                         (usedRelay(numberAt(slot, lineField(2, lineRelay))) ? 1 : 0);

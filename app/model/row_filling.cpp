@@ -62,9 +62,11 @@ void setTransmitterBoxData(const Transmitter& record, int index, BntLearnEnum re
         setChoice(to.relayValue, to.relayController, relayValItems, from.relay - 1);
         setChoice(to.alarmTypeValue, to.alarmTypeController, alarmTypeValItems, from.alarmType);
         setChoice(to.notificationValue, to.notificationController, notificationValItems, from.notification);
-        // The first line's notification decides for all three lines.
-        to.alarmTimeController.setText(record.notification1 == 0 ? QString::number(from.alarmTime)
-                                                                 : QString());
+        // A line's time shows unless its own notification has none: a line with a time behind a
+        // first line without one keeps its time through an unchanged save.
+        to.alarmTimeController.setText(from.notification == notificationWithoutTime
+                                           ? QString()
+                                           : QString::number(from.alarmTime));
     }
     row.extraLines = record.extraLines;
     row.lowBattery = record.lowBattery == 1;

@@ -40,6 +40,8 @@ struct TransmitterLine {
 TransmitterLine transmitterLine(Transmitter& record, int line);
 
 inline constexpr int alarmLineCount = 3;
+// The notification number of an alarm line that has no alarm time (its time reads as 0).
+inline constexpr int notificationWithoutTime = 1;
 inline constexpr int transmitterListSize = 128;
 // The bytes of UTF-8 a device stores of a transmitter's name (receivers and pagers alike).
 inline constexpr int transmitterNameBytes = 20;

@@ -23,8 +23,6 @@ struct Column {
     int alarmLine = 0; // 0..2 for the alarm-line columns
 };
 
-// The notification whose alarm line has no alarm time (its time field is disabled).
-constexpr int notificationWithoutTime = 1;
 constexpr NumberRange wirelessIdRange{0, 0xFFFFFF};
 constexpr NumberRange alarmTimeRange{0, 255};
 
@@ -461,16 +459,6 @@ void applyImportedTransmitters(const std::vector<ImportedTransmitter>& imported)
     for (const ImportedTransmitter& entry : imported) {
         records[static_cast<size_t>(entry.index)] = entry.record;
         setTransmitterBoxData(entry.record, entry.index, BntLearnEnum::LEARN);
-        // The fill shows alarm times only when the first line's notification has one; the file
-        // gives each line's own.
-        Transmitter record = entry.record;
-        for (int line = 0; line < alarmLineCount; ++line) {
-            const TransmitterLine values = transmitterLine(record, line);
-            rowLine(tabRow(entry.index), line)
-                .alarmTimeController.setText(values.notification == notificationWithoutTime
-                                                 ? QString()
-                                                 : QString::number(values.alarmTime));
-        }
     }
 }
 

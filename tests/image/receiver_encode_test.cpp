@@ -168,6 +168,21 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
     }
 }
 
+TEST(ReceiverEncode, AnUnchangedSaveKeepsTheTimesOfLinesBehindALineWithoutOne) {
+    QByteArray image = fixture::receiverImage();
+    fixture::Slot slot;
+    slot.wiId = 0x123456;
+    // line 1: relay 1, no time; line 2: relay 2, 30 s; line 3: relay 3, 7 s
+    slot.lines = {1, 0, 1, 0, 2, 1, 0, 30, 3, 0, 0, 7};
+    fixture::putSlot(image, 5, slot);
+    showImage(image);
+    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    EXPECT_EQ(byteAt(communication::programData, 5 * fixture::slotSize + 33), 30);
+    EXPECT_EQ(byteAt(communication::programData, 5 * fixture::slotSize + 37), 7);
+    EXPECT_EQ(communication::programData.mid(5 * fixture::slotSize + 20, fixture::slotSize - 20),
+              image.mid(5 * fixture::slotSize + 20, fixture::slotSize - 20));
+}
+
 TEST(ReceiverEncode, RowsNeverShownAreFilledFromTheRecordsFirst) {
     fixture::loadEnglish();
     QByteArray image = fixture::receiverImage();

@@ -54,17 +54,15 @@ TEST(RowFilling, RecordFillsValuesAndTextsTogether) {
     EXPECT_EQ(row.alarmTypeController1.text(), text("frm_alarm_type_1"));
     EXPECT_EQ(row.notificationValue2, text("frm_notification_acc_1"));
     EXPECT_EQ(row.alarmTimeController1.text(), "12");
-    EXPECT_EQ(row.alarmTimeController2.text(), "30")
-        << "only the first line's notification empties the times";
+    EXPECT_EQ(row.alarmTimeController2.text(), "") << "a line without a time shows none";
     EXPECT_TRUE(row.lowBattery);
     EXPECT_EQ(row.extraLines, 2);
 
     record.notification1 = 1;
+    record.notification2 = 0;
     setTransmitterBoxData(record, 2, BntLearnEnum::LEARN);
-    for (const TextController* time :
-         {&row.alarmTimeController1, &row.alarmTimeController2, &row.alarmTimeController3}) {
-        EXPECT_EQ(time->text(), "");
-    }
+    EXPECT_EQ(row.alarmTimeController1.text(), "");
+    EXPECT_EQ(row.alarmTimeController2.text(), "30") << "each line's own notification decides";
 }
 
 TEST(RowFilling, LearnStateFollowsTheSlotAndThePendingDialogLearn) {
