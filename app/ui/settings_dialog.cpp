@@ -87,12 +87,7 @@ QDialog* showSettingsDialog(QWidget* context) {
         switches->addWidget(boxes.last());
     }
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(text("frm_ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(text("frm_cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QDialogButtonBox* buttons = okCancelButtons();
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes] {
         try {
             settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "model/pager_settings.h"
+#include "ui/alert_dialog.h"
 #include "ui/save_dialog.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
@@ -280,7 +281,7 @@ void SettingsPagerTab::pickTime(QTime& (*time)()) {
     editor->setObjectName(QStringLiteral("timeEdit"));
     editor->setDisplayFormat(QString::fromLatin1(timeFormat));
     lines->addWidget(editor);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QDialogButtonBox* buttons = okCancelButtons();
     lines->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
