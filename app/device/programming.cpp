@@ -54,6 +54,10 @@ bool encodeAndSend(Encoder encoder) {
     if (!storeIntoProgramData(encoder)) {
         return false;
     }
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    if (kind != nullptr && kind->traceSave != nullptr) {
+        kind->traceSave(communication::programData);
+    }
     communication::verifyAfterWrite = settingSwitches::isOn(settingSwitches::verifyAfterWrite);
     communication::saveProgrammingData();
     return true;
@@ -100,6 +104,7 @@ void imageReadFromDevice() {
     linkHooks::learnReportReceived() = handleLearnReport;
     linkHooks::writeConfirmed() = [] { deviceImage::remember(communication::programData); };
     linkHooks::writeReadBack() = checkReadBack;
+    linkHooks::connectionChanged() = deviceImage::forget;
     return true;
 }();
 
@@ -120,12 +125,16 @@ void displayProgramming(const QByteArray& data) {
     }
 }
 
-void openProgrammingImage(const QByteArray& image) {
+void openProgrammingImage(const QByteArray& image, ImageLogbook logbook) {
     if (image.size() != communication::programDataSize) {
         throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
     }
     communication::programData = image;
-    displayProgramming(image);
+    if (logbook == ImageLogbook::record) {
+        displayProgramming(image);
+    } else {
+        decodeProgramming(image);
+    }
     windowRefresh::request();
 }
 

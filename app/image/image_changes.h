@@ -15,6 +15,9 @@ struct LayoutRegion {
     int count;              // number of records (1 for settings)
     int stride;             // bytes from one record to the next
     const FieldTable& (*fields)();
+    // The encoder fills it on its own (the pager's menu texts, in the program's language), so
+    // a difference there is no unsaved work of the user's.
+    bool filledByEncoder = false;
 };
 using ImageLayout = std::vector<LayoutRegion>;
 

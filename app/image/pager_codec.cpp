@@ -178,7 +178,6 @@ QByteArray encodePagerTransmitters(QByteArray image) {
         const FieldValues& entry = entries[static_cast<size_t>(i)];
         FieldValues name(1);
         name[0].text = transmittersTab::tabRow(i).nameController.text();
-        console::printLine(QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number & 0xFFU));
         writeFields(image, entryStart(i), entryFields(), entry);
         writeFields(image, nameStart(i), nameFields(), name);
     }
@@ -210,8 +209,16 @@ QByteArray encodePagerImage(QByteArray image) {
     for (int line = 0; line < menuLineCount; ++line) {
         readPagerMenuItem(image, menuLineKey(line), menuFields()[static_cast<size_t>(line)].offset);
     }
-    console::printLine(hexDump(image));
     return image;
+}
+
+void tracePagerSave(const QByteArray& image) {
+    const int count = std::clamp(communication::pagerTransmitterCount, 0, entryCount);
+    for (int i = 0; i < count; ++i) {
+        const FieldValues entry = readFields(image, entryStart(i), entryFields());
+        console::printLine(QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number));
+    }
+    console::printLine(hexDump(image));
 }
 
 void readPagerMenuItem(QByteArray& image, const QString& key, int offset) {

@@ -61,7 +61,7 @@ const ImageLayout& layout() {
         {"Transmitter", 0, entryCount, entrySize, entryFields},
         {"Transmitter", namesStart, entryCount, nameSize, nameFields},
         {nullptr, 0, 1, 0, settingsFields},
-        {"Menu line", menuStart, menuLineCount, menuLineSize, [] () -> const FieldTable& { return menuLine; }},
+        {"Menu line", menuStart, menuLineCount, menuLineSize, [] () -> const FieldTable& { return menuLine; }, true},
     };
     return regions;
 }

@@ -30,16 +30,15 @@ QStringList changeTexts(const std::vector<FieldChange>& changes) {
     return texts;
 }
 
-// The pending changes; a value that cannot be stored is named as a change of its own.
-QStringList pendingChangeTexts() {
+} // namespace
+
+QStringList unsavedChangeTexts() {
     try {
-        return changeTexts(deviceImage::pendingChanges());
+        return changeTexts(deviceImage::unsavedChanges());
     } catch (const AppError& error) {
         return {QString::fromUtf8(error.what())};
     }
 }
-
-} // namespace
 
 QDialog* showChangeListDialog(QWidget* context, const QString& title, const QString& message,
                               const QStringList& changes, const QString& confirmCaption,
@@ -103,13 +102,18 @@ void confirmChangesThenWrite(QWidget* context, std::function<void()> write) {
                          text("btnWrite", "Write"), std::move(write));
 }
 
-void confirmDiscardingChanges(QWidget* context, std::function<void()> discard) {
-    if (!deviceImage::screensDiffer()) {
-        discard();
-        return;
-    }
+void askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard) {
     showChangeListDialog(context, text("frm_unsaved_title", "Unsaved changes"),
                          text("txtUnsavedChanges", "These changes have not been written to the device and "
                                                    "will be lost:"),
-                         pendingChangeTexts(), text("btnDiscard", "Discard"), std::move(discard));
+                         changes, text("btnDiscard", "Discard"), std::move(discard));
+}
+
+void confirmDiscardingChanges(QWidget* context, std::function<void()> discard) {
+    const QStringList changes = unsavedChangeTexts();
+    if (changes.isEmpty()) {
+        discard();
+        return;
+    }
+    askBeforeDiscarding(context, changes, std::move(discard));
 }

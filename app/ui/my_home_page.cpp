@@ -13,6 +13,8 @@
 #include "ui/progress_dialog.h"
 #include "ui/widget_user_dialogs.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -179,6 +181,16 @@ void MyHomePage::connectPressed() {
         }
     }
     setStateCallBack();
+}
+
+void MyHomePage::closeEvent(QCloseEvent* event) {
+    const QStringList changes = unsavedChangeTexts();
+    if (changes.isEmpty()) {
+        event->accept();
+        return;
+    }
+    event->ignore(); // the answer decides
+    askBeforeDiscarding(this, changes, [] { QCoreApplication::exit(0); });
 }
 
 void MyHomePage::breakPressed() {

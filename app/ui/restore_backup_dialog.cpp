@@ -26,7 +26,7 @@ QString text(const char* key, const char* fallback) {
 
 void restore(QWidget* context, const QString& path) {
     try {
-        openProgrammingImage(backups::load(path));
+        openProgrammingImage(backups::load(path), ImageLogbook::ignore);
     } catch (const AppError& error) {
         showAlertDialog(context, I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
     }
