@@ -65,6 +65,9 @@ QByteArray BootLoader::judgeBlock() {
     if (!intact || !(next || repeat)) {
         return QByteArray(1, NAK);
     }
+    if (next && _taken + 1 == _faults.firmwareNakAlways) {
+        return QByteArray(1, NAK);
+    }
     if (next && !_nakDone && _taken + 1 == _faults.firmwareNakBlock) {
         _nakDone = true;
         return QByteArray(1, NAK);

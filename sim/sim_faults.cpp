@@ -44,6 +44,8 @@ SimFaults parseFaults(const QString& text) {
             faults.alterBlock = countOf(part, value);
         } else if (name == "fw-nak") {
             faults.firmwareNakBlock = countOf(part, value);
+        } else if (name == "fw-nakall") {
+            faults.firmwareNakAlways = countOf(part, value);
         } else if (name == "fw-silent") {
             faults.firmwareSilentAfter = countOf(part, value);
         } else if (name == "fw-can") {

@@ -18,12 +18,13 @@ struct SimFaults {
     int alterBlock = -1;        // stores written block N with its first byte inverted, confirmed as usual
     // The boot loader (blocks or lines counted from 1 as it accepts them):
     int firmwareNakBlock = 0;      // NAKs the first arrival of block N (binary; 0: none)
+    int firmwareNakAlways = 0;     // NAKs every arrival of block N (binary; 0: none)
     int firmwareSilentAfter = -1;  // answers nothing once N were accepted (-1: never)
     int firmwareCancelAfter = -1;  // answers CAN to the next one once N were accepted (-1: never)
 };
 
-// "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N", "fw-nak:N",
-// "fw-silent:N", "fw-can:N", comma-separated;
+// "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N",
+// "fw-nak:N", "fw-nakall:N", "fw-silent:N", "fw-can:N", comma-separated;
 // "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
 SimFaults parseFaults(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "link/communication.h"
 #include "link/firmware_format.h"
 #include "link/frames.h"
+#include "link/work_loop.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ void getAndUpload() {
     try {
         loadFirmwareFile(path);
     } catch (const FirmwareFileError& error) {
-        userDialogs().showAlert(I18Manager::getStringOr("AppName", "Vexo Tools"), QString::fromUtf8(error.what()));
+        userDialogs().showAlert(communication::appNameText(), QString::fromUtf8(error.what()));
     }
     if (communication::refreshCallback) {
         communication::refreshCallback();

@@ -11,6 +11,7 @@
 #include "link/firmware_format.h"
 #include "link/frames.h"
 #include "link/serial_link.h"
+#include "link/serial_trace.h"
 
 #include <cmath>
 
@@ -28,19 +29,11 @@ namespace {
 QList<QByteArray> _lines;     // the lines a text update sends
 QByteArray _lastSent;         // the block or line awaiting its answer
 qint64 _sentAtMs = 0;         // when _lastSent (or CMD_FWUPDATE) went out
-int _silentResends = 0;       // resends of _lastSent after silence
+int _resends = 0;             // resends of _lastSent (after silence or a NAK)
 bool _reopenDue = false;      // the boot loader comes back as a new port
 bool _firstBlockPaused = false;
 
 LoopStep nextStep() { return LoopStep::pause(stepDelay); }
-
-QString appName() { return I18Manager::getStringOr("AppName", "Vexo Tools"); }
-
-QString notFinishedText() {
-    return I18Manager::getStringOr("txtFirmwareNotFinished",
-                                   "The firmware update did not finish. The device must be updated again: connect "
-                                   "it and repeat the update.");
-}
 
 bool silentTooLong() { return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs; }
 
@@ -85,7 +78,7 @@ LoopStep enterBootLoader() {
         return LoopStep::pause(format.settleMs);
     }
     _lines = firmware::linesToSend(fwList);
-    _silentResends = 0;
+    _resends = 0;
     sendToBootLoader(firmware::handshakeLine().toLatin1());
     _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
     return nextStep();
@@ -129,9 +122,10 @@ LoopStep finish() {
     fwRawMode = false;
     fwBinary = false;
     _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
-    userDialogs().showAlert(appName(), I18Manager::getStringOr("txtFirmwareFinished",
-                                                               "The firmware update has finished. Reconnect the "
-                                                               "device and check its settings."));
+    userDialogs().showAlert(appNameText(),
+                            I18Manager::getStringOr("txtFirmwareFinished",
+                                                    "The firmware update has finished. Reconnect the "
+                                                    "device and check its settings."));
     if (linkEvents::firmwareFinished) {
         linkEvents::firmwareFinished();
     }
@@ -156,7 +150,7 @@ LoopStep sendNextBlock() {
     const QByteArray block = firmware::buildBlock(fwBlockNo, fwData, fwPosition);
     fwPosition += firmware::blockDataSize;
     console::printLine("crc: " + frames::toHex(block.right(2)));
-    _silentResends = 0;
+    _resends = 0;
     sendToBootLoader(block);
     _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
     console::printLine(QString("Send frame:%1").arg(fwBlockNo));
@@ -168,7 +162,7 @@ LoopStep sendNextLine() {
     if (fwPosition >= _lines.size()) {
         return finish();
     }
-    _silentResends = 0;
+    _resends = 0;
     sendToBootLoader(_lines.at(fwPosition));
     ++fwPosition;
     _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
@@ -176,14 +170,17 @@ LoopStep sendNextLine() {
     return nextStep();
 }
 
-LoopStep resendAfterSilence() {
-    if (_silentResends >= firmwareSilentResends) {
-        console::printLine("The boot loader stopped answering");
+// The block or line awaiting its answer goes out again, at most firmwareResends times in a row
+// (silence and NAKs together); then the update is given up (ending the loop cancels the boot
+// loader).
+LoopStep resendOrGiveUp(const char* why) {
+    if (_resends >= firmwareResends) {
+        console::printLine("The boot loader did not take the block, giving up");
         return LoopStep::end(notFinishedText());
     }
-    ++_silentResends;
+    ++_resends;
     ++fwResends;
-    console::printLine("No answer, sending again");
+    console::printLine(why);
     sendToBootLoader(_lastSent);
     return nextStep();
 }
@@ -191,7 +188,7 @@ LoopStep resendAfterSilence() {
 LoopStep takeAnswer() {
     console::printLine("COMSTATE_WAIT_SEND_FWUPDATE");
     if (!rxFrame) {
-        return silentTooLong() ? resendAfterSilence() : nextStep();
+        return silentTooLong() ? resendOrGiveUp("No answer, sending again") : nextStep();
     }
     const QByteArray chunk = *rxFrame;
     rxFrame.reset();
@@ -211,10 +208,7 @@ LoopStep takeAnswer() {
         return handleFirmwareState(_currentSerialState);
     case firmware::NAK:
         console::printLine("NAK received");
-        ++fwResends;
-        _silentResends = 0;
-        sendToBootLoader(_lastSent);
-        return nextStep();
+        return resendOrGiveUp("Sending the block again");
     case firmware::CAN:
         _currentSerialState = SerialStates::COMSTATE_FU_ERROR;
         return LoopStep::atOnce();
@@ -239,6 +233,13 @@ bool connectedAndIdle() {
 }
 
 } // namespace
+
+QString notFinishedText() {
+    return I18Manager::getStringOr(
+        "txtFirmwareNotFinished",
+        "The firmware update did not finish. The device must be updated again: connect "
+        "it and repeat the update.");
+}
 
 LoopStep handleFirmwareState(SerialStates state) {
     switch (state) {
@@ -284,7 +285,7 @@ bool startFirmwareUpdate() {
     }
     if (!refusal.isEmpty()) {
         console::printLine("Firmware update refused: " + refusal);
-        userDialogs().showAlert(appName(), refusal);
+        userDialogs().showAlert(appNameText(), refusal);
         return false;
     }
     _currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
@@ -315,7 +316,9 @@ void abortBootLoader() {
     }
     console::printLine("Cancelling the boot loader");
     try {
-        _port->write(QByteArray(2, firmware::CAN));
+        const QByteArray cancel(2, firmware::CAN);
+        serialTrace::sent(cancel);
+        _port->write(cancel);
         _port->drain();
     } catch (const SerialPortError& error) {
         console::printLine("Error :  " + error.stackTrace());

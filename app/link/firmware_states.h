@@ -9,12 +9,15 @@
 namespace communication {
 
 inline constexpr int firmwareAnswerTimeoutMs = 5000; // for CMD_FWUPDATE_RESP and each block or line
-inline constexpr int firmwareSilentResends = 3;      // the same block again after silence, at most
+inline constexpr int firmwareResends = 3;            // the same block again (silence or NAK), at most
 inline constexpr int firmwareFirstBlockPauseMs = 500;
 inline constexpr int textLinePauseMs = 30;          // after a line's answer, before the next line
 
 extern double fwProgress; // 0.0 to 1.0, the update tab's bar
 extern int fwResends;     // blocks or lines sent again (after a NAK or silence) in this update
+
+// The alert after an update that ended without the boot loader taking the whole file.
+QString notFinishedText();
 
 // One pass of a firmware state (COMSTATE_INIT_FWUPDATE to COMSTATE_FU_ERROR).
 LoopStep handleFirmwareState(SerialStates state);

@@ -113,7 +113,7 @@ LoopStep completeSave(const QString& problem) {
     }
     if (!problem.isEmpty()) {
         console::printLine("The data read back differs from the data written");
-        userDialogs().showAlert(I18Manager::getString("AppName"), problem);
+        userDialogs().showAlert(appNameText(), problem);
     }
     notify(linkEvents::saveCompleted);
     return nextStep();
@@ -163,6 +163,17 @@ LoopStep giveUpSaving() {
                                "connect again and save once more."));
 }
 
+// The device stopped answering while the written image was read back: the write may have
+// been stored, but it cannot be checked, so the save never ends as done.
+LoopStep giveUpReadingBack() {
+    console::printLine("The device stopped answering while the written data were read back");
+    _writtenImage.reset();
+    return LoopStep::end(I18Manager::getStringOr(
+        "txtSaveNotChecked",
+        "The device stopped answering while the written data were read back, so they could "
+        "not be checked. Connect again and save once more."));
+}
+
 } // namespace
 
 void abandonReadBack() { _writtenImage.reset(); }
@@ -188,8 +199,11 @@ LoopStep waitForBlock() {
     console::printLine("COMSTATE_WAIT_GET_DATA");
     const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
     if (!frame) {
-        if (retryOrGiveUp(SerialStates::COMSTATE_REQ_GET_DATA) == 0) {
+        const int verdict = retryOrGiveUp(SerialStates::COMSTATE_REQ_GET_DATA);
+        if (verdict == 0) {
             readFrameNo = std::max(0, readFrameNo - 1); // never below block 0
+        } else if (verdict == 1 && _writtenImage) {
+            return giveUpReadingBack();
         }
         return nextStep();
     }

@@ -52,15 +52,18 @@ void handleWriteError(const SerialPortError& error) {
     console::printLine("Error :  " + error.stackTrace());
     // Read before disconnect closes the saving dialog.
     const bool saving = userDialogs().isSaveDialogShowing();
-    _linkFailure = fwRawMode ? I18Manager::getStringOr("txtFirmwareNotFinished",
-                                                       "The firmware update did not finish. The device must be "
-                                                       "updated again: connect it and repeat the update.")
-                 : saving ? I18Manager::getStringOr("txtConnectionLostWhileSaving",
-                                                    "The connection to the device was lost while saving. The "
-                                                    "configuration may not have been stored; connect again and "
-                                                    "save once more.")
-                          : I18Manager::getStringOr("txtConnectionLost", "The connection to the device was lost. "
-                                                                         "Check the cable and connect again.");
+    if (fwRawMode) {
+        _linkFailure = notFinishedText();
+    } else if (saving) {
+        _linkFailure = I18Manager::getStringOr("txtConnectionLostWhileSaving",
+                                               "The connection to the device was lost while saving. The "
+                                               "configuration may not have been stored; connect again and "
+                                               "save once more.");
+    } else {
+        _linkFailure = I18Manager::getStringOr("txtConnectionLost",
+                                               "The connection to the device was lost. Check the cable and "
+                                               "connect again.");
+    }
     disconnect();
 }
 

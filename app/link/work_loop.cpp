@@ -53,11 +53,6 @@ bool _pausing = false;
 
 void runPass();
 
-QString appNameText() {
-    const QString name = I18Manager::getString("AppName");
-    return name.isEmpty() ? QStringLiteral("Vexo Tools") : name;
-}
-
 void scheduleNextPass(qint64 delayMs) {
     _pausing = delayMs > 0;
     _nextPass = scheduler().singleShot(delayMs, runPass);
@@ -100,6 +95,10 @@ void runPass() {
 }
 
 } // namespace
+
+QString appNameText() {
+    return I18Manager::getStringOr("AppName", "Vexo Tools");
+}
 
 void doWork(std::function<void()> refresh) {
     refreshCallback = std::move(refresh);

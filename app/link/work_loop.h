@@ -31,6 +31,9 @@ void wakeWorkLoop();
 // Starts writing programData to the device, block 0 first.
 void saveProgrammingData();
 
+// The title of the link's alerts: the program's name in the current language.
+QString appNameText();
+
 // One pass for the state (the whole state table).
 LoopStep handleState(SerialStates state);
 

@@ -128,6 +128,40 @@ TEST(FaultPortsDetail, AnUnconfirmedWriteIsRepeatedThenReportedAndNeverCalledFin
     EXPECT_FALSE(workLoopRunning());
 }
 
+TEST(FaultPortsDetail, ADeviceFallingSilentDuringTheReadBackEndsTheSaveUncheckedThenReconnects) {
+    LinkFixture link;
+    auto device = installDevice(3);
+    ASSERT_TRUE(link.connectAndRead());
+    verifyAfterWrite = true;
+    link.dialogs->saveOpen = true;
+    saveProgrammingData();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 13 + 4; },
+                                        10000));
+    device->setFaults(sim::parseFaults("silent"));
+    link.clock.advance(30000);
+
+    ASSERT_EQ(link.dialogs->alerts.size(), 1);
+    EXPECT_TRUE(link.dialogs->alerts.first().contains("could not be checked"))
+        << link.dialogs->alerts.first().toStdString();
+    EXPECT_EQ(link.dialogs->saveClosedCompleted, false) << "never \"Done!\"";
+    EXPECT_LT(link.dialogs->saveProgress.last(), 100);
+    EXPECT_EQ(link.savesCompleted, 0);
+    EXPECT_FALSE(link.console.contains("Save programming completed!"));
+    EXPECT_FALSE(workLoopRunning()) << "no scan for another port";
+    EXPECT_EQ(link.endings, QStringList{link.dialogs->alerts.first()});
+
+    // The device answers again: connecting reads it plainly, with no leftover check.
+    device->setFaults({});
+    link.dialogs->alerts.clear();
+    link.imagesRead = 0;
+    ASSERT_TRUE(link.connectAndRead());
+    EXPECT_TRUE(
+        link.clock.advanceUntil([&] { return link.state() == SerialStates::COMSTATE_CONNECTED; }, 1000));
+    EXPECT_TRUE(link.dialogs->alerts.isEmpty());
+    EXPECT_EQ(link.savesCompleted, 0);
+    EXPECT_EQ(programData.left(768), device->image().left(768));
+}
+
 TEST(FaultPortsDetail, LostAcknowledgementsSpreadOverAPagerWriteStillComplete) {
     LinkFixture link;
     auto device = installDevice(7);

@@ -1,6 +1,7 @@
 #include "firmware_fixture.h"
 #include "link/firmware_format.h"
 #include "link/frames.h"
+#include "link/serial_trace.h"
 #include "model/link_commands.h"
 
 #include <gtest/gtest.h>
@@ -111,26 +112,50 @@ TEST_P(NakedBlock, ANakResendsTheSameBlockWhereverItFalls) {
 
 INSTANTIATE_TEST_SUITE_P(FirstMiddleLast, NakedBlock, testing::Values(1, 2, 5));
 
-TEST(FirmwareUpdate, ASilentBootLoaderGetsTheBlockThreeTimesMoreThenCanAndAnAlert) {
+namespace {
+
+struct StuckCase {
+    const char* name;
+    int code;
+    const char* faults; // the boot loader never takes block 3
+    qint64 giveUpMs;    // from the first send of block 3 to the end
+};
+
+class StuckUpdate : public testing::TestWithParam<StuckCase> {};
+
+} // namespace
+
+TEST_P(StuckUpdate, TheBlockGoesThreeTimesMoreThenATracedCanAndAnAlert) {
+    const StuckCase& c = GetParam();
     FirmwareFixture fw;
-    sim::SimFaults faults;
-    faults.firmwareSilentAfter = 2;
-    ASSERT_TRUE(fw.connectTo(10, faults));
+    const QString tracePath = fw.folder.filePath("trace.txt");
+    serialTrace::start(tracePath);
+    ASSERT_TRUE(fw.connectTo(c.code, sim::parseFaults(c.faults)));
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 4)));
     ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 3; }, 5000));
     const qint64 thirdSentMs = fw.link.clock.nowMs();
     ASSERT_TRUE(fw.runToEnd());
-    // Three resends 5 s apart, then 5 s more before it gives up.
-    EXPECT_NEAR(fw.link.clock.nowMs() - thirdSentMs, 4 * 5000, 50);
+    EXPECT_NEAR(fw.link.clock.nowMs() - thirdSentMs, c.giveUpMs, 50);
     fw.link.clock.advance(10); // the CAN bytes on the wire
+    serialTrace::stop();
+
     EXPECT_EQ(fwResends, 3);
     EXPECT_EQ(fw.finished, 0);
     EXPECT_TRUE(fw.device->bootLoader()->cancelled()) << "CAN reached the boot loader";
+    EXPECT_TRUE(readFileBytes(tracePath).trimmed().endsWith(" TX 18 18")) << "the CAN bytes are traced";
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
     EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("did not finish"));
     EXPECT_FALSE(mainModule::connectionActive);
     EXPECT_FALSE(fw.link.console.contains("Firmware update finished!"));
 }
+
+// Silence: three resends 5 s apart, then 5 s more. NAKs: each resend at once.
+INSTANTIATE_TEST_SUITE_P(SilenceAndNaks, StuckUpdate,
+                         testing::Values(StuckCase{"silent", 10, "fw-silent:2", 4 * 5000},
+                                         StuckCase{"nakForEver", 8, "fw-nakall:3", 0}),
+                         [](const testing::TestParamInfo<StuckCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 class CancelledUpdate : public testing::TestWithParam<int> {};
 
