@@ -1,25 +1,15 @@
 #include "cli/commands.h"
 
+#include "cli/image_files.h"
 #include "cli/image_json.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
-#include "core/file_io.h"
 #include "link/communication.h"
 #include "link/identification.h"
 #include "sim/default_images.h"
 #include "ui/transmitter_report.h"
 
-#include <QFile>
-
 namespace {
-
-QByteArray readImageFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw CommandFailure("cannot read " + path.toStdString());
-    }
-    return file.readAll();
-}
 
 struct ImageRequest {
     int code;
@@ -49,26 +39,10 @@ const ImageJson& jsonOf(const ImageRequest& request) {
 
 // Identifies the device kind and decodes the file as the program does after reading a device.
 void decodeImageFile(const ImageRequest& request, const QString& path) {
-    const QByteArray image = readImageFile(path);
-    if (image.size() != request.identity.imageSize) {
-        throw CommandFailure(QString("%1 holds %2 bytes; a %3 image has %4")
-                                 .arg(path)
-                                 .arg(image.size())
-                                 .arg(deviceTypeKey(request.identity.type))
-                                 .arg(request.identity.imageSize)
-                                 .toStdString());
-    }
+    const QByteArray image = readImageOfSize(path, request.identity.type, request.identity.imageSize);
     decodeImageAs(request.code, image);
-    if (request.json->afterDecode != nullptr) {
+    if (request.json != nullptr && request.json->afterDecode != nullptr) {
         request.json->afterDecode();
-    }
-}
-
-void writeOutput(const QString& path, const QByteArray& bytes) {
-    try {
-        writeFileAtomically(path, bytes);
-    } catch (const FileError& error) {
-        throw CommandFailure(QString("cannot write %1").arg(QString::fromUtf8(error.what())).toStdString());
     }
 }
 

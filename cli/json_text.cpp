@@ -1,9 +1,9 @@
 #include "cli/json_text.h"
 
 #include "cli/cli_command.h"
+#include "cli/image_files.h"
 #include "model/number_text.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
@@ -29,11 +29,7 @@ OrderedJsonObject& OrderedJsonObject::addJson(const QString& key, const QString&
 QJsonObject readJsonEdit(const QString& textOrPath) {
     QByteArray bytes = textOrPath.toUtf8();
     if (!textOrPath.trimmed().startsWith('{')) {
-        QFile file(textOrPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw CommandFailure("cannot read the edit " + textOrPath.toStdString());
-        }
-        bytes = file.readAll();
+        bytes = readInputFile(textOrPath);
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

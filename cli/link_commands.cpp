@@ -1,6 +1,8 @@
 #include "cli/commands.h"
+#include "cli/image_files.h"
 #include "cli/json_text.h"
 #include "cli/link_session.h"
+#include "core/file_io.h"
 #include "device/image_kinds.h"
 #include "image/log_file.h"
 #include "link/communication.h"
@@ -8,7 +10,6 @@
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -49,10 +50,7 @@ int runReadCommand(const QStringList& arguments) {
     refuseRest(rest);
     session.readImage();
     const QByteArray image = communication::programData.left(communication::programDataSize);
-    QFile file(outPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size()) {
-        throw CommandFailure(("cannot write " + outPath + ": " + file.errorString()).toStdString());
-    }
+    writeOutput(outPath, image);
     QString extra = QString(R"(,"readMs":%1)").arg(session.readMs());
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
     if (kind != nullptr && kind->decodeLogbook != nullptr) {
@@ -68,12 +66,14 @@ int runLogbookCommand(const QStringList& arguments) {
         throw UsageError("logbook needs exactly one SERIAL");
     }
     const QString path = logFilePath(logFileName(arguments.first()));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const FileError&) {
         throw CommandFailure(("no log file " + path + " for " + arguments.first()).toStdString());
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
+    const QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         throw CommandFailure(("cannot read " + path + ": it is not UTF-8 text").toStdString());
     }
@@ -87,20 +87,14 @@ int runWriteCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
     const bool verify = rest.removeAll("--verify") > 0;
-    QFile file(inPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw CommandFailure(("cannot read " + inPath + ": " + file.errorString()).toStdString());
-    }
-    const QByteArray image = file.readAll();
+    const QByteArray image = readInputFile(inPath);
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
-    if (image.size() != communication::programDataSize) {
-        throw CommandFailure(QString("%1 holds %2 bytes but the device's image has %3; nothing was sent")
-                                 .arg(inPath)
-                                 .arg(image.size())
-                                 .arg(communication::programDataSize)
-                                 .toStdString());
+    try {
+        requireImageSize(inPath, image, communication::currentDeviceType, communication::programDataSize);
+    } catch (const CommandFailure& error) {
+        throw CommandFailure(error.what() + std::string("; nothing was sent"));
     }
     if (!session.alert().isEmpty()) {
         throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
@@ -119,14 +113,15 @@ int runWriteCommand(const QStringList& arguments) {
 int runFirmwareCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
-    LinkSession session(rest);
-    refuseRest(rest);
-    session.readImage();
+    // A file that cannot be used fails before the device is touched.
     try {
         firmware::loadFirmwareFile(inPath);
     } catch (const firmware::FirmwareFileError& error) {
         throw CommandFailure(inPath.toStdString() + ": " + error.what());
     }
+    LinkSession session(rest);
+    refuseRest(rest);
+    session.readImage();
     session.updateFirmware();
     const bool binary = firmware::chosenFile->binary;
     standardOutput() << QString(R"({"kind":"%1","bytes":%2,"%3":%4,"resends":%5,"ms":%6})")

@@ -59,9 +59,10 @@ int runCommand(QStringList arguments) {
 // runs on the offscreen platform unless the caller chose another. Every other command makes do
 // with a core application.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    const bool drawsText = std::any_of(argv + 1, argv + argc, [](const char* argument) {
-        return std::strcmp(argument, "report") == 0;
+    const auto command = std::find_if(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "--verbose") != 0;
     });
+    const bool drawsText = command != argv + argc && std::strcmp(*command, "report") == 0;
     if (!drawsText) {
         return std::make_unique<GuardedApplication<QCoreApplication>>(argc, argv);
     }

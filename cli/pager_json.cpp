@@ -113,8 +113,8 @@ void applyTransmitter(const QJsonObject& edit) {
         }
         if (key == "type") {
             const int type = jsonInteger(it.value(), owner, key);
-            if (type != record.type && getListSelectedValue(transmittersTab::typeValItems, type).isEmpty()) {
-                throw CommandFailure(QString("%1: type %2 is not a transmitter type").arg(owner).arg(type).toStdString());
+            if (type != record.type) {
+                requireChoice(transmittersTab::typeValItems, 0, owner, key, type);
             }
             record.type = type;
         } else {
@@ -166,7 +166,7 @@ QString pagerToJson() {
         const Transmitter& record = transmittersTab::currentTransmitters()[static_cast<size_t>(i)];
         transmitters << OrderedJsonObject()
                             .add("index", i)
-                            .add("name", record.name)
+                            .add("name", withoutPadding(record.name))
                             .add("wiId", record.wiId)
                             .add("type", record.type)
                             .text();
@@ -174,7 +174,7 @@ QString pagerToJson() {
     return OrderedJsonObject()
         .add("kind", deviceTypeKey(communication::currentDeviceType))
         .add("transmitterCount", communication::pagerTransmitterCount)
-        .add("deviceName", getDeviceName())
+        .add("deviceName", withoutPadding(getDeviceName()))
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")
         .addJson("menu", jsonList(pagerMenuTexts(communication::programData)))

@@ -56,23 +56,6 @@ const std::array<NumberMember, 17> numberMembers{{
     {"rssi", &Transmitter::rssi, nullptr, 0, byteValues},
 }};
 
-// A stored name without the spaces that pad it to its field (encoding pads it again).
-QString withoutPadding(QString name) {
-    while (name.endsWith(' ')) {
-        name.chop(1);
-    }
-    return name;
-}
-
-QList<int> choiceValues(const NumberMember& entry) {
-    QList<int> values;
-    for (const auto& choice : *entry.choices) {
-        values << choice.second + entry.choiceOffset;
-    }
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
 // A new value for a member must be one the image can hold; a value decoded from the image
 // (the record's own) is written back as it was.
 void requireStorable(const NumberMember& entry, const QString& owner, int value) {
@@ -87,15 +70,7 @@ void requireStorable(const NumberMember& entry, const QString& owner, int value)
         }
         return;
     }
-    const QList<int> values = choiceValues(entry);
-    if (!values.contains(value)) {
-        QStringList shown;
-        for (int allowed : values) {
-            shown << QString::number(allowed);
-        }
-        throw CommandFailure(
-            QString("%1: %2 %3 is not one of %4").arg(owner, entry.key).arg(value).arg(shown.join(", ")).toStdString());
-    }
+    requireChoice(*entry.choices, entry.choiceOffset, owner, entry.key, value);
 }
 
 struct NumberSetting {

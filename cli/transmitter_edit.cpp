@@ -3,6 +3,8 @@
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
 
+#include <algorithm>
+
 EditedTransmitter editedTransmitter(const QJsonObject& edit, int count) {
     const int index = jsonInteger(edit.value("index"), "transmitter", "index");
     if (index < 0 || index >= count) {
@@ -21,4 +23,27 @@ bool applyTextMember(const EditedTransmitter& edited, const QString& key, const 
     }
     (key == "name" ? edited.record.name : edited.record.wiId) = jsonText(value, edited.owner, key);
     return true;
+}
+
+QString withoutPadding(QString name) {
+    while (name.endsWith(' ')) {
+        name.chop(1);
+    }
+    return name;
+}
+
+void requireChoice(const TextToNumberMap& choices, int offset, const QString& owner, const QString& key, int value) {
+    QList<int> values;
+    for (const auto& choice : choices) {
+        values << choice.second + offset;
+    }
+    if (values.contains(value)) {
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    QStringList shown;
+    for (int allowed : values) {
+        shown << QString::number(allowed);
+    }
+    throw CommandFailure(QString("%1: %2 %3 is not one of %4").arg(owner, key).arg(value).arg(shown.join(", ")).toStdString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/choice_maps.h"
 #include "model/transmitter.h"
 
 #include <QJsonObject>
@@ -15,3 +16,10 @@ EditedTransmitter editedTransmitter(const QJsonObject& edit, int count);
 
 // Applies "name" or "wiId" to the record; false for any other key ("index" included).
 bool applyTextMember(const EditedTransmitter& edited, const QString& key, const QJsonValue& value);
+
+// A stored name without the spaces that pad it to its field (encoding pads it again).
+QString withoutPadding(QString name);
+
+// CommandFailure naming the owner and key unless value is one of the choice map's numbers plus
+// offset (a relay is its choice's number plus one): a new value must be one the image can hold.
+void requireChoice(const TextToNumberMap& choices, int offset, const QString& owner, const QString& key, int value);

@@ -71,10 +71,40 @@ TEST(Cli, ExitStatusTellsUsageErrorsFromFailures) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VEXO_DOCUMENTS_DIR", documents.path() + "/plain/docs");
     process.setProcessEnvironment(environment);
-    process.start(VEXO_CLI_PATH, {"settings", "set", "currentLanguage", "Norsk"});
+    process.start(testPaths::cliProgram(), {"settings", "set", "currentLanguage", "Norsk"});
     process.waitForFinished(30000);
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()).count('\n'), 1);
+}
+
+// Only the report command draws text and starts a GUI application: the same word as an option's
+// value or a file name starts none, so those commands run where no display platform loads.
+TEST(Cli, OnlyTheReportCommandWordStartsAGuiApplication) {
+    TemporaryDocuments documents;
+    struct Call {
+        QStringList arguments;
+        bool startsGui;
+    };
+    const Call calls[] = {
+        {{"--verbose", "read", "--simulate", "receiver", "--out", "report"}, false},
+        {{"decode", "--kind", "receiver", "report"}, false},
+        {{"report", "--kind", "receiver", "--out", "report.pdf", "report"}, true},
+    };
+    for (const Call& call : calls) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(documents.path());
+        process.start(testPaths::cliProgram(), call.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000)) << call.arguments.join(' ').toStdString();
+        const CliResult result = collectCli(process);
+        const std::string shown = call.arguments.join(' ').toStdString() + ": " + result.err.toStdString();
+        EXPECT_EQ(result.err.contains("no-such-platform"), call.startsGui) << shown;
+        if (!call.startsGui) {
+            EXPECT_EQ(result.status, 0) << shown;
+        }
+    }
 }
 
 TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {

@@ -10,11 +10,12 @@ struct FirmwareCase {
     const char* name;
     const char* kind;
     const char* file;
-    QByteArray contents;
+    QByteArray contents; // null: no such file
     const char* fault;
     int status;
     const char* output; // a regular expression for standard output (success) or standard error
     QByteArray received; // what the boot loader wrote, for a success
+    bool refusedUnconnected = false; // the file alone is refused, before the device is touched
 };
 
 class CliFirmware : public testing::TestWithParam<FirmwareCase> {};
@@ -34,7 +35,9 @@ TEST_P(CliFirmware, SendsTheFileAndSucceedsOnlyWhenTheBootLoaderTookAll) {
     TemporaryDocuments documents;
     const QString in = documents.path() + "/" + c.file;
     const QString received = documents.path() + "/received";
-    writeFileBytes(in, c.contents);
+    if (!c.contents.isNull()) {
+        writeFileBytes(in, c.contents);
+    }
     QStringList arguments{"firmware", "--in", in, "--simulate", c.kind, "--sim-firmware", received};
     if (*c.fault != '\0') {
         arguments << "--sim-fault" << c.fault;
@@ -43,6 +46,9 @@ TEST_P(CliFirmware, SendsTheFileAndSucceedsOnlyWhenTheBootLoaderTookAll) {
     EXPECT_EQ(result.status, c.status) << result.err.toStdString();
     const QString& shown = c.status == 0 ? result.out : result.err;
     EXPECT_TRUE(QRegularExpression(c.output).match(shown).hasMatch()) << shown.toStdString();
+    if (c.refusedUnconnected) {
+        EXPECT_FALSE(result.err.contains("connecting")) << result.err.toStdString();
+    }
     if (c.status == 0) {
         EXPECT_EQ(readFileBytes(received), c.received);
         EXPECT_TRUE(result.err.contains("updating 100%")) << result.err.toStdString();
@@ -61,5 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(^\{"kind":"RECEIVER","bytes":8,"lines":2,"resends":0,"ms":\d+\}\n$)", ":A\r:B\r"},
         FirmwareCase{"refused", "receiver-next", "new.EFW", ramp(300), "fw-can:2", 1, "refused", {}},
         FirmwareCase{"wrongFormat", "receiver", "new.EFW", ramp(64), "", 1, "no firmware file", {}},
-        FirmwareCase{"missing", "receiver", "missing.txt", ramp(64), "", 1, "no firmware file", {}}),
+        FirmwareCase{"missing", "receiver", "missing.txt", ramp(64), "", 1, "no firmware file", {}, true},
+        FirmwareCase{"tooLarge", "receiver-next", "new.EFW", ramp(1024 * 1024 + 1), "", 1, "larger than 1 MiB", {}, true},
+        FirmwareCase{"absent", "receiver-next", "absent.EFW", {}, "", 1, "could not be read", {}, true}),
     [](const testing::TestParamInfo<FirmwareCase>& caseInfo) { return std::string(caseInfo.param.name); });

@@ -43,7 +43,7 @@ TEST(CliPager, DecodeShowsTheCountOfTheSerialOrAllEntries) {
     }
     const QJsonObject first = decoded["transmitters"].toArray()[0].toObject();
     EXPECT_EQ(first["wiId"].toString(), "1a2b3c");
-    EXPECT_EQ(first["name"].toString(), "Room 3 call         ");
+    EXPECT_EQ(first["name"].toString(), "Room 3 call");
     EXPECT_EQ(decoded["menu"].toArray().size(), 38);
     const QJsonArray logbook = decoded["logbook"].toArray();
     ASSERT_EQ(logbook.size(), 26);

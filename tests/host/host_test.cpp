@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -11,7 +12,7 @@ void startHost(QProcess& program, const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(environment);
-    program.start(VEXO_HOST_PATH, arguments);
+    program.start(testPaths::hostProgram(), arguments);
 }
 
 } // namespace
@@ -44,7 +45,7 @@ TEST(Host, HelpAndVersionAnswerAndExitWithoutAWindow) {
     };
     for (const Case& c : {Case{"--help", "usage: vexo_tools [OPTIONS]"}, Case{"--version", "vexo_tools 1."}}) {
         QProcess program;
-        program.start(VEXO_HOST_PATH, {c.argument}); // no display platform is needed
+        program.start(testPaths::hostProgram(), {c.argument}); // no display platform is needed
         ASSERT_TRUE(program.waitForFinished(10000)) << c.argument;
         EXPECT_EQ(program.exitCode(), 0) << c.argument;
         EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.printed)) << c.argument;

@@ -1,6 +1,7 @@
 #include "core/app_error.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/language_cipher.h"
+#include "test_paths.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ QString languageFile(const QByteArray& xml) {
 }
 
 QStringList allKeys() {
-    const QString text = QString::fromUtf8(readFileBytes(VEXO_SOURCE_DIR "/i18n/KEYS.txt"));
+    const QString text = QString::fromUtf8(readFileBytes(testPaths::sourceDir() + "/i18n/KEYS.txt"));
     return text.split('\n', Qt::SkipEmptyParts);
 }
 

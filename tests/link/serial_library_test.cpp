@@ -73,7 +73,7 @@ TEST(SerialLibrary, APortNameThatIsNoPortIsRefusedWithTheLibrarysReason) {
 TEST(SerialLibrary, TheServeCommandServesADeviceOnAPseudoTerminalUntilItsInputEnds) {
     TemporaryDocuments documents;
     QProcess serve;
-    serve.start(VEXO_CLI_PATH, {"serve", "--pty", "--simulate", "pager"});
+    serve.start(testPaths::cliProgram(), {"serve", "--pty", "--simulate", "pager"});
     ASSERT_TRUE(serve.waitForReadyRead(20000));
     const QString port = QString::fromUtf8(serve.readLine()).trimmed();
     ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "test_paths.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QtTest/QTest>
 
-// Runs vexo-cli (VEXO_CLI_PATH, defined for the test executables) and collects what it printed.
+// Runs vexo-cli (testPaths::cliProgram()) and collects what it printed.
 struct CliResult {
     int status;
     QString out;
@@ -20,24 +22,24 @@ inline CliResult collectCli(QProcess& process) {
 
 inline CliResult runCli(const QStringList& arguments) {
     QProcess process;
-    process.start(VEXO_CLI_PATH, arguments);
+    process.start(testPaths::cliProgram(), arguments);
     process.waitForFinished(30000);
     return collectCli(process);
 }
 
-// Runs vexo-cli with the pseudo-terminal preload library (VEXO_PTY_SHIM_PATH), so that its
+// Runs vexo-cli with the pseudo-terminal preload library (testPaths::ptyShim()), so that its
 // libserialport opens pseudo-terminals, while this process goes on handling its events (a
 // device it serves on a pseudo-terminal keeps answering). At most timeoutMs.
 inline CliResult runCliOnPty(const QStringList& arguments, int timeoutMs = 90000) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LD_PRELOAD", VEXO_PTY_SHIM_PATH);
+    environment.insert("LD_PRELOAD", testPaths::ptyShim());
     // Under the sanitizers their runtime would insist on coming first.
     const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
     environment.insert("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") +
                                            "verify_asan_link_order=0");
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(VEXO_CLI_PATH, arguments);
+    process.start(testPaths::cliProgram(), arguments);
     if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
         process.kill();
         process.waitForFinished();

@@ -2,15 +2,11 @@
 // the backups and is asked before unsaved work is thrown away.
 #include "core/main_state.h"
 #include "device/device_image.h"
+#include "device_session.h"
 #include "device/programming.h"
 #include "link/communication.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
-#include "ui/header_bar.h"
-#include "ui/main_menu.h"
-#include "ui/progress_dialog.h"
-#include "ui/save_dialog.h"
-#include "ui_fixture.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -23,17 +19,14 @@ namespace {
 
 constexpr int nameOffset = 631;
 
-struct RestoreFixture : WindowFixture {
-    RestoreFixture() {
-        sim::SimulatedDeviceSetup setup;
-        setup.code = 3;
-        device = sim::installSimulatedDevice(setup);
-    }
-    void connectAndRead() {
-        window->headerBar()->connectButton()->click();
-        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 10000, 5));
-        clock.advance(ProgressDialog::closeDelayMs);
-    }
+sim::SimulatedDeviceSetup receiverSetup() {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 3;
+    return setup;
+}
+
+struct RestoreFixture : DeviceSession {
+    RestoreFixture() : DeviceSession(receiverSetup()) {}
     void pressBreak() {
         window->headerBar()->breakButton()->click();
         clock.advance(1000);
@@ -52,7 +45,6 @@ struct RestoreFixture : WindowFixture {
         }
         return texts;
     }
-    std::shared_ptr<sim::SimulatedDevice> device;
 };
 
 } // namespace

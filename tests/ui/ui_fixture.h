@@ -86,7 +86,6 @@ private:
     QUrl* _opened;
 };
 
-// The visible top-level dialog with this object name, or nullptr.
 // Replaces a field's text by typing, as a user does.
 inline void retypeField(QLineEdit* field, const QString& typed) {
     field->setFocus();
@@ -95,6 +94,7 @@ inline void retypeField(QLineEdit* field, const QString& typed) {
     QTest::keyClicks(field, typed);
 }
 
+// The visible top-level dialog with this object name, or nullptr.
 template <class T = QDialog> inline T* openDialog(const char* name) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == name && widget->isVisible()) {

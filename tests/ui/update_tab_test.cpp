@@ -1,9 +1,9 @@
 #include "core/main_state.h"
+#include "device_session.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
 #include "ui/header_bar.h"
 #include "ui/update_tab.h"
-#include "ui_fixture.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -13,35 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-// A file chooser that answers with a path and remembers the offered extensions.
-class FakeFileChooser : public platform::FileChooser {
-public:
-    explicit FakeFileChooser(QString answer) : _answer(std::move(answer)) {}
-    QString chooseFileToOpen(const QString&, const QStringList& extensions) override {
-        offered = extensions;
-        return _answer;
-    }
-    QString chooseFileToSave(const QString&, const QString&, const QStringList&) override { return {}; }
-    QStringList offered;
-
-private:
-    QString _answer;
-};
-
-QString alertText() {
-    QDialog* alert = openDialog("alertDialog");
-    return alert ? alert->findChild<QLabel*>("alertMessage")->text() : QString();
-}
-
-} // namespace
-
 // A technician picks a file on the update tab, presses Update, watches the bar fill and the
 // connection end; the simulated boot loader's file equals the one chosen.
 TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
-    WindowFixture fixture;
-    registerUpdatePage();
     QTemporaryDir folder;
     const QString firmwarePath = folder.filePath("RX_NG.EFW");
     QByteArray firmware(64 * 40 + 17, '\0');
@@ -52,10 +26,9 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
     sim::SimulatedDeviceSetup setup;
     setup.code = 8;
     setup.firmwareFile = folder.filePath("received.bin");
-    sim::installSimulatedDevice(setup);
-    auto chooser = std::make_unique<FakeFileChooser>(firmwarePath);
-    FakeFileChooser* fakeChooser = chooser.get();
-    platform::registerFileChooser(std::move(chooser));
+    DeviceSession fixture(setup);
+    registerUpdatePage();
+    fixture.chooser.openAnswer = firmwarePath;
 
     fixture.window->headerBar()->connectButton()->click();
     ASSERT_TRUE(fixture.clock.advanceUntil(
@@ -66,11 +39,11 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
     EXPECT_EQ(fixture.window->tabStrip()->tabText(fixture.window->pageArea()->indexOf(page)), "Update");
 
     page->findChild<QPushButton*>("updateButton")->click();
-    EXPECT_TRUE(alertText().startsWith("Choose a firmware file")) << alertText().toStdString();
+    EXPECT_TRUE(fixture.alertMessage().startsWith("Choose a firmware file")) << fixture.alertMessage().toStdString();
     openDialog("alertDialog")->accept();
 
     page->findChild<QPushButton*>("browseButton")->click();
-    EXPECT_EQ(fakeChooser->offered, QStringList{"EFW"});
+    EXPECT_EQ(fixture.chooser.extensions, QStringList{"EFW"});
     EXPECT_EQ(page->findChild<QLabel*>("chosenFile")->text(), "RX_NG.EFW  (2,577 bytes)");
 
     page->findChild<QPushButton*>("updateButton")->click();
@@ -87,7 +60,7 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
     fixture.redraw();
     EXPECT_GT(midway, 0) << "the bar moved during the update";
     EXPECT_EQ(fixture.window->page(PageKind::Update)->findChild<QProgressBar*>()->value(), 1000);
-    EXPECT_EQ(alertText(), I18Manager::getString("txtFirmwareFinished"));
+    EXPECT_EQ(fixture.alertMessage(), I18Manager::getString("txtFirmwareFinished"));
     EXPECT_FALSE(mainModule::connectionActive);
     EXPECT_EQ(readFileBytes(setup.firmwareFile), firmware.leftJustified(64 * 41, static_cast<char>(0xFF)));
 }
