@@ -30,6 +30,11 @@ const QList<CliCommand>& cliCommands() {
          runServeCommand},
         {"report", "--kind KIND FILE --out REPORT.pdf [--serial TEXT] [--language NAME]",
          "write the transmitter list of a receiver or pager image as a PDF document", runReportCommand},
+        {"csv", "export --kind KIND IMAGE [--out FILE] | import --kind KIND IMAGE CSV --out NEWIMAGE "
+                "[--serial TEXT] [--language NAME]",
+         "write the transmitter list of a receiver or pager image as CSV (standard output without --out), or "
+         "take the rows a CSV file names into a copy of the image; a fault names its line and column",
+         runCsvCommand},
     };
     return commands;
 }

@@ -15,3 +15,4 @@ int runDiffCommand(const QStringList& arguments);
 int runBackupsCommand(const QStringList& arguments);
 int runServeCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);
+int runCsvCommand(const QStringList& arguments);

@@ -11,22 +11,6 @@
 
 namespace {
 
-struct ImageRequest {
-    int code;
-    DeviceIdentity identity;
-    const ImageJson* json;
-};
-
-// Takes --kind, --serial and --language and loads the language. The request's json is nullptr
-// for a kind the decode and encode commands do not handle yet.
-ImageRequest takeImageOptions(QStringList& arguments) {
-    const int code = takeKindOption(arguments);
-    const DeviceIdentity identity = identityForCode(code);
-    communication::serialNumber = takeOption(arguments, "--serial");
-    loadLanguageOption(arguments);
-    return {code, identity, imageJsonFor(identity.type)};
-}
-
 // The JSON form of the request's kind; CommandFailure when the commands do not handle it yet.
 const ImageJson& jsonOf(const ImageRequest& request) {
     if (request.json == nullptr) {
@@ -35,15 +19,6 @@ const ImageJson& jsonOf(const ImageRequest& request) {
                                  .toStdString());
     }
     return *request.json;
-}
-
-// Identifies the device kind and decodes the file as the program does after reading a device.
-void decodeImageFile(const ImageRequest& request, const QString& path) {
-    const QByteArray image = readImageOfSize(path, request.identity.type, request.identity.imageSize);
-    decodeImageAs(request.code, image);
-    if (request.json != nullptr && request.json->afterDecode != nullptr) {
-        request.json->afterDecode();
-    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "cli/image_json.h"
 
+#include "cli/cli_command.h"
+#include "cli/image_files.h"
 #include "cli/pager_json.h"
 #include "cli/receiver_json.h"
 #include "cli/repeater_json.h"
@@ -44,4 +46,20 @@ void decodeImageAs(int code, const QByteArray& image) {
     communication::programData = image;
     initializeData();
     decodeProgramming(image);
+}
+
+ImageRequest takeImageOptions(QStringList& arguments) {
+    const int code = takeKindOption(arguments);
+    const DeviceIdentity identity = identityForCode(code);
+    communication::serialNumber = takeOption(arguments, "--serial");
+    loadLanguageOption(arguments);
+    return {code, identity, imageJsonFor(identity.type)};
+}
+
+void decodeImageFile(const ImageRequest& request, const QString& path) {
+    const QByteArray image = readImageOfSize(path, request.identity.type, request.identity.imageSize);
+    decodeImageAs(request.code, image);
+    if (request.json != nullptr && request.json->afterDecode != nullptr) {
+        request.json->afterDecode();
+    }
 }

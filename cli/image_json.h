@@ -1,10 +1,12 @@
 #pragma once
 
 #include "link/device_types.h"
+#include "link/identification.h"
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 // How the decode and encode commands show and edit the image of a device kind.
 struct ImageJson {
@@ -28,3 +30,17 @@ const ImageJson* imageJsonFor(DeviceType type);
 // as the program does after reading the device, without recording a pager's logbook. The
 // image must have the kind's size.
 void decodeImageAs(int code, const QByteArray& image);
+
+// An image file's kind, as a command takes it from its options.
+struct ImageRequest {
+    int code;
+    DeviceIdentity identity;
+    const ImageJson* json; // nullptr for a kind the decode and encode commands do not handle yet
+};
+
+// Takes --kind, --serial and --language from the arguments and loads the language.
+ImageRequest takeImageOptions(QStringList& arguments);
+
+// Reads the image file (CommandFailure unless it has the kind's size) and decodes it as the
+// program does after reading the device, then what the kind's commands need beyond that.
+void decodeImageFile(const ImageRequest& request, const QString& path);

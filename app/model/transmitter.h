@@ -41,6 +41,8 @@ TransmitterLine transmitterLine(Transmitter& record, int line);
 
 inline constexpr int alarmLineCount = 3;
 inline constexpr int transmitterListSize = 128;
+// The bytes of UTF-8 a device stores of a transmitter's name (receivers and pagers alike).
+inline constexpr int transmitterNameBytes = 20;
 
 using TransmitterList = std::vector<Transmitter>;
 

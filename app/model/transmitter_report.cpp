@@ -7,6 +7,7 @@
 #include "model/pager_settings.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
+#include "model/transmitter_list.h"
 #include "model/transmitter_table.h"
 
 #include <array>
@@ -15,27 +16,12 @@ namespace {
 
 struct ReportKind {
     DeviceType types[2];
-    bool landscape;
-    bool receiverColumns;
     QString (*deviceName)(); // the settings page's name field as typed
-    int (*transmitters)();   // how many records the device has
 };
 
-int receiverTransmitters() {
-    return 16;
-}
-
-// The pager's own transmitters, from its serial number; records beyond them hold another
-// device's transmitters.
-int pagerTransmitters() {
-    return transmittersTab::transmitterCount;
-}
-
 const std::array<ReportKind, 2> kinds{{
-    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, true, settingsTab::getDeviceName,
-     receiverTransmitters},
-    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, false, settingsTabPager::getDeviceName,
-     pagerTransmitters},
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, settingsTab::getDeviceName},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, settingsTabPager::getDeviceName},
 }};
 
 // Columns in table order; the receiver-only ones last but two.
@@ -101,7 +87,7 @@ int ReportDocument::pageCount() const {
 }
 
 bool hasTransmitterReport(DeviceType type) {
-    return findForDeviceType(kinds, type) != nullptr;
+    return transmitterListKindFor(type) != nullptr;
 }
 
 QString reportDate(const QDate& date) {
@@ -110,27 +96,28 @@ QString reportDate(const QDate& date) {
 
 ReportDocument transmitterReport(const QDate& today) {
     const ReportKind* kind = findForDeviceType(kinds, communication::currentDeviceType);
-    if (kind == nullptr) {
+    const TransmitterListKind* list = transmitterListKindFor(communication::currentDeviceType);
+    if (kind == nullptr || list == nullptr) {
         throw AppError(QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
     }
     ensureRowsFilled();
     screenToData();
 
     ReportDocument document;
-    document.landscape = kind->landscape;
+    document.landscape = list->receiverColumns;
     document.deviceName = kind->deviceName();
     document.serialText = I18Manager::getString("frm_seriennr") + " " + communication::serialNumber;
     document.dateText = I18Manager::getString("print1") + " " + reportDate(today);
     for (const TableColumn& entry : tableColumns) {
-        if (kind->receiverColumns || !entry.receiverOnly) {
+        if (list->receiverColumns || !entry.receiverOnly) {
             document.columns.push_back(entry.column);
             document.columnHeaders << I18Manager::getString(entry.column.headerKey);
         }
     }
     const TransmitterList& records = transmittersTab::currentTransmitters();
-    const int count = std::min(kind->transmitters(), static_cast<int>(records.size()));
+    const int count = std::min(list->transmitters(), static_cast<int>(records.size()));
     for (int index = 0; index < count; ++index) {
-        document.rows.push_back(rowCells(records[static_cast<size_t>(index)], index, kind->receiverColumns));
+        document.rows.push_back(rowCells(records[static_cast<size_t>(index)], index, list->receiverColumns));
     }
     return document;
 }

@@ -77,14 +77,18 @@ void dataToScreen() {
     _rowsStale = false;
 }
 
-void screenToData() {
-    TransmitterList& records = transmittersTab::currentTransmitters();
+TransmitterList recordsFromRows() {
+    const TransmitterList& records = transmittersTab::currentTransmitters();
     TransmitterList updated;
     updated.reserve(records.size());
     for (int i = 0; i < transmittersTab::rowCount; ++i) {
         updated.push_back(recordFromRow(transmittersTab::tabRow(i), records[static_cast<size_t>(i)]));
     }
-    records = std::move(updated);
+    return updated;
+}
+
+void screenToData() {
+    transmittersTab::currentTransmitters() = recordsFromRows();
 }
 
 void readTransmitterDataFromDisplayAndSetArray() {

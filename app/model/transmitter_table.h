@@ -2,6 +2,7 @@
 
 #include "model/input_error.h"
 #include "model/tab_row.h"
+#include "model/transmitter.h"
 
 #include <QString>
 #include <optional>
@@ -16,6 +17,8 @@ void dataToScreen();
 // alarm-time text that is not a decimal number in byteRange throws InputError naming the row
 // and the field, and no record changes. An empty alarm time or RSSI keeps the record's value.
 void screenToData();
+// The records as the rows stand, without storing them; InputError as screenToData.
+TransmitterList recordsFromRows();
 
 // Every record's wiId <- its row's wireless-ID text in upper case (end of the hidden ID edit mode).
 void readTransmitterDataFromDisplayAndSetArray();

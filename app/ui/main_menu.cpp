@@ -5,11 +5,13 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "model/transmitter_csv.h"
 #include "ui/about_dialog.h"
 #include "ui/change_list_dialog.h"
 #include "ui/restore_backup_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/settings_dialog.h"
+#include "ui/transmitter_csv_actions.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -65,6 +67,9 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
     _save = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onSave); });
     _restore = _file->addAction(QString(), this, [window] { callHook([window] { showRestoreBackupDialog(window); }); });
     _file->addSeparator();
+    _exportCsv = _file->addAction(QString(), this, [] { callHook(exportTransmittersCsv); });
+    _importCsv = _file->addAction(QString(), this, [] { callHook(importTransmittersCsv); });
+    _file->addSeparator();
     _exit = _file->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
                                               style->standardIcon(QStyle::SP_DialogCloseButton)),
                              QString(), this, [window] {
@@ -102,6 +107,8 @@ void MainMenu::refresh() {
     _open->setText(text("frm_open1"));
     _save->setText(text("frm_oppc"));
     _restore->setText(text("frm_restorebackup"));
+    _exportCsv->setText(text("frm_exportcsv"));
+    _importCsv->setText(text("frm_importcsv"));
     _exit->setText(text("frm_exit"));
     _settings->setTitle(text("frm_settings1"));
     _options->setText(text("frm_settings2"));
@@ -112,6 +119,9 @@ void MainMenu::refresh() {
     _open->setEnabled(identified);
     _save->setEnabled(identified);
     _restore->setEnabled(identified);
+    // Repeaters keep no transmitter list.
+    _exportCsv->setEnabled(identified && hasTransmitterCsv());
+    _importCsv->setEnabled(identified && hasTransmitterCsv());
 
     const auto& entries = languageEntries();
     const QList<QAction*> actions = _languages->actions();

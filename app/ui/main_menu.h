@@ -22,8 +22,8 @@ const std::vector<LanguageEntry>& languageEntries();
 // current, stores it under "currentLanguage" and asks for a redraw.
 void switchLanguage(const QString& name, const std::function<void()>& redraw);
 
-// The three menus of the main window: file (open, save, exit), settings (options, the
-// languages), information (About). UI thread only.
+// The three menus of the main window: file (open, save, restore, transmitters as CSV, exit),
+// settings (options, the languages), information (About). UI thread only.
 class MainMenu : public QObject {
     Q_OBJECT
 public:
@@ -32,12 +32,14 @@ public:
     MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw);
 
     // Re-reads the captions, the current language and whether a device is identified (open
-    // and save are grey and do nothing while none is).
+    // and save are grey and do nothing while none is; the CSV entries also for a repeater).
     void refresh();
 
     QAction* openAction() const { return _open; }
     QAction* saveAction() const { return _save; }
     QAction* restoreAction() const { return _restore; }
+    QAction* exportCsvAction() const { return _exportCsv; }
+    QAction* importCsvAction() const { return _importCsv; }
     QAction* exitAction() const { return _exit; }
     QAction* optionsAction() const { return _options; }
     QAction* aboutAction() const { return _about; }
@@ -50,6 +52,8 @@ private:
     QAction* _open;
     QAction* _save;
     QAction* _restore;
+    QAction* _exportCsv;
+    QAction* _importCsv;
     QAction* _exit;
     QAction* _options;
     QAction* _about;

@@ -1,0 +1,158 @@
+#include "core/csv_text.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+constexpr char quote = '"';
+constexpr char separator = ',';
+
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Walks the bytes once; every field and line end moves `position` and counts `line`.
+class CsvReader {
+public:
+    explicit CsvReader(const QByteArray& bytes) : _bytes(bytes) {
+        if (_bytes.startsWith("\xEF\xBB\xBF")) {
+            _position = 3;
+        }
+    }
+
+    std::vector<CsvRecord> records() {
+        std::vector<CsvRecord> result;
+        while (!atEnd()) {
+            result.push_back(record());
+            skipLineEnd();
+        }
+        return result;
+    }
+
+private:
+    bool atEnd() const { return _position >= _bytes.size(); }
+    char current() const { return _bytes.at(_position); }
+
+    // A CR LF pair, a lone CR or a lone LF; counts one line.
+    void skipLineEnd() {
+        if (atEnd()) {
+            return;
+        }
+        if (current() == '\r' && _position + 1 < _bytes.size() && _bytes.at(_position + 1) == '\n') {
+            ++_position;
+        }
+        ++_position;
+        ++_line;
+    }
+
+    CsvRecord record() {
+        CsvRecord result{_line, {}};
+        while (true) {
+            const int column = static_cast<int>(result.fields.size()) + 1;
+            result.fields.push_back(field(column));
+            if (atEnd() || current() != separator) {
+                return result;
+            }
+            ++_position;
+        }
+    }
+
+    CsvField field(int column) {
+        const int line = _line;
+        const QByteArray raw = !atEnd() && current() == quote ? quotedBytes(column) : plainBytes(column);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(raw);
+        if (decoder.hasError()) {
+            throw CsvSyntaxError(CsvSyntaxError::Reason::notUtf8, line, column);
+        }
+        return {std::move(text), line};
+    }
+
+    QByteArray plainBytes(int column) {
+        const qsizetype start = _position;
+        while (!atEnd() && current() != separator && !isLineEnd(current())) {
+            if (current() == quote) {
+                throw CsvSyntaxError(CsvSyntaxError::Reason::quoteInField, _line, column);
+            }
+            ++_position;
+        }
+        return _bytes.mid(start, _position - start);
+    }
+
+    QByteArray quotedBytes(int column) {
+        const int startLine = _line;
+        ++_position;
+        QByteArray raw;
+        while (true) {
+            if (atEnd()) {
+                throw CsvSyntaxError(CsvSyntaxError::Reason::unclosedQuote, startLine, column);
+            }
+            const char c = current();
+            if (c == quote) {
+                if (_position + 1 < _bytes.size() && _bytes.at(_position + 1) == quote) {
+                    raw.append(quote);
+                    _position += 2;
+                    continue;
+                }
+                ++_position;
+                break;
+            }
+            if (isLineEnd(c)) {
+                skipLineEnd();
+                raw.append('\n');
+                continue;
+            }
+            raw.append(c);
+            ++_position;
+        }
+        if (!atEnd() && current() != separator && !isLineEnd(current())) {
+            throw CsvSyntaxError(CsvSyntaxError::Reason::textAfterQuote, _line, column);
+        }
+        return raw;
+    }
+
+    const QByteArray& _bytes;
+    qsizetype _position = 0;
+    int _line = 1;
+};
+
+bool needsQuotes(const QString& field) {
+    if (field.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : field) {
+        if (c == QChar(separator) || c == QChar(quote) || c == QChar('\r') || c == QChar('\n')) {
+            return true;
+        }
+    }
+    return field.front().isSpace() || field.back().isSpace();
+}
+
+} // namespace
+
+CsvSyntaxError::CsvSyntaxError(Reason reason, int line, int column)
+    : AppError(QString("CSV line %1, column %2: format fault %3").arg(line).arg(column).arg(static_cast<int>(reason))),
+      _reason(reason), _line(line), _column(column) {}
+
+std::vector<CsvRecord> readCsv(const QByteArray& bytes) {
+    return CsvReader(bytes).records();
+}
+
+QByteArray writeCsv(const std::vector<QStringList>& records) {
+    QByteArray text;
+    for (const QStringList& record : records) {
+        QStringList fields;
+        for (const QString& field : record) {
+            if (needsQuotes(field)) {
+                QString escaped = field;
+                escaped.replace(QChar(quote), QStringLiteral("\"\""));
+                fields << QChar(quote) + escaped + QChar(quote);
+            } else {
+                fields << field;
+            }
+        }
+        text += fields.join(QChar(separator)).toUtf8();
+        text += "\r\n";
+    }
+    return text;
+}

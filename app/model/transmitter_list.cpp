@@ -1,0 +1,28 @@
+#include "model/transmitter_list.h"
+
+#include "model/transmitter.h"
+
+#include <array>
+
+namespace {
+
+int receiverTransmitters() {
+    return 16;
+}
+
+// The pager's own transmitters, from its serial number; records beyond them hold another
+// device's transmitters.
+int pagerTransmitters() {
+    return transmittersTab::transmitterCount;
+}
+
+const std::array<TransmitterListKind, 2> kinds{{
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, receiverTransmitters},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, pagerTransmitters},
+}};
+
+} // namespace
+
+const TransmitterListKind* transmitterListKindFor(DeviceType type) {
+    return findForDeviceType(kinds, type);
+}

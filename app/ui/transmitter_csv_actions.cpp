@@ -1,0 +1,72 @@
+#include "ui/transmitter_csv_actions.h"
+
+#include "core/console.h"
+#include "core/file_io.h"
+#include "core/main_state.h"
+#include "core/platform_services.h"
+#include "core/user_dialogs.h"
+#include "core/window_refresh.h"
+#include "i18n/i18n_manager.h"
+#include "model/transmitter_csv.h"
+
+namespace {
+
+const QString csvExtension = QStringLiteral("csv");
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+void showAlert(const QString& message) {
+    console::printLine(message);
+    userDialogs().showAlert(text("AppName"), message);
+}
+
+} // namespace
+
+void exportTransmittersCsv() {
+    if (!hasTransmitterCsv()) {
+        return;
+    }
+    QByteArray csv;
+    try {
+        csv = exportTransmitterCsv();
+    } catch (const AppError& error) {
+        showAlert(text("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
+        return;
+    }
+    const QString suggested =
+        suggestedFilePath(mainModule::serialNumberController.text() + "-transmitters", csvExtension);
+    const QString chosen =
+        platform::fileChooser().chooseFileToSave(text("frm_exportcsv"), suggested, {csvExtension.toUpper()});
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString path = withExtension(chosen, csvExtension);
+    try {
+        writeFileAtomically(path, csv);
+        console::printLine("Transmitters exported to " + path);
+    } catch (const FileError& error) {
+        showAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
+    }
+}
+
+void importTransmittersCsv() {
+    if (!hasTransmitterCsv()) {
+        return;
+    }
+    const QString path = platform::fileChooser().chooseFileToOpen(text("frm_importcsv"), {csvExtension});
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        const int imported = importTransmitterCsv(readWholeFile(path));
+        console::printLine("Transmitters imported from " + path);
+        windowRefresh::request();
+        showAlert(text("txtCsvImported").arg(imported));
+    } catch (const FileError& error) {
+        showAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+    } catch (const AppError& error) {
+        showAlert(QString::fromUtf8(error.what()) + "\n\n" + text("txtCsvNotImported"));
+    }
+}
