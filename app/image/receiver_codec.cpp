@@ -135,7 +135,7 @@ QByteArray encodeReceiverSlots(QByteArray image) {
         encodedSlots.push_back(slotFromRow(transmittersTab::tabRow(n)));
     }
     for (int n = 0; n < slotCount; ++n) {
-        writeFields(image, slotStart(n), slotFields(), encodedSlots[static_cast<size_t>(n)]);
+        writeFields(image, slotStart(n), slotFields(), encodedSlots[static_cast<size_t>(n)], n + 1);
     }
     return image;
 }

@@ -83,7 +83,7 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
     QDialog* unsaved = openDialog("changeListDialog");
     ASSERT_NE(unsaved, nullptr);
     EXPECT_EQ(session.listed(unsaved, "changeList"),
-              QStringList{QString("Device name: 'Lobby' -> '%1'").arg(firstName.trimmed())});
+              QStringList{QString("Receiver name: 'Lobby' -> '%1'").arg(firstName.trimmed())});
     unsaved->findChild<QPushButton*>("cancelButton")->click();
     EXPECT_TRUE(mainModule::connectionActive) << "cancel keeps the connection and the screens";
 
