@@ -55,7 +55,8 @@ int importCsv(QStringList arguments) {
     if (out.isEmpty()) {
         throw UsageError("csv import needs --out NEWIMAGE");
     }
-    const ImageRequest request = takeOptionsAndDecode(arguments, 2, "csv import needs --kind, IMAGE, CSV and --out");
+    const ImageRequest request =
+        takeOptionsAndDecode(arguments, 2, "csv import needs --kind, IMAGE, CSV and --out");
     const QByteArray csv = readInputFile(arguments.at(1));
     QByteArray image;
     int imported = 0;

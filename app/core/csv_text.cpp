@@ -5,7 +5,6 @@
 namespace {
 
 constexpr char quote = '"';
-constexpr char separator = ',';
 
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -14,7 +13,7 @@ bool isLineEnd(char c) {
 // Walks the bytes once; every field and line end moves `position` and counts `line`.
 class CsvReader {
 public:
-    explicit CsvReader(const QByteArray& bytes) : _bytes(bytes) {
+    CsvReader(const QByteArray& bytes, char separator) : _bytes(bytes), _separator(separator) {
         if (_bytes.startsWith("\xEF\xBB\xBF")) {
             _position = 3;
         }
@@ -50,7 +49,7 @@ private:
         while (true) {
             const int column = static_cast<int>(result.fields.size()) + 1;
             result.fields.push_back(field(column));
-            if (atEnd() || current() != separator) {
+            if (atEnd() || current() != _separator) {
                 return result;
             }
             ++_position;
@@ -70,7 +69,7 @@ private:
 
     QByteArray plainBytes(int column) {
         const qsizetype start = _position;
-        while (!atEnd() && current() != separator && !isLineEnd(current())) {
+        while (!atEnd() && current() != _separator && !isLineEnd(current())) {
             if (current() == quote) {
                 throw CsvSyntaxError(CsvSyntaxError::Reason::quoteInField, _line, column);
             }
@@ -105,23 +104,26 @@ private:
             raw.append(c);
             ++_position;
         }
-        if (!atEnd() && current() != separator && !isLineEnd(current())) {
+        if (!atEnd() && current() != _separator && !isLineEnd(current())) {
             throw CsvSyntaxError(CsvSyntaxError::Reason::textAfterQuote, _line, column);
         }
         return raw;
     }
 
     const QByteArray& _bytes;
+    char _separator;
     qsizetype _position = 0;
     int _line = 1;
 };
+
+constexpr char comma = ',';
 
 bool needsQuotes(const QString& field) {
     if (field.isEmpty()) {
         return false;
     }
     for (const QChar c : field) {
-        if (c == QChar(separator) || c == QChar(quote) || c == QChar('\r') || c == QChar('\n')) {
+        if (c == QChar(comma) || c == QChar(quote) || c == QChar('\r') || c == QChar('\n')) {
             return true;
         }
     }
@@ -131,11 +133,31 @@ bool needsQuotes(const QString& field) {
 } // namespace
 
 CsvSyntaxError::CsvSyntaxError(Reason reason, int line, int column)
-    : AppError(QString("CSV line %1, column %2: format fault %3").arg(line).arg(column).arg(static_cast<int>(reason))),
+    : AppError(QString("CSV line %1, column %2: format fault %3")
+                   .arg(line)
+                   .arg(column)
+                   .arg(static_cast<int>(reason))),
       _reason(reason), _line(line), _column(column) {}
 
-std::vector<CsvRecord> readCsv(const QByteArray& bytes) {
-    return CsvReader(bytes).records();
+std::vector<CsvRecord> readCsv(const QByteArray& bytes, char separator) {
+    return CsvReader(bytes, separator).records();
+}
+
+char detectSeparator(const QByteArray& bytes) {
+    int commas = 0;
+    int semicolons = 0;
+    bool quoted = false;
+    for (const char c : bytes) {
+        if (c == quote) {
+            quoted = !quoted;
+        } else if (!quoted && isLineEnd(c)) {
+            break;
+        } else if (!quoted) {
+            commas += c == ',' ? 1 : 0;
+            semicolons += c == ';' ? 1 : 0;
+        }
+    }
+    return semicolons > commas ? ';' : ',';
 }
 
 QByteArray writeCsv(const std::vector<QStringList>& records) {
@@ -151,7 +173,7 @@ QByteArray writeCsv(const std::vector<QStringList>& records) {
                 fields << field;
             }
         }
-        text += fields.join(QChar(separator)).toUtf8();
+        text += fields.join(QChar(comma)).toUtf8();
         text += "\r\n";
     }
     return text;

@@ -44,9 +44,14 @@ private:
     int _column;
 };
 
-// Every record of the text. An empty text, or a last line end, adds no empty record; blank lines
-// in between are records of one empty field. CsvSyntaxError on the first fault.
-std::vector<CsvRecord> readCsv(const QByteArray& bytes);
+// Every record of the text, fields separated by `separator`. An empty text, or a last line end,
+// adds no empty record; blank lines in between are records of one empty field. CsvSyntaxError
+// on the first fault.
+std::vector<CsvRecord> readCsv(const QByteArray& bytes, char separator = ',');
+
+// The separator of the first line: ';' when it holds more semicolons than commas outside quotes
+// (spreadsheets set to a language that writes decimal commas save so), else ','.
+char detectSeparator(const QByteArray& bytes);
 
 // The records as UTF-8 text with CRLF after each; a field is quoted when it holds a comma, a
 // quote, a line end or leading or trailing white space, its quotes doubled.

@@ -35,7 +35,8 @@ QString text(const char* key) {
 const TransmitterListKind& connectedKind() {
     const TransmitterListKind* kind = transmitterListKindFor(communication::currentDeviceType);
     if (kind == nullptr) {
-        throw AppError(QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
+        throw AppError(
+            QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
     }
     return *kind;
 }
@@ -47,7 +48,8 @@ std::vector<Column> columnsOf(const TransmitterListKind& kind) {
     }
     columns.push_back({Content::zone});
     for (int line = 0; line < alarmLineCount; ++line) {
-        for (Content content : {Content::relay, Content::alarmType, Content::notification, Content::alarmTime}) {
+        for (Content content :
+             {Content::relay, Content::alarmType, Content::notification, Content::alarmTime}) {
             columns.push_back({content, line});
         }
     }
@@ -81,6 +83,7 @@ QString columnTitle(const Column& column) {
     return {};
 }
 
+// The map of a choice column (type, zone, relay, alarm type, notification).
 const TextToNumberMap& choiceMap(Content content) {
     switch (content) {
     case Content::type:
@@ -127,7 +130,8 @@ QString exportedCell(const Transmitter& record, int index, const Column& column)
     case Content::zone:
         return getListSelectedValue(zoneValItems, record.zone);
     case Content::relay:
-        return column.alarmLine > record.extraLines ? QString() : getListSelectedValue(relayValItems, line.relay - 1);
+        return column.alarmLine > record.extraLines ? QString()
+                                                    : getListSelectedValue(relayValItems, line.relay - 1);
     case Content::alarmType:
         return getListSelectedValue(alarmTypeValItems, line.alarmType);
     case Content::notification:
@@ -252,19 +256,23 @@ private:
                 return;
             }
             if (what.alarmLine > linesInUse) {
-                throw CsvImportError(text("txtCsvLineGap").arg(place(row, column)).arg(what.alarmLine + 1).arg(what.alarmLine));
+                throw CsvImportError(text("txtCsvLineGap")
+                                         .arg(place(row, column))
+                                         .arg(what.alarmLine + 1)
+                                         .arg(what.alarmLine));
             }
             line.relay = choice(typed, what.content, place(row, column)) + 1;
             linesInUse = std::max(linesInUse, what.alarmLine + 1);
             return;
         case Content::alarmType:
-            line.alarmType = lineChoice(typed, what.content, place(row, column), lineInUse || what.alarmLine == 0);
+            line.alarmType = lineChoice(typed, what.content, place(row, column), lineInUse);
             return;
         case Content::notification:
-            line.notification = lineChoice(typed, what.content, place(row, column), lineInUse || what.alarmLine == 0);
+            line.notification = lineChoice(typed, what.content, place(row, column), lineInUse);
             return;
         case Content::alarmTime:
-            line.alarmTime = line.notification == notificationWithoutTime ? 0 : alarmTime(typed, place(row, column));
+            line.alarmTime =
+                line.notification == notificationWithoutTime ? 0 : alarmTime(typed, place(row, column));
             return;
         }
     }
@@ -291,7 +299,7 @@ private:
             throw CsvImportError(inputMessages::notHexadecimal(place, trimmed));
         }
         if (!wirelessIdRange.contains(*value)) {
-            throw CsvImportError(text("txtCsvIdTooLarge").arg(place, trimmed));
+            throw CsvImportError(text("txtCsvNotWirelessId").arg(place, trimmed));
         }
         return QString::number(*value, 16).toUpper();
     }
@@ -403,7 +411,7 @@ std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes) {
     std::vector<Column> columns = columnsOf(kind);
     std::vector<CsvRecord> records;
     try {
-        records = readCsv(bytes);
+        records = readCsv(bytes, detectSeparator(bytes));
     } catch (const CsvSyntaxError& error) {
         refuseSyntax(error, columns);
     }

@@ -6,10 +6,10 @@
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
+#include "ui/app_alert.h"
 #include "device/image_kinds.h"
 #include "device/programming.h"
 #include "link/communication.h"
-#include "core/user_dialogs.h"
 #include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/save_dialog.h"
@@ -23,11 +23,6 @@ QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
 }
 
-void showAlert(const QString& message) {
-    console::printLine(message);
-    userDialogs().showAlert(text("AppName"), message);
-}
-
 } // namespace
 
 void saveProgrammingFile() {
@@ -35,7 +30,7 @@ void saveProgrammingFile() {
         return;
     }
     if (!deviceReadyForSave()) {
-        showAlert(text("txtNoDeviceToSave"));
+        showAppAlert(text("txtNoDeviceToSave"));
         return;
     }
     const QString chosen = platform::fileChooser().chooseFileToSave(text("frm_oppc"), suggestedFilePath(mainModule::serialNumberController.text(), fileExtension),
@@ -51,7 +46,7 @@ void saveProgrammingFile() {
         writeFileAtomically(path, communication::programData);
         console::printLine("Programming data saved to " + path);
     } catch (const FileError& error) {
-        showAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
 }
 
@@ -67,11 +62,11 @@ void openProgrammingFile() {
     try {
         bytes = readWholeFile(path);
     } catch (const FileError& error) {
-        showAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
         return;
     }
     if (bytes.size() != communication::programDataSize) {
-        showAlert(text("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
+        showAppAlert(text("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
         return;
     }
     confirmDiscardingChanges(mainWindow::globalContext(), [bytes, path] {
@@ -79,7 +74,7 @@ void openProgrammingFile() {
             openProgrammingImage(bytes);
             console::printLine("Programming data opened from " + path);
         } catch (const AppError& error) {
-            showAlert(QString::fromUtf8(error.what()));
+            showAppAlert(QString::fromUtf8(error.what()));
         }
     });
 }

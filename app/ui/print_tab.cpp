@@ -1,12 +1,11 @@
 #include "ui/print_tab.h"
 
-#include "core/console.h"
 #include "core/file_io.h"
 #include "core/main_state.h"
 #include "link/communication.h"
 #include "core/platform_services.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
+#include "ui/app_alert.h"
 #include "ui/page_header.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
@@ -43,9 +42,7 @@ const PaperFormat paperFormats[] = {
 };
 
 void showFailure(const char* key, const AppError& error) {
-    const QString message = text(key) + "\n" + QString::fromUtf8(error.what());
-    console::printLine(message);
-    userDialogs().showAlert(text("AppName"), message);
+    showAppAlert(text(key) + "\n" + QString::fromUtf8(error.what()));
 }
 
 // An action whose text (and tool tip) is the language key's; its icon the desktop theme's, else

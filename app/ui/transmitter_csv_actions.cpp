@@ -4,10 +4,10 @@
 #include "core/file_io.h"
 #include "core/main_state.h"
 #include "core/platform_services.h"
-#include "core/user_dialogs.h"
 #include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
 #include "model/transmitter_csv.h"
+#include "ui/app_alert.h"
 
 namespace {
 
@@ -15,11 +15,6 @@ const QString csvExtension = QStringLiteral("csv");
 
 QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
-}
-
-void showAlert(const QString& message) {
-    console::printLine(message);
-    userDialogs().showAlert(text("AppName"), message);
 }
 
 } // namespace
@@ -32,7 +27,7 @@ void exportTransmittersCsv() {
     try {
         csv = exportTransmitterCsv();
     } catch (const AppError& error) {
-        showAlert(text("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(text("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
         return;
     }
     const QString suggested =
@@ -47,7 +42,7 @@ void exportTransmittersCsv() {
         writeFileAtomically(path, csv);
         console::printLine("Transmitters exported to " + path);
     } catch (const FileError& error) {
-        showAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
 }
 
@@ -63,10 +58,10 @@ void importTransmittersCsv() {
         const int imported = importTransmitterCsv(readWholeFile(path));
         console::printLine("Transmitters imported from " + path);
         windowRefresh::request();
-        showAlert(text("txtCsvImported").arg(imported));
+        showAppAlert(text("txtCsvImported").arg(imported));
     } catch (const FileError& error) {
-        showAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
     } catch (const AppError& error) {
-        showAlert(QString::fromUtf8(error.what()) + "\n\n" + text("txtCsvNotImported"));
+        showAppAlert(QString::fromUtf8(error.what()) + "\n\n" + text("txtCsvNotImported"));
     }
 }

@@ -46,14 +46,16 @@ TEST(CliCsv, AFaultyFileIsOneLineNamingLineAndColumnAndWritesNothing) {
     const CliResult refused =
         runCli({"csv", "import", "--kind", "pager", "--serial", "PG16A500123", image, csv, "--out", updated});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "vexo-cli: Line 4, column 3 (Wireless ID): \"XYZ\" is not a hexadecimal number.\n");
+    EXPECT_EQ(refused.err,
+              "vexo-cli: Line 4, column 3 (Wireless ID): \"XYZ\" is not a hexadecimal number.\n");
     EXPECT_FALSE(QFile::exists(updated));
 
     writeFileBytes(csv, "No.,Name,Wireless ID,Type\r\n17,Hall,12,Pendant\r\n");
     const CliResult beyond =
         runCli({"csv", "import", "--kind", "pager", "--serial", "PG16A500123", image, csv, "--out", updated});
     EXPECT_EQ(beyond.status, 1);
-    EXPECT_TRUE(beyond.err.contains("Line 2, column 1 (No.): \"17\" is not a transmitter number from 1 to 16"))
+    EXPECT_TRUE(
+        beyond.err.contains("Line 2, column 1 (No.): \"17\" is not a transmitter number from 1 to 16"))
         << beyond.err.toStdString();
 
     const QString repeater = documents.path() + "/repeater.bin";

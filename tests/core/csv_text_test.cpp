@@ -34,7 +34,11 @@ TEST(CsvText, ReadsWhatSpreadsheetsWrite) {
         {"quoted CRLF line break reads as LF", "\"Room 12\r\nbed\",x\r\n", "Room 12\nbed|x"},
         {"byte-order mark skipped", "\xEF\xBB\xBFNo.,Name\r\n", "No.|Name"},
         {"empty fields and blank line", ",,\r\n\r\nz\r\n", "||//z"},
-        {"UTF-8 text", "K\xC3\xBC" "che,\xE2\x82\xAC\r\n", QString::fromUtf8("K\xC3\xBC" "che|\xE2\x82\xAC")},
+        {"UTF-8 text",
+         "K\xC3\xBC"
+         "che,\xE2\x82\xAC\r\n",
+         QString::fromUtf8("K\xC3\xBC"
+                           "che|\xE2\x82\xAC")},
         {"empty text", "", ""},
     };
     for (const Case& c : cases) {
@@ -84,14 +88,34 @@ TEST(CsvText, WritesCrlfAndQuotesOnlyWhereNeededAndReadsItBack) {
                                          {"2", "say \"hi\""},
                                          {"3", "two\nlines"},
                                          {"4", " padded "},
-                                         {"5", QString::fromUtf8("K\xC3\xBC" "che")},
+                                         {"5", QString::fromUtf8("K\xC3\xBC"
+                                                                 "che")},
                                          {"6", ""}};
     const QByteArray text = writeCsv(table);
-    EXPECT_EQ(text, "No.,Name\r\n1,\"Bed, left\"\r\n2,\"say \"\"hi\"\"\"\r\n3,\"two\nlines\"\r\n4,\" padded \"\r\n"
-                    "5,K\xC3\xBC" "che\r\n6,\r\n");
+    EXPECT_EQ(text,
+              "No.,Name\r\n1,\"Bed, left\"\r\n2,\"say \"\"hi\"\"\"\r\n3,\"two\nlines\"\r\n4,\" padded \"\r\n"
+              "5,K\xC3\xBC"
+              "che\r\n6,\r\n");
     const std::vector<CsvRecord> read = readCsv(text);
     ASSERT_EQ(read.size(), table.size());
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(read[i].fields[1].text, table[i][1]) << i;
     }
+}
+
+TEST(CsvText, TakesSemicolonsWhenTheFirstLineIsSeparatedSo) {
+    struct Case {
+        QByteArray bytes;
+        char separator;
+    };
+    const Case cases[] = {
+        {"No.;Name;Type\r\n1;\"Bed, left\";0\r\n", ';'},
+        {"No.,Name,Type\r\n1;2;3;4\r\n", ','},
+        {"\"a;b;c\",d\r\n", ','},
+        {"", ','},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detectSeparator(c.bytes), c.separator) << c.bytes.toStdString();
+    }
+    EXPECT_EQ(shape(readCsv(cases[0].bytes, ';')), "No.|Name|Type/1|Bed, left|0");
 }

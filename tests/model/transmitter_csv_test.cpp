@@ -14,8 +14,8 @@ using namespace transmittersTab;
 
 // Readable failures.
 void PrintTo(const Transmitter& r, std::ostream* out) {
-    *out << "{" << r.name.toStdString() << " id " << r.wiId.toStdString() << " type " << r.type << " zone " << r.zone
-         << " lines " << r.extraLines;
+    *out << "{" << r.name.toStdString() << " id " << r.wiId.toStdString() << " type " << r.type << " zone "
+         << r.zone << " lines " << r.extraLines;
     for (int line = 0; line < alarmLineCount; ++line) {
         const TransmitterLine l = transmitterLine(const_cast<Transmitter&>(r), line);
         *out << " [" << l.relay << " " << l.alarmType << " " << l.notification << " " << l.alarmTime << "]";
@@ -55,13 +55,16 @@ TEST(TransmitterCsv, ReceiverExportImportGivesTheSameRowsAndTheSameImage) {
     const QByteArray exported = exportTransmitterCsv();
     const QStringList lines = csvLines(exported);
     ASSERT_EQ(lines.size(), 17);
-    EXPECT_EQ(lines[0].toStdString(), "No.,Name,Wireless ID,Type,Zone,"
-                        "\"Relay / buzzer, alarm line 1\",\"Alarm type, alarm line 1\",\"Notification, alarm line 1\","
-                        "\"Alarm time (s), alarm line 1\",\"Relay / buzzer, alarm line 2\",\"Alarm type, alarm line 2\","
-                        "\"Notification, alarm line 2\",\"Alarm time (s), alarm line 2\",\"Relay / buzzer, alarm line 3\","
-                        "\"Alarm type, alarm line 3\",\"Notification, alarm line 3\",\"Alarm time (s), alarm line 3\"");
-    EXPECT_EQ(lines[4].toStdString(), "4,Bed 4,123456,Bed/chair sensor,Man down,Relay 2,Restore message,Alarm time,30,"
-                        "Buzzer,Alarm message,Continuous,,,Alarm message,Alarm time,0")
+    EXPECT_EQ(
+        lines[0].toStdString(),
+        "No.,Name,Wireless ID,Type,Zone,"
+        "\"Relay / buzzer, alarm line 1\",\"Alarm type, alarm line 1\",\"Notification, alarm line 1\","
+        "\"Alarm time (s), alarm line 1\",\"Relay / buzzer, alarm line 2\",\"Alarm type, alarm line 2\","
+        "\"Notification, alarm line 2\",\"Alarm time (s), alarm line 2\",\"Relay / buzzer, alarm line 3\","
+        "\"Alarm type, alarm line 3\",\"Notification, alarm line 3\",\"Alarm time (s), alarm line 3\"");
+    EXPECT_EQ(lines[4].toStdString(),
+              "4,Bed 4,123456,Bed/chair sensor,Man down,Relay 2,Restore message,Alarm time,30,"
+              "Buzzer,Alarm message,Continuous,,,Alarm message,Alarm time,0")
         << "padding dropped; line 3 not in use has no relay; a continuous line no time";
     const QByteArray before = encodeReceiverSlots(communication::programData);
 
@@ -80,7 +83,8 @@ TEST(TransmitterCsv, PagerExportImportGivesTheSameRowsAndTheSameImage) {
     ASSERT_EQ(lines.size(), transmitterCount + 1);
     EXPECT_EQ(lines[0].toStdString(), "No.,Name,Wireless ID,Type");
     EXPECT_EQ(lines[1].toStdString(), "1,Room 3 call,1A2B3C,Pendant");
-    EXPECT_EQ(lines.last().toStdString(), QString("%1,,0,Pendant").arg(transmitterCount).toStdString()) << "a free slot";
+    EXPECT_EQ(lines.last().toStdString(), QString("%1,,0,Pendant").arg(transmitterCount).toStdString())
+        << "a free slot";
     const QByteArray before = encodePagerTransmitters(communication::programData);
 
     clearAllRows();
@@ -137,6 +141,15 @@ TEST(TransmitterCsv, TakesAFileAsASpreadsheetSavesIt) {
     }
 }
 
+TEST(TransmitterCsv, TakesAFileSeparatedBySemicolons) {
+    fixture::loadEnglish();
+    fixture::decodePager(fixture::pagerImage());
+    EXPECT_EQ(importTransmitterCsv("Nr.;Name;Funk-ID;Typ\r\n4;\"Flur; links\";abc;3\r\n"), 1);
+    EXPECT_EQ(currentTransmitters()[3].name, "Flur; links");
+    EXPECT_EQ(currentTransmitters()[3].wiId, "ABC");
+    EXPECT_EQ(currentTransmitters()[3].type, 3);
+}
+
 TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
     const QByteArray good = "2,Good,1,Pendant,Standard,Relay 1,Alarm message,Alarm time,5,,,,,,,,\r\n";
     struct Case {
@@ -145,26 +158,48 @@ TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
         QString place;
     };
     const Case cases[] = {
-        {"ID not hexadecimal", "3,X,12G4,Pendant,Standard,Relay 1,0,0,0,,,,,,,,", "Line 3, column 3 (Wireless ID): "},
-        {"ID beyond 24 bits", "3,X,1000000,Pendant,Standard,Relay 1,0,0,0,,,,,,,,", "Line 3, column 3 (Wireless ID): "},
-        {"unknown type", "3,X,1,Rocket,Standard,Relay 1,0,0,0,,,,,,,,", "Line 3, column 4 (Type): \"Rocket\""},
-        {"type number not in the list", "3,X,1,9,Standard,Relay 1,0,0,0,,,,,,,,", "Line 3, column 4 (Type): "},
+        {"ID not hexadecimal", "3,X,12G4,Pendant,Standard,Relay 1,0,0,0,,,,,,,,",
+         "Line 3, column 3 (Wireless ID): "},
+        {"ID beyond 24 bits", "3,X,1000000,Pendant,Standard,Relay 1,0,0,0,,,,,,,,",
+         "Line 3, column 3 (Wireless ID): \"1000000\" is not a wireless ID from 0 to FFFFFF."},
+        {"negative ID", "3,X,-1,Pendant,Standard,Relay 1,0,0,0,,,,,,,,",
+         "Line 3, column 3 (Wireless ID): \"-1\" is not a wireless ID from 0 to FFFFFF."},
+        {"unknown type", "3,X,1,Rocket,Standard,Relay 1,0,0,0,,,,,,,,",
+         "Line 3, column 4 (Type): \"Rocket\""},
+        {"type number not in the list", "3,X,1,9,Standard,Relay 1,0,0,0,,,,,,,,",
+         "Line 3, column 4 (Type): "},
         {"unknown zone", "3,X,1,Pendant,Garden,Relay 1,0,0,0,,,,,,,,", "Line 3, column 5 (Zone): "},
-        {"unknown relay", "3,X,1,Pendant,0,Relay 9,0,0,0,,,,,,,,", "Line 3, column 6 (Relay / buzzer, alarm line 1): "},
-        {"relay number 0", "3,X,1,Pendant,0,0,0,0,0,,,,,,,,", "Line 3, column 6 (Relay / buzzer, alarm line 1): "},
-        {"unknown alarm type", "3,X,1,Pendant,0,1,Siren,0,0,,,,,,,,", "Line 3, column 7 (Alarm type, alarm line 1): "},
-        {"alarm time above 255", "3,X,1,Pendant,0,1,0,0,256,,,,,,,,", "Line 3, column 9 (Alarm time (s), alarm line 1): "},
-        {"alarm time not a number", "3,X,1,Pendant,0,1,0,0,12s,,,,,,,,", "Line 3, column 9 (Alarm time (s), alarm line 1): "},
-        {"used line empty choice", "3,X,1,Pendant,0,1,0,0,0,2,,0,0,,,,", "Line 3, column 11 (Alarm type, alarm line 2): "},
-        {"line 3 without line 2", "3,X,1,Pendant,0,1,0,0,0,,,,,2,0,0,0", "Line 3, column 14 (Relay / buzzer, alarm line 3): "},
-        {"line 2 repeats line 1", "3,X,1,Pendant,0,1,0,0,0,1,0,0,9,,,,", "Line 3, column 10 (Relay / buzzer, alarm line 2): "},
-        {"row beyond the device", "17,X,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 1 (No.): \"17\" is not a transmitter number from 1 to 16"},
+        {"unknown relay", "3,X,1,Pendant,0,Relay 9,0,0,0,,,,,,,,",
+         "Line 3, column 6 (Relay / buzzer, alarm line 1): "},
+        {"relay number 0", "3,X,1,Pendant,0,0,0,0,0,,,,,,,,",
+         "Line 3, column 6 (Relay / buzzer, alarm line 1): "},
+        {"unknown alarm type", "3,X,1,Pendant,0,1,Siren,0,0,,,,,,,,",
+         "Line 3, column 7 (Alarm type, alarm line 1): "},
+        {"alarm time above 255", "3,X,1,Pendant,0,1,0,0,256,,,,,,,,",
+         "Line 3, column 9 (Alarm time (s), alarm line 1): "},
+        {"alarm time not a number", "3,X,1,Pendant,0,1,0,0,12s,,,,,,,,",
+         "Line 3, column 9 (Alarm time (s), alarm line 1): "},
+        {"used line empty choice", "3,X,1,Pendant,0,1,0,0,0,2,,0,0,,,,",
+         "Line 3, column 11 (Alarm type, alarm line 2): "},
+        {"line 3 without line 2", "3,X,1,Pendant,0,1,0,0,0,,,,,2,0,0,0",
+         "Line 3, column 14 (Relay / buzzer, alarm line 3): "},
+        {"line 2 repeats line 1", "3,X,1,Pendant,0,1,0,0,0,1,0,0,9,,,,",
+         "Line 3, column 10 (Relay / buzzer, alarm line 2): "},
+        {"row beyond the device", "17,X,1,Pendant,0,1,0,0,0,,,,,,,,",
+         "Line 3, column 1 (No.): \"17\" is not a transmitter number from 1 to 16"},
         {"row number not a number", "three,X,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 1 (No.): "},
-        {"row named twice", "2,X,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 1 (No.): transmitter 2 is already given in line 2"},
-        {"name too long", "3,Twenty-one characters,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 2 (Name): the name takes 21 bytes"},
-        {"name too long in UTF-8", "3,K\xC3\xBC" "che K\xC3\xBC" "che K\xC3\xBC" "che K\xC3\xBC,1,Pendant,0,1,0,0,0,,,,,,,,",
+        {"row named twice", "2,X,1,Pendant,0,1,0,0,0,,,,,,,,",
+         "Line 3, column 1 (No.): transmitter 2 is already given in line 2"},
+        {"name too long", "3,Twenty-one characters,1,Pendant,0,1,0,0,0,,,,,,,,",
+         "Line 3, column 2 (Name): the name takes 21 bytes"},
+        {"name too long in UTF-8",
+         "3,K\xC3\xBC"
+         "che K\xC3\xBC"
+         "che K\xC3\xBC"
+         "che K\xC3\xBC,1,Pendant,0,1,0,0,0,,,,,,,,",
          "Line 3, column 2 (Name): the name takes 24 bytes"},
-        {"name holds NUL", QByteArray("3,A\0B,1,Pendant,0,1,0,0,0,,,,,,,,", 34), "Line 3, column 2 (Name) holds the character NUL"},
+        {"name holds NUL", QByteArray("3,A\0B,1,Pendant,0,1,0,0,0,,,,,,,,", 34),
+         "Line 3, column 2 (Name) holds the character NUL"},
         {"too few columns", "3,X,1,Pendant", "Line 3: 17 columns expected, 4 found."},
         {"too many columns", "3,X,1,Pendant,0,1,0,0,0,,,,,,,,,", "Line 3: 17 columns expected, 18 found."},
         {"unclosed quote", "3,\"X,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 2 (Name): the quoted field"},
@@ -178,8 +213,7 @@ TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
             importTransmitterCsv(csv);
             ADD_FAILURE() << "accepted: " << what;
         } catch (const CsvImportError& error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(place))
-                << what << ": " << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(place)) << what << ": " << error.what();
         }
         EXPECT_EQ(currentTransmitters(), records) << what;
         EXPECT_EQ(recordsFromRows(), rows) << what;
@@ -187,7 +221,8 @@ TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
     for (const Case& c : cases) {
         expectRefused(receiverHeader + good + c.rows + "\r\n", c.place, c.what);
     }
-    expectRefused(good + good, "Line 1, column 1 (No.): the file must begin with a row of column titles", "no header");
+    expectRefused(good + good, "Line 1, column 1 (No.): the file must begin with a row of column titles",
+                  "no header");
     expectRefused("", "Line 1: the file must begin", "empty file");
     expectRefused("No.,Name\r\n", "Line 1: 17 columns expected, 2 found.", "header of a pager file");
 }

@@ -59,7 +59,8 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
 
     session.chooser.saveAnswer = session.documents.path() + "/ward 3";
     EXPECT_EQ(session.runMenuEntry(menu->exportCsvAction()), "");
-    EXPECT_TRUE(session.chooser.suggestedName.endsWith("-transmitters.csv")) << session.chooser.suggestedName.toStdString();
+    EXPECT_TRUE(session.chooser.suggestedName.endsWith("-transmitters.csv"))
+        << session.chooser.suggestedName.toStdString();
     const QString path = session.documents.path() + "/ward 3.csv";
     QByteArray csv = readFileBytes(path);
     ASSERT_EQ(csv.count("\r\n"), 17) << csv.toStdString();
@@ -67,7 +68,8 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     // The spreadsheet renames row 2 and fills the free slot 7 with a transmitter on two lines.
     const QList<QByteArray> lines = csv.split('\n');
     QByteArray edited = lines[0] + "\n";
-    edited += "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,,,,,,,,\r\n";
+    edited +=
+        "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,,,,,,,,\r\n";
     edited += "7,Lift,ABCDEF,Call button,24 hours,Buzzer,Alarm message,Continuous,,Relay 1,Restore message,"
               "Alarm time,40,,,,\r\n";
     writeFileBytes(path, edited);
@@ -88,7 +90,9 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
 
     ASSERT_TRUE(saveWithProgress(session.window.get(), readReceiverPogrammingFormScreen));
     ASSERT_TRUE(confirmWrite());
-    ASSERT_TRUE(session.waitForSaved());
+    ASSERT_TRUE(
+        session.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
+    session.clock.advance(ProgressDialog::closeDelayMs);
     const QByteArray memory = session.device->image();
     EXPECT_EQ(memory.mid(1 * slotSize, 20), QByteArray("Kitchen, sink").leftJustified(20, ' '));
     EXPECT_EQ(memory.mid(1 * slotSize + 22, 3), QByteArray("\xEE\xFF\xC0", 3));
@@ -98,12 +102,21 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     EXPECT_EQ(memory.mid(2 * slotSize, 4 * slotSize), session.original.mid(2 * slotSize, 4 * slotSize))
         << "rows the file does not name stay";
 
-    // Exported again, the list matches what the device now holds.
+    // Exported after the save and again after a break and a fresh read, the list is the same:
+    // the device holds what the screens showed.
     session.chooser.saveAnswer = session.documents.path() + "/after.csv";
     session.runMenuEntry(menu->exportCsvAction());
-    const QList<QByteArray> after = readFileBytes(session.documents.path() + "/after.csv").split('\n');
-    EXPECT_EQ(after[2], "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,"
-                        ",Alarm message,Alarm time,0,,Alarm message,Alarm time,0\r");
+    const QByteArray saved = readFileBytes(session.documents.path() + "/after.csv");
+    EXPECT_EQ(saved.split('\n')[2],
+              "2,\"Kitchen, sink\",C0FFEE,Water detector,Standard,Relay 1,Alarm message,Alarm time,12,"
+              ",Alarm message,Alarm time,0,,Alarm message,Alarm time,0\r");
+    session.window->headerBar()->breakButton()->click();
+    session.clock.advance(2000);
+    ASSERT_FALSE(mainModule::connectionActive);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.chooser.saveAnswer = session.documents.path() + "/reread.csv";
+    session.runMenuEntry(menu->exportCsvAction());
+    EXPECT_EQ(readFileBytes(session.documents.path() + "/reread.csv"), saved);
 }
 
 TEST(TransmitterCsvWindow, AFaultyFileShowsLineAndColumnAndChangesNothing) {
@@ -116,8 +129,10 @@ TEST(TransmitterCsvWindow, AFaultyFileShowsLineAndColumnAndChangesNothing) {
                          "2,Bad,1,Pendant,Garden,Relay 1,Alarm message,Alarm time,0,,,,,,,,\r\n");
     session.chooser.openAnswer = path;
     const QString alert = session.runMenuEntry(session.window->mainMenu()->importCsvAction());
-    EXPECT_TRUE(alert.startsWith("Line 3, column 5 (Zone): \"Garden\" is none of the choices")) << alert.toStdString();
-    EXPECT_TRUE(alert.endsWith("Nothing was imported; the transmitters are as they were.")) << alert.toStdString();
+    EXPECT_TRUE(alert.startsWith("Line 3, column 5 (Zone): \"Garden\" is none of the choices"))
+        << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith("Nothing was imported; the transmitters are as they were."))
+        << alert.toStdString();
     EXPECT_EQ(session.shownName(1), before);
     session.window->headerBar()->breakButton()->click();
     EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "nothing unsaved";

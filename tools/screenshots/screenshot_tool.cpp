@@ -26,6 +26,9 @@
 #include "ui/settings_repeater_tab.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
+#include "core/app_error.h"
+#include "model/choice_maps.h"
+#include "model/transmitter_csv.h"
 
 #include "pager_screens.h"
 #include "shots.h"
@@ -34,6 +37,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -70,6 +75,30 @@ void applySample(const DeviceSample& sample) {
     mainModule::deviceNameController.setText(QString::fromLatin1(sample.name));
     mainModule::serialNumberController.setText(QString::fromLatin1(sample.serial));
     mainModule::softVersionController.setText(QString::fromLatin1(sample.version));
+}
+
+// The file menu opened over the window of the receiver sample.
+bool saveFileMenu(MyHomePage& window, const QDir& folder, const QString& name) {
+    applySample(samples[1]);
+    window.build();
+    QMenu* file = window.findChild<QMenuBar*>()->actions().first()->menu();
+    file->popup(window.mapToGlobal(QPoint(0, 24)));
+    const bool saved = save(file, folder, name);
+    file->hide();
+    return saved;
+}
+
+// The alert of a transmitter list whose third line names an unknown zone.
+QString faultyCsvMessage() {
+    applySample(samples[1]);
+    initializeData();
+    try {
+        importTransmitterCsv("No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
+                             "1,Hall,1,0,0,1,0,0,0,,,,,,,,\r\n2,Kitchen,2,0,Garden,1,0,0,0,,,,,,,,\r\n");
+    } catch (const AppError& error) {
+        return QString::fromUtf8(error.what()) + "\n\n" + I18Manager::getString("txtCsvNotImported");
+    }
+    return {};
 }
 
 bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
@@ -198,6 +227,9 @@ int main(int argc, char** argv) {
                                               I18Manager::getString("btnWrite"), [] {}),
                          folder, prefix + "_changes_dialog");
         ok &= saveDialog(showRestoreBackupDialog(&window), folder, prefix + "_restore_backup_dialog");
+        ok &= saveFileMenu(window, folder, prefix + "_file_menu");
+        ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()), folder,
+                         prefix + "_csv_import_alert");
         ProgressDialog* loader = showLoaderDialog(&window);
         loader->setMessage(QStringLiteral("Loading data. Please wait..."));
         loader->setValue(45);
