@@ -145,6 +145,7 @@ void PrintTab::updateDocument() {
         _document = transmitterReport(QDate::currentDate());
         _lastError.clear();
     } catch (const AppError& error) {
+        _document = ReportDocument{}; // no stale report on screen, on paper or in a file
         const QString message = QString::fromUtf8(error.what());
         if (message != _lastError) {
             _lastError = message;
@@ -183,6 +184,10 @@ void PrintTab::paintPages(QPrinter* printer) {
 }
 
 void PrintTab::saveAsPdf() {
+    if (!_lastError.isEmpty()) {
+        showFailure("txtReportFailed", AppError(_lastError));
+        return;
+    }
     const QString chosen = platform::fileChooser().chooseFileToSave(
         text("btnSavePdf"), suggestedFilePath(mainModule::serialNumberController.text(), pdfExtension),
         {pdfExtension.toUpper()});
@@ -190,7 +195,7 @@ void PrintTab::saveAsPdf() {
         return;
     }
     try {
-        writeFileAtomically(withExtension(chosen, pdfExtension), _generatePdf());
+        writeFileAtomically(withExtension(chosen, pdfExtension), reportPdf(_document));
     } catch (const FileError& error) {
         showFailure("txtFileNotWritten", error);
     } catch (const AppError& error) {
