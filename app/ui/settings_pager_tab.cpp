@@ -1,6 +1,7 @@
 #include "ui/settings_pager_tab.h"
 
 #include "core/console.h"
+#include "i18n/i18n_manager.h"
 #include "device/programming.h"
 #include "model/pager_settings.h"
 #include "ui/alert_dialog.h"
@@ -107,8 +108,8 @@ QWidget* SettingsPagerTab::dayNightMode() {
         named(onOffGroup(_vibrationNight, VibrationNight::on, VibrationNight::off, stored), "vibrationNightGroup");
     _groups.insert(_groups.end(), {dayNight, vibrationByDay, vibrationByNight});
     _dayNightCells = {
-        captioned("frm_day", timeBox("dayTimeBox", initialTimeDay)),
-        captioned("frm_night", timeBox("nightTimeBox", initialTimeNight)),
+        captioned("frm_day", timeBox("dayTimeBox", "frm_day", initialTimeDay)),
+        captioned("frm_night", timeBox("nightTimeBox", "frm_night", initialTimeNight)),
         captioned("frm_daynight_profile", dayNight),
         captioned("frm_lbBuzzerVol", volumeSlider("volumeDaySlider", buzzerVolumeDay)),
         captioned("frm_lbBuzzerVol", volumeSlider("volumeNightSlider", buzzerVolumeNight)),
@@ -182,13 +183,13 @@ QWidget* SettingsPagerTab::nameSection() {
     return box;
 }
 
-QPushButton* SettingsPagerTab::timeBox(const char* objectName, QTime& (*time)()) {
+QPushButton* SettingsPagerTab::timeBox(const char* objectName, const char* captionKey, QTime& (*time)()) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(objectName));
     button->setProperty("timeBox", true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, time] { pickTime(time); });
+    connect(button, &QPushButton::clicked, this, [this, captionKey, time] { pickTime(captionKey, time); });
     _timeBoxes.emplace_back(button, time);
     return button;
 }
@@ -272,11 +273,14 @@ void SettingsPagerTab::valueStored() {
     requestRedraw();
 }
 
-void SettingsPagerTab::pickTime(QTime& (*time)()) {
+void SettingsPagerTab::pickTime(const char* captionKey, QTime& (*time)()) {
     auto* dialog = new QDialog(window());
     dialog->setObjectName(QStringLiteral("timePickerDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString caption = I18Manager::getString(QString::fromLatin1(captionKey));
+    dialog->setWindowTitle(caption);
     auto* lines = new QVBoxLayout(dialog);
+    lines->addWidget(dialogTitle(caption));
     auto* editor = new QTimeEdit(time());
     editor->setObjectName(QStringLiteral("timeEdit"));
     editor->setDisplayFormat(QString::fromLatin1(timeFormat));
