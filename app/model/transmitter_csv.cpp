@@ -111,6 +111,25 @@ QString withoutPadding(QString name) {
     return name;
 }
 
+// A spreadsheet takes a cell beginning with one of these for a formula and runs it.
+bool startsFormula(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r'");
+    return !text.isEmpty() && formulaStarts.contains(text.front()) && text.front() != '\'';
+}
+
+// Names are free text from the device: one that a spreadsheet would run as a formula is written
+// behind an apostrophe (the spreadsheets' mark of text), and so is one that already begins with
+// an apostrophe before such a start, so that reading takes exactly one apostrophe away.
+QString nameCell(const QString& name) {
+    const bool marked = name.startsWith('\'') && (startsFormula(name.mid(1)) || name.mid(1).startsWith('\''));
+    return startsFormula(name) || marked ? "'" + name : name;
+}
+
+QString nameFromCell(const QString& cell) {
+    const bool marked = cell.startsWith('\'') && (startsFormula(cell.mid(1)) || cell.mid(1).startsWith('\''));
+    return marked ? cell.mid(1) : cell;
+}
+
 // ---- export
 
 QString exportedCell(const Transmitter& record, int index, const Column& column) {
@@ -120,7 +139,7 @@ QString exportedCell(const Transmitter& record, int index, const Column& column)
     case Content::number:
         return QString::number(index + 1);
     case Content::name:
-        return withoutPadding(record.name);
+        return nameCell(withoutPadding(record.name));
     case Content::wirelessId: {
         const QString wiId = record.wiId.trimmed().toUpper();
         return wiId.isEmpty() ? QStringLiteral("0") : wiId;
@@ -278,7 +297,7 @@ private:
     }
 
     static QString storableName(const QString& typed, const QString& place) {
-        const QString name = withoutPadding(typed);
+        const QString name = nameFromCell(withoutPadding(typed));
         if (name.contains(QChar(0))) {
             throw CsvImportError(inputMessages::holdsNul(place));
         }

@@ -14,8 +14,9 @@
 // Choices are written as the texts of the current language. On import a choice is that text (in
 // any letter case) or the number the device stores for it (relays 1..3). An alarm line beyond the
 // first is in use when its relay cell is not empty; the alarm time of a notification without one
-// is empty. Names are written without the padding the device adds. A file whose header row is
-// separated by semicolons (as spreadsheets in many languages save CSV) is read so. UI thread.
+// is empty. Names are written without the padding the device adds, and a name that a spreadsheet
+// would run as a formula (beginning with = + - @) behind an apostrophe, which reading removes. A file whose
+// header row is separated by semicolons (as spreadsheets in many languages save CSV) is read so. UI thread.
 
 // An import that cannot be taken; the message names the line and the column of the file.
 class CsvImportError : public InputError {

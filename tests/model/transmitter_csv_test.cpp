@@ -141,6 +141,28 @@ TEST(TransmitterCsv, TakesAFileAsASpreadsheetSavesIt) {
     }
 }
 
+TEST(TransmitterCsv, NamesASpreadsheetWouldRunAsFormulasAreWrittenAsTextAndReadBack) {
+    fixture::loadEnglish();
+    fixture::decodePager(fixture::pagerImage());
+    ensureRowsFilled();
+    const QString names[] = {"=HYPERLINK(\"x\")", "+49 desk", "-Lift",  "@home",
+                             "'=quoted",          "''",       "'plain", "A=B"};
+    const QString cells[] = {
+        "\"'=HYPERLINK(\"\"x\"\")\"", "'+49 desk", "'-Lift", "'@home", "''=quoted", "'''", "'plain", "A=B"};
+    for (int i = 0; i < 8; ++i) {
+        tabRow(i).nameController.setText(names[i]);
+    }
+    const QStringList lines = csvLines(exportTransmitterCsv());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(lines[i + 1].section(',', 1, -3).toStdString(), cells[i].toStdString());
+    }
+    clearAllRows();
+    importTransmitterCsv(QString("No.,Name,Wireless ID,Type\r\n" + lines.mid(1, 8).join("\r\n")).toUtf8());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(currentTransmitters()[static_cast<size_t>(i)].name.toStdString(), names[i].toStdString());
+    }
+}
+
 TEST(TransmitterCsv, TakesAFileSeparatedBySemicolons) {
     fixture::loadEnglish();
     fixture::decodePager(fixture::pagerImage());
