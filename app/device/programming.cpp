@@ -11,8 +11,6 @@
 #include "device/image_kinds.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
-#include "image/pager_codec.h"
-#include "image/receiver_codec.h"
 #include "link/communication.h"
 #include "link/work_loop.h"
 #include "model/transmitter_table.h"
@@ -154,17 +152,17 @@ bool storeTransmittersFromScreens() {
 }
 
 bool readReceiverWiFromScreen() {
-    return storeIntoProgramData(encodeReceiverSlots);
+    return storeTransmittersFromScreens();
 }
 
 bool readReceiverPogrammingFormScreen() {
-    return encodeAndSend(encodeReceiverImage);
+    return saveProgrammingFromScreens();
 }
 
 bool readPagerWiFromScreen() {
-    return storeIntoProgramData(encodePagerTransmitters);
+    return storeTransmittersFromScreens();
 }
 
 bool readPagerPogrammingFormScreen() {
-    return encodeAndSend(encodePagerImage);
+    return saveProgrammingFromScreens();
 }

@@ -32,7 +32,7 @@ bool saveProgrammingFromScreens();
 // nothing is sent. A row that cannot be stored shows an alert and leaves programData as it was.
 bool storeTransmittersFromScreens();
 
-// The entries of the above for receivers and pagers, by their own names.
+// The two above by the names the receiver and pager screens use (each serves the connected kind).
 bool readReceiverWiFromScreen();
 bool readReceiverPogrammingFormScreen();
 bool readPagerWiFromScreen();
