@@ -5,6 +5,7 @@
 #include "device/device_image.h"
 #include "i18n/i18n_manager.h"
 #include "ui/alert_dialog.h"
+#include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
 
 #include <QDialogButtonBox>
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int listWidth = 520;  // pixels
 constexpr int listHeight = 220; // pixels
-
-QString text(const char* key, const char* fallback) {
-    return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
 
 QStringList changeTexts(const std::vector<FieldChange>& changes) {
     QStringList texts;
@@ -96,17 +93,16 @@ void confirmChangesThenWrite(QWidget* context, std::function<void()> write) {
         return;
     }
     const QString message = changes.isEmpty()
-                                ? text("txtNoChanges", "The device already holds these values.")
-                                : text("txtChangesToWrite", "These changes will be written to the device:");
-    showChangeListDialog(context, text("frm_showchanges_title", "Show changes"), message, changes,
-                         text("btnWrite", "Write"), std::move(write));
+                                ? languageText("txtNoChanges")
+                                : languageText("txtChangesToWrite");
+    showChangeListDialog(context, languageText("frm_showchanges_title"), message, changes,
+                         languageText("btnWrite"), std::move(write));
 }
 
 void askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard) {
-    showChangeListDialog(context, text("frm_unsaved_title", "Unsaved changes"),
-                         text("txtUnsavedChanges", "These changes have not been written to the device and "
-                                                   "will be lost:"),
-                         changes, text("btnDiscard", "Discard"), std::move(discard));
+    showChangeListDialog(context, languageText("frm_unsaved_title"),
+                         languageText("txtUnsavedChanges"),
+                         changes, languageText("btnDiscard"), std::move(discard));
 }
 
 void confirmDiscardingChanges(QWidget* context, std::function<void()> discard) {
