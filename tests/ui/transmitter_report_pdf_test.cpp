@@ -40,6 +40,18 @@ ReportDocument documentWithRows(bool landscape, int rows) {
     return document;
 }
 
+// The print tab of a window showing a decoded receiver, made the current tab.
+PrintTab* showReceiverPrintTab(WindowFixture& fixture) {
+    fixture::loadEnglish();
+    fixture::decodeReceiver(fixture::receiverImage(), 9);
+    fixture.redraw();
+    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    if (page != nullptr) {
+        fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
+    }
+    return page;
+}
+
 } // namespace
 
 TEST(ReportPdf, PagesHoldFortyTwoRowsInTheKindsOrientation) {
@@ -89,12 +101,8 @@ TEST(ReportPdf, PrintTabPreviewsAndSavesTheReport) {
 // identified (before the tab set is rebuilt) shows no alert and empties the preview.
 TEST(ReportPdf, PrintTabStaysQuietForAKindWithoutTransmitters) {
     WindowFixture fixture;
-    fixture::loadEnglish();
-    fixture::decodeReceiver(fixture::receiverImage(), 9);
-    fixture.redraw();
-    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    PrintTab* page = showReceiverPrintTab(fixture);
     ASSERT_NE(page, nullptr);
-    fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
     ASSERT_EQ(page->document().rows.size(), 16U);
 
     communication::currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
@@ -109,12 +117,8 @@ TEST(ReportPdf, AReportThatCannotBeMadeLeavesNothingStaleToShowOrSave) {
     WindowFixture fixture;
     FakeFileChooser& chooser = FakeFileChooser::install();
     fixture::AlertLog::install();
-    fixture::loadEnglish();
-    fixture::decodeReceiver(fixture::receiverImage(), 9);
-    fixture.redraw();
-    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    PrintTab* page = showReceiverPrintTab(fixture);
     ASSERT_NE(page, nullptr);
-    fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
     ASSERT_EQ(page->document().rows.size(), 16U);
 
     ensureRowsFilled();
