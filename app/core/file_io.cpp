@@ -37,17 +37,19 @@ QString withExtension(const QString& path, const QString& extension) {
     return path.endsWith(suffix, Qt::CaseSensitive) ? path : path + suffix;
 }
 
-QString safeFileName(const QString& text) {
-    QString safe = text;
-    for (QChar& character : safe) {
+QString safeFileName(const QString& text, const QString& fallback, Dots dots) {
+    QString safe;
+    for (const QChar character : text.trimmed()) {
         const char16_t code = character.unicode();
+        if (code == 0) {
+            continue;
+        }
         const bool letterOrDigit = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') ||
                                    (code >= '0' && code <= '9');
-        if (!letterOrDigit && code != '-' && code != '_' && code != '.') {
-            character = QChar('_');
-        }
+        const bool kept = letterOrDigit || code == '-' || code == '_' || (code == '.' && dots == Dots::kept);
+        safe += kept ? character : QChar('_');
     }
-    return safe;
+    return safe.isEmpty() ? fallback : safe;
 }
 
 QString suggestedFilePath(const QString& baseName, const QString& extension) {

@@ -27,6 +27,12 @@ QString withExtension(const QString& path, const QString& extension);
 // (safeFileName), "." and the extension.
 QString suggestedFilePath(const QString& baseName, const QString& extension);
 
-// The text with every character but ASCII letters, digits, '-', '_' and '.' replaced by '_', so a
-// suggested file name never names a folder or a character a file system refuses.
-QString safeFileName(const QString& text);
+// Whether '.' may stay in a safe name (a suggested file name) or is replaced (a name that must
+// never be "." or "..", such as a folder).
+enum class Dots { kept, replaced };
+
+// The text trimmed and without NUL characters (the padding of a device's serial number), every
+// other character but ASCII letters, digits, '-' and '_' (and '.' when kept) replaced by '_';
+// fallback when nothing is left. So a name made of outside text never names another folder or
+// a character a file system refuses.
+QString safeFileName(const QString& text, const QString& fallback = QString(), Dots dots = Dots::kept);

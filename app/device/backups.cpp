@@ -2,10 +2,8 @@
 
 #include "core/app_error.h"
 #include "core/dated_files.h"
+#include "core/file_io.h"
 #include "core/settings_file.h"
-
-#include <QFile>
-#include <QSaveFile>
 
 namespace backups {
 
@@ -14,15 +12,7 @@ const QString extension = QStringLiteral("bin");
 } // namespace
 
 QString safeFolderName(const QString& serialNumber) {
-    QString name;
-    for (const QChar c : serialNumber.trimmed()) {
-        if (c.isNull()) {
-            continue;
-        }
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        name += plain ? c : QChar('_');
-    }
-    return name.isEmpty() ? QStringLiteral("unknown") : name;
+    return safeFileName(serialNumber, QStringLiteral("unknown"), Dots::replaced);
 }
 
 QString folderFor(const QString& serialNumber) {
@@ -36,10 +26,7 @@ QString keep(const QString& serialNumber, const QByteArray& image, const QDateTi
         throw AppError("no documents folder is known for the backups");
     }
     const QString path = datedFiles::freePath(folder, when, extension);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(image) != image.size() || !file.commit()) {
-        throw AppError("cannot write the backup " + path + ": " + file.errorString());
-    }
+    writeFileAtomically(path, image);
     datedFiles::keepNewest(folder, extension, kept);
     return path;
 }
@@ -57,11 +44,7 @@ QList<Backup> list(const QString& serialNumber) {
 }
 
 QByteArray load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError("cannot read the backup " + path + ": " + file.errorString());
-    }
-    return file.readAll();
+    return readWholeFile(path);
 }
 
 } // namespace backups

@@ -33,18 +33,39 @@ std::vector<FieldChange> changesTo(const QByteArray& image) {
     return imageChanges(*layout, _lastKnown, image);
 }
 
-std::vector<FieldChange> pendingChanges() {
+namespace {
+
+// The screens encoded onto programData, compared with the device's image region by region;
+// nothing when there is nothing to compare.
+std::vector<FieldChange> screenChanges(bool withEncoderFilled) {
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
-    if (kind == nullptr || kind->encodeImage == nullptr || _lastKnown.isEmpty()) {
+    if (kind == nullptr || kind->encodeImage == nullptr || kind->layout == nullptr || _lastKnown.isEmpty()) {
         return {};
     }
     ensureRowsFilled();
-    return changesTo(kind->encodeImage(communication::programData));
+    const QByteArray encoded = kind->encodeImage(communication::programData);
+    ImageLayout compared;
+    for (const LayoutRegion& region : kind->layout()) {
+        if (withEncoderFilled || !region.filledByEncoder) {
+            compared.push_back(region);
+        }
+    }
+    return imageChanges(compared, _lastKnown, encoded);
+}
+
+} // namespace
+
+std::vector<FieldChange> pendingChanges() {
+    return screenChanges(true);
+}
+
+std::vector<FieldChange> unsavedChanges() {
+    return screenChanges(false);
 }
 
 bool screensDiffer() {
     try {
-        return !pendingChanges().empty();
+        return !unsavedChanges().empty();
     } catch (const AppError&) {
         return true; // a typed value that cannot be stored is unsaved work too
     }

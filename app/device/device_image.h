@@ -27,8 +27,12 @@ std::vector<FieldChange> changesTo(const QByteArray& image);
 // value that cannot be stored.
 std::vector<FieldChange> pendingChanges();
 
-// A save would change something (a value that cannot be stored counts as a change): the
-// unsaved work that Exit, Break and opening a file ask about. False before a read.
+// The user's unsaved work: pendingChanges without the regions the encoder fills on its own
+// (a pager's menu texts). Encodes once; InputError naming a value that cannot be stored.
+std::vector<FieldChange> unsavedChanges();
+
+// There is unsaved work (a value that cannot be stored counts as such): what Exit, Break,
+// closing the window and opening a file ask about. False before a read.
 bool screensDiffer();
 
 // After a write was read back: the alert text naming the fields that differ, or empty.

@@ -33,6 +33,8 @@ struct ImageKind {
     QString (*slotWiId)(const QByteArray& image, int slot);
     // Everything the encoder writes (change list, check after a write, unsaved work).
     const ImageLayout& (*layout)() = nullptr;
+    // The console lines of a save, for the image about to be sent; nullptr: none.
+    void (*traceSave)(const QByteArray& image) = nullptr;
 };
 
 // The entry for a kind, or nullptr.

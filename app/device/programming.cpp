@@ -11,8 +11,6 @@
 #include "device/image_kinds.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
-#include "image/pager_codec.h"
-#include "image/receiver_codec.h"
 #include "link/communication.h"
 #include "link/work_loop.h"
 #include "model/transmitter_table.h"
@@ -53,6 +51,10 @@ bool storeIntoProgramData(Encoder encoder) {
 bool encodeAndSend(Encoder encoder) {
     if (!storeIntoProgramData(encoder)) {
         return false;
+    }
+    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    if (kind != nullptr && kind->traceSave != nullptr) {
+        kind->traceSave(communication::programData);
     }
     communication::verifyAfterWrite = settingSwitches::isOn(settingSwitches::verifyAfterWrite);
     communication::saveProgrammingData();
@@ -100,6 +102,7 @@ void imageReadFromDevice() {
     linkHooks::learnReportReceived() = handleLearnReport;
     linkHooks::writeConfirmed() = [] { deviceImage::remember(communication::programData); };
     linkHooks::writeReadBack() = checkReadBack;
+    linkHooks::connectionChanged() = deviceImage::forget;
     return true;
 }();
 
@@ -120,12 +123,16 @@ void displayProgramming(const QByteArray& data) {
     }
 }
 
-void openProgrammingImage(const QByteArray& image) {
+void openProgrammingImage(const QByteArray& image, ImageLogbook logbook) {
     if (image.size() != communication::programDataSize) {
         throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
     }
     communication::programData = image;
-    displayProgramming(image);
+    if (logbook == ImageLogbook::record) {
+        displayProgramming(image);
+    } else {
+        decodeProgramming(image);
+    }
     windowRefresh::request();
 }
 
@@ -145,17 +152,17 @@ bool storeTransmittersFromScreens() {
 }
 
 bool readReceiverWiFromScreen() {
-    return storeIntoProgramData(encodeReceiverSlots);
+    return storeTransmittersFromScreens();
 }
 
 bool readReceiverPogrammingFormScreen() {
-    return encodeAndSend(encodeReceiverImage);
+    return saveProgrammingFromScreens();
 }
 
 bool readPagerWiFromScreen() {
-    return storeIntoProgramData(encodePagerTransmitters);
+    return storeTransmittersFromScreens();
 }
 
 bool readPagerPogrammingFormScreen() {
-    return encodeAndSend(encodePagerImage);
+    return saveProgrammingFromScreens();
 }

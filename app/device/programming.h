@@ -13,10 +13,14 @@ void displayProgramming(const QByteArray& data);
 // The same without the logbook: for looking at an image without recording its events.
 void decodeProgramming(const QByteArray& data);
 
+// Whether opening an image records its logbook (a programming file) or leaves the log file
+// and logbook cells alone (a backup, whose events were recorded when it was read).
+enum class ImageLogbook { record, ignore };
+
 // Opens an image like a programming file: programData becomes the image, which is decoded as
 // the connected kind and shown; nothing is sent until a save. AppError when its size is not
 // that of the connected device's image (programData then stays as it was).
-void openProgrammingImage(const QByteArray& image);
+void openProgrammingImage(const QByteArray& image, ImageLogbook logbook = ImageLogbook::record);
 
 // Whether the connected kind has an encoder for the save buttons.
 bool canSaveProgramming();
@@ -28,7 +32,7 @@ bool saveProgrammingFromScreens();
 // nothing is sent. A row that cannot be stored shows an alert and leaves programData as it was.
 bool storeTransmittersFromScreens();
 
-// The entries of the above for receivers and pagers, by their own names.
+// The two above by the names the receiver and pager screens use (each serves the connected kind).
 bool readReceiverWiFromScreen();
 bool readReceiverPogrammingFormScreen();
 bool readPagerWiFromScreen();

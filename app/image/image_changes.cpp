@@ -1,5 +1,7 @@
 #include "image/image_changes.h"
 
+#include "i18n/i18n_manager.h"
+
 namespace {
 
 QString shownValue(const ImageField& field, const FieldValue& value) {
@@ -13,8 +15,14 @@ QString shownValue(const ImageField& field, const FieldValue& value) {
     return QString::number(value.number, field.hexadecimal ? 16 : 10);
 }
 
+// A stored choice as the screens show it; other values as they are.
+QString shownChoice(const ImageField& field, const FieldValue& value, const QString& shown) {
+    const QString choice = field.label.choiceText == nullptr ? QString() : field.label.choiceText(value.number);
+    return choice.isEmpty() ? shown : choice;
+}
+
 // A record's field without the record's own name in front ("transmitter name" -> "name").
-QString fieldLabel(const char* recordName, const char* fieldName) {
+QString layoutFieldName(const char* recordName, const char* fieldName) {
     QString label = QString::fromUtf8(fieldName);
     if (recordName != nullptr) {
         const QString prefix = QString::fromUtf8(recordName) + ' ';
@@ -26,12 +34,17 @@ QString fieldLabel(const char* recordName, const char* fieldName) {
 }
 
 QString place(const LayoutRegion& region, int record, const ImageField& field) {
+    const QString fieldName = shownFieldName(field.label, layoutFieldName(region.recordName, field.name));
     if (region.recordName == nullptr) {
-        QString label = QString::fromUtf8(field.name);
+        QString label = fieldName;
         label[0] = label.at(0).toUpper();
         return label;
     }
-    return QString("%1 %2: %3").arg(QString::fromUtf8(region.recordName)).arg(record + 1).arg(fieldLabel(region.recordName, field.name));
+    const QString recordPlace = region.recordKey == nullptr ? QString() : I18Manager::getString(region.recordKey);
+    if (recordPlace.isEmpty()) {
+        return QString("%1 %2: %3").arg(QString::fromUtf8(region.recordName)).arg(record + 1).arg(fieldName);
+    }
+    return recordPlace.arg(record + 1).arg(fieldName);
 }
 
 } // namespace
@@ -60,13 +73,17 @@ std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArra
                 const QByteArray newBytes = after.mid(base + field.offset, field.width);
                 QString was = shownValue(field, old[i]);
                 QString is = shownValue(field, now[i]);
-                if (was == is && comparison == FieldComparison::storedBytes && oldBytes != newBytes) {
+                if (was == is) {
+                    if (comparison == FieldComparison::shownValue || oldBytes == newBytes) {
+                        continue;
+                    }
                     was = QString::fromLatin1(oldBytes.toHex(' '));
                     is = QString::fromLatin1(newBytes.toHex(' '));
+                } else if (shownChoice(field, old[i], was) != shownChoice(field, now[i], is)) {
+                    was = shownChoice(field, old[i], was);
+                    is = shownChoice(field, now[i], is);
                 }
-                if (was != is) {
-                    changes.push_back({place(region, record, field), was, is, region.recordName != nullptr});
-                }
+                changes.push_back({place(region, record, field), was, is, region.recordName != nullptr});
             }
         }
     }

@@ -11,17 +11,21 @@
 // list, the check after a write and the unsaved-work guard all walk it.
 struct LayoutRegion {
     const char* recordName; // "Transmitter" for numbered records (from 1); nullptr for settings
+    const char* recordKey;  // language key of "<record> %1, %2" (number, field); nullptr for settings
     int base;               // offset of the first record
     int count;              // number of records (1 for settings)
     int stride;             // bytes from one record to the next
     const FieldTable& (*fields)();
+    // The encoder fills it on its own (the pager's menu texts, in the program's language), so
+    // a difference there is no unsaved work of the user's.
+    bool filledByEncoder = false;
 };
 using ImageLayout = std::vector<LayoutRegion>;
 
 // One field whose stored value differs between two images.
 struct FieldChange {
-    QString place;  // "Transmitter 3: name", "Buzzer volume"
-    QString before; // "'Room 12'", "3", "a1b2c3"
+    QString place;  // "Transmitter 3, Name", "Buzzer volume", in the user's language
+    QString before; // "'Room 12'", "3", "a1b2c3", or the text the screens show for a choice
     QString after;
     bool inRecord = false; // the place names a record and its field
     // "Transmitter 3: name 'Room 12' -> 'Room 12 bed'", "Buzzer volume: 3 -> 5"
@@ -34,8 +38,9 @@ enum class FieldComparison { shownValue, storedBytes };
 
 // The fields of the layout that differ, in layout order; read-only fields (kept on encode) are
 // left out, since the device changes them itself. A field whose bytes differ while its shown
-// value does not is shown as its bytes in hexadecimal. CodecError when either image lacks a
-// field.
+// value does not is shown as its bytes in hexadecimal. Places and choices are in the user's
+// language (the layout's English names while no language is loaded). CodecError when either
+// image lacks a field.
 std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before, const QByteArray& after,
                                       FieldComparison comparison = FieldComparison::shownValue);
 

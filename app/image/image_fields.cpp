@@ -81,12 +81,19 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
     return values;
 }
 
-void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values) {
+QString shownFieldName(const ImageField& field) {
+    return shownFieldName(field.label, QString::fromUtf8(field.name));
+}
+
+void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values,
+                 int transmitterNumber) {
     requireFields(image, base, table);
     // A NUL ends a text on the device: what follows it would be stored but never read back.
     for (size_t i = 0; i < table.size(); ++i) {
         if (!table[i].keptOnEncode && values.at(i).text.contains(QChar(0))) {
-            throw InputError(inputMessages::holdsNul(QString::fromUtf8(table[i].name)));
+            const QString name = shownFieldName(table[i]);
+            throw InputError(inputMessages::holdsNul(
+                transmitterNumber > 0 ? inputMessages::transmitterField(transmitterNumber, name) : name));
         }
     }
     for (size_t i = 0; i < table.size(); ++i) {

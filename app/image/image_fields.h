@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_error.h"
+#include "image/field_labels.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,7 +25,8 @@ enum class FieldEncoding {
 };
 
 struct ImageField {
-    const char* name;
+    const char* name;  // in the layout's documentation and the codec's errors
+    FieldLabel label;  // what the user reads (change lists, refusals)
     int offset; // from the start of the record the table describes
     int width;  // bytes
     FieldEncoding encoding;
@@ -44,9 +46,14 @@ using FieldValues = std::vector<FieldValue>; // one per field, in table order
 void requireFields(const QByteArray& image, int base, const FieldTable& table);
 
 FieldValues readFields(const QByteArray& image, int base, const FieldTable& table);
+// The field's name in the user's language.
+QString shownFieldName(const ImageField& field);
+
 // Stores every field but the kept ones; InputError, before anything is written, for a text
-// that holds a NUL character; numbers keep the low bits that fit the width.
-void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values);
+// that holds a NUL character (named with its transmitter when transmitterNumber, counted from
+// 1, is given); numbers keep the low bits that fit the width.
+void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values,
+                 int transmitterNumber = 0);
 
 // Fixed-width text: bytes that are not valid UTF-8 are left out (an erased field of 0xFF
 // reads as empty) and a zero byte ends the text (a field of zeros reads as empty); the result

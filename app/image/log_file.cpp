@@ -1,6 +1,7 @@
 #include "image/log_file.h"
 
 #include "core/console.h"
+#include "core/file_io.h"
 #include "core/settings_file.h"
 #include "image/logbook.h"
 #include "model/logbook_cells.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr int fieldsWithEvent = 6; // date, time, name, event, alarm or restore, low battery
-
-bool safeCharacter(QChar c) {
-    return (c.isLetterOrNumber() && c.unicode() < 128) || c == '-' || c == '_';
-}
 
 QList<QByteArray> fileLines(QByteArray bytes) {
     if (bytes.endsWith('\n')) {
@@ -41,13 +38,7 @@ QString field(const QStringList& fields, int index) {
 } // namespace
 
 QString logFileName(const QString& serialNumber) {
-    QString name = serialNumber.trimmed();
-    for (QChar& c : name) {
-        if (!safeCharacter(c)) {
-            c = '_';
-        }
-    }
-    return (name.isEmpty() ? QStringLiteral("pager") : name) + ".log";
+    return safeFileName(serialNumber, QStringLiteral("pager"), Dots::replaced) + ".log";
 }
 
 QString logFilePath(const QString& fileName) {

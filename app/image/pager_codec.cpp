@@ -59,14 +59,14 @@ FieldValues entryFromRow(const TabRowRec& row) {
     return entry;
 }
 
-quint32 storedVolume(double volume, const char* name) {
-    if (!(volume >= 0 && volume <= settingsTabPager::highestVolume)) {
-        throw InputError(QString("Pager settings: the %1 %2 is not between 0 and %3")
-                             .arg(name)
-                             .arg(volume)
-                             .arg(settingsTabPager::highestVolume));
+// A whole number 0..highestVolume; InputError naming the field otherwise.
+quint32 storedVolume(double volume, size_t field) {
+    const QString name = shownFieldName(settingsFields()[field]);
+    if (!(volume == std::floor(volume))) {
+        throw InputError(inputMessages::notWholeNumber(name, QString::number(volume)));
     }
-    return static_cast<quint32>(volume);
+    constexpr NumberRange volumes{0, settingsTabPager::highestVolume};
+    return static_cast<quint32>(requireInRange(name, static_cast<qint64>(std::clamp(volume, -1e15, 1e15)), volumes));
 }
 
 // Up to four digits, padded with spaces; anything else cannot be stored.
@@ -77,9 +77,8 @@ void storePin(FieldValues& settings, const QString& pin) {
     }
     const bool onlyDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
     if (!onlyDigits || digits.size() > settingsTabPager::pinLength) {
-        throw InputError(QString("Pager settings: the PIN code \"%1\" is not up to %2 digits")
-                             .arg(pin)
-                             .arg(settingsTabPager::pinLength));
+        throw InputError(
+            inputMessages::notUpToDigits(I18Manager::getString("frm_pincode"), pin, settingsTabPager::pinLength));
     }
     for (int p = 0; p < settingsTabPager::pinLength; ++p) {
         settings[pinDigit1 + static_cast<size_t>(p)].number =
@@ -178,9 +177,8 @@ QByteArray encodePagerTransmitters(QByteArray image) {
         const FieldValues& entry = entries[static_cast<size_t>(i)];
         FieldValues name(1);
         name[0].text = transmittersTab::tabRow(i).nameController.text();
-        console::printLine(QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number & 0xFFU));
-        writeFields(image, entryStart(i), entryFields(), entry);
-        writeFields(image, nameStart(i), nameFields(), name);
+        writeFields(image, entryStart(i), entryFields(), entry, i + 1);
+        writeFields(image, nameStart(i), nameFields(), name, i + 1);
     }
     return image;
 }
@@ -190,8 +188,8 @@ QByteArray encodePagerImage(QByteArray image) {
     requireImage(image);
     FieldValues settings(settingsFieldCount);
     settings[deviceName].text = getDeviceName();
-    settings[volumeDay].number = storedVolume(buzzerVolumeDay, "buzzer volume by day");
-    settings[volumeNight].number = storedVolume(buzzerVolumeNight, "buzzer volume by night");
+    settings[volumeDay].number = storedVolume(buzzerVolumeDay, volumeDay);
+    settings[volumeNight].number = storedVolume(buzzerVolumeNight, volumeNight);
     settings[vibrationDay].number = flagOf(getVibrationDay());
     settings[vibrationNight].number = flagOf(getVibrationnNight());
     settings[dayNight].number = flagOf(getDayNight());
@@ -210,14 +208,22 @@ QByteArray encodePagerImage(QByteArray image) {
     for (int line = 0; line < menuLineCount; ++line) {
         readPagerMenuItem(image, menuLineKey(line), menuFields()[static_cast<size_t>(line)].offset);
     }
-    console::printLine(hexDump(image));
     return image;
+}
+
+void tracePagerSave(const QByteArray& image) {
+    const int count = std::clamp(communication::pagerTransmitterCount, 0, entryCount);
+    for (int i = 0; i < count; ++i) {
+        const FieldValues entry = readFields(image, entryStart(i), entryFields());
+        console::printLine(QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number));
+    }
+    console::printLine(hexDump(image));
 }
 
 void readPagerMenuItem(QByteArray& image, const QString& key, int offset) {
     FieldValues text(1);
     text[0].text = I18Manager::getString(key);
-    writeFields(image, offset, {{"menu text", 0, menuLineSize, FieldEncoding::zeroText}}, text);
+    writeFields(image, offset, menuLineFields(), text);
 }
 
 QStringList pagerMenuTexts(const QByteArray& image) {

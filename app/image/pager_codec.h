@@ -33,6 +33,9 @@ QByteArray encodePagerTransmitters(QByteArray image);
 // The image with transmitters, device name, settings, PIN and menu texts written. InputError
 // as above, or naming the setting (a PIN that is not up to four digits, a volume outside 0..5).
 QByteArray encodePagerImage(QByteArray image);
+// The console lines of a save: each transmitter's stored ID and type, "Row N: ID TYPE", then
+// the whole image in hexadecimal.
+void tracePagerSave(const QByteArray& image);
 
 // The 38 menu texts the image holds, without their zero padding.
 QStringList pagerMenuTexts(const QByteArray& image);

@@ -135,10 +135,15 @@ QByteArray encodeReceiverSlots(QByteArray image) {
         encodedSlots.push_back(slotFromRow(transmittersTab::tabRow(n)));
     }
     for (int n = 0; n < slotCount; ++n) {
-        console::printLine(slotTrace(n, encodedSlots[static_cast<size_t>(n)]));
-        writeFields(image, slotStart(n), slotFields(), encodedSlots[static_cast<size_t>(n)]);
+        writeFields(image, slotStart(n), slotFields(), encodedSlots[static_cast<size_t>(n)], n + 1);
     }
     return image;
+}
+
+void traceReceiverSave(const QByteArray& image) {
+    for (int n = 0; n < slotCount; ++n) {
+        console::printLine(slotTrace(n, readFields(image, slotStart(n), slotFields())));
+    }
 }
 
 QByteArray encodeReceiverImage(QByteArray image) {

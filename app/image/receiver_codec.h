@@ -23,6 +23,8 @@ QByteArray encodeReceiverSlots(QByteArray image);
 // The image with slots, device name and settings written. InputError as above, or naming
 // the setting.
 QByteArray encodeReceiverImage(QByteArray image);
+// The console lines of a save: each slot's stored numbers, "Row N: zone ID type ...".
+void traceReceiverSave(const QByteArray& image);
 
 // The stored zone kind (0..255) of slot 0..15; CodecError when the image lacks it.
 int receiverSlotZoneKind(const QByteArray& image, int slot);

@@ -5,16 +5,37 @@ namespace receiverLayout {
 namespace {
 constexpr FieldEncoding text = FieldEncoding::text;
 constexpr FieldEncoding byte = FieldEncoding::byte;
+
+QString onOffButtonText(quint32 stored) {
+    return fieldChoices::keyed({"frm_rbOnOffButtonPress", "frm_rbOnOffButtonNotTunned", "frm_rbOnOffButtonPushTime"},
+                               stored);
+}
+
+QString greenLedText(quint32 stored) {
+    return fieldChoices::keyed({"frm_rbGreenLedContinously", "frm_rbGreenLedAfter2Sec"}, stored);
+}
+
+QString redLedText(quint32 stored) {
+    return fieldChoices::keyed({"frm_rbRedLedRelayTime", "frm_rbRedLedContinously"}, stored);
+}
+
+// What the user reads of the four parts of an alarm line (%1: the line number).
+constexpr FieldLabel linePartLabels[linePartCount] = {
+    {"txtRelayOfLine", 0, fieldChoices::relay},
+    {"txtAlarmTypeOfLine", 0, fieldChoices::alarmType},
+    {"txtNotificationOfLine", 0, fieldChoices::notification},
+    {"txtAlarmTimeOfLine", 0, nullptr},
+};
 } // namespace
 
 const FieldTable& slotFields() {
     static const FieldTable table = [] {
         FieldTable fields{
-            {"transmitter name", 0, 20, text},
-            {"status byte", 20, 1, byte, true},
-            {"zone", 21, 1, byte},
-            {"wireless ID", 22, 3, FieldEncoding::littleEndian, false, true},
-            {"transmitter type", 25, 1, byte},
+            {"transmitter name", {"lbName"}, 0, 20, text},
+            {"status byte", {}, 20, 1, byte, true},
+            {"zone", {"frm_receiver_zone_label", 0, fieldChoices::zone}, 21, 1, byte},
+            {"wireless ID", {"lbWiID"}, 22, 3, FieldEncoding::littleEndian, false, true},
+            {"transmitter type", {"lbType", 0, fieldChoices::transmitterType}, 25, 1, byte},
         };
         static const char* const names[3][linePartCount] = {
             {"relay 1", "alarm type 1", "notification 1", "alarm time 1"},
@@ -23,7 +44,9 @@ const FieldTable& slotFields() {
         };
         for (int line = 0; line < 3; ++line) {
             for (size_t part = 0; part < linePartCount; ++part) {
-                fields.push_back({names[line][part], static_cast<int>(26 + line * 4 + part), 1, byte});
+                FieldLabel label = linePartLabels[part];
+                label.number = line + 1;
+                fields.push_back({names[line][part], label, static_cast<int>(26 + line * 4 + part), 1, byte});
             }
         }
         return fields;
@@ -33,22 +56,22 @@ const FieldTable& slotFields() {
 
 const FieldTable& settingsFields() {
     static const FieldTable table{
-        {"on/off button mode", 608, 1, byte},
-        {"on/off button push time", 609, 1, byte},
-        {"buzzer volume", 610, 1, byte},
-        {"green LED", 611, 1, byte},
-        {"red LED", 612, 1, byte},
-        {"man-down delay", 613, 1, byte},
-        {"walk-in delay", 614, 1, byte},
-        {"device name", 631, 16, text},
+        {"on/off button mode", {"frm_lbOnOffButton", 0, onOffButtonText}, 608, 1, byte},
+        {"on/off button push time", {"txtPushTime"}, 609, 1, byte},
+        {"buzzer volume", {"frm_lbBuzzerVol"}, 610, 1, byte},
+        {"green LED", {"txtGreenLed", 0, greenLedText}, 611, 1, byte},
+        {"red LED", {"txtRedLed", 0, redLedText}, 612, 1, byte},
+        {"man-down delay", {"frm_lbMenDownDelay"}, 613, 1, byte},
+        {"walk-in delay", {"frm_lbWalkInDelay"}, 614, 1, byte},
+        {"device name", {"frm_receiver"}, 631, 16, text},
     };
     return table;
 }
 
 const ImageLayout& layout() {
     static const ImageLayout regions{
-        {"Transmitter", 0, slotCount, slotSize, slotFields},
-        {nullptr, 0, 1, 0, settingsFields},
+        {"Transmitter", "txtTransmitterField", 0, slotCount, slotSize, slotFields},
+        {nullptr, nullptr, 0, 1, 0, settingsFields},
     };
     return regions;
 }

@@ -220,6 +220,9 @@ void sendCommData(const QString& text) {
 
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
+    if (linkHooks::connectionChanged()) {
+        linkHooks::connectionChanged()();
+    }
     checksumsChecked = true;
     portSearch::start();
     // The screens' commands must not reach a boot loader that is taking firmware.
@@ -247,6 +250,9 @@ void disconnect() {
     mainModule::connectionActive = false;
     if (_port && _port->isOpen()) {
         closeQuietly(*_port);
+    }
+    if (linkHooks::connectionChanged()) {
+        linkHooks::connectionChanged()();
     }
     if (refreshCallback) {
         refreshCallback();

@@ -16,6 +16,8 @@ namespace serialTrace {
 namespace {
 
 std::unique_ptr<QFile> _file;
+// Whether the running trace was started by followSetting(), so the switch may end it.
+bool _startedBySwitch = false;
 
 void append(bool isSent, const QByteArray& bytes) {
     if (!_file || bytes.isEmpty()) {
@@ -33,9 +35,13 @@ void start(const QString& filePath) {
         throw AppError("cannot write the serial trace " + filePath + ": " + file->errorString());
     }
     _file = std::move(file);
+    _startedBySwitch = false;
 }
 
-void stop() { _file.reset(); }
+void stop() {
+    _file.reset();
+    _startedBySwitch = false;
+}
 
 bool active() { return _file != nullptr; }
 
@@ -52,7 +58,9 @@ QString folder() {
 
 void followSetting() {
     if (!settingSwitches::isOn(settingSwitches::serialTrace)) {
-        stop();
+        if (_startedBySwitch) {
+            stop();
+        }
         return;
     }
     if (active() || folder().isEmpty()) {
@@ -60,6 +68,7 @@ void followSetting() {
     }
     try {
         start(datedFiles::freePath(folder(), scheduler().now(), "txt"));
+        _startedBySwitch = true;
         datedFiles::keepNewest(folder(), "txt", keptTraces);
     } catch (const AppError& error) {
         console::printLine(QString("Serial trace error: ") + error.what());

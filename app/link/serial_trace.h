@@ -27,7 +27,8 @@ void received(const QByteArray& bytes);
 inline constexpr int keptTraces = 20;
 QString folder();
 // Follows the switch: starts a trace in folder() when it is on and none runs, stops the
-// running one when it is off. A file that cannot be written is printed, not raised.
+// running one when it is off and this function started it (a trace started with start(),
+// e.g. from the command line, runs on). A file that cannot be written is printed, not raised.
 void followSetting();
 
 // One line of the trace without its line break.

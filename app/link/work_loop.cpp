@@ -37,6 +37,10 @@ std::function<QString(const QByteArray&, const QByteArray&)>& writeReadBack() {
     static std::function<QString(const QByteArray&, const QByteArray&)> hook;
     return hook;
 }
+std::function<void()>& connectionChanged() {
+    static std::function<void()> hook;
+    return hook;
+}
 } // namespace linkHooks
 
 namespace communication {

@@ -62,4 +62,6 @@ std::function<void()>& writeConfirmed();
 // A written image was read back (verifyAfterWrite): gives what the user must be told when the
 // device does not hold what was written, or empty when it does.
 std::function<QString(const QByteArray& written, const QByteArray& readBack)>& writeReadBack();
+// A connection starts or ends: what was known about the previous device no longer holds.
+std::function<void()>& connectionChanged();
 } // namespace linkHooks

@@ -28,6 +28,10 @@ QString holdsNul(const QString& field) {
     return I18Manager::getString("txtHoldsNul").arg(field);
 }
 
+QString notUpToDigits(const QString& field, const QString& typed, int digits) {
+    return I18Manager::getString("txtNotUpToDigits").arg(field, typed, QString::number(digits));
+}
+
 } // namespace inputMessages
 
 qint64 requireInRange(const QString& field, qint64 value, NumberRange range) {

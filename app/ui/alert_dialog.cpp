@@ -1,5 +1,6 @@
 #include "ui/alert_dialog.h"
 
+#include "i18n/i18n_manager.h"
 #include "ui/overlay_dialog.h"
 
 #include <QDialogButtonBox>
@@ -20,6 +21,17 @@ QLabel* dialogTitle(const QString& text) {
     font.setBold(true);
     title->setFont(font);
     return title;
+}
+
+QDialogButtonBox* okCancelButtons() {
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(I18Manager::getString(QStringLiteral("frm_ok")), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    ok->setDefault(true);
+    QPushButton* cancel =
+        buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    return buttons;
 }
 
 QDialog* showAlertDialog(QWidget* context, const QString& title, const QString& message) {

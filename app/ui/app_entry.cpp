@@ -31,9 +31,7 @@ QMainWindow* startApp() {
         const QString language = settingsFile::loadFromSettings("currentLanguage");
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
-        if (!serialTrace::active()) {
-            serialTrace::followSetting();
-        }
+        serialTrace::followSetting();
         registerTransmittersPage();
         registerReceiverSettingsPage();
         registerRepeaterSettingsPage();

@@ -5,6 +5,7 @@
 #include "device/device_image.h"
 #include "i18n/i18n_manager.h"
 #include "ui/alert_dialog.h"
+#include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
 
 #include <QDialogButtonBox>
@@ -18,10 +19,6 @@ namespace {
 constexpr int listWidth = 520;  // pixels
 constexpr int listHeight = 220; // pixels
 
-QString text(const char* key, const char* fallback) {
-    return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 QStringList changeTexts(const std::vector<FieldChange>& changes) {
     QStringList texts;
     for (const FieldChange& change : changes) {
@@ -30,16 +27,15 @@ QStringList changeTexts(const std::vector<FieldChange>& changes) {
     return texts;
 }
 
-// The pending changes; a value that cannot be stored is named as a change of its own.
-QStringList pendingChangeTexts() {
+} // namespace
+
+QStringList unsavedChangeTexts() {
     try {
-        return changeTexts(deviceImage::pendingChanges());
+        return changeTexts(deviceImage::unsavedChanges());
     } catch (const AppError& error) {
         return {QString::fromUtf8(error.what())};
     }
 }
-
-} // namespace
 
 QDialog* showChangeListDialog(QWidget* context, const QString& title, const QString& message,
                               const QStringList& changes, const QString& confirmCaption,
@@ -97,19 +93,23 @@ void confirmChangesThenWrite(QWidget* context, std::function<void()> write) {
         return;
     }
     const QString message = changes.isEmpty()
-                                ? text("txtNoChanges", "The device already holds these values.")
-                                : text("txtChangesToWrite", "These changes will be written to the device:");
-    showChangeListDialog(context, text("frm_showchanges_title", "Show changes"), message, changes,
-                         text("btnWrite", "Write"), std::move(write));
+                                ? languageText("txtNoChanges")
+                                : languageText("txtChangesToWrite");
+    showChangeListDialog(context, languageText("frm_showchanges_title"), message, changes,
+                         languageText("btnWrite"), std::move(write));
+}
+
+void askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard) {
+    showChangeListDialog(context, languageText("frm_unsaved_title"),
+                         languageText("txtUnsavedChanges"),
+                         changes, languageText("btnDiscard"), std::move(discard));
 }
 
 void confirmDiscardingChanges(QWidget* context, std::function<void()> discard) {
-    if (!deviceImage::screensDiffer()) {
+    const QStringList changes = unsavedChangeTexts();
+    if (changes.isEmpty()) {
         discard();
         return;
     }
-    showChangeListDialog(context, text("frm_unsaved_title", "Unsaved changes"),
-                         text("txtUnsavedChanges", "These changes have not been written to the device and "
-                                                   "will be lost:"),
-                         pendingChangeTexts(), text("btnDiscard", "Discard"), std::move(discard));
+    askBeforeDiscarding(context, changes, std::move(discard));
 }

@@ -20,6 +20,13 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
 // then names it.
 void confirmChangesThenWrite(QWidget* context, std::function<void()> write);
 
+// The unsaved work, one text a change; a value that cannot be stored is named as a change of
+// its own. Empty when the screens hold what the device holds (or before a read).
+QStringList unsavedChangeTexts();
+
+// Asks whether the listed changes may be lost; runs discard when the user confirms.
+void askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard);
+
 // The guard of unsaved work: when the screens hold changes the device does not have, asks
 // before discarding them (Exit, Break, opening a file); otherwise runs discard at once.
 void confirmDiscardingChanges(QWidget* context, std::function<void()> discard);

@@ -1,6 +1,5 @@
 #include "ui/editor_fields.h"
 
-#include "i18n/i18n_manager.h"
 #include "model/tab_row.h"
 #include "ui/page_header.h"
 #include "ui/text_binding.h"
@@ -46,10 +45,6 @@ void fillBox(QComboBox* box, const QStringList& entries, const QString& selected
 }
 
 } // namespace
-
-QString languageText(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
 
 QComboBox* choiceBox(ChoiceList& list, const QString& selected,
                      const std::function<void(const QString&)>& onChosen) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/language_text.h"
+
 #include <QString>
 #include <functional>
 
@@ -11,9 +13,6 @@ class QLineEdit;
 class QValidator;
 class QWidget;
 class TextController;
-
-// The current language's text of a key.
-QString languageText(const char* key);
 
 // A choice box over a row's choice list with `selected` chosen (no selection when it is not
 // an entry). It follows refills of the list; onChosen gets the text the user picked.

@@ -5,23 +5,19 @@
 #include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
-#include "i18n/i18n_manager.h"
 #include "ui/app_alert.h"
 #include "device/image_kinds.h"
 #include "device/programming.h"
 #include "link/communication.h"
 #include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
+#include "ui/language_text.h"
 #include "ui/save_dialog.h"
 #include "ui/widget_user_dialogs.h"
 
 namespace {
 
 const QString fileExtension = QStringLiteral("bin");
-
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
 
 } // namespace
 
@@ -30,10 +26,10 @@ void saveProgrammingFile() {
         return;
     }
     if (!deviceReadyForSave()) {
-        showAppAlert(text("txtNoDeviceToSave"));
+        showAppAlert(languageText("txtNoDeviceToSave"));
         return;
     }
-    const QString chosen = platform::fileChooser().chooseFileToSave(text("frm_oppc"), suggestedFilePath(mainModule::serialNumberController.text(), fileExtension),
+    const QString chosen = platform::fileChooser().chooseFileToSave(languageText("frm_oppc"), suggestedFilePath(mainModule::serialNumberController.text(), fileExtension),
                                                                     {fileExtension.toUpper()});
     if (chosen.isEmpty()) {
         return;
@@ -46,7 +42,7 @@ void saveProgrammingFile() {
         writeFileAtomically(path, communication::programData);
         console::printLine("Programming data saved to " + path);
     } catch (const FileError& error) {
-        showAppAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(languageText("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
 }
 
@@ -54,7 +50,7 @@ void openProgrammingFile() {
     if (imageKindFor(communication::currentDeviceType) == nullptr) {
         return;
     }
-    const QString path = platform::fileChooser().chooseFileToOpen(text("frm_open1"), {fileExtension});
+    const QString path = platform::fileChooser().chooseFileToOpen(languageText("frm_open1"), {fileExtension});
     if (path.isEmpty()) {
         return;
     }
@@ -62,11 +58,11 @@ void openProgrammingFile() {
     try {
         bytes = readWholeFile(path);
     } catch (const FileError& error) {
-        showAppAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(languageText("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
         return;
     }
     if (bytes.size() != communication::programDataSize) {
-        showAppAlert(text("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
+        showAppAlert(languageText("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
         return;
     }
     confirmDiscardingChanges(mainWindow::globalContext(), [bytes, path] {

@@ -8,6 +8,7 @@
 #include "model/transmitter_csv.h"
 #include "ui/about_dialog.h"
 #include "ui/change_list_dialog.h"
+#include "ui/language_text.h"
 #include "ui/restore_backup_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/settings_dialog.h"
@@ -20,10 +21,6 @@
 #include <QStyle>
 
 namespace {
-
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
 
 void callHook(const std::function<void()>& hook) {
     if (communication::currentDeviceType != DeviceType::NONE && hook) {
@@ -103,17 +100,17 @@ QAction* MainMenu::languageAction(const QString& caption) const {
 }
 
 void MainMenu::refresh() {
-    _file->setTitle(text("frm_state1"));
-    _open->setText(text("frm_open1"));
-    _save->setText(text("frm_oppc"));
-    _restore->setText(text("frm_restorebackup"));
-    _exportCsv->setText(text("frm_exportcsv"));
-    _importCsv->setText(text("frm_importcsv"));
-    _exit->setText(text("frm_exit"));
-    _settings->setTitle(text("frm_settings1"));
-    _options->setText(text("frm_settings2"));
-    _info->setTitle(text("frm_info1"));
-    _about->setText(text("frm_info2"));
+    _file->setTitle(languageText("frm_state1"));
+    _open->setText(languageText("frm_open1"));
+    _save->setText(languageText("frm_oppc"));
+    _restore->setText(languageText("frm_restorebackup"));
+    _exportCsv->setText(languageText("frm_exportcsv"));
+    _importCsv->setText(languageText("frm_importcsv"));
+    _exit->setText(languageText("frm_exit"));
+    _settings->setTitle(languageText("frm_settings1"));
+    _options->setText(languageText("frm_settings2"));
+    _info->setTitle(languageText("frm_info1"));
+    _about->setText(languageText("frm_info2"));
 
     const bool identified = communication::currentDeviceType != DeviceType::NONE;
     _open->setEnabled(identified);

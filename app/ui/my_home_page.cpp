@@ -9,10 +9,13 @@
 #include "ui/change_list_dialog.h"
 #include "ui/connection_hooks.h"
 #include "ui/header_bar.h"
+#include "ui/language_text.h"
 #include "ui/main_menu.h"
 #include "ui/progress_dialog.h"
 #include "ui/widget_user_dialogs.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -29,14 +32,10 @@ constexpr int smallestHeight = 420;
 
 bool refreshTimerStarted = false;
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
-
 // The program's name, then the connected device's name (its kind when it has none) and serial
 // number while a device is connected.
 QString windowTitleText() {
-    const QString program = text("AppName");
+    const QString program = languageText("AppName");
     const QString serial = mainModule::serialNumberController.text().trimmed();
     if (!mainModule::connectionActive || communication::currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
         return program;
@@ -108,8 +107,8 @@ void MyHomePage::build() {
 
     initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
-    _header->setCaptions(text("frm_connect"), text("frm_break"));
-    _header->showConnectionActive(mainModule::connectionActive, text("txtNoDeviceConnected"));
+    _header->setCaptions(languageText("frm_connect"), languageText("frm_break"));
+    _header->showConnectionActive(mainModule::connectionActive, languageText("txtNoDeviceConnected"));
     setWindowTitle(windowTitleText());
 
     std::vector<PageKind> kinds;
@@ -179,6 +178,16 @@ void MyHomePage::connectPressed() {
         }
     }
     setStateCallBack();
+}
+
+void MyHomePage::closeEvent(QCloseEvent* event) {
+    const QStringList changes = unsavedChangeTexts();
+    if (changes.isEmpty()) {
+        event->accept();
+        return;
+    }
+    event->ignore(); // the answer decides
+    askBeforeDiscarding(this, changes, [] { QCoreApplication::exit(0); });
 }
 
 void MyHomePage::breakPressed() {

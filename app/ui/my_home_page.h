@@ -39,6 +39,10 @@ public:
     // The page of that kind in the current tab set, or nullptr.
     TabPage* page(PageKind kind) const;
 
+protected:
+    // The window's close button: asks before unsaved work is lost, like Exit.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void rebuildPages(const std::vector<TabEntry>& tabs);
     void connectPressed();

@@ -4,8 +4,8 @@
 #include "core/main_state.h"
 #include "link/communication.h"
 #include "core/platform_services.h"
-#include "i18n/i18n_manager.h"
 #include "ui/app_alert.h"
+#include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
@@ -26,10 +26,6 @@ namespace {
 
 const QString pdfExtension = QStringLiteral("pdf");
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
-
 struct PaperFormat {
     const char* name; // shown as it is in every language
     QPageSize::PageSizeId size;
@@ -42,7 +38,7 @@ const PaperFormat paperFormats[] = {
 };
 
 void showFailure(const char* key, const AppError& error) {
-    showAppAlert(text(key) + "\n" + QString::fromUtf8(error.what()));
+    showAppAlert(languageText(key) + "\n" + QString::fromUtf8(error.what()));
 }
 
 // An action whose text (and tool tip) is the language key's; its icon the desktop theme's, else
@@ -119,7 +115,7 @@ void PrintTab::refresh() {
     for (QAction* action : _tools->actions()) {
         const QByteArray key = action->property("textKey").toByteArray();
         if (!key.isEmpty()) {
-            action->setText(text(key.constData()));
+            action->setText(languageText(key.constData()));
             action->setToolTip(action->text());
         }
     }
@@ -145,6 +141,7 @@ void PrintTab::updateDocument() {
         _document = transmitterReport(QDate::currentDate());
         _lastError.clear();
     } catch (const AppError& error) {
+        _document = ReportDocument{}; // no stale report on screen, on paper or in a file
         const QString message = QString::fromUtf8(error.what());
         if (message != _lastError) {
             _lastError = message;
@@ -183,14 +180,18 @@ void PrintTab::paintPages(QPrinter* printer) {
 }
 
 void PrintTab::saveAsPdf() {
+    if (!_lastError.isEmpty()) {
+        showFailure("txtReportFailed", AppError(_lastError));
+        return;
+    }
     const QString chosen = platform::fileChooser().chooseFileToSave(
-        text("btnSavePdf"), suggestedFilePath(mainModule::serialNumberController.text(), pdfExtension),
+        languageText("btnSavePdf"), suggestedFilePath(mainModule::serialNumberController.text(), pdfExtension),
         {pdfExtension.toUpper()});
     if (chosen.isEmpty()) {
         return;
     }
     try {
-        writeFileAtomically(withExtension(chosen, pdfExtension), _generatePdf());
+        writeFileAtomically(withExtension(chosen, pdfExtension), reportPdf(_document));
     } catch (const FileError& error) {
         showFailure("txtFileNotWritten", error);
     } catch (const AppError& error) {

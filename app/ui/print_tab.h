@@ -26,7 +26,8 @@ public:
     QPrintPreviewWidget* preview() const { return _preview; }
     // The report the preview shows now.
     const ReportDocument& document() const { return _document; }
-    // Asks for a file name and writes the report's PDF bytes there (the bytes _generatePdf gives).
+    // Asks for a file name and writes the PDF of the report on screen there; when the report
+    // could not be made, says why and writes nothing.
     void saveAsPdf();
     void print();
 

@@ -7,6 +7,7 @@
 #include "link/communication.h"
 #include "ui/alert_dialog.h"
 #include "ui/change_list_dialog.h"
+#include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
 
 #include <QDialogButtonBox>
@@ -20,13 +21,9 @@ namespace {
 constexpr int listWidth = 360;  // pixels
 constexpr int listHeight = 260; // pixels
 
-QString text(const char* key, const char* fallback) {
-    return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
-}
-
 void restore(QWidget* context, const QString& path) {
     try {
-        openProgrammingImage(backups::load(path));
+        openProgrammingImage(backups::load(path), ImageLogbook::ignore);
     } catch (const AppError& error) {
         showAlertDialog(context, I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
     }
@@ -36,9 +33,9 @@ void restore(QWidget* context, const QString& path) {
 
 QDialog* showRestoreBackupDialog(QWidget* context) {
     const QList<backups::Backup> found = backups::list(communication::serialNumber);
-    const QString title = text("frm_restorebackup", "Restore backup...");
+    const QString title = languageText("frm_restorebackup");
     if (found.isEmpty()) {
-        return showAlertDialog(context, title, text("txtNoBackups", "No backups of this device have been kept yet."));
+        return showAlertDialog(context, title, languageText("txtNoBackups"));
     }
 
     auto* dialog = new OverlayDialog(context, true);

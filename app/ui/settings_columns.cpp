@@ -21,7 +21,9 @@ QWidget* column(std::initializer_list<QWidget*> parts) {
     return widget;
 }
 
-QString pageStyle() {
+} // namespace
+
+QString settingsPageStyle() {
     return QStringLiteral(
         "QLineEdit { background: white; border: 1px solid #9aa8b4; border-radius: 3px; padding: 2px 4px; }"
         "QLineEdit:focus { border-color: #2196f3; }"
@@ -34,13 +36,11 @@ QString pageStyle() {
         "QPushButton#frm_store:focus, QPushButton#btnSave:focus { outline: none; border: 2px solid #f0a030; }");
 }
 
-} // namespace
-
 SettingsColumns::SettingsColumns(const char* objectName, std::initializer_list<QWidget*> left,
                                  std::initializer_list<QWidget*> right, QWidget* parent)
     : QWidget(parent), _columns(new QBoxLayout(QBoxLayout::LeftToRight)) {
     setObjectName(QString::fromLatin1(objectName));
-    setStyleSheet(pageStyle());
+    setStyleSheet(settingsPageStyle());
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
     _columns->setSpacing(columnSpacing);

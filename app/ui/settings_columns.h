@@ -5,6 +5,9 @@
 
 class QBoxLayout;
 
+// The style sheet of the settings pages: their fields and save buttons.
+QString settingsPageStyle();
+
 // The content of a device settings page (for placeScrollingContent): two columns of boxes, side
 // by side on pages at least twoColumnWidth wide and one below the other on narrower ones. The
 // page passes its width on with fitWidth from its resize event (a scroll bar coming or going

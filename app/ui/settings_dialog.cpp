@@ -7,6 +7,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/serial_trace.h"
 #include "ui/alert_dialog.h"
+#include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
 #include "ui/text_binding.h"
 
@@ -22,10 +23,6 @@
 namespace {
 
 constexpr int fieldWidth = 420; // pixels
-
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
 
 // A rounded frame holding a small caption over a borderless field.
 QFrame* labelledField(QLineEdit* field, const QString& caption) {
@@ -44,7 +41,7 @@ QFrame* labelledField(QLineEdit* field, const QString& caption) {
 }
 
 QCheckBox* switchBox(const SettingSwitch& entry) {
-    auto* box = new QCheckBox(text(entry.captionKey));
+    auto* box = new QCheckBox(languageText(entry.captionKey));
     box->setObjectName(QString::fromLatin1(entry.settingKey));
     box->setChecked(settingSwitches::isOn(entry));
     return box;
@@ -55,14 +52,14 @@ QCheckBox* switchBox(const SettingSwitch& entry) {
 QDialog* showSettingsDialog(QWidget* context) {
     auto* dialog = new OverlayDialog(context, true);
     dialog->setObjectName(QStringLiteral("settingsDialog"));
-    dialog->setWindowTitle(text("frm_settings1"));
+    dialog->setWindowTitle(languageText("frm_settings1"));
 
     auto* folder = new QLineEdit;
     folder->setObjectName(QStringLiteral("folderField"));
     folder->setMinimumWidth(fieldWidth);
     bindLineEdit(folder, mainModule::settingsBrowseController);
 
-    auto* browse = new QPushButton(text("frm_browse"));
+    auto* browse = new QPushButton(languageText("frm_browse"));
     browse->setObjectName(QStringLiteral("browseButton"));
     QObject::connect(browse, &QPushButton::clicked, dialog, [dialog] {
         const QString picked =
@@ -76,7 +73,7 @@ QDialog* showSettingsDialog(QWidget* context) {
 
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(10);
-    fieldRow->addWidget(labelledField(folder, text("frm_datastorage")), 1);
+    fieldRow->addWidget(labelledField(folder, languageText("frm_datastorage")), 1);
     fieldRow->addWidget(browse);
 
     auto* switches = new QVBoxLayout;
@@ -87,18 +84,13 @@ QDialog* showSettingsDialog(QWidget* context) {
         switches->addWidget(boxes.last());
     }
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(text("frm_ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(text("frm_cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QDialogButtonBox* buttons = okCancelButtons();
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes] {
         try {
             settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
                                          mainModule::settingsBrowseController.text());
         } catch (const settingsFile::SettingsValueError&) {
-            showAlertDialog(dialog, text("AppName"), text("txtSettingLineBreak").arg(text("frm_datastorage")));
+            showAlertDialog(dialog, languageText("AppName"), languageText("txtSettingLineBreak").arg(languageText("frm_datastorage")));
             return;
         }
         for (qsizetype i = 0; i < boxes.size(); ++i) {
@@ -112,7 +104,7 @@ QDialog* showSettingsDialog(QWidget* context) {
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(16);
-    layout->addWidget(dialogTitle(text("frm_settings1")));
+    layout->addWidget(dialogTitle(languageText("frm_settings1")));
     layout->addLayout(fieldRow);
     layout->addLayout(switches);
     layout->addWidget(buttons);

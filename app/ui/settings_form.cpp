@@ -21,7 +21,6 @@ constexpr const char* textKeyProperty = "textKey";
 constexpr const char* textSuffixProperty = "textSuffix";
 constexpr int boxMargin = 14;
 constexpr int boxSpacing = 6;
-constexpr int nameFieldWidth = 130;
 constexpr int deviceNameBytes = 16; // the device keeps 16 bytes of UTF-8
 
 void showKeyedText(QWidget* widget) {
@@ -194,20 +193,21 @@ QRadioButton* RadioGroup::button(int value) const {
     return qobject_cast<QRadioButton*>(_group->button(value));
 }
 
-QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save) {
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save,
+                   int fieldWidth) {
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("nameBlock"));
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(explanation(nameKey));
     QLineEdit* field = deviceNameField(name, "devNameField", nameKey, deviceNameBytes);
-    field->setFixedWidth(nameFieldWidth);
+    field->setFixedWidth(fieldWidth);
     lines->addWidget(field, 0, Qt::AlignLeft);
     lines->addWidget(emptyLine());
     auto* saveButton = new QPushButton;
     saveButton->setObjectName(QString::fromLatin1(saveKey));
     saveButton->setAutoDefault(false);
-    saveButton->setMinimumWidth(nameFieldWidth);
+    saveButton->setMinimumWidth(fieldWidth);
     setTextKey(saveButton, saveKey);
     QObject::connect(saveButton, &QPushButton::clicked, saveButton, save);
     lines->addWidget(saveButton, 0, Qt::AlignLeft);

@@ -3,7 +3,10 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "model/pager_settings.h"
+#include "ui/alert_dialog.h"
+#include "ui/language_text.h"
 #include "ui/save_dialog.h"
+#include "ui/settings_columns.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
 
@@ -28,7 +31,6 @@ constexpr int pageMargin = 20;
 constexpr int sectionSpacing = 20;
 constexpr int sectionMaximumWidth = 900;
 constexpr int fieldWidth = 160;
-constexpr int deviceNameBytes = 16;
 constexpr const char* timeFormat = "HH:mm";
 
 // A caption over its control.
@@ -58,17 +60,12 @@ RadioGroup* named(RadioGroup* group, const char* objectName) {
     return group;
 }
 
+// The time boxes on top of the settings pages' style.
 QString pageStyle() {
-    return QStringLiteral(
-        "QLineEdit { background: white; border: 1px solid #9aa8b4; border-radius: 3px; padding: 2px 4px; }"
-        "QLineEdit:focus { border-color: #2196f3; }"
-        "QPushButton[timeBox=\"true\"] { background: white; border: 1px solid #9aa8b4; border-radius: 3px;"
-        "  padding: 4px 14px; font-size: 15px; }"
-        "QPushButton[timeBox=\"true\"]:hover { border-color: #2196f3; }"
-        "QPushButton#btnSave { background: #1f5f8b; color: white; border: none; border-radius: 3px;"
-        "  padding: 5px 16px; font-weight: 600; }"
-        "QPushButton#btnSave:hover { background: #2a78ad; }"
-        "QPushButton#btnSave:pressed { background: #174766; }");
+    return settingsPageStyle() +
+           QStringLiteral("QPushButton[timeBox=\"true\"] { background: white; border: 1px solid #9aa8b4; border-radius: 3px;"
+                          "  padding: 4px 14px; font-size: 15px; }"
+                          "QPushButton[timeBox=\"true\"]:hover { border-color: #2196f3; }");
 }
 
 } // namespace
@@ -106,8 +103,8 @@ QWidget* SettingsPagerTab::dayNightMode() {
         named(onOffGroup(_vibrationNight, VibrationNight::on, VibrationNight::off, stored), "vibrationNightGroup");
     _groups.insert(_groups.end(), {dayNight, vibrationByDay, vibrationByNight});
     _dayNightCells = {
-        captioned("frm_day", timeBox("dayTimeBox", initialTimeDay)),
-        captioned("frm_night", timeBox("nightTimeBox", initialTimeNight)),
+        captioned("frm_day", timeBox("dayTimeBox", "frm_day", initialTimeDay)),
+        captioned("frm_night", timeBox("nightTimeBox", "frm_night", initialTimeNight)),
         captioned("frm_daynight_profile", dayNight),
         captioned("frm_lbBuzzerVol", volumeSlider("volumeDaySlider", buzzerVolumeDay)),
         captioned("frm_lbBuzzerVol", volumeSlider("volumeNightSlider", buzzerVolumeNight)),
@@ -164,30 +161,20 @@ QWidget* SettingsPagerTab::securityMode() {
 
 QWidget* SettingsPagerTab::nameSection() {
     QFrame* box = settingsBox("pagerNameBox");
-    QLineEdit* name = deviceNameField(devNameController(), "devNameField", "frm_pagername", deviceNameBytes);
-    name->setFixedWidth(fieldWidth);
-    connect(name, &QLineEdit::textEdited, this,
+    QWidget* block = nameBlock("frm_pagername", devNameController(), "btnSave", [this] { save(); }, fieldWidth);
+    connect(block->findChild<QLineEdit*>(QStringLiteral("devNameField")), &QLineEdit::textEdited, this,
             [](const QString& text) { console::printLine(QStringLiteral("Changed: ") + text); });
-    box->layout()->addWidget(captioned("frm_pagername", name));
-    auto* saveButton = new QPushButton;
-    saveButton->setObjectName(QStringLiteral("btnSave"));
-    saveButton->setAutoDefault(false);
-    saveButton->setMinimumWidth(fieldWidth);
-    setTextKey(saveButton, "btnSave");
-    connect(saveButton, &QPushButton::clicked, this, &SettingsPagerTab::save);
-    box->layout()->addWidget(emptyLine());
-    box->layout()->addWidget(saveButton);
-    static_cast<QVBoxLayout*>(box->layout())->setAlignment(saveButton, Qt::AlignLeft);
+    box->layout()->addWidget(block);
     return box;
 }
 
-QPushButton* SettingsPagerTab::timeBox(const char* objectName, QTime& (*time)()) {
+QPushButton* SettingsPagerTab::timeBox(const char* objectName, const char* captionKey, QTime& (*time)()) {
     auto* button = new QPushButton;
     button->setObjectName(QString::fromLatin1(objectName));
     button->setProperty("timeBox", true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, time] { pickTime(time); });
+    connect(button, &QPushButton::clicked, this, [this, captionKey, time] { pickTime(captionKey, time); });
     _timeBoxes.emplace_back(button, time);
     return button;
 }
@@ -271,16 +258,19 @@ void SettingsPagerTab::valueStored() {
     requestRedraw();
 }
 
-void SettingsPagerTab::pickTime(QTime& (*time)()) {
+void SettingsPagerTab::pickTime(const char* captionKey, QTime& (*time)()) {
     auto* dialog = new QDialog(window());
     dialog->setObjectName(QStringLiteral("timePickerDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString caption = languageText(captionKey);
+    dialog->setWindowTitle(caption);
     auto* lines = new QVBoxLayout(dialog);
+    lines->addWidget(dialogTitle(caption));
     auto* editor = new QTimeEdit(time());
     editor->setObjectName(QStringLiteral("timeEdit"));
     editor->setDisplayFormat(QString::fromLatin1(timeFormat));
     lines->addWidget(editor);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QDialogButtonBox* buttons = okCancelButtons();
     lines->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -33,12 +33,13 @@ private:
     QWidget* dayNightMode();
     QWidget* securityMode();
     QWidget* nameSection();
-    QPushButton* timeBox(const char* objectName, QTime& (*time)());
+    QPushButton* timeBox(const char* objectName, const char* captionKey, QTime& (*time)());
     QWidget* volumeSlider(const char* objectName, double& volume);
     void placeDayNightCells();
     // A value was stored: show it at once and let the window redraw.
     void valueStored();
-    void pickTime(QTime& (*time)());
+    // The time editor in a small dialog captioned with the key's text; OK stores the time.
+    void pickTime(const char* captionKey, QTime& (*time)());
     void save();
 
     QGridLayout* _dayNightGrid = nullptr;

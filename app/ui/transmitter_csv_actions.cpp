@@ -5,17 +5,13 @@
 #include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
-#include "i18n/i18n_manager.h"
 #include "model/transmitter_csv.h"
 #include "ui/app_alert.h"
+#include "ui/language_text.h"
 
 namespace {
 
 const QString csvExtension = QStringLiteral("csv");
-
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
 
 } // namespace
 
@@ -27,13 +23,13 @@ void exportTransmittersCsv() {
     try {
         csv = exportTransmitterCsv();
     } catch (const AppError& error) {
-        showAppAlert(text("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(languageText("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
         return;
     }
     const QString suggested =
         suggestedFilePath(mainModule::serialNumberController.text() + "-transmitters", csvExtension);
     const QString chosen =
-        platform::fileChooser().chooseFileToSave(text("frm_exportcsv"), suggested, {csvExtension.toUpper()});
+        platform::fileChooser().chooseFileToSave(languageText("frm_exportcsv"), suggested, {csvExtension.toUpper()});
     if (chosen.isEmpty()) {
         return;
     }
@@ -42,7 +38,7 @@ void exportTransmittersCsv() {
         writeFileAtomically(path, csv);
         console::printLine("Transmitters exported to " + path);
     } catch (const FileError& error) {
-        showAppAlert(text("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(languageText("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
 }
 
@@ -50,7 +46,7 @@ void importTransmittersCsv() {
     if (!hasTransmitterCsv()) {
         return;
     }
-    const QString path = platform::fileChooser().chooseFileToOpen(text("frm_importcsv"), {csvExtension});
+    const QString path = platform::fileChooser().chooseFileToOpen(languageText("frm_importcsv"), {csvExtension});
     if (path.isEmpty()) {
         return;
     }
@@ -58,10 +54,10 @@ void importTransmittersCsv() {
         const int imported = importTransmitterCsv(readWholeFile(path));
         console::printLine("Transmitters imported from " + path);
         windowRefresh::request();
-        showAppAlert(text("txtCsvImported").arg(imported));
+        showAppAlert(languageText("txtCsvImported").arg(imported));
     } catch (const FileError& error) {
-        showAppAlert(text("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+        showAppAlert(languageText("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
     } catch (const AppError& error) {
-        showAppAlert(QString::fromUtf8(error.what()) + "\n\n" + text("txtCsvNotImported"));
+        showAppAlert(QString::fromUtf8(error.what()) + "\n\n" + languageText("txtCsvNotImported"));
     }
 }

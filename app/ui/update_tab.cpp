@@ -3,6 +3,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
+#include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/tab_table.h"
 
@@ -38,9 +39,9 @@ QLabel* textLine(const char* objectName) {
 QString chosenFileText() {
     const std::optional<firmware::ChosenFile>& chosen = firmware::chosenFile;
     if (!chosen) {
-        return I18Manager::getStringOr("txtFirmwareNoFile", "No file chosen");
+        return languageText("txtFirmwareNoFile");
     }
-    const QString size = I18Manager::getStringOr("txtFirmwareFileSize", "%1 bytes")
+    const QString size = languageText("txtFirmwareFileSize")
                              .arg(QLocale().toString(chosen->size));
     return chosen->name + QStringLiteral("  (") + size + ')';
 }

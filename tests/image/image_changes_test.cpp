@@ -1,8 +1,10 @@
+#include "i18n/i18n_manager.h"
 #include "image/image_changes.h"
 #include "image/pager_layout.h"
 #include "image/receiver_layout.h"
 #include "image/repeater_layout.h"
 #include "sim/default_images.h"
+#include "model/choice_maps.h"
 #include "receiver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,5 +111,61 @@ TEST(ImageChanges, AnImageThatLacksAFieldIsRefusedNamingIt) {
         FAIL() << "no error";
     } catch (const CodecError& error) {
         EXPECT_TRUE(QString(error.what()).contains("device name")) << error.what();
+    }
+}
+
+TEST(ImageChanges, PlacesAndChoicesReadAsTheScreensShowThemInTheUsersLanguage) {
+    I18Manager().readFileContent("DEUTSCH");
+    initializeData();
+    QByteArray before = fixture::receiverImage();
+    QByteArray after = before;
+    after[2 * fixture::slotSize + 21] = 1;   // zone of slot 3: standard -> man down
+    after[15 * fixture::slotSize + 30] = 3;  // relay of line 2 of slot 16: unused -> buzzer
+    after[611] = 1;                          // green LED
+    after[608] = 7;                          // on/off button: a number the screens have no choice for
+    after[613] = 40;                         // man-down delay: a plain number
+    const QStringList expected{
+        "Sender 3, Zone Standard -> Man-Down",
+        "Sender 16, Relais / Summer der Zeile 2 0 -> Summer",
+        QString("Ein/Aus-Taste: %1 -> 7").arg(fixture::text("frm_rbOnOffButtonPushTime")),
+        "Grüne LED: Leuchtet dauerhaft -> Erlischt nach 2 Sekunden",
+        "Man-Down-Verzögerung: 30 -> 40",
+    };
+    EXPECT_EQ(changeTexts(before, after), expected);
+
+    using namespace pagerLayout;
+    const QByteArray pagerBefore = sim::defaultsForCode(7).image;
+    QByteArray pagerAfter = pagerBefore;
+    pagerAfter[3169] = static_cast<char>(pagerBefore.at(3169) == 0 ? 1 : 0); // vibration by day
+    pagerAfter[3172] = static_cast<char>(pagerBefore.at(3172) == 0 ? 1 : 0); // may change the vibration
+    pagerAfter.replace(menuStart + 5 * menuLineSize, 4, "Beep");
+    QStringList places;
+    QStringList values;
+    for (const FieldChange& change : imageChanges(layout(), pagerBefore, pagerAfter)) {
+        places << change.place;
+        values << change.before + " -> " + change.after;
+    }
+    EXPECT_EQ(places, (QStringList{"Vibration am Tag", "Benutzer darf die Vibration ändern", "Menüzeile 6, Text"}));
+    EXPECT_TRUE(values[0] == "Ein -> Aus" || values[0] == "Aus -> Ein") << values[0].toStdString();
+    EXPECT_TRUE(values[1] == "Ja -> Nein" || values[1] == "Nein -> Ja") << values[1].toStdString();
+}
+
+TEST(ImageChanges, EveryFieldTheUserCanSeeHasANameInTheLanguageFiles) {
+    fixture::loadEnglish();
+    for (const ImageLayout* layout : {&receiverLayout::layout(), &pagerLayout::layout(), &repeaterLayout::layout()}) {
+        for (const LayoutRegion& region : *layout) {
+            if (region.recordName != nullptr) {
+                ASSERT_NE(region.recordKey, nullptr) << region.recordName;
+                EXPECT_TRUE(I18Manager::getString(region.recordKey).contains("%2")) << region.recordKey;
+            }
+            for (const ImageField& field : region.fields()) {
+                if (field.keptOnEncode) {
+                    continue;
+                }
+                ASSERT_NE(field.label.key, nullptr) << field.name;
+                EXPECT_FALSE(I18Manager::getString(field.label.key).isEmpty()) << field.label.key;
+                EXPECT_EQ(I18Manager::getString(field.label.key).contains("%1"), field.label.number > 0) << field.name;
+            }
+        }
     }
 }

@@ -62,9 +62,9 @@ TEST(ImageFields, NumbersInBothByteOrdersKeepTheBitsThatFit) {
 
 TEST(ImageFields, TablesReadAndWriteTheirFieldsAndNameAFieldThatDoesNotFit) {
     const FieldTable table{
-        {"label", 0, 4, FieldEncoding::text},
-        {"kept", 4, 1, FieldEncoding::byte, true},
-        {"count", 5, 2, FieldEncoding::bigEndian},
+        {"label", {}, 0, 4, FieldEncoding::text},
+        {"kept", {}, 4, 1, FieldEncoding::byte, true},
+        {"count", {}, 5, 2, FieldEncoding::bigEndian},
     };
     QByteArray image = QByteArray("ab  \x09\x01\x02", 7);
     FieldValues values = readFields(image, 0, table);

@@ -1,6 +1,8 @@
 #include "core/main_state.h"
+#include "i18n/i18n_manager.h"
 #include "image/image_fields.h"
 #include "image/pager_codec.h"
+#include "model/choice_maps.h"
 #include "model/input_error.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
@@ -233,4 +235,38 @@ TEST(PagerCodec, AFullImageDecodesQuickly) {
                 "log file included\n",
                 perDecodeMs);
     EXPECT_LT(perDecodeMs, 50.0) << "far above the few milliseconds a decoding takes";
+}
+
+TEST(PagerCodec, ARefusedValueIsNamedInTheUsersLanguage) {
+    I18Manager().readFileContent("DEUTSCH");
+    initializeData();
+    struct Case {
+        const char* label;
+        void (*spoil)();
+        QString message;
+    };
+    const Case cases[] = {
+        {"day volume", [] { buzzerVolumeDay = 7; },
+         "Summerlautstärke am Tag: 7 liegt außerhalb des Bereichs 0 bis 5. Es wurde nichts gespeichert."},
+        {"night volume", [] { buzzerVolumeNight = -1; },
+         "Summerlautstärke in der Nacht: -1 liegt außerhalb des Bereichs 0 bis 5. Es wurde nichts gespeichert."},
+        {"fractional volume", [] { buzzerVolumeNight = 2.5; }, "Summerlautstärke in der Nacht: „2.5“ ist keine ganze Zahl."},
+        {"PIN", [] { setPINCode("12a4"); },
+         "PIN-Code: „12a4“ besteht nicht aus höchstens 4 Ziffern. Es wurde nichts gespeichert."},
+        {"name with NUL", [] { tabRow(2).nameController.setText(QString("Bed") + QChar(0) + "3"); },
+         "Sender 3, Name enthält das Zeichen NUL (Code 0), an dem das Gerät den Text beendet. Es wurde nichts "
+         "gespeichert."},
+    };
+    const QByteArray image = fixture::pagerImage();
+    for (const Case& c : cases) {
+        fixture::decodePager(image);
+        dataToScreen();
+        c.spoil();
+        try {
+            encodePagerImage(image);
+            ADD_FAILURE() << c.label << ": stored";
+        } catch (const InputError& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.label;
+        }
+    }
 }

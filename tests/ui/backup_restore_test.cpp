@@ -1,6 +1,7 @@
 // A technician who reads a receiver, changes it, writes it, then restores the first read from
 // the backups and is asked before unsaved work is thrown away.
 #include "core/main_state.h"
+#include "device/device_image.h"
 #include "device_session.h"
 #include "device/programming.h"
 #include "link/communication.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,7 +83,7 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
     QDialog* unsaved = openDialog("changeListDialog");
     ASSERT_NE(unsaved, nullptr);
     EXPECT_EQ(session.listed(unsaved, "changeList"),
-              QStringList{QString("Device name: 'Lobby' -> '%1'").arg(firstName.trimmed())});
+              QStringList{QString("Receiver name: 'Lobby' -> '%1'").arg(firstName.trimmed())});
     unsaved->findChild<QPushButton*>("cancelButton")->click();
     EXPECT_TRUE(mainModule::connectionActive) << "cancel keeps the connection and the screens";
 
@@ -101,4 +104,39 @@ TEST(RestoreBackup, ExitAsksAboutUnsavedWorkAndDiscardGoesOn) {
     EXPECT_TRUE(session.listed(unsaved, "changeList").first().startsWith("Buzzer volume: "));
     unsaved->findChild<QPushButton*>("confirmButton")->click();
     EXPECT_EQ(openDialog("changeListDialog"), nullptr);
+}
+
+TEST(RestoreBackup, TheCloseButtonAsksAboutUnsavedWorkAndDiscardQuitsWithStatusZero) {
+    RestoreFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    EXPECT_TRUE(session.window->close()) << "nothing unsaved: the window closes at once";
+    session.window->show();
+
+    settingsTab::volumeController().setText("2");
+    EXPECT_FALSE(session.window->close());
+    QDialog* unsaved = openDialog("changeListDialog");
+    ASSERT_NE(unsaved, nullptr);
+    unsaved->findChild<QPushButton*>("cancelButton")->click();
+    EXPECT_TRUE(session.window->isVisible()) << "cancel keeps the window and the screens";
+    EXPECT_EQ(settingsTab::volumeController().text(), "2");
+
+    EXPECT_FALSE(session.window->close());
+    QTimer::singleShot(0, [] { openDialog("changeListDialog")->findChild<QPushButton*>("confirmButton")->click(); });
+    QEventLoop loop;
+    EXPECT_EQ(loop.exec(), 0);
+}
+
+TEST(RestoreBackup, WhatWasReadIsForgottenWhenTheConnectionEndsAndWhenTheNextStarts) {
+    RestoreFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    ASSERT_FALSE(deviceImage::lastKnown().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(session.pressBreak());
+    EXPECT_TRUE(deviceImage::lastKnown().isEmpty());
+    settingsTab::volumeController().setText("2");
+    session.window->mainMenu()->exitAction()->trigger();
+    EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "no device: nothing to compare with";
+
+    deviceImage::remember(communication::programData);
+    session.window->headerBar()->connectButton()->click();
+    EXPECT_TRUE(deviceImage::lastKnown().isEmpty()) << "a new device until its read completes";
 }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -181,6 +182,20 @@ TEST(SettingsDialog, TheTraceBoxStartsAndStopsTheSerialTraceOnlyOnOk) {
     box->setChecked(false);
     openDialog("settingsDialog")->findChild<QPushButton*>("okButton")->click();
     EXPECT_FALSE(serialTrace::active());
+}
+
+TEST(SettingsDialog, OkWithTheTraceBoxOffKeepsATraceStartedFromTheCommandLine) {
+    WindowFixture fixture;
+    QTemporaryDir dir;
+    serialTrace::start(dir.filePath("support.txt"));
+    fixture.window->mainMenu()->optionsAction()->trigger();
+    auto* box = openDialog("settingsDialog")->findChild<QCheckBox*>(settingSwitches::serialTrace.settingKey);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    openDialog("settingsDialog")->findChild<QPushButton*>("okButton")->click();
+    EXPECT_TRUE(serialTrace::active());
+    EXPECT_EQ(serialTrace::path(), dir.filePath("support.txt"));
+    serialTrace::stop();
 }
 
 TEST(SettingsDialog, BrowseTakesThePickedFolderAndKeepsTheTextWhenCancelled) {

@@ -1,15 +1,21 @@
 #include "core/main_state.h"
+#include "device/backups.h"
+#include "device/device_image.h"
+#include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "link/communication.h"
 #include "model/pager_settings.h"
 #include "ui/header_bar.h"
+#include "ui/main_menu.h"
 #include "ui/progress_dialog.h"
 #include "ui/save_dialog.h"
 #include "ui_fixture.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -59,8 +65,7 @@ struct PagerSession : WindowFixture {
         auto* dialog = openDialog("timePickerDialog");
         ASSERT_NE(dialog, nullptr);
         dialog->findChild<QTimeEdit*>("timeEdit")->setTime(time);
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        buttons->button(confirm ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        dialog->findChild<QPushButton*>(confirm ? "okButton" : "cancelButton")->click();
         redraw();
     }
 
@@ -99,6 +104,18 @@ TEST(PagerSettingsPage, ShowsTheReadValuesAndStoresEachChange) {
     EXPECT_FALSE(getPagerShutDown());
     session.page->findChild<QWidget*>("dayNightGroup")->findChild<QRadioButton*>("frm_from")->click();
     EXPECT_FALSE(getDayNight());
+}
+
+TEST(PagerSettingsPage, TheTimePickerButtonsSpeakTheUsersLanguage) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    I18Manager().readFileContent("DEUTSCH");
+    session.find<QPushButton>("dayTimeBox")->click();
+    auto* dialog = openDialog("timePickerDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton*>("okButton")->text(), "OK");
+    EXPECT_EQ(dialog->findChild<QPushButton*>("cancelButton")->text(), "Abbrechen");
+    dialog->findChild<QPushButton*>("cancelButton")->click();
 }
 
 TEST(PagerSettingsPage, PinFieldKeepsDigitsOnlyAndAtMostFour) {
@@ -161,4 +178,48 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     const QStringList lines = QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
     const int entries = (static_cast<unsigned char>(stored[4222]) << 8) | static_cast<unsigned char>(stored[4223]);
     EXPECT_EQ(lines.size(), entries);
+}
+
+TEST(PagerSettingsSave, RestoringAnOlderBackupLeavesTheLogFileAlone) {
+    PagerSession session;
+    QByteArray older = session.device->image();
+    older[4223] = static_cast<char>(older[4223] - 1); // read before the newest event
+    backups::keep("PN64B600124", older, session.clock.now().addSecs(-3600));
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const QByteArray logBefore = readFileBytes(logFilePath("PN64B600124.log"));
+    ASSERT_FALSE(logBefore.isEmpty());
+
+    session.window->mainMenu()->restoreAction()->trigger();
+    QDialog* restore = openDialog("restoreBackupDialog");
+    ASSERT_NE(restore, nullptr);
+    restore->findChild<QListWidget*>("backupList")->setCurrentRow(1);
+    restore->findChild<QPushButton*>("openButton")->click();
+    EXPECT_EQ(communication::programData, older);
+    EXPECT_EQ(readFileBytes(logFilePath("PN64B600124.log")), logBefore);
+}
+
+TEST(PagerSettingsSave, MenuTextsInAnotherLanguageAreNoUnsavedWorkAndOnlyASaveTraces) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    I18Manager().readFileContent("DEUTSCH"); // the pager's menu is in English
+    ConsoleCapture console;
+    EXPECT_FALSE(deviceImage::screensDiffer());
+    EXPECT_FALSE(deviceImage::pendingChanges().empty()) << "a save still writes the menu in German";
+
+    session.retype("devNameField", "Ward 9");
+    session.window->headerBar()->breakButton()->click();
+    QDialog* unsaved = openDialog("changeListDialog");
+    ASSERT_NE(unsaved, nullptr);
+    EXPECT_EQ(unsaved->findChild<QListWidget*>("changeList")->count(), 1) << "the name only, no menu line";
+    unsaved->findChild<QPushButton*>("cancelButton")->click();
+    const auto traced = [&] {
+        return std::any_of(console.lines().begin(), console.lines().end(),
+                           [](const QString& line) { return line.startsWith("Row 1: "); });
+    };
+    EXPECT_FALSE(traced()) << "a comparison prints no save trace";
+
+    QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
+    ASSERT_TRUE(confirmWrite());
+    ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
+    EXPECT_TRUE(traced());
 }

@@ -119,7 +119,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
         listed << list->item(i)->text();
     }
     // Volume and red LED were set to what the device already holds: only the name changes.
-    const QStringList expectedChanges{"Device name: 'Care home east' -> 'Lobby'"};
+    const QStringList expectedChanges{"Receiver name: 'Care home east' -> 'Lobby'"};
     EXPECT_EQ(listed, expectedChanges);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
     ASSERT_TRUE(confirmWrite());

@@ -1,9 +1,12 @@
 #include "device_session.h"
+#include "model/tab_row.h"
+#include "model/transmitter_table.h"
 #include "receiver_fixture.h"
 #include "ui/print_tab.h"
 #include "ui/transmitter_report.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 
@@ -35,6 +38,18 @@ ReportDocument documentWithRows(bool landscape, int rows) {
         document.rows.push_back({QString::number(i + 1), "Transmitter", "Pendant", "1a2b3c"});
     }
     return document;
+}
+
+// The print tab of a window showing a decoded receiver, made the current tab.
+PrintTab* showReceiverPrintTab(WindowFixture& fixture) {
+    fixture::loadEnglish();
+    fixture::decodeReceiver(fixture::receiverImage(), 9);
+    fixture.redraw();
+    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    if (page != nullptr) {
+        fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
+    }
+    return page;
 }
 
 } // namespace
@@ -86,16 +101,40 @@ TEST(ReportPdf, PrintTabPreviewsAndSavesTheReport) {
 // identified (before the tab set is rebuilt) shows no alert and empties the preview.
 TEST(ReportPdf, PrintTabStaysQuietForAKindWithoutTransmitters) {
     WindowFixture fixture;
-    fixture::loadEnglish();
-    fixture::decodeReceiver(fixture::receiverImage(), 9);
-    fixture.redraw();
-    auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
+    PrintTab* page = showReceiverPrintTab(fixture);
     ASSERT_NE(page, nullptr);
-    fixture.window->tabStrip()->setCurrentIndex(fixture.window->pageArea()->indexOf(page));
     ASSERT_EQ(page->document().rows.size(), 16U);
 
     communication::currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
     page->refresh();
     EXPECT_EQ(openDialog("alertDialog"), nullptr);
     EXPECT_TRUE(page->document().rows.empty());
+}
+
+// A typed value the report cannot take: the alert says why, and neither the preview nor a saved
+// file shows the report from before.
+TEST(ReportPdf, AReportThatCannotBeMadeLeavesNothingStaleToShowOrSave) {
+    WindowFixture fixture;
+    FakeFileChooser& chooser = FakeFileChooser::install();
+    fixture::AlertLog::install();
+    PrintTab* page = showReceiverPrintTab(fixture);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->document().rows.size(), 16U);
+
+    ensureRowsFilled();
+    transmittersTab::tabRow(0).alarmTimeController1.setText("ten");
+    page->refresh();
+    ASSERT_EQ(fixture::AlertLog::alerts().size(), 1);
+    EXPECT_TRUE(fixture::AlertLog::alerts().first().contains("\"ten\"")) << fixture::AlertLog::alerts().first().toStdString();
+    EXPECT_TRUE(page->document().rows.empty());
+
+    chooser.saveAnswer = fixture.documents.path() + "/list";
+    page->saveAsPdf();
+    EXPECT_FALSE(QFile::exists(fixture.documents.path() + "/list.pdf"));
+    EXPECT_EQ(fixture::AlertLog::alerts().size(), 2) << "the reason, again, instead of a file";
+
+    transmittersTab::tabRow(0).alarmTimeController1.setText("10");
+    page->refresh();
+    page->saveAsPdf();
+    EXPECT_EQ(pdfPageCount(readFileBytes(fixture.documents.path() + "/list.pdf")), 1);
 }

@@ -1,15 +1,23 @@
 #include "pager_screens.h"
 
+#include "device/device_image.h"
 #include "device/programming.h"
+#include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/identification.h"
+#include "model/pager_settings.h"
+#include "model/tab_row.h"
+#include "model/transmitter_table.h"
 #include "sim/default_images.h"
+#include "ui/change_list_dialog.h"
 #include "ui/my_home_page.h"
 #include "ui/overlay_dialog.h"
 #include "ui/tab_table.h"
 
 #include "shots.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -27,6 +35,38 @@ void readSimulatedPager() {
     communication::programDataSize = identity.imageSize;
     communication::programData = defaults.image;
     displayProgramming(defaults.image);
+    deviceImage::remember(defaults.image);
+}
+
+// The unsaved-work question after a technician changed a name, a switch, a volume and the PIN.
+QDialog* showPagerEditQuestion(MyHomePage& window) {
+    using namespace settingsTabPager;
+    ensureRowsFilled();
+    transmittersTab::tabRow(2).nameController.setText(QStringLiteral("Room 12 bed"));
+    _vibrationDay = getVibrationDay() ? VibrationDay::off : VibrationDay::on;
+    _changeVolumeBuzzer = ChangeVolumeBuzzer::no;
+    buzzerVolumeDay = 4;
+    setPINCode(QStringLiteral("4711"));
+    return showChangeListDialog(&window, I18Manager::getString("frm_unsaved_title"),
+                                I18Manager::getString("txtUnsavedChanges"), unsavedChangeTexts(),
+                                I18Manager::getString("btnDiscard"), [] {});
+}
+
+bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name) {
+    TabPage* page = window.page(PageKind::PagerSettings);
+    window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
+    settle();
+    page->findChild<QPushButton*>(QStringLiteral("dayTimeBox"))->click();
+    settle();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == "timePickerDialog") {
+            const bool saved = save(dialog, folder, name);
+            dialog->reject();
+            settle();
+            return saved;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -52,6 +92,13 @@ bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& pre
             ok &= save(&window, folder, QStringLiteral("%1_%2_%3x%4").arg(prefix, name).arg(size.width()).arg(size.height()));
         }
     }
+    window.resize(800, 600);
+    window.build();
+    ok &= saveTimePicker(window, folder, prefix + "_pager_time_picker");
+    QDialog* question = showPagerEditQuestion(window);
+    ok &= save(question, folder, prefix + "_pager_changes_dialog");
+    question->reject();
+    settle();
     window.tabStrip()->setCurrentIndex(0);
     return ok;
 }
