@@ -27,10 +27,6 @@ sim::SimulatedDeviceSetup receiverSetup() {
 
 struct RestoreFixture : DeviceSession {
     RestoreFixture() : DeviceSession(receiverSetup()) {}
-    void pressBreak() {
-        window->headerBar()->breakButton()->click();
-        clock.advance(1000);
-    }
     void saveScreens() {
         ASSERT_TRUE(saveWithProgress(window.get(), readReceiverPogrammingFormScreen));
         ASSERT_TRUE(confirmWrite());
@@ -58,7 +54,7 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
 
     settingsTab::devNameController().setText("Lobby");
     ASSERT_NO_FATAL_FAILURE(session.saveScreens());
-    ASSERT_NO_FATAL_FAILURE(session.pressBreak());
+    ASSERT_NO_FATAL_FAILURE(session.breakConnection());
     session.clock.advance(2000);
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     EXPECT_EQ(settingsTab::devNameController().text().trimmed(), "Lobby");
@@ -130,7 +126,7 @@ TEST(RestoreBackup, WhatWasReadIsForgottenWhenTheConnectionEndsAndWhenTheNextSta
     RestoreFixture session;
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     ASSERT_FALSE(deviceImage::lastKnown().isEmpty());
-    ASSERT_NO_FATAL_FAILURE(session.pressBreak());
+    ASSERT_NO_FATAL_FAILURE(session.breakConnection());
     EXPECT_TRUE(deviceImage::lastKnown().isEmpty());
     settingsTab::volumeController().setText("2");
     session.window->mainMenu()->exitAction()->trigger();

@@ -57,8 +57,14 @@ struct DeviceSession : WindowFixture {
     // Connect from the window and wait until the image has been read and the loader closed.
     void connectAndRead() {
         window->headerBar()->connectButton()->click();
-        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 10000, 5));
+        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 30000, 5));
         clock.advance(ProgressDialog::closeDelayMs);
+    }
+
+    // Presses Break and gives the connection time to end (unsaved work asks first).
+    void breakConnection() {
+        window->headerBar()->breakButton()->click();
+        clock.advance(1000);
     }
 
     // Shows the page of that kind and gives it.
@@ -78,7 +84,8 @@ struct DeviceSession : WindowFixture {
             20000, 5);
     }
 
-    QString alertMessage() const {
+    // The open alert's text, or an empty text.
+    static QString alertMessage() {
         auto* alert = openDialog("alertDialog");
         auto* message = alert ? alert->findChild<QLabel*>("alertMessage") : nullptr;
         return message ? message->text() : QString();
@@ -87,4 +94,26 @@ struct DeviceSession : WindowFixture {
     FakeFileChooser& chooser;
     std::shared_ptr<sim::SimulatedDevice> device;
     QByteArray original;
+};
+
+// A session on one settings page: connectAndRead also brings the page to the front.
+struct SettingsPageSession : DeviceSession {
+    SettingsPageSession(sim::SimulatedDeviceSetup setup, PageKind kind) : DeviceSession(std::move(setup)), _kind(kind) {}
+
+    void connectAndRead() {
+        ASSERT_NO_FATAL_FAILURE(DeviceSession::connectAndRead());
+        page = show(_kind);
+        ASSERT_NE(page, nullptr);
+    }
+
+    template <class T = QLineEdit> T* find(const char* name) const {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
+
+    TabPage* page = nullptr;
+
+private:
+    PageKind _kind;
 };

@@ -1,15 +1,11 @@
 #include "core/main_state.h"
+#include "device_session.h"
 #include "device/backups.h"
 #include "device/device_image.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "link/communication.h"
 #include "model/pager_settings.h"
-#include "ui/header_bar.h"
-#include "ui/main_menu.h"
-#include "ui/progress_dialog.h"
-#include "ui/save_dialog.h"
-#include "ui_fixture.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -28,36 +24,17 @@ using namespace settingsTabPager;
 
 namespace {
 
-constexpr int settingsTab = 2;
+sim::SimulatedDeviceSetup nextGenPager(const QString& serial) {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 7;
+    setup.serialNumber = serial;
+    return setup;
+}
 
 // A technician's session on the settings tab of a simulated "Next Gen." pager.
-struct PagerSession : WindowFixture {
-    explicit PagerSession(const QString& serial = "PN64B600124") {
-        sim::SimulatedDeviceSetup setup;
-        setup.code = 7;
-        setup.serialNumber = serial;
-        device = sim::installSimulatedDevice(setup);
-    }
-
-    void connectAndRead() {
-        window->headerBar()->connectButton()->click();
-        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 30000, 5));
-        clock.advance(ProgressDialog::closeDelayMs);
-        window->tabStrip()->setCurrentIndex(settingsTab);
-        page = window->page(PageKind::PagerSettings);
-        ASSERT_NE(dynamic_cast<SettingsPagerTab*>(page), nullptr);
-    }
-
-    void breakConnection() {
-        window->headerBar()->breakButton()->click();
-        clock.advance(1000);
-    }
-
-    template <class T = QLineEdit> T* find(const char* name) const {
-        return page->findChild<T*>(QString::fromLatin1(name));
-    }
-
-    void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
+struct PagerSession : SettingsPageSession {
+    explicit PagerSession(const QString& serial = "PN64B600124")
+        : SettingsPageSession(nextGenPager(serial), PageKind::PagerSettings) {}
 
     // Opens the time box's picker, sets the time and confirms (or cancels).
     void pickTime(const char* box, QTime time, bool confirm = true) {
@@ -68,9 +45,6 @@ struct PagerSession : WindowFixture {
         dialog->findChild<QPushButton*>(confirm ? "okButton" : "cancelButton")->click();
         redraw();
     }
-
-    std::shared_ptr<sim::SimulatedDevice> device;
-    TabPage* page = nullptr;
 };
 
 } // namespace

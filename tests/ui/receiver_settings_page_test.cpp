@@ -41,13 +41,6 @@ struct SettingsPageFixture : WindowFixture {
     SettingsReceiverTab* page = nullptr;
 };
 
-void retype(QLineEdit* field, const QString& typed) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, typed);
-}
-
 // A click on the button's mark (a radio button takes clicks on its mark and caption only).
 void choose(QRadioButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
@@ -132,7 +125,7 @@ TEST(ReceiverSettingsPage, RadioChoicesStoreTheSettingAndOnlyPushTimeEnablesItsF
 
     // A greyed field keeps its value and takes no typing; choosing pushTime makes it editable.
     choose(window.radio("frm_rbOnOffButtonPushTime"));
-    retype(pushTime, "7");
+    retypeField(pushTime, "7");
     choose(window.radio("frm_rbOnOffButtonNotTunned"));
     QTest::keyClicks(pushTime, "3");
     EXPECT_EQ(pushTime->text(), "7");
@@ -167,16 +160,16 @@ TEST(ReceiverSettingsPage, NumberFieldsTakeDigitsOnly) {
         SCOPED_TRACE(known.field);
         QLineEdit* field = window.find(known.field);
         EXPECT_EQ(field->placeholderText(), "Number");
-        retype(field, "a-4 .x");
+        retypeField(field, "a-4 .x");
         EXPECT_EQ(field->text(), "4");
-        retype(field, "+1e");
+        retypeField(field, "+1e");
         typeText(field, QString::fromUtf8("\u0664")); // an Arabic-Indic four is no digit here
         QTest::keyClicks(field, "9");
         EXPECT_EQ(field->text(), "19");
         EXPECT_EQ(known.controller.text(), "19") << "typing reaches the module state";
         QTest::keyClicks(field, "5");
         EXPECT_EQ(known.controller.text(), "19") << "no value of a field has three digits";
-        retype(field, "");
+        retypeField(field, "");
         EXPECT_EQ(known.controller.text(), "") << "a cleared field is stored as 0";
     }
     EXPECT_EQ(getWalkInDelay(), 0);
@@ -199,12 +192,12 @@ TEST(ReceiverSettingsPage, NameBlockEditsTheDeviceNameWithinItsSixteenBytes) {
     }
     EXPECT_TRUE(labelled);
 
-    retype(name, "Lobby 2");
+    retypeField(name, "Lobby 2");
     EXPECT_EQ(devNameController().text(), "Lobby 2");
     EXPECT_EQ(getDeviceName(), "Lobby 2");
-    retype(name, "Main Entrance East");
+    retypeField(name, "Main Entrance East");
     EXPECT_EQ(getDeviceName(), "Main Entrance Ea") << "the device keeps 16 bytes";
-    retype(name, "");
+    retypeField(name, "");
     for (const QChar letter : QString::fromUtf8("Gr\u00fc\u00dfe \u00c4\u00d6\u00dc\u00e4\u00f6\u00fc")) {
         typeText(name, letter);
     }

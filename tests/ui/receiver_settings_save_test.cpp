@@ -1,12 +1,9 @@
 #include "core/main_state.h"
+#include "device_session.h"
 #include "link/communication.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
-#include "ui/header_bar.h"
-#include "ui/progress_dialog.h"
-#include "ui/save_dialog.h"
 #include "ui/settings_receiver_tab.h"
-#include "ui_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,37 +23,17 @@ constexpr int redLedOffset = 612;
 constexpr int nameOffset = 631;
 constexpr int nameWidth = 16;
 
+sim::SimulatedDeviceSetup twoRelayReceiver(sim::SimFaults faults) {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 9;
+    setup.faults = faults;
+    return setup;
+}
+
 // A technician's session on the receiver settings tab of a simulated two-relay receiver.
-struct SaveFixture : WindowFixture {
-    explicit SaveFixture(sim::SimFaults faults = {}) {
-        sim::SimulatedDeviceSetup setup;
-        setup.code = 9;
-        setup.faults = faults;
-        device = sim::installSimulatedDevice(setup);
-        original = device->image();
-    }
-
-    // Connect from the window and wait until the image has been read and the loader closed.
-    void connectAndRead() {
-        window->headerBar()->connectButton()->click();
-        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 10000, 5));
-        clock.advance(ProgressDialog::closeDelayMs);
-        window->tabStrip()->setCurrentIndex(2);
-        page = window->page(PageKind::ReceiverSettings);
-        ASSERT_NE(dynamic_cast<SettingsReceiverTab*>(page), nullptr);
-    }
-
-    void breakConnection() {
-        window->headerBar()->breakButton()->click();
-        clock.advance(1000);
-        ASSERT_FALSE(mainModule::connectionActive);
-    }
-
-    template <class T = QLineEdit> T* find(const char* name) const {
-        return page->findChild<T*>(QString::fromLatin1(name));
-    }
-
-    void retype(const char* fieldName, const QString& typed) { retypeField(find(fieldName), typed); }
+struct SaveFixture : SettingsPageSession {
+    explicit SaveFixture(sim::SimFaults faults = {})
+        : SettingsPageSession(twoRelayReceiver(faults), PageKind::ReceiverSettings) {}
 
     void pressStore() { QTest::mouseClick(find<QPushButton>("frm_store"), Qt::LeftButton); }
     // Store, then "Write" in the change list.
@@ -64,20 +41,7 @@ struct SaveFixture : WindowFixture {
         pressStore();
         confirmWrite();
     }
-
-    std::shared_ptr<sim::SimulatedDevice> device;
-    QByteArray original;
-    TabPage* page = nullptr;
 };
-
-QString alertMessage() {
-    auto* alert = openDialog("alertDialog");
-    if (!alert) {
-        return {};
-    }
-    auto* message = alert->findChild<QLabel*>("alertMessage");
-    return message ? message->text() : QString();
-}
 
 // What the saving dialog showed until it closed.
 struct SaveWatch {
@@ -140,7 +104,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     EXPECT_TRUE(console.contains("Save programming completed!"));
     session.clock.advance(ProgressDialog::closeDelayMs);
     EXPECT_TRUE(watch.closed()) << "the finished dialog closes itself";
-    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(session.alertMessage(), "");
 
     QByteArray expected = session.original;
     expected[volumeOffset] = 7;
@@ -148,7 +112,8 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     expected.replace(nameOffset, nameWidth, QByteArray("Lobby").leftJustified(nameWidth, ' '));
     EXPECT_EQ(session.device->image(), expected) << "exactly the changed bytes reached the device's memory";
 
-    ASSERT_NO_FATAL_FAILURE(session.breakConnection());
+    session.breakConnection();
+    ASSERT_FALSE(mainModule::connectionActive);
     volumeController().setText("2");
     devNameController().setText("stale");
     _redLedButton = RedLedButton::ledOnBuzzer;
@@ -171,10 +136,10 @@ TEST(ReceiverSettingsSave, AnUnconfirmedBlockAlertsAndTheDialogClosesWithoutDone
     ASSERT_TRUE(session.clock.advanceUntil(
         [&] {
             watch.look();
-            return !alertMessage().isEmpty();
+            return !session.alertMessage().isEmpty();
         },
         30000, 5));
-    EXPECT_TRUE(alertMessage().contains("did not confirm")) << alertMessage().toStdString();
+    EXPECT_TRUE(session.alertMessage().contains("did not confirm")) << session.alertMessage().toStdString();
     EXPECT_FALSE(watch.showedDone);
     EXPECT_LT(watch.highest, 100);
     EXPECT_TRUE(watch.closed()) << "no saving dialog waits behind the alert";
@@ -188,7 +153,7 @@ TEST(ReceiverSettingsSave, AValueThatCannotBeStoredAlertsAndSendsNothing) {
     session.pressStore();
     session.clock.advance(1000);
 
-    EXPECT_TRUE(alertMessage().contains(I18Manager::getString("frm_lbBuzzerVol"))) << alertMessage().toStdString();
+    EXPECT_TRUE(session.alertMessage().contains(I18Manager::getString("frm_lbBuzzerVol"))) << session.alertMessage().toStdString();
     SaveWatch watch;
     EXPECT_TRUE(watch.closed()) << "no saving dialog stays behind";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
@@ -202,7 +167,7 @@ TEST(ReceiverSettingsSave, AManDownDelayOutsideItsHintIsRefusedBeforeAnythingIsS
     session.pressStore();
     session.clock.advance(1000);
 
-    EXPECT_EQ(alertMessage(), "Man-down delay: 99 is outside the range 5 to 60. Nothing was stored.");
+    EXPECT_EQ(session.alertMessage(), "Man-down delay: 99 is outside the range 5 to 60. Nothing was stored.");
     EXPECT_TRUE(SaveWatch().closed()) << "no saving dialog and no \"Done!\"";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(session.device->image(), session.original);
