@@ -1,20 +1,17 @@
 #include "pager_screens.h"
 
-#include "device/device_image.h"
 #include "device/programming.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
-#include "link/identification.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
-#include "sim/default_images.h"
 #include "ui/change_list_dialog.h"
 #include "ui/my_home_page.h"
 #include "ui/overlay_dialog.h"
 #include "ui/tab_table.h"
 
 #include "shots.h"
+#include "simulated_device.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -24,19 +21,6 @@
 namespace {
 
 constexpr int pagerNextGenCode = 7;
-
-void readSimulatedPager() {
-    const sim::DeviceDefaults defaults = sim::defaultsForCode(pagerNextGenCode);
-    const DeviceIdentity identity = identityForCode(pagerNextGenCode);
-    communication::currentDeviceType = identity.type;
-    communication::deviceCode = pagerNextGenCode;
-    communication::devicePicture = QString::fromLatin1(identity.picture);
-    communication::serialNumber = defaults.serialNumber;
-    communication::programDataSize = identity.imageSize;
-    communication::programData = defaults.image;
-    displayProgramming(defaults.image);
-    deviceImage::remember(defaults.image);
-}
 
 // The unsaved-work question after a technician changed a name, a switch, a volume and the PIN.
 QDialog* showPagerEditQuestion(MyHomePage& window) {
@@ -72,7 +56,7 @@ bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name)
 } // namespace
 
 bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
-    readSimulatedPager();
+    readSimulatedDevice(pagerNextGenCode);
     // The pages are pictured without dialogs that earlier pictures left open.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<OverlayDialog*>(widget); dialog && dialog->isVisible()) {

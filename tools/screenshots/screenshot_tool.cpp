@@ -28,10 +28,13 @@
 #include "ui/update_tab.h"
 #include "core/app_error.h"
 #include "model/choice_maps.h"
+#include "model/tab_row.h"
+#include "model/transmitter_table.h"
 #include "model/transmitter_csv.h"
 
 #include "pager_screens.h"
 #include "shots.h"
+#include "simulated_device.h"
 #include "transmitter_screens.h"
 
 #include <QApplication>
@@ -54,6 +57,10 @@ struct DeviceSample {
     const char* serial;
     const char* version;
 };
+
+// The serial number whose kept backups the restore dialog lists.
+const QString backupSerial = QStringLiteral("RC00A104711");
+constexpr int receiverWithTwoRelaysCode = 9;
 
 const DeviceSample samples[] = {
     {"none", -1, "", "", ""},
@@ -101,7 +108,32 @@ QString faultyCsvMessage() {
     return {};
 }
 
+// The "Show changes" step of a save after a technician renamed a transmitter of the simulated
+// receiver, moved it to another zone and changed the buzzer volume.
+QDialog* showReceiverWriteQuestion(MyHomePage& window) {
+    readSimulatedDevice(receiverWithTwoRelaysCode);
+    window.build();
+    ensureRowsFilled();
+    TabRowRec& row = transmittersTab::tabRow(2);
+    row.nameController.setText(QStringLiteral("Room 12 bed"));
+    row.zoneValue = getListSelectedValue(transmittersTab::zoneValItems, 2);
+    row.zoneController.setText(row.zoneValue);
+    settingsTab::setBuzzerVolume(settingsTab::getBuzzerVolume() == 5 ? 3 : 5);
+    confirmChangesThenWrite(&window, [] {});
+    QDialog* shown = nullptr;
+    for (QDialog* dialog : window.findChildren<QDialog*>(QStringLiteral("changeListDialog"))) {
+        if (dialog->isVisible()) {
+            shown = dialog;
+        }
+    }
+    return shown;
+}
+
 bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
+    if (dialog == nullptr) {
+        std::fprintf(stderr, "vexo_screenshots: no dialog for %s\n", qPrintable(name));
+        return false;
+    }
     const bool saved = save(dialog, folder, name);
     dialog->reject();
     settle();
@@ -183,7 +215,7 @@ int main(int argc, char** argv) {
     MyHomePage window;
     window.show();
     bool ok = true;
-    communication::serialNumber = QStringLiteral("RC00A104711");
+    communication::serialNumber = backupSerial;
     for (int day = 0; day < 3; ++day) { // the backups the restore dialog lists
         backups::keep(communication::serialNumber, QByteArray(780, '\0'),
                       QDateTime(QDate(2026, 12, 14 + day), QTime(9 + day, 41, 7)));
@@ -218,18 +250,12 @@ int main(int argc, char** argv) {
         ok &= saveDialog(
             showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),
             folder, prefix + "_alert_dialog");
-        ok &= saveDialog(showChangeListDialog(&window, I18Manager::getString("frm_showchanges_title"),
-                                              I18Manager::getString("txtChangesToWrite"),
-                                              {"Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
-                                               "Transmitter 3: wireless ID 0 -> a1b2c3",
-                                               "Transmitter 3: zone 0 -> 2", "Buzzer volume: 3 -> 5",
-                                               "Device name: 'Care home east' -> 'Care home west'"},
-                                              I18Manager::getString("btnWrite"), [] {}),
-                         folder, prefix + "_changes_dialog");
+        communication::serialNumber = backupSerial;
         ok &= saveDialog(showRestoreBackupDialog(&window), folder, prefix + "_restore_backup_dialog");
         ok &= saveFileMenu(window, folder, prefix + "_file_menu");
         ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()), folder,
                          prefix + "_csv_import_alert");
+        ok &= saveDialog(showReceiverWriteQuestion(window), folder, prefix + "_changes_dialog");
         ProgressDialog* loader = showLoaderDialog(&window);
         loader->setMessage(QStringLiteral("Loading data. Please wait..."));
         loader->setValue(45);
