@@ -12,7 +12,8 @@ QString shownValue(const ImageField& field, const FieldValue& value) {
         }
         return "'" + text + "'";
     }
-    return QString::number(value.number, field.hexadecimal ? 16 : 10);
+    // Hexadecimal values in upper case, as the rows show wireless IDs.
+    return field.hexadecimal ? QString::number(value.number, 16).toUpper() : QString::number(value.number);
 }
 
 // A stored choice as the screens show it; other values as they are.

@@ -37,7 +37,7 @@ TEST(ImageChanges, AReceiverEditListsEachChangedFieldInTheTechniciansWords) {
 
     const QStringList expected{
         "Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
-        "Transmitter 3: wireless ID a0b0c -> a1b2c3",
+        "Transmitter 3: wireless ID A0B0C -> A1B2C3",
         "Transmitter 16: relay 2 0 -> 3",
         "Buzzer volume: 7 -> 5",
         "Device name: 'Ward 3 receiver' -> 'Ward B'",
@@ -63,7 +63,7 @@ TEST(ImageChanges, APagerEditListsEntriesNamesSettingsAndMenuTextsButNotTheLogbo
     EXPECT_EQ(places, (QStringList{"Transmitter 3: wireless ID", "Transmitter 3: name", "Buzzer volume by day",
                                    "Menu line 6: text"}));
     ASSERT_EQ(changes.size(), 4u);
-    EXPECT_EQ(changes[0].after, "a1b2c3");
+    EXPECT_EQ(changes[0].after, "A1B2C3");
     EXPECT_EQ(changes[1].after, "'Room 12 bed'");
     EXPECT_EQ(changes[3].after, "'Beep'");
 }
