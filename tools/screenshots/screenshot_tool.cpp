@@ -24,6 +24,7 @@
 #include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
+#include "ui/transmitter_csv_actions.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
 #include "core/app_error.h"
@@ -103,7 +104,7 @@ QString faultyCsvMessage() {
         importTransmitterCsv("No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
                              "1,Hall,1,0,0,1,0,0,0,,,,,,,,\r\n2,Kitchen,2,0,Garden,1,0,0,0,,,,,,,,\r\n");
     } catch (const AppError& error) {
-        return QString::fromUtf8(error.what()) + "\n\n" + I18Manager::getString("txtCsvNotImported");
+        return csvImportFailure(error);
     }
     return {};
 }
