@@ -11,6 +11,7 @@
 #include "model/receiver_settings.h"
 #include "model/repeater_settings.h"
 #include "ui/about_dialog.h"
+#include "ui/app_entry.h"
 #include "ui/alert_dialog.h"
 #include "ui/my_home_page.h"
 #include "ui/progress_dialog.h"
@@ -206,13 +207,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
-    registerTransmittersPage();
-    registerReceiverSettingsPage();
-    registerRepeaterSettingsPage();
-    registerPrintPage();
-    registerPagerSettingsPage();
-    registerLogbookPage();
-    registerUpdatePage();
+    registerWindowParts();
     MyHomePage window;
     window.show();
     bool ok = true;
