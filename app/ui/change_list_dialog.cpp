@@ -99,10 +99,9 @@ void confirmChangesThenWrite(QWidget* context, std::function<void()> write) {
                          languageText("btnWrite"), std::move(write));
 }
 
-void askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard) {
-    showChangeListDialog(context, languageText("frm_unsaved_title"),
-                         languageText("txtUnsavedChanges"),
-                         changes, languageText("btnDiscard"), std::move(discard));
+QDialog* askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard) {
+    return showChangeListDialog(context, languageText("frm_unsaved_title"), languageText("txtUnsavedChanges"),
+                                changes, languageText("btnDiscard"), std::move(discard));
 }
 
 void confirmDiscardingChanges(QWidget* context, std::function<void()> discard) {

@@ -24,8 +24,9 @@ void confirmChangesThenWrite(QWidget* context, std::function<void()> write);
 // its own. Empty when the screens hold what the device holds (or before a read).
 QStringList unsavedChangeTexts();
 
-// Asks whether the listed changes may be lost; runs discard when the user confirms.
-void askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard);
+// Asks whether the listed changes may be lost; runs discard when the user confirms. Returns the
+// question at once.
+QDialog* askBeforeDiscarding(QWidget* context, const QStringList& changes, std::function<void()> discard);
 
 // The guard of unsaved work: when the screens hold changes the device does not have, asks
 // before discarding them (Exit, Break, opening a file); otherwise runs discard at once.

@@ -1,7 +1,6 @@
 #include "pager_screens.h"
 
 #include "device/programming.h"
-#include "i18n/i18n_manager.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
@@ -31,9 +30,7 @@ QDialog* showPagerEditQuestion(MyHomePage& window) {
     _changeVolumeBuzzer = ChangeVolumeBuzzer::no;
     buzzerVolumeDay = 4;
     setPINCode(QStringLiteral("4711"));
-    return showChangeListDialog(&window, I18Manager::getString("frm_unsaved_title"),
-                                I18Manager::getString("txtUnsavedChanges"), unsavedChangeTexts(),
-                                I18Manager::getString("btnDiscard"), [] {});
+    return askBeforeDiscarding(&window, unsavedChangeTexts(), [] {});
 }
 
 bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name) {
