@@ -23,9 +23,6 @@ struct Column {
     int alarmLine = 0; // 0..2 for the alarm-line columns
 };
 
-constexpr NumberRange wirelessIdRange{0, 0xFFFFFF};
-constexpr NumberRange alarmTimeRange{0, 255};
-
 QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
 }
@@ -330,8 +327,8 @@ private:
         if (!value) {
             throw CsvImportError(inputMessages::notWholeNumber(place, trimmed));
         }
-        if (!alarmTimeRange.contains(*value)) {
-            throw CsvImportError(inputMessages::outOfRange(place, *value, alarmTimeRange));
+        if (!byteRange.contains(*value)) {
+            throw CsvImportError(inputMessages::outOfRange(place, *value, byteRange));
         }
         return static_cast<int>(*value);
     }
