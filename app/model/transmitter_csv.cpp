@@ -108,21 +108,24 @@ QString withoutPadding(QString name) {
 
 // A spreadsheet takes a cell beginning with one of these for a formula and runs it.
 bool startsFormula(const QString& text) {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r'");
-    return !text.isEmpty() && formulaStarts.contains(text.front()) && text.front() != '\'';
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front());
+}
+
+// An apostrophe (the spreadsheets' mark of text) before a formula start or another apostrophe.
+bool markedAsText(const QString& text) {
+    return text.startsWith('\'') && (startsFormula(text.mid(1)) || text.mid(1).startsWith('\''));
 }
 
 // Names are free text from the device: one that a spreadsheet would run as a formula is written
-// behind an apostrophe (the spreadsheets' mark of text), and so is one that already begins with
-// an apostrophe before such a start, so that reading takes exactly one apostrophe away.
+// behind an apostrophe, and so is one that would itself read as marked, so that reading takes
+// exactly one apostrophe away.
 QString nameCell(const QString& name) {
-    const bool marked = name.startsWith('\'') && (startsFormula(name.mid(1)) || name.mid(1).startsWith('\''));
-    return startsFormula(name) || marked ? "'" + name : name;
+    return startsFormula(name) || markedAsText(name) ? "'" + name : name;
 }
 
 QString nameFromCell(const QString& cell) {
-    const bool marked = cell.startsWith('\'') && (startsFormula(cell.mid(1)) || cell.mid(1).startsWith('\''));
-    return marked ? cell.mid(1) : cell;
+    return markedAsText(cell) ? cell.mid(1) : cell;
 }
 
 // ---- export
