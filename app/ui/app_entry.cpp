@@ -25,6 +25,17 @@ constexpr int startupWatchdogMs = 5000;
 MyHomePage* _window = nullptr;
 } // namespace
 
+void registerWindowParts() {
+    registerTransmittersPage();
+    registerReceiverSettingsPage();
+    registerRepeaterSettingsPage();
+    registerPrintPage();
+    registerFileActions();
+    registerPagerSettingsPage();
+    registerLogbookPage();
+    registerUpdatePage();
+}
+
 QMainWindow* startApp() {
     errorGuard::run([] {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -32,14 +43,7 @@ QMainWindow* startApp() {
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
         serialTrace::followSetting();
-        registerTransmittersPage();
-        registerReceiverSettingsPage();
-        registerRepeaterSettingsPage();
-        registerPrintPage();
-        registerFileActions();
-        registerPagerSettingsPage();
-        registerLogbookPage();
-        registerUpdatePage();
+        registerWindowParts();
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();

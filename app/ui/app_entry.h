@@ -7,3 +7,7 @@ class QMainWindow;
 // window and arms the start-up watchdog. Runs inside the global error guard; gives the window
 // (alive until the program ends) or nullptr when start-up failed.
 QMainWindow* startApp();
+
+// Registers every page of the window and the file menu's actions. Called before the main window
+// is built, by the program and by whatever else builds the window (tests, screenshots).
+void registerWindowParts();

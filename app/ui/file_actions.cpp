@@ -2,7 +2,6 @@
 
 #include "core/console.h"
 #include "core/file_io.h"
-#include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
 #include "ui/app_alert.h"
@@ -11,6 +10,7 @@
 #include "link/communication.h"
 #include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
+#include "ui/file_saving.h"
 #include "ui/language_text.h"
 #include "ui/save_dialog.h"
 #include "ui/widget_user_dialogs.h"
@@ -29,20 +29,15 @@ void saveProgrammingFile() {
         showAppAlert(languageText("txtNoDeviceToSave"));
         return;
     }
-    const QString chosen = platform::fileChooser().chooseFileToSave(languageText("frm_oppc"), suggestedFilePath(mainModule::serialNumberController.text(), fileExtension),
-                                                                    {fileExtension.toUpper()});
-    if (chosen.isEmpty()) {
+    const QString path = chooseSavePath("frm_oppc", {}, fileExtension);
+    if (path.isEmpty()) {
         return;
     }
-    const QString path = withExtension(chosen, fileExtension);
     if (!saveProgrammingFromScreens()) {
         return; // the encoder showed why
     }
-    try {
-        writeFileAtomically(path, communication::programData);
+    if (writeChosenFile(path, communication::programData)) {
         console::printLine("Programming data saved to " + path);
-    } catch (const FileError& error) {
-        showAppAlert(languageText("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
 }
 

@@ -1,10 +1,9 @@
 #include "ui/print_tab.h"
 
-#include "core/file_io.h"
-#include "core/main_state.h"
+#include "core/app_error.h"
 #include "link/communication.h"
-#include "core/platform_services.h"
 #include "ui/app_alert.h"
+#include "ui/file_saving.h"
 #include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/settings_form.h"
@@ -184,19 +183,18 @@ void PrintTab::saveAsPdf() {
         showFailure("txtReportFailed", AppError(_lastError));
         return;
     }
-    const QString chosen = platform::fileChooser().chooseFileToSave(
-        languageText("btnSavePdf"), suggestedFilePath(mainModule::serialNumberController.text(), pdfExtension),
-        {pdfExtension.toUpper()});
-    if (chosen.isEmpty()) {
+    const QString path = chooseSavePath("btnSavePdf", {}, pdfExtension);
+    if (path.isEmpty()) {
         return;
     }
+    QByteArray pdf;
     try {
-        writeFileAtomically(withExtension(chosen, pdfExtension), reportPdf(_document));
-    } catch (const FileError& error) {
-        showFailure("txtFileNotWritten", error);
+        pdf = reportPdf(_document);
     } catch (const AppError& error) {
         showFailure("txtReportFailed", error);
+        return;
     }
+    writeChosenFile(path, pdf);
 }
 
 void PrintTab::print() {

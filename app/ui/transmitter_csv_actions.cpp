@@ -2,11 +2,11 @@
 
 #include "core/console.h"
 #include "core/file_io.h"
-#include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
 #include "model/transmitter_csv.h"
 #include "ui/app_alert.h"
+#include "ui/file_saving.h"
 #include "ui/language_text.h"
 
 namespace {
@@ -14,6 +14,10 @@ namespace {
 const QString csvExtension = QStringLiteral("csv");
 
 } // namespace
+
+QString csvImportFailure(const AppError& error) {
+    return QString::fromUtf8(error.what()) + "\n\n" + languageText("txtCsvNotImported");
+}
 
 void exportTransmittersCsv() {
     if (!hasTransmitterCsv()) {
@@ -26,19 +30,12 @@ void exportTransmittersCsv() {
         showAppAlert(languageText("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
         return;
     }
-    const QString suggested =
-        suggestedFilePath(mainModule::serialNumberController.text() + "-transmitters", csvExtension);
-    const QString chosen =
-        platform::fileChooser().chooseFileToSave(languageText("frm_exportcsv"), suggested, {csvExtension.toUpper()});
-    if (chosen.isEmpty()) {
+    const QString path = chooseSavePath("frm_exportcsv", QStringLiteral("-transmitters"), csvExtension);
+    if (path.isEmpty()) {
         return;
     }
-    const QString path = withExtension(chosen, csvExtension);
-    try {
-        writeFileAtomically(path, csv);
+    if (writeChosenFile(path, csv)) {
         console::printLine("Transmitters exported to " + path);
-    } catch (const FileError& error) {
-        showAppAlert(languageText("txtFileNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
 }
 
@@ -58,6 +55,6 @@ void importTransmittersCsv() {
     } catch (const FileError& error) {
         showAppAlert(languageText("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
     } catch (const AppError& error) {
-        showAppAlert(QString::fromUtf8(error.what()) + "\n\n" + languageText("txtCsvNotImported"));
+        showAppAlert(csvImportFailure(error));
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class AppError;
+
 // The file menu's transmitter lists as CSV, through the platform's file chooser. UI thread.
 //
 // Export: suggests the serial number + "-transmitters.csv" in the documents folder and writes the
@@ -10,3 +14,5 @@
 // rows it replaced. Both do nothing for a kind without a transmitter list.
 void exportTransmittersCsv();
 void importTransmittersCsv();
+// The alert text of a file import refused for error: its reason, then that nothing changed.
+QString csvImportFailure(const AppError& error);

@@ -1,9 +1,12 @@
 #include "device_session.h"
 #include "model/receiver_settings.h"
 #include "model/tab_row.h"
+#include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 
 #include <QDir>
+#include <QFile>
+#include <functional>
 
 namespace {
 
@@ -75,14 +78,32 @@ TEST(FileActions, CancelledDialogsChangeNothing) {
     EXPECT_EQ(session.alertMessage(), "");
 }
 
+// Every file the technician saves, into a folder that does not exist: the alert says why and
+// no file appears.
 TEST(FileActions, AFileThatCannotBeWrittenShowsWhy) {
     DeviceSession session(receiverSetup());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    const QString path = session.documents.path() + "/no such folder/ward.bin";
-    session.chooser.saveAnswer = path;
-    session.window->mainMenu()->saveAction()->trigger();
-    EXPECT_TRUE(session.alertMessage().startsWith(text("txtFileNotWritten") + "\n" + path + ": "))
-        << session.alertMessage().toStdString();
+    auto* printPage = dynamic_cast<PrintTab*>(session.show(PageKind::Print));
+    ASSERT_NE(printPage, nullptr);
+    const struct {
+        const char* file;
+        std::function<void()> save;
+    } cases[] = {
+        {"ward.csv", [&] { session.window->mainMenu()->exportCsvAction()->trigger(); }},
+        {"ward.pdf", [&] { printPage->saveAsPdf(); }},
+        {"ward.bin", [&] { session.window->mainMenu()->saveAction()->trigger(); }},
+    };
+    for (const auto& [file, save] : cases) {
+        const QString path = session.documents.path() + "/no such folder/" + file;
+        session.chooser.saveAnswer = path;
+        save();
+        EXPECT_TRUE(session.alertMessage().startsWith(text("txtFileNotWritten") + "\n" + path + ": "))
+            << file << ": " << session.alertMessage().toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << file;
+        if (QDialog* alert = openDialog("alertDialog")) {
+            alert->accept();
+        }
+    }
 }
 
 // A file of another length is another kind's image: refused, naming both sizes.

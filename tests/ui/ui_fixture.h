@@ -5,6 +5,7 @@
 #include "i18n/i18n_manager.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
+#include "ui/app_entry.h"
 #include "ui/file_actions.h"
 #include "ui/my_home_page.h"
 #include "ui/print_tab.h"
@@ -36,13 +37,7 @@ struct WindowFixture {
         english.readFileContent("English");
         settingsFile::loadFromSettings("currentLanguage"); // creates the settings file, as start-up does
         sim::installSimulatedPorts();
-        registerTransmittersPage();
-        registerReceiverSettingsPage();
-        registerRepeaterSettingsPage();
-        registerPrintPage();
-        registerFileActions();
-        registerPagerSettingsPage();
-        registerLogbookPage();
+        registerWindowParts();
         window = std::make_unique<MyHomePage>();
         window->show();
     }

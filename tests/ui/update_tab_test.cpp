@@ -27,7 +27,6 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
     setup.code = 8;
     setup.firmwareFile = folder.filePath("received.bin");
     DeviceSession fixture(setup);
-    registerUpdatePage();
     fixture.chooser.openAnswer = firmwarePath;
 
     fixture.window->headerBar()->connectButton()->click();

@@ -11,6 +11,7 @@
 #include "model/receiver_settings.h"
 #include "model/repeater_settings.h"
 #include "ui/about_dialog.h"
+#include "ui/app_entry.h"
 #include "ui/alert_dialog.h"
 #include "ui/my_home_page.h"
 #include "ui/progress_dialog.h"
@@ -24,6 +25,7 @@
 #include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
+#include "ui/transmitter_csv_actions.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
 #include "core/app_error.h"
@@ -103,7 +105,7 @@ QString faultyCsvMessage() {
         importTransmitterCsv("No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
                              "1,Hall,1,0,0,1,0,0,0,,,,,,,,\r\n2,Kitchen,2,0,Garden,1,0,0,0,,,,,,,,\r\n");
     } catch (const AppError& error) {
-        return QString::fromUtf8(error.what()) + "\n\n" + I18Manager::getString("txtCsvNotImported");
+        return csvImportFailure(error);
     }
     return {};
 }
@@ -205,13 +207,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
 
-    registerTransmittersPage();
-    registerReceiverSettingsPage();
-    registerRepeaterSettingsPage();
-    registerPrintPage();
-    registerPagerSettingsPage();
-    registerLogbookPage();
-    registerUpdatePage();
+    registerWindowParts();
     MyHomePage window;
     window.show();
     bool ok = true;
