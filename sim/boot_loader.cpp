@@ -1,5 +1,6 @@
 #include "sim/boot_loader.h"
 
+#include "build_settings.h"
 #include "link/firmware_format.h"
 #include "sim/device_frames.h"
 
@@ -81,7 +82,7 @@ QByteArray BootLoader::judgeBlock() {
 QByteArray BootLoader::judgeLine() {
     const QByteArray line = std::exchange(_pending, QByteArray());
     if (!_handshakeTaken) {
-        _handshakeTaken = line == handshakeLine().toLatin1();
+        _handshakeTaken = line == ':' + QByteArray(buildSettings::firmwareHandshakeDigits) + '\r';
         return _handshakeTaken ? QByteArray(1, ACK) : QByteArray();
     }
     if (_faults.firmwareSilentAfter >= 0 && _taken >= _faults.firmwareSilentAfter) {

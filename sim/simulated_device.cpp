@@ -2,7 +2,6 @@
 
 #include "core/scheduler.h"
 #include "link/device_types.h"
-#include "link/firmware_format.h"
 #include "link/identification.h"
 #include "link/serial_link.h"
 #include "sim/default_images.h"
@@ -10,6 +9,8 @@
 #include "sim/simulated_port.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,6 +19,13 @@ namespace sim {
 namespace {
 
 constexpr int blockSize = 64; // image bytes in one read or write frame
+
+// The kinds whose boot loader takes binary blocks ("Next Gen."); the others take text lines.
+bool bootLoaderTakesBlocks(DeviceType type) {
+    static constexpr std::array blockKinds{DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN,
+                                           DeviceType::PAGER_NEXT_GEN};
+    return std::find(blockKinds.begin(), blockKinds.end(), type) != blockKinds.end();
+}
 
 double nowMs() { return static_cast<double>(scheduler().nowMs()); }
 
@@ -207,7 +215,7 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     case deviceFrames::firmwareRequest:
         _firmwareMode = true;
         _bootLoader = std::make_unique<BootLoader>(
-            firmware::formatFor(identityForCode(_setup.code).type).binary, _setup.faults, _setup.firmwareFile);
+            bootLoaderTakesBlocks(identityForCode(_setup.code).type), _setup.faults, _setup.firmwareFile);
         answer(answerFrame(deviceFrames::firmwareAnswer, {}), readyMs);
         break;
     default:

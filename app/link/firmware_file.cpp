@@ -40,19 +40,23 @@ std::optional<QByteArray> firmwareText(const QByteArray& bytes) {
     return text.toLatin1();
 }
 
+[[noreturn]] void throwUnreadable(const QFile& file) {
+    throw FirmwareFileError(
+        I18Manager::getStringOr("txtFirmwareUnreadable", "The firmware file could not be read: %1")
+            .arg(file.errorString()));
+}
+
 QByteArray readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw FirmwareFileError(
-            I18Manager::getStringOr("txtFirmwareUnreadable", "The firmware file could not be read: %1")
-                .arg(file.errorString()));
+        throwUnreadable(file);
     }
-    if (file.size() > maximumFileSize) {
-        throw FirmwareFileError(I18Manager::getStringOr(
-            "txtFirmwareTooLarge", "The chosen file is larger than 1 MiB and is no firmware file for this device."));
-    }
+    // One byte past the limit is enough to refuse a larger file, however large it is.
     QByteArray bytes = file.read(maximumFileSize + 1);
-    if (bytes.size() > maximumFileSize) { // grew while it was read
+    if (file.error() != QFileDevice::NoError) { // a part read is never sent as firmware
+        throwUnreadable(file);
+    }
+    if (bytes.size() > maximumFileSize) {
         throw FirmwareFileError(I18Manager::getStringOr(
             "txtFirmwareTooLarge", "The chosen file is larger than 1 MiB and is no firmware file for this device."));
     }

@@ -6,6 +6,7 @@
 #include "image/log_file.h"
 #include "link/communication.h"
 #include "model/logbook_cells.h"
+#include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/tab_table.h"
 
@@ -96,7 +97,7 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     setObjectName(QStringLiteral("logbookPage"));
     _message->setObjectName(QStringLiteral("logbookMessage"));
     _message->setAlignment(Qt::AlignCenter);
-    _message->setText(QStringLiteral("Please Wait..."));
+    _message->setText(languageText("txtPleaseWait"));
 
     _grid->setObjectName(QStringLiteral("logbookGrid"));
     _grid->setModel(_model);

@@ -310,3 +310,30 @@ TEST_P(LargeUpdate, SixtyFourKibibytesTakeTheirWireTimeWithinFifteenPercent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Latency, LargeUpdate, testing::Values(0, 16));
+
+class UpdateThenReconnect : public testing::TestWithParam<int> {};
+
+// The technician's round: update, connect again at the link's speed, read, change, save.
+TEST_P(UpdateThenReconnect, TheUpdatedDeviceIsReadAndSavedAsBefore) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(GetParam()));
+    const QByteArray imageBefore = fw.device->image();
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 3)));
+    ASSERT_TRUE(fw.runToEnd());
+    ASSERT_EQ(fw.finished, 1);
+
+    fw.link.endings.clear();
+    fw.link.imagesRead = 0;
+    ASSERT_TRUE(fw.link.connectAndRead(10000));
+    EXPECT_EQ(programData, imageBefore);
+    EXPECT_FALSE(fwRawMode);
+
+    programData[100] = static_cast<char>(programData.at(100) ^ 0x5A);
+    saveProgrammingData();
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fw.link.savesCompleted == 1; }, 20000));
+    EXPECT_EQ(fw.device->image(), programData);
+    EXPECT_TRUE(fw.link.endings.isEmpty()) << fw.link.endings.join('|').toStdString();
+    EXPECT_EQ(fw.link.dialogs->alerts.size(), 1) << "the finished message only";
+}
+
+INSTANTIATE_TEST_SUITE_P(NextGenKinds, UpdateThenReconnect, testing::Values(7, 8));

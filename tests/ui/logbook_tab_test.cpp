@@ -59,6 +59,9 @@ TEST(LogbookTab, ShowsPleaseWaitUntilTheFileIsReadThenTheHeaderAndLines) {
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 1).data().toString(), "27-02-26 21:04:11");
     EXPECT_EQ(model->index(0, 3).data().toString(), "Pendant Alarm ");
+
+    I18Manager().readFileContent("DEUTSCH");
+    EXPECT_EQ(LogbookTab([] {}).findChild<QLabel*>("logbookMessage")->text(), "Bitte warten...");
 }
 
 TEST(LogbookTab, WithoutALogFileOneRowOfEmptyCells) {
