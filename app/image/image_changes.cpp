@@ -5,7 +5,7 @@
 namespace {
 
 QString shownValue(const ImageField& field, const FieldValue& value) {
-    if (field.encoding == FieldEncoding::text || field.encoding == FieldEncoding::zeroText) {
+    if (holdsText(field.encoding)) {
         QString text = value.text;
         while (text.endsWith(' ')) {
             text.chop(1);

@@ -66,14 +66,8 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
     for (size_t i = 0; i < table.size(); ++i) {
         const ImageField& field = table[i];
         const int offset = base + field.offset;
-        if (field.encoding == FieldEncoding::text) {
-            values[i].text = decodeFixedText(image.mid(offset, field.width));
-        } else if (field.encoding == FieldEncoding::zeroText) {
-            QByteArray bytes = image.mid(offset, field.width);
-            while (bytes.endsWith('\0')) {
-                bytes.chop(1);
-            }
-            values[i].text = decodeFixedText(bytes);
+        if (holdsText(field.encoding)) {
+            values[i].text = decodeFixedText(image.mid(offset, field.width)); // stops at a zero byte
         } else {
             values[i].number = readNumber(image, offset, field.width, field.encoding);
         }
@@ -102,7 +96,7 @@ void writeFields(QByteArray& image, int base, const FieldTable& table, const Fie
             continue;
         }
         const int offset = base + field.offset;
-        if (field.encoding == FieldEncoding::text || field.encoding == FieldEncoding::zeroText) {
+        if (holdsText(field.encoding)) {
             const char pad = field.encoding == FieldEncoding::text ? ' ' : '\0';
             image.replace(offset, field.width, encodeFixedText(values.at(i).text, field.width, pad));
         } else {

@@ -24,6 +24,11 @@ enum class FieldEncoding {
     bigEndian,    // unsigned, most significant byte first
 };
 
+// Whether fields of the encoding hold text rather than a number.
+inline bool holdsText(FieldEncoding encoding) {
+    return encoding == FieldEncoding::text || encoding == FieldEncoding::zeroText;
+}
+
 struct ImageField {
     const char* name;  // in the layout's documentation and the codec's errors
     FieldLabel label;  // what the user reads (change lists, refusals)

@@ -23,9 +23,6 @@ struct Column {
     int alarmLine = 0; // 0..2 for the alarm-line columns
 };
 
-constexpr NumberRange wirelessIdRange{0, 0xFFFFFF};
-constexpr NumberRange alarmTimeRange{0, 255};
-
 QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
 }
@@ -111,21 +108,24 @@ QString withoutPadding(QString name) {
 
 // A spreadsheet takes a cell beginning with one of these for a formula and runs it.
 bool startsFormula(const QString& text) {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r'");
-    return !text.isEmpty() && formulaStarts.contains(text.front()) && text.front() != '\'';
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front());
+}
+
+// An apostrophe (the spreadsheets' mark of text) before a formula start or another apostrophe.
+bool markedAsText(const QString& text) {
+    return text.startsWith('\'') && (startsFormula(text.mid(1)) || text.mid(1).startsWith('\''));
 }
 
 // Names are free text from the device: one that a spreadsheet would run as a formula is written
-// behind an apostrophe (the spreadsheets' mark of text), and so is one that already begins with
-// an apostrophe before such a start, so that reading takes exactly one apostrophe away.
+// behind an apostrophe, and so is one that would itself read as marked, so that reading takes
+// exactly one apostrophe away.
 QString nameCell(const QString& name) {
-    const bool marked = name.startsWith('\'') && (startsFormula(name.mid(1)) || name.mid(1).startsWith('\''));
-    return startsFormula(name) || marked ? "'" + name : name;
+    return startsFormula(name) || markedAsText(name) ? "'" + name : name;
 }
 
 QString nameFromCell(const QString& cell) {
-    const bool marked = cell.startsWith('\'') && (startsFormula(cell.mid(1)) || cell.mid(1).startsWith('\''));
-    return marked ? cell.mid(1) : cell;
+    return markedAsText(cell) ? cell.mid(1) : cell;
 }
 
 // ---- export
@@ -330,8 +330,8 @@ private:
         if (!value) {
             throw CsvImportError(inputMessages::notWholeNumber(place, trimmed));
         }
-        if (!alarmTimeRange.contains(*value)) {
-            throw CsvImportError(inputMessages::outOfRange(place, *value, alarmTimeRange));
+        if (!byteRange.contains(*value)) {
+            throw CsvImportError(inputMessages::outOfRange(place, *value, byteRange));
         }
         return static_cast<int>(*value);
     }

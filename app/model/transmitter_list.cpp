@@ -1,5 +1,7 @@
 #include "model/transmitter_list.h"
 
+#include "model/pager_settings.h"
+#include "model/receiver_settings.h"
 #include "model/transmitter.h"
 
 #include <array>
@@ -17,8 +19,8 @@ int pagerTransmitters() {
 }
 
 const std::array<TransmitterListKind, 2> kinds{{
-    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, receiverTransmitters},
-    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, pagerTransmitters},
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, receiverTransmitters, settingsTab::getDeviceName},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, pagerTransmitters, settingsTabPager::getDeviceName},
 }};
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "link/device_types.h"
 
+#include <QString>
+
 // The device kinds that keep a list of transmitters (receivers and pagers) and what their lists
 // hold; the report and the CSV files both follow it.
 struct TransmitterListKind {
@@ -10,6 +12,8 @@ struct TransmitterListKind {
     bool receiverColumns;
     // How many of the records are the device's own transmitters.
     int (*transmitters)();
+    // The device name as the kind's settings page shows it.
+    QString (*deviceName)();
 };
 
 // The entry for a kind, or nullptr for a kind without a transmitter list (repeaters).

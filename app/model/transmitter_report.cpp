@@ -4,8 +4,6 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "model/choice_maps.h"
-#include "model/pager_settings.h"
-#include "model/receiver_settings.h"
 #include "model/transmitter.h"
 #include "model/transmitter_list.h"
 #include "model/transmitter_table.h"
@@ -13,16 +11,6 @@
 #include <array>
 
 namespace {
-
-struct ReportKind {
-    DeviceType types[2];
-    QString (*deviceName)(); // the settings page's name field as typed
-};
-
-const std::array<ReportKind, 2> kinds{{
-    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, settingsTab::getDeviceName},
-    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, settingsTabPager::getDeviceName},
-}};
 
 // Columns in table order; the receiver-only ones last but two.
 struct TableColumn {
@@ -95,9 +83,8 @@ QString reportDate(const QDate& date) {
 }
 
 ReportDocument transmitterReport(const QDate& today) {
-    const ReportKind* kind = findForDeviceType(kinds, communication::currentDeviceType);
     const TransmitterListKind* list = transmitterListKindFor(communication::currentDeviceType);
-    if (kind == nullptr || list == nullptr) {
+    if (list == nullptr) {
         throw AppError(QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
     }
     ensureRowsFilled();
@@ -105,7 +92,7 @@ ReportDocument transmitterReport(const QDate& today) {
 
     ReportDocument document;
     document.landscape = list->receiverColumns;
-    document.deviceName = kind->deviceName();
+    document.deviceName = list->deviceName();
     document.serialText = I18Manager::getString("frm_seriennr") + " " + communication::serialNumber;
     document.dateText = I18Manager::getString("print1") + " " + reportDate(today);
     for (const TableColumn& entry : tableColumns) {

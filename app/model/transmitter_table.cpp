@@ -43,7 +43,6 @@ QString rowFieldName(const TabRowRec& row, const QString& field) {
 }
 
 std::optional<quint32> rowWirelessId(const TabRowRec& row) {
-    constexpr NumberRange wiIdRange{0, 0xFFFFFF};
     const QString typed = row.wiIdController.text();
     if (typed.trimmed().isEmpty()) {
         return std::nullopt;
@@ -53,7 +52,7 @@ std::optional<quint32> rowWirelessId(const TabRowRec& row) {
     if (!wiId) {
         throw InputError(inputMessages::notHexadecimal(named, typed));
     }
-    return static_cast<quint32>(requireInRange(named, *wiId, wiIdRange));
+    return static_cast<quint32>(requireInRange(named, *wiId, wirelessIdRange));
 }
 
 std::optional<qint64> rowDecimal(const TabRowRec& row, const TextController& field, const QString& fieldName,

@@ -31,6 +31,8 @@ void ensureRowsFilled();
 
 // What one byte of a slot holds: alarm times and RSSI.
 inline constexpr NumberRange byteRange{0, 255};
+// What the three bytes of a stored wireless ID hold.
+inline constexpr NumberRange wirelessIdRange{0, 0xFFFFFF};
 
 // A number typed into one of the row's fields: no value for empty text, InputError (naming the
 // row as shown, index + 1, and the field) for text that is not a decimal number in the range.
