@@ -96,14 +96,18 @@ void OverlayDialog::present() {
         barrier->add(this);
         _attached = true;
     }
-    adjustSize();
-    if (window) {
-        const QPoint centre = window->mapToGlobal(window->rect().center());
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    fitToContent();
     show();
     raise();
     activateWindow();
+}
+
+void OverlayDialog::fitToContent() {
+    adjustSize();
+    if (QWidget* window = parentWidget()) {
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        move(centre - QPoint(width() / 2, height() / 2));
+    }
 }
 
 QWidget* OverlayDialog::barrierOf(QWidget* window) {

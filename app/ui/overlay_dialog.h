@@ -16,6 +16,9 @@ public:
 
     // Shows the dialog centred over its window.
     void present();
+    // Sizes the dialog to its content again and centres it over its window; for content that
+    // changes while the dialog is open.
+    void fitToContent();
 
     // The barrier over a window while dialogs are open on it; nullptr otherwise.
     static QWidget* barrierOf(QWidget* window);

@@ -131,6 +131,9 @@ void ProgressDialog::setValue(int percent) {
 void ProgressDialog::setDetail(const QString& detail) {
     _detail->setText(detail);
     _detail->setVisible(!detail.isEmpty());
+    if (isVisible()) {
+        fitToContent(); // the lines come and go while the dialog is open
+    }
 }
 
 QString ProgressDialog::detail() const {

@@ -86,6 +86,27 @@ TEST(LoaderDialog, ShowsProgressThenCompletesAndClosesItself) {
     EXPECT_FALSE(userDialogs().isLoaderShowing());
 }
 
+// Port lines that arrive while the connecting dialog is open show whole, however long, and
+// the dialog shrinks again when they go.
+TEST(LoaderDialog, ADetailArrivingWhileOpenIsShownWhole) {
+    WindowFixture fixture;
+    ProgressDialog* loader = showLoaderDialog(fixture.window.get());
+    QApplication::processEvents();
+    const int plainHeight = loader->height();
+    auto* detail = loader->findChild<QLabel*>("progressDetail");
+    for (const QString& text : {QString("Trying port /dev/ttyUSB1 ..."),
+                                QString("Trying port /dev/ttyUSB1 ...\nNo device answered on /dev/ttyS0, "
+                                        "/dev/ttyUSB0, /dev/ttyUSB1. Check the cable and the device's power.")}) {
+        userDialogs().setLoaderDetail(text);
+        QApplication::processEvents();
+        EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << text.toStdString();
+        EXPECT_LE(detail->geometry().bottom(), loader->contentsRect().bottom()) << text.toStdString();
+    }
+    userDialogs().setLoaderDetail({});
+    QApplication::processEvents();
+    EXPECT_EQ(loader->height(), plainHeight);
+}
+
 TEST(LoaderDialog, CancelMarkClosesOnlyTheDialog) {
     WindowFixture fixture;
     fixture.window->findChild<QPushButton*>("connectButton")->click();
