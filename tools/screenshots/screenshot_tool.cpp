@@ -8,6 +8,7 @@
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/identification.h"
+#include "link/port_search.h"
 #include "model/receiver_settings.h"
 #include "model/repeater_settings.h"
 #include "ui/about_dialog.h"
@@ -252,16 +253,20 @@ int main(int argc, char** argv) {
         ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()), folder,
                          prefix + "_csv_import_alert");
         ok &= saveDialog(showReceiverWriteQuestion(window), folder, prefix + "_changes_dialog");
+        // Connect: two rounds over three silent ports, then a device answers and is read.
         ProgressDialog* loader = showLoaderDialog(&window);
+        portSearch::start();
+        for (int round = 0; round < 2; ++round) {
+            for (const char* port : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
+                portSearch::trying(QString::fromLatin1(port));
+            }
+        }
+        ok &= save(loader, folder, prefix + "_loader_searching");
+        portSearch::answered();
         loader->setMessage(QStringLiteral("Loading data. Please wait..."));
         loader->setValue(45);
         ok &= save(&window, folder, prefix + "_window_under_dialog");
         ok &= saveDialog(loader, folder, prefix + "_loader_dialog");
-        auto* searching = new ProgressDialog(&window, QStringLiteral("Connecting..."), QStringLiteral("Loading Done !"));
-        searching->setDetail(I18Manager::getString("txtTryingPort").arg("/dev/ttyUSB1") + '\n' +
-                             I18Manager::getString("txtNoDeviceAnswered").arg("/dev/ttyS0, /dev/ttyUSB0, /dev/ttyUSB1"));
-        searching->present();
-        ok &= saveDialog(searching, folder, prefix + "_loader_searching");
     }
     return ok ? 0 : 1;
 }
