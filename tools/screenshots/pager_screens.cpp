@@ -39,15 +39,14 @@ bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name)
     settle();
     page->findChild<QPushButton*>(QStringLiteral("dayTimeBox"))->click();
     settle();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == "timePickerDialog") {
-            const bool saved = save(dialog, folder, name);
-            dialog->reject();
-            settle();
-            return saved;
-        }
+    QDialog* picker = openDialog(QStringLiteral("timePickerDialog"));
+    if (picker == nullptr) {
+        return false;
     }
-    return false;
+    const bool saved = save(picker, folder, name);
+    picker->reject();
+    settle();
+    return saved;
 }
 
 } // namespace

@@ -123,13 +123,7 @@ QDialog* showReceiverWriteQuestion(MyHomePage& window) {
     row.zoneController.setText(row.zoneValue);
     settingsTab::setBuzzerVolume(settingsTab::getBuzzerVolume() == 5 ? 3 : 5);
     confirmChangesThenWrite(&window, [] {});
-    QDialog* shown = nullptr;
-    for (QDialog* dialog : window.findChildren<QDialog*>(QStringLiteral("changeListDialog"))) {
-        if (dialog->isVisible()) {
-            shown = dialog;
-        }
-    }
-    return shown;
+    return openDialog(QStringLiteral("changeListDialog"));
 }
 
 bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QWidget>
 #include <cstdio>
@@ -21,4 +22,15 @@ inline bool save(QWidget* widget, const QDir& folder, const QString& name) {
         return false;
     }
     return true;
+}
+
+// The open dialog named objectName; nullptr when none is.
+inline QDialog* openDialog(const QString& objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible() && dialog->objectName() == objectName) {
+            return dialog;
+        }
+    }
+    return nullptr;
 }

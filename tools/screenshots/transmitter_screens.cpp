@@ -49,12 +49,7 @@ void fillRecords(DeviceType type) {
 QWidget* openTransmitterDialog(MyHomePage& window) {
     showTransmitterDialog(1, transmittersTab::tabRow(0), &window);
     settle();
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("transmitterDialog") && widget->isVisible()) {
-            return widget;
-        }
-    }
-    return nullptr;
+    return openDialog(QStringLiteral("transmitterDialog"));
 }
 
 } // namespace
