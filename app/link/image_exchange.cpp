@@ -18,7 +18,9 @@ namespace {
 
 constexpr int blockSize = frames::blockSize;
 
-const QString loadingMessage = QStringLiteral("Loading data. Please wait...");
+QString loadingMessage() {
+    return I18Manager::getStringOr("txtLoadingDataWait", "Loading data. Please wait...");
+}
 
 LoopStep nextStep() { return LoopStep::pause(stepDelay); }
 
@@ -186,7 +188,7 @@ QString deviceAnswerTooShortText() {
 LoopStep requestBlock() {
     console::printLine("COMSTATE_REQ_GET_DATA");
     if (readFrameNo == 0 && userDialogs().isLoaderShowing()) {
-        userDialogs().setLoaderMessage(loadingMessage);
+        userDialogs().setLoaderMessage(loadingMessage());
     }
     if (!sendRequest(frames::getDataCommand(readFrameNo), SerialStates::COMSTATE_WAIT_GET_DATA)) {
         return nextStep();
@@ -215,7 +217,7 @@ LoopStep waitForBlock() {
     const double blocks = programDataSize / static_cast<double>(blockSize);
     const int percent = wholePercent(readFrameNo, blocks);
     if (userDialogs().isLoaderShowing()) {
-        userDialogs().setLoaderMessage(loadingMessage);
+        userDialogs().setLoaderMessage(loadingMessage());
         userDialogs().setLoaderProgress(percent >= 99 ? 100 : percent);
     }
     if (_writtenImage && userDialogs().isSaveDialogShowing()) {

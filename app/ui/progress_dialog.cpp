@@ -1,6 +1,7 @@
 #include "ui/progress_dialog.h"
 
 #include "core/scheduler.h"
+#include "i18n/i18n_manager.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -170,7 +171,8 @@ ProgressDialog* showLoaderDialog(QWidget* context) {
         return mainDialogs::loaderDialog;
     }
     auto* dialog =
-        new ProgressDialog(context, QStringLiteral("Connecting..."), QStringLiteral("Loading Done !"));
+        new ProgressDialog(context, I18Manager::getStringOr("txtConnecting", "Connecting..."),
+                           I18Manager::getStringOr("txtLoadingDone", "Loading Done !"));
     dialog->setObjectName(QStringLiteral("loaderDialog"));
     mainDialogs::loaderDialog = dialog;
     dialog->present();

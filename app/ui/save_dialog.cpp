@@ -17,9 +17,10 @@ ProgressDialog* showSaveDialog(QWidget* context) {
     if (mainDialogs::saveProgressDialog) {
         mainDialogs::saveProgressDialog->close();
     }
-    auto* dialog = new ProgressDialog(context, QStringLiteral("Saving data..."), QStringLiteral("Done!"));
+    auto* dialog = new ProgressDialog(context, I18Manager::getStringOr("txtSavingData", "Saving data..."),
+                                   I18Manager::getStringOr("txtSavingDone", "Done!"));
     dialog->setObjectName(QStringLiteral("saveProgressDialog"));
-    dialog->setMessage(QStringLiteral("Saving data. Please wait..."));
+    dialog->setMessage(I18Manager::getStringOr("txtSavingDataWait", "Saving data. Please wait..."));
     dialog->setValue(0);
     mainDialogs::saveProgressDialog = dialog;
     dialog->present();

@@ -2,12 +2,14 @@
 #include "core/setting_switches.h"
 #include "core/settings_file.h"
 #include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
 #include "link/serial_trace.h"
 #include "ui/about_dialog.h"
 #include "ui/alert_dialog.h"
 #include "ui/main_menu.h"
 #include "ui/overlay_dialog.h"
 #include "ui/progress_dialog.h"
+#include "ui/save_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui_fixture.h"
 
@@ -84,6 +86,19 @@ TEST(LoaderDialog, ShowsProgressThenCompletesAndClosesItself) {
     EXPECT_TRUE(userDialogs().isLoaderShowing());
     fixture.clock.advance(1);
     EXPECT_FALSE(userDialogs().isLoaderShowing());
+}
+
+TEST(ProgressDialogs, SpeakTheChosenLanguage) {
+    WindowFixture fixture;
+    I18Manager().readFileContent("DEUTSCH");
+    ProgressDialog* loader = showLoaderDialog(fixture.window.get());
+    EXPECT_EQ(loader->message(), "Verbinde...");
+    loader->setValue(100);
+    EXPECT_EQ(loader->message(), "Laden abgeschlossen!");
+    ProgressDialog* saving = showSaveDialog(fixture.window.get());
+    EXPECT_EQ(saving->message(), "Daten werden gespeichert. Bitte warten...");
+    saving->setValue(100);
+    EXPECT_EQ(saving->message(), "Fertig!");
 }
 
 // Port lines that arrive while the connecting dialog is open show whole, however long, and

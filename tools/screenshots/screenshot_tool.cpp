@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
         }
         ok &= save(loader, folder, prefix + "_loader_searching");
         portSearch::answered();
-        loader->setMessage(QStringLiteral("Loading data. Please wait..."));
+        loader->setMessage(I18Manager::getString("txtLoadingDataWait"));
         loader->setValue(45);
         ok &= save(&window, folder, prefix + "_window_under_dialog");
         ok &= saveDialog(loader, folder, prefix + "_loader_dialog");
