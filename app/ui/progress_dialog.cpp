@@ -116,7 +116,7 @@ ProgressDialog::~ProgressDialog() {
 
 void ProgressDialog::setMessage(const QString& message) {
     if (!_completed) {
-        _message->setText(message);
+        showText(_message, message);
     }
 }
 
@@ -130,10 +130,14 @@ void ProgressDialog::setValue(int percent) {
 }
 
 void ProgressDialog::setDetail(const QString& detail) {
-    _detail->setText(detail);
     _detail->setVisible(!detail.isEmpty());
+    showText(_detail, detail);
+}
+
+void ProgressDialog::showText(QLabel* label, const QString& text) {
+    label->setText(text);
     if (isVisible()) {
-        fitToContent(); // the lines come and go while the dialog is open
+        fitToContent(); // texts come, go and wrap while the dialog is open
     }
 }
 
@@ -154,7 +158,7 @@ void ProgressDialog::complete() {
         return;
     }
     _completed = true;
-    _message->setText(_completionText);
+    showText(_message, _completionText);
     _spinner->setDone();
     QPointer<ProgressDialog> self(this);
     _closeTimer = scheduler().singleShot(closeDelayMs, [self] {

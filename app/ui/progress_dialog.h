@@ -37,6 +37,7 @@ public:
 
 private:
     void complete();
+    void showText(QLabel* label, const QString& text);
 
     QString _completionText;
     int _value = 0;

@@ -120,6 +120,13 @@ TEST(LoaderDialog, ADetailArrivingWhileOpenIsShownWhole) {
     userDialogs().setLoaderDetail({});
     QApplication::processEvents();
     EXPECT_EQ(loader->height(), plainHeight);
+
+    // A message that wraps (longer in other languages) is shown whole too.
+    auto* message = loader->findChild<QLabel*>("progressMessage");
+    userDialogs().setLoaderMessage("Daten werden geladen. Bitte warten... Daten werden geladen. Bitte warten...");
+    QApplication::processEvents();
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_GE(message->geometry().top(), loader->contentsRect().top());
 }
 
 TEST(LoaderDialog, CancelMarkClosesOnlyTheDialog) {
