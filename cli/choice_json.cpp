@@ -1,5 +1,7 @@
 #include "cli/choice_json.h"
 
+#include "cli/transmitter_edit.h"
+#include "core/main_state.h"
 #include "core/text_controller.h"
 #include "link/communication.h"
 
@@ -10,7 +12,9 @@ bool applyCommonEditMember(const QString& key, const QJsonValue& value, TextCont
             throw CommandFailure("kind: the edit is for " + value.toString().toStdString());
         }
     } else if (key == "deviceName") {
-        deviceName.setText(jsonText(value, "deviceName", key));
+        const QString name = jsonText(value, "deviceName", key);
+        requireNameFits(name, mainModule::deviceNameBytes, "deviceName");
+        deviceName.setText(name);
     } else if (key == "settings") {
         applySettings(value.toObject());
     } else {

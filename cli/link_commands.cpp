@@ -110,23 +110,33 @@ int runWriteCommand(const QStringList& arguments) {
     return 0;
 }
 
+namespace {
+
+void loadFirmwareOrFail(const QString& path) {
+    try {
+        firmware::loadFirmwareFile(path);
+    } catch (const firmware::FirmwareFileError& error) {
+        throw CommandFailure(path.toStdString() + ": " + error.what());
+    }
+}
+
+} // namespace
+
 int runFirmwareCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
     // A file that cannot be used fails before the device is touched.
-    try {
-        firmware::loadFirmwareFile(inPath);
-    } catch (const firmware::FirmwareFileError& error) {
-        throw CommandFailure(inPath.toStdString() + ": " + error.what());
-    }
+    loadFirmwareOrFail(inPath);
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
+    loadFirmwareOrFail(inPath); // a new connection forgets a file chosen before it
+    const firmware::ChosenFile file = *firmware::chosenFile;
     session.updateFirmware();
-    const bool binary = firmware::chosenFile->binary;
+    const bool binary = file.binary;
     standardOutput() << QString(R"({"kind":"%1","bytes":%2,"%3":%4,"resends":%5,"ms":%6})")
                             .arg(deviceTypeKey(communication::currentDeviceType))
-                            .arg(firmware::chosenFile->size)
+                            .arg(file.size)
                             .arg(binary ? "blocks" : "lines")
                             .arg(binary ? communication::fwBlockNo : communication::fwPosition)
                             .arg(communication::fwResends)

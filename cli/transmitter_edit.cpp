@@ -21,8 +21,23 @@ bool applyTextMember(const EditedTransmitter& edited, const QString& key, const 
     if (key != "name" && key != "wiId") {
         return false;
     }
-    (key == "name" ? edited.record.name : edited.record.wiId) = jsonText(value, edited.owner, key);
+    const QString text = jsonText(value, edited.owner, key);
+    if (key == "name") {
+        requireNameFits(text, transmitterNameBytes, edited.owner + ": name");
+    }
+    (key == "name" ? edited.record.name : edited.record.wiId) = text;
     return true;
+}
+
+void requireNameFits(const QString& name, int maxBytes, const QString& owner) {
+    const qsizetype bytes = name.toUtf8().size();
+    if (bytes > maxBytes) {
+        throw CommandFailure(QString("%1 \"%2\" is %3 bytes of UTF-8, the device keeps at most %4")
+                                 .arg(owner, name)
+                                 .arg(bytes)
+                                 .arg(maxBytes)
+                                 .toStdString());
+    }
 }
 
 QString withoutPadding(QString name) {

@@ -17,6 +17,10 @@ EditedTransmitter editedTransmitter(const QJsonObject& edit, int count);
 // Applies "name" or "wiId" to the record; false for any other key ("index" included).
 bool applyTextMember(const EditedTransmitter& edited, const QString& key, const QJsonValue& value);
 
+// CommandFailure naming the owner when the name's UTF-8 form is longer than the device keeps
+// (maxBytes): an over-long name is refused, never cut.
+void requireNameFits(const QString& name, int maxBytes, const QString& owner);
+
 // A stored name without the spaces that pad it to its field (encoding pads it again).
 QString withoutPadding(QString name);
 

@@ -14,6 +14,8 @@ extern QString currentLanguage; // language name as stored under "currentLanguag
 // Texts the home tab shows: the name from the decoded image, serial number and software
 // version from the identification answer.
 extern TextController deviceNameController;
+// The bytes of UTF-8 every device kind stores of its own name.
+inline constexpr int deviceNameBytes = 16;
 extern TextController serialNumberController;
 extern TextController softVersionController;
 // The folder field of the settings dialog; reloaded from "SettingsFolder" before each opening.

@@ -67,7 +67,7 @@ void handleRecordCheckedReport(int index, const QByteArray& frame) {
         return;
     }
     alert(duplicateText(match));
-    setTransmitterWiId(index, "0", 0, BntLearnEnum::LEARN);
+    refuseLearntId(index);
 }
 
 } // namespace

@@ -13,7 +13,10 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/work_loop.h"
+#include "model/transmitter.h"
 #include "model/transmitter_table.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -106,12 +109,22 @@ void imageReadFromDevice() {
     return true;
 }();
 
+// Records beyond the device's own transmitters may still hold another device's (a pager of
+// 128 read before one of 16): cleared, so no check, list or report sees them.
+void clearRecordsBeyond(int count) {
+    TransmitterList& records = communication::listTransmitters();
+    for (size_t i = static_cast<size_t>(std::max(count, 0)); i < records.size(); ++i) {
+        records[i] = Transmitter();
+    }
+}
+
 } // namespace
 
 void decodeProgramming(const QByteArray& data) {
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
+        clearRecordsBeyond(kind->learnSlotCount());
     }
 }
 

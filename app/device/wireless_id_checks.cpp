@@ -5,6 +5,8 @@
 #include "link/communication.h"
 #include "model/transmitter.h"
 
+#include <algorithm>
+
 int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) {
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
     if (kind == nullptr || kind->slotZoneKind == nullptr) {
@@ -33,7 +35,9 @@ int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) 
 int checkPagerWiIds(const QString& wiId) {
     const TransmitterList& records = transmittersTab::currentTransmitters();
     const QString wanted = wiId.toUpper();
-    for (size_t i = 0; i < records.size(); ++i) {
+    // Only the connected device's own transmitters: records beyond them are not in its image.
+    const size_t count = std::min(records.size(), static_cast<size_t>(std::max(transmittersTab::transmitterCount, 0)));
+    for (size_t i = 0; i < count; ++i) {
         const QString stored = records[i].wiId.toUpper();
         console::printLine("TRANSMITTER IDS: " + stored + " " + wanted);
         if (stored == wanted) {

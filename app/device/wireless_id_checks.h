@@ -13,5 +13,6 @@ inline constexpr int wiIdStandardLimit = -3;
 // included).
 int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit);
 
-// Index of the first record of currentTransmitters() with this ID (compared in capitals), or -1.
+// Index of the first of the device's records (currentTransmitters() up to transmitterCount) with
+// this ID (compared in capitals), or -1.
 int checkPagerWiIds(const QString& wiId);

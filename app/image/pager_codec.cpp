@@ -21,7 +21,6 @@ using namespace pagerLayout;
 namespace {
 
 constexpr std::array<int, 4> pagerCounts{16, 32, 64, 128};
-constexpr quint32 pinPadding = 0xF0; // a space less '0': reads back as a space
 
 int numberAt(const FieldValues& values, size_t field) {
     return static_cast<int>(values[field].number);
@@ -69,20 +68,31 @@ quint32 storedVolume(double volume, size_t field) {
     return static_cast<quint32>(requireInRange(name, static_cast<qint64>(std::clamp(volume, -1e15, 1e15)), volumes));
 }
 
-// Up to four digits, padded with spaces; anything else cannot be stored.
-void storePin(FieldValues& settings, const QString& pin) {
-    QString digits = pin;
-    while (digits.endsWith(' ')) {
-        digits.chop(1);
+QString withoutTrailingSpaces(QString text) {
+    while (text.endsWith(' ')) {
+        text.chop(1);
     }
-    const bool onlyDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
-    if (!onlyDigits || digits.size() > settingsTabPager::pinLength) {
+    return text;
+}
+
+// A PIN is exactly four digits: a keypad cannot enter a shorter one. The PIN as decoded from
+// the base image (which may hold bytes that are no digits, shown as spaces) keeps its bytes.
+void storePin(FieldValues& settings, const QString& pin, const QByteArray& base) {
+    if (withoutTrailingSpaces(pin) == withoutTrailingSpaces(convertToNbrString(base))) {
+        const FieldValues stored = readFields(base, 0, settingsFields());
+        for (size_t p = pinDigit1; p <= pinDigit4; ++p) {
+            settings[p].number = stored[p].number;
+        }
+        return;
+    }
+    const bool fourDigits = pin.size() == settingsTabPager::pinLength &&
+                            std::all_of(pin.begin(), pin.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    if (!fourDigits) {
         throw InputError(
-            inputMessages::notUpToDigits(I18Manager::getString("frm_pincode"), pin, settingsTabPager::pinLength));
+            inputMessages::notExactlyDigits(I18Manager::getString("frm_pincode"), pin, settingsTabPager::pinLength));
     }
     for (int p = 0; p < settingsTabPager::pinLength; ++p) {
-        settings[pinDigit1 + static_cast<size_t>(p)].number =
-            p < digits.size() ? static_cast<quint32>(digits.at(p).unicode() - '0') : pinPadding;
+        settings[pinDigit1 + static_cast<size_t>(p)].number = static_cast<quint32>(pin.at(p).unicode() - '0');
     }
 }
 
@@ -197,7 +207,7 @@ QByteArray encodePagerImage(QByteArray image) {
     settings[dayMinute].number = static_cast<quint32>(initialTimeDay().minute());
     settings[nightHour].number = static_cast<quint32>(initialTimeNight().hour());
     settings[nightMinute].number = static_cast<quint32>(initialTimeNight().minute());
-    storePin(settings, getPINCode());
+    storePin(settings, getPINCode(), image);
     settings[changeVolumeBuzzer].number = flagOf(getChangeVolumeBuzzer());
     settings[changeVibrationIntensity].number = flagOf(getChangeVibrationIntensity());
     settings[learnAndDeleteTransmitters].number = flagOf(getLearnAndDeleteTransmitters());

@@ -1,6 +1,7 @@
 #include "link/firmware_file.h"
 
 #include "core/console.h"
+#include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStringDecoder>
 
 namespace firmware {
@@ -63,6 +65,34 @@ QByteArray readAll(const QString& path) {
     return bytes;
 }
 
+QString emptyFileText(DeviceType type) {
+    return I18Manager::getStringOr("txtFirmwareEmptyFile",
+                                   "The chosen firmware file is empty. Choose a firmware file for this device (%1).")
+        .arg(extensionsText(type));
+}
+
+// Files that are plainly something else are refused whatever their extension: nothing that is
+// not firmware ever reaches a boot loader.
+void refuseNonFirmware(const QByteArray& bytes, bool binary) {
+    const DeviceType type = communication::currentDeviceType;
+    if (bytes.isEmpty()) {
+        throw FirmwareFileError(emptyFileText(type));
+    }
+    const QString other = knownOtherFormat(bytes);
+    if (!other.isEmpty()) {
+        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareOtherFormat",
+                                                        "The chosen file is not firmware: its content is of the "
+                                                        "type %1. Choose a firmware file for this device (%2).")
+                                    .arg(other, extensionsText(type)));
+    }
+    if (binary && holdsOnlyText(bytes)) {
+        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareTextNotBinary",
+                                                        "The chosen file holds only text, but binary firmware was "
+                                                        "expected. Choose a firmware file for this device (%1).")
+                                    .arg(extensionsText(type)));
+    }
+}
+
 QString wrongFileText(DeviceType type) {
     return I18Manager::getStringOr("txtFirmwareWrongFile",
                                    "The chosen file is no firmware file for this device. Choose a file of the "
@@ -89,6 +119,7 @@ void loadFirmwareFile(const QString& path) {
         throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
     }
     const QByteArray bytes = readAll(path);
+    refuseNonFirmware(bytes, binary);
     if (binary) {
         communication::fwData = bytes;
         console::printLine("Firmware: " + frames::byteList(bytes.left(1024)));
@@ -96,6 +127,9 @@ void loadFirmwareFile(const QString& path) {
         const std::optional<QByteArray> text = firmwareText(bytes);
         if (!text) {
             throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
+        }
+        if (linesToSend(splitLines(*text)).isEmpty()) {
+            throw FirmwareFileError(emptyFileText(communication::currentDeviceType));
         }
         communication::fwList = splitLines(*text);
     }
@@ -131,11 +165,59 @@ QString unsuitableFileReason(DeviceType type) {
     const bool empty = chosenFile->binary ? communication::fwData.isEmpty()
                                           : linesToSend(communication::fwList).isEmpty();
     if (empty) {
-        return I18Manager::getStringOr("txtFirmwareEmptyFile",
-                                       "The chosen firmware file is empty. Choose a firmware file for this device (%1).")
-            .arg(extensionsText(type));
+        return emptyFileText(type);
     }
     return {};
+}
+
+void forgetChosenFile() {
+    if (chosenFile) {
+        console::printLine("Firmware file forgotten: " + chosenFile->name);
+    }
+    chosenFile.reset();
+    communication::fwData.clear();
+    communication::fwList.clear();
+}
+
+namespace {
+
+// The file's size as the device takes it: 64-byte blocks or lines.
+QString sizeInUnits() {
+    if (!chosenFile) {
+        return {};
+    }
+    if (chosenFile->binary) {
+        const qint64 blocks = (communication::fwData.size() + blockDataSize - 1) / blockDataSize;
+        return I18Manager::getStringOr("txtFirmwareBlocks", "%1 blocks").arg(blocks);
+    }
+    return I18Manager::getStringOr("txtFirmwareLines", "%1 lines").arg(linesToSend(communication::fwList).size());
+}
+
+} // namespace
+
+QString confirmationText() {
+    if (!chosenFile) {
+        return {};
+    }
+    const auto text = [](const char* key, const char* english) {
+        return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromLatin1(english));
+    };
+    const QStringList lines{
+        text("txtFirmwareConfirmQuestion", "Update the firmware of this device?"),
+        QString(),
+        text("txtFirmwareDevice", "Device:") + ' ' + communication::deviceTypeName,
+        I18Manager::getString("frm_name1") + ' ' + mainModule::deviceNameController.text().trimmed(),
+        I18Manager::getString("frm_seriennr") + ' ' + communication::serialNumber.trimmed(),
+        text("txtFirmwareVersion", "Firmware version:") + ' ' + mainModule::softVersionController.text().trimmed(),
+        QString(),
+        text("txtFirmwareFile", "File:") + ' ' + chosenFile->name,
+        text("txtFirmwareFileSize", "%1 bytes").arg(QLocale().toString(chosenFile->size)) + ", " + sizeInUnits(),
+        QString(),
+        text("txtFirmwareKeepPowered", "The device must stay powered and connected until the update has "
+                                       "finished. An interrupted update leaves it without working firmware until "
+                                       "it is updated again."),
+    };
+    return lines.join('\n');
 }
 
 } // namespace firmware

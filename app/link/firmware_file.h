@@ -30,9 +30,11 @@ public:
 QString extensionsText(DeviceType type);
 
 // Reads a firmware file: into fwData for an extension of the binary format, into fwList for
-// one of the text format (which must then be UTF-8 text; each character becomes one byte). Sets chosenFile and fwPosition 0. Throws
-// FirmwareFileError when the file cannot be read, is larger than 1 MiB, has no firmware
-// extension or is not text where text is expected; chosenFile is then cleared.
+// one of the text format (which must then be UTF-8 text; each character becomes one byte). Sets
+// chosenFile and fwPosition 0. Throws FirmwareFileError when the file cannot be read, is larger
+// than 1 MiB, has no firmware extension, is empty, starts like a well-known other file format
+// (PDF, ZIP, PNG, ...), is not text where text is expected or only text where binary is;
+// chosenFile is then cleared.
 void loadFirmwareFile(const QString& path);
 
 // The platform's file chooser for the extensions of the connected kind, then loadFirmwareFile.
@@ -41,5 +43,14 @@ void getAndUpload();
 
 // Empty when the chosen file suits the kind; else what the user must choose (language text).
 QString unsuitableFileReason(DeviceType type);
+
+// The chosen file belongs to the device it was chosen for: forgotten when a connection starts
+// or ends (chosenFile, fwData and fwList cleared).
+void forgetChosenFile();
+
+// The question before an update (language text): the connected device (kind, name, serial
+// number, firmware version), the chosen file (name, size, blocks or lines) and that the device
+// must stay powered and connected. Empty without a chosen file.
+QString confirmationText();
 
 } // namespace firmware

@@ -3,11 +3,38 @@
 #include "build_settings.h"
 #include "link/frames.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace firmware {
 
 namespace {
+
+struct FileSignature {
+    const char* format;
+    QByteArray start;
+};
+
+// Files a technician may pick by mistake (a document, an archive, a picture, a program).
+const std::vector<FileSignature>& otherFormats() {
+    static const std::vector<FileSignature> table{
+        {"PDF", QByteArrayLiteral("%PDF")},
+        {"ZIP", QByteArrayLiteral("PK\x03\x04")},
+        {"ZIP", QByteArrayLiteral("PK\x05\x06")},
+        {"ZIP", QByteArrayLiteral("PK\x07\x08")},
+        {"PNG", QByteArrayLiteral("\x89PNG\r\n\x1a\n")},
+        {"JPEG", QByteArrayLiteral("\xFF\xD8\xFF")},
+        {"GIF", QByteArrayLiteral("GIF87a")},
+        {"GIF", QByteArrayLiteral("GIF89a")},
+        {"ELF", QByteArrayLiteral("\x7F" "ELF")},
+        {"gzip", QByteArrayLiteral("\x1F\x8B\x08")},
+        {"7z", QByteArrayLiteral("7z\xBC\xAF\x27\x1C")},
+        {"RAR", QByteArrayLiteral("Rar!\x1A\x07")},
+        {"RTF", QByteArrayLiteral("{\\rtf")},
+        {"Office", QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")},
+    };
+    return table;
+}
 
 const std::vector<FirmwareFormat>& formats() {
     static const std::vector<FirmwareFormat> table{
@@ -71,6 +98,22 @@ char firstAnswer(const QByteArray& chunk) {
         }
     }
     return 0;
+}
+
+QString knownOtherFormat(const QByteArray& bytes) {
+    for (const FileSignature& signature : otherFormats()) {
+        if (bytes.startsWith(signature.start)) {
+            return QString::fromLatin1(signature.format);
+        }
+    }
+    return {};
+}
+
+bool holdsOnlyText(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n';
+    });
 }
 
 } // namespace firmware

@@ -54,4 +54,11 @@ QList<QByteArray> linesToSend(const QList<QByteArray>& lines);
 // The answer a binary boot loader gave in a chunk: the first ACK, NAK or CAN byte, or 0.
 char firstAnswer(const QByteArray& chunk);
 
+// The name of a well-known file format ("PDF", "ZIP", "PNG", ...) whose signature starts the
+// bytes, or empty: such a file is never firmware, whatever its extension says.
+QString knownOtherFormat(const QByteArray& bytes);
+// Every byte is printable ASCII, tab, carriage return or line feed: a text file, which a binary
+// boot loader cannot take.
+bool holdsOnlyText(const QByteArray& bytes);
+
 } // namespace firmware

@@ -272,17 +272,20 @@ bool firmwareUpdateRunning() {
     }
 }
 
-bool startFirmwareUpdate() {
-    QString refusal;
+QString firmwareUpdateRefusal() {
     if (firmwareUpdateRunning()) {
-        refusal = I18Manager::getStringOr("txtFirmwareBusy", "A firmware update is running. Wait until it has ended.");
-    } else if (!connectedAndIdle()) {
-        refusal = I18Manager::getStringOr("txtFirmwareNeedsConnection",
-                                          "Connect the device and wait until its data have been read before "
-                                          "starting an update.");
-    } else {
-        refusal = firmware::unsuitableFileReason(currentDeviceType);
+        return I18Manager::getStringOr("txtFirmwareBusy", "A firmware update is running. Wait until it has ended.");
     }
+    if (!connectedAndIdle()) {
+        return I18Manager::getStringOr("txtFirmwareNeedsConnection",
+                                       "Connect the device and wait until its data have been read before "
+                                       "starting an update.");
+    }
+    return firmware::unsuitableFileReason(currentDeviceType);
+}
+
+bool startFirmwareUpdate() {
+    const QString refusal = firmwareUpdateRefusal();
     if (!refusal.isEmpty()) {
         console::printLine("Firmware update refused: " + refusal);
         userDialogs().showAlert(appNameText(), refusal);
@@ -304,6 +307,28 @@ void setProgressIndicatorPosition(qint64 position, qint64 total, const std::func
     if (visibleChange && redraw) {
         redraw();
     }
+}
+
+bool inFirmwareState() {
+    switch (_currentSerialState) {
+    case SerialStates::COMSTATE_INIT_FWUPDATE:
+    case SerialStates::COMSTATE_WAIT_INIT_FWUPDATE:
+    case SerialStates::COMSTATE_SEND_FWUPDATE:
+    case SerialStates::COMSTATE_WAIT_SEND_FWUPDATE:
+    case SerialStates::COMSTATE_FU_ERROR:
+        return true;
+    default:
+        return fwRawMode;
+    }
+}
+
+void abandonFirmwareUpdate() {
+    if (!firmwareUpdateRunning()) {
+        return;
+    }
+    console::printLine("Firmware update stopped by the user");
+    disconnect(); // cancels the boot loader and empties the bar
+    userDialogs().showAlert(appNameText(), notFinishedText());
 }
 
 void abortBootLoader() {

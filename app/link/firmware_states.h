@@ -24,6 +24,12 @@ LoopStep handleFirmwareState(SerialStates state);
 
 // True from the press of Update until the update has ended.
 bool firmwareUpdateRunning();
+// The state is one of the update's (or the boot loader still takes data), whether or not the
+// loop still runs: a disconnect now cuts an update short.
+bool inFirmwareState();
+// Empty when Update may start now; else why not (language text): an update runs, no device is
+// connected and read, or the chosen file does not suit the device.
+QString firmwareUpdateRefusal();
 // The Update button: checks that a device is connected and the chosen file suits it (an alert
 // says what is missing, nothing is sent), then starts the update. Gives whether it started.
 bool startFirmwareUpdate();
@@ -31,6 +37,9 @@ bool startFirmwareUpdate();
 void setProgressIndicatorPosition(qint64 position, qint64 total, const std::function<void()>& redraw);
 // While the boot loader takes data: CAN CAN to it, so it stops waiting. Raw mode ends.
 void abortBootLoader();
+// The user stops a running update (close button, Disconnect): the connection ends as after a
+// failed update, with the notFinishedText alert. Nothing while no update runs.
+void abandonFirmwareUpdate();
 
 } // namespace communication
 

@@ -9,6 +9,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
@@ -220,6 +221,7 @@ void sendCommData(const QString& text) {
 
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
+    firmware::forgetChosenFile();
     if (linkHooks::connectionChanged()) {
         linkHooks::connectionChanged()();
     }
@@ -236,7 +238,11 @@ void connect(std::function<void()> refresh) {
 }
 
 void disconnect() {
+    if (inFirmwareState()) {
+        fwProgress = 0.0; // a cut update leaves no bar standing
+    }
     abortBootLoader();
+    firmware::forgetChosenFile();
     cancelCommunicationTimer();
     cancelRetryTimers();
     if (userDialogs().isLoaderShowing()) {

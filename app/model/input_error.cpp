@@ -28,8 +28,8 @@ QString holdsNul(const QString& field) {
     return I18Manager::getString("txtHoldsNul").arg(field);
 }
 
-QString notUpToDigits(const QString& field, const QString& typed, int digits) {
-    return I18Manager::getString("txtNotUpToDigits").arg(field, typed, QString::number(digits));
+QString notExactlyDigits(const QString& field, const QString& typed, int digits) {
+    return I18Manager::getString("txtNotExactlyDigits").arg(field, typed, QString::number(digits));
 }
 
 } // namespace inputMessages

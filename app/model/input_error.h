@@ -28,7 +28,7 @@ QString notWholeNumber(const QString& field, const QString& typed);
 QString notHexadecimal(const QString& field, const QString& typed);
 QString outOfRange(const QString& field, qint64 value, NumberRange range);
 QString holdsNul(const QString& field);
-QString notUpToDigits(const QString& field, const QString& typed, int digits);
+QString notExactlyDigits(const QString& field, const QString& typed, int digits);
 
 } // namespace inputMessages
 

@@ -56,6 +56,13 @@ void setTransmitterWiId(int index, const QString& wiId, int rssi, BntLearnEnum r
     windowRefresh::request();
 }
 
+void refuseLearntId(int index) {
+    TabRowRec& row = transmittersTab::tabRow(index);
+    row.learnFromDialog = false;
+    setLearnState(row, BntLearnEnum::LEARN);
+    windowRefresh::request();
+}
+
 void setLearnButtonState(int n) {
     if (n > 0) {
         TabRowRec& row = transmittersTab::tabRow(n);

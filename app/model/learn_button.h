@@ -14,6 +14,10 @@ bool pressLearnButton(int index, LearnButtonPlace place);
 // learn state follows the requested one; its other fields keep what they show.
 void setTransmitterWiId(int index, const QString& wiId, int rssi, BntLearnEnum requested);
 
+// After a refused learn report for row `index`: the row and its record keep what they held
+// before the learn (ID, RSSI, every other field); only the learn button is back at LEARN.
+void refuseLearntId(int index);
+
 // After a refused answer: n > 0 shows row n's recorded ID again and settles its learn state
 // from LEARN; its other fields keep what they show. The window refreshes.
 void setLearnButtonState(int n);

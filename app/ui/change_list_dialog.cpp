@@ -47,6 +47,7 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
     auto* messageLabel = new QLabel(message);
     messageLabel->setObjectName(QStringLiteral("changeListMessage"));
     messageLabel->setWordWrap(true);
+    messageLabel->setTextFormat(Qt::PlainText); // names of files and devices are shown as they are
 
     auto* list = new QListWidget;
     list->setObjectName(QStringLiteral("changeList"));
@@ -58,10 +59,12 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
     auto* buttons = new QDialogButtonBox;
     QPushButton* confirm = buttons->addButton(confirmCaption, QDialogButtonBox::AcceptRole);
     confirm->setObjectName(QStringLiteral("confirmButton"));
+    // Enter never confirms: the confirm button never becomes the default (not even when it has
+    // the focus); "frm_cancel" is the default and has the focus when the dialog opens.
+    confirm->setAutoDefault(false);
     QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
                                              QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, onConfirm = std::move(onConfirm)] {
         dialog->accept();
         onConfirm();
@@ -75,8 +78,10 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
     layout->addWidget(messageLabel);
     layout->addWidget(list);
     layout->addWidget(buttons);
+    cancel->setDefault(true); // once inside the dialog, which only then takes it as its default
 
     dialog->present();
+    cancel->setFocus();
     return dialog;
 }
 

@@ -14,6 +14,19 @@
 
 namespace {
 
+// Refuses a text whose UTF-8 form would not fit the device's bytes: typing stops at the limit,
+// a character that does not fit whole is not taken, and nothing typed is cut off when stored.
+class Utf8BytesValidator : public QValidator {
+public:
+    Utf8BytesValidator(int maxBytes, QObject* parent) : QValidator(parent), _maxBytes(maxBytes) {}
+    State validate(QString& input, int&) const override {
+        return input.toUtf8().size() <= _maxBytes ? Acceptable : Invalid;
+    }
+
+private:
+    int _maxBytes;
+};
+
 // Accepts digits whose value stays within 0..highest.
 class BoundedDigitsValidator : public QValidator {
 public:
@@ -66,10 +79,15 @@ QLineEdit* boundField(TextController& controller) {
     return field;
 }
 
-QLineEdit* boundNameField(TextController& controller) {
+QLineEdit* boundNameField(TextController& controller, int maxBytes) {
     auto* field = new QLineEdit;
+    field->setValidator(utf8BytesValidator(maxBytes, field));
     bindNameEdit(field, controller);
     return field;
+}
+
+QValidator* utf8BytesValidator(int maxBytes, QObject* parent) {
+    return new Utf8BytesValidator(maxBytes, parent);
 }
 
 QValidator* digitsValidator(int highest, QObject* parent) {

@@ -21,8 +21,11 @@ QComboBox* choiceBox(ChoiceList& list, const QString& selected,
 
 // A text field bound to a text holder both ways.
 QLineEdit* boundField(TextController& controller);
-// A field bound to a name holder (bindNameEdit).
-QLineEdit* boundNameField(TextController& controller);
+// A field bound to a name holder (bindNameEdit) that takes at most maxBytes of UTF-8.
+QLineEdit* boundNameField(TextController& controller, int maxBytes);
+
+// At most maxBytes of UTF-8: a character that would pass the limit is refused whole.
+QValidator* utf8BytesValidator(int maxBytes, QObject* parent);
 
 // Digits only, at most the value `highest` (one stored byte: 255).
 QValidator* digitsValidator(int highest, QObject* parent);

@@ -5,9 +5,11 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "model/transmitter_csv.h"
 #include "ui/about_dialog.h"
 #include "ui/change_list_dialog.h"
+#include "ui/firmware_guard.h"
 #include "ui/language_text.h"
 #include "ui/restore_backup_dialog.h"
 #include "ui/file_menu_hooks.h"
@@ -70,6 +72,10 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
     _exit = _file->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
                                               style->standardIcon(QStyle::SP_DialogCloseButton)),
                              QString(), this, [window] {
+                                 if (communication::firmwareUpdateRunning()) {
+                                     askToStopFirmwareUpdate(window, nullptr);
+                                     return;
+                                 }
                                  confirmDiscardingChanges(window, [] {
                                      scheduler().singleShot(exitDelayMs, [] { QCoreApplication::exit(0); });
                                  });

@@ -5,9 +5,11 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/firmware_states.h"
 #include "model/choice_maps.h"
 #include "ui/change_list_dialog.h"
 #include "ui/connection_hooks.h"
+#include "ui/firmware_guard.h"
 #include "ui/header_bar.h"
 #include "ui/language_text.h"
 #include "ui/main_menu.h"
@@ -181,6 +183,12 @@ void MyHomePage::connectPressed() {
 }
 
 void MyHomePage::closeEvent(QCloseEvent* event) {
+    if (communication::firmwareUpdateRunning()) {
+        // Quitting now would leave the device half updated: ask, and stop it as a failed update.
+        event->ignore();
+        askToStopFirmwareUpdate(this, nullptr);
+        return;
+    }
     const QStringList changes = unsavedChangeTexts();
     if (changes.isEmpty()) {
         event->accept();
@@ -193,6 +201,10 @@ void MyHomePage::closeEvent(QCloseEvent* event) {
 void MyHomePage::breakPressed() {
     if (!mainModule::connectionActive) {
         setStateCallBack();
+        return;
+    }
+    if (communication::firmwareUpdateRunning()) {
+        askToStopFirmwareUpdate(this, [this] { setStateCallBack(); }); // stopping closes the connection
         return;
     }
     confirmDiscardingChanges(this, [this] {

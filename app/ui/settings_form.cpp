@@ -1,6 +1,8 @@
 #include "ui/settings_form.h"
 
+#include "core/main_state.h"
 #include "i18n/i18n_manager.h"
+#include "ui/editor_fields.h"
 #include "ui/page_header.h"
 #include "ui/text_binding.h"
 
@@ -21,7 +23,6 @@ constexpr const char* textKeyProperty = "textKey";
 constexpr const char* textSuffixProperty = "textSuffix";
 constexpr int boxMargin = 14;
 constexpr int boxSpacing = 6;
-constexpr int deviceNameBytes = 16; // the device keeps 16 bytes of UTF-8
 
 void showKeyedText(QWidget* widget) {
     const QVariant key = widget->property(textKeyProperty);
@@ -123,19 +124,6 @@ private:
     int _maxDigits;
 };
 
-// Refuses a name whose UTF-8 form would not fit the device, so nothing typed is cut off when
-// the image is stored.
-class DeviceNameValidator : public QValidator {
-public:
-    DeviceNameValidator(int maxBytes, QObject* parent) : QValidator(parent), _maxBytes(maxBytes) {}
-    State validate(QString& input, int&) const override {
-        return input.toUtf8().size() <= _maxBytes ? Acceptable : Invalid;
-    }
-
-private:
-    int _maxBytes;
-};
-
 } // namespace
 
 QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits) {
@@ -150,7 +138,7 @@ QLineEdit* numberField(TextController& controller, const char* objectName, int m
 QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(objectName));
-    field->setValidator(new DeviceNameValidator(maxBytes, field));
+    field->setValidator(utf8BytesValidator(maxBytes, field));
     setTextKey(field, hintKey);
     bindNameEdit(field, controller);
     return field;
@@ -200,7 +188,7 @@ QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKe
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(explanation(nameKey));
-    QLineEdit* field = deviceNameField(name, "devNameField", nameKey, deviceNameBytes);
+    QLineEdit* field = deviceNameField(name, "devNameField", nameKey, mainModule::deviceNameBytes);
     field->setFixedWidth(fieldWidth);
     lines->addWidget(field, 0, Qt::AlignLeft);
     lines->addWidget(emptyLine());

@@ -4,6 +4,7 @@
 #include "i18n/i18n_manager.h"
 #include "model/learn_button.h"
 #include "model/tab_row.h"
+#include "model/transmitter.h"
 #include "ui/edit_mode_keys.h"
 #include "ui/editor_fields.h"
 #include "ui/editor_kinds.h"
@@ -54,7 +55,7 @@ QToolButton* roundDialogButton() {
 
 TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narrow, QWidget* parent)
     : QFrame(parent), _row(row), _number(new QLabel(QString("%1. ").arg(row.index + 1))),
-      _battery(lowBatteryMark(batteryHeight)), _name(boundNameField(row.nameController)),
+      _battery(lowBatteryMark(batteryHeight)), _name(boundNameField(row.nameController, transmitterNameBytes)),
       _wiId(boundField(row.wiIdController)), _learn(learnButton(row.learnButtonController)) {
     setObjectName(QStringLiteral("transmitterBox%1").arg(row.index + 1));
     setFrameShape(QFrame::StyledPanel);

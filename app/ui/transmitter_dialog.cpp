@@ -9,6 +9,7 @@
 #include "model/input_error.h"
 #include "model/learn_button.h"
 #include "model/tab_row.h"
+#include "model/transmitter.h"
 #include "model/transmitter_table.h"
 #include "ui/alarm_line.h"
 #include "ui/alert_dialog.h"
@@ -166,7 +167,7 @@ QWidget* TransmitterDialog::content() {
     if (_row.lowBattery) {
         layout->addWidget(lowBatteryMark(24), 0, Qt::AlignHCenter);
     }
-    QLineEdit* name = boundNameField(_row.nameController);
+    QLineEdit* name = boundNameField(_row.nameController, transmitterNameBytes);
     name->setObjectName(QStringLiteral("nameField"));
     layout->addWidget(labelled(languageText("frm_name2"), name));
 

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/scheduler.h"
+#include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
 #include "device/programming.h"
 #include "link/communication.h"
@@ -10,6 +11,7 @@
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 #include "ui/alert_dialog.h"
+#include "ui/change_list_dialog.h"
 #include "ui/edit_mode_keys.h"
 #include "ui/editor_fields.h"
 #include "ui/editor_kinds.h"
@@ -151,8 +153,12 @@ void TransmittersReceiverTab::save() {
 }
 
 void TransmittersReceiverTab::clearAll() {
-    clearAllRows();
-    requestRedraw();
+    // The page may be rebuilt while the question is open: the refresh goes to the window.
+    const QString clear = languageText("frm_clearall");
+    showChangeListDialog(window(), clear, languageText("txtClearAllQuestion"), {}, clear, [] {
+        clearAllRows();
+        windowRefresh::request();
+    });
 }
 
 void TransmittersReceiverTab::showNextPage() {

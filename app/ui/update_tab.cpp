@@ -3,6 +3,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
+#include "ui/firmware_guard.h"
 #include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/tab_table.h"
@@ -91,7 +92,7 @@ UpdatePage::UpdatePage(RedrawCallback redraw, QWidget* parent)
         refresh();
     });
     connect(_update, &QPushButton::clicked, this, [this] {
-        communication::startFirmwareUpdate();
+        confirmAndStartFirmwareUpdate(window());
         refresh();
         requestRedraw();
     });

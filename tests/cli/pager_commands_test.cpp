@@ -62,11 +62,11 @@ TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
                              "--json"};
     const CliResult edited = runCli(
         encode + QStringList{R"({"deviceName":"Ward 9","settings":{"dayStart":"06:45","buzzerVolumeDay":1,)"
-                             R"("pin":"42","pagerShutDown":"yes"},"transmitters":[{"index":2,"wiId":"abcdef","type":14}]})"});
+                             R"("pin":"4201","pagerShutDown":"yes"},"transmitters":[{"index":2,"wiId":"abcdef","type":14}]})"});
     ASSERT_EQ(edited.status, 0) << edited.err.toStdString();
     const QByteArray image = readFileBytes(out);
     EXPECT_EQ(image.mid(3180, 2).toHex(), "062d");
-    EXPECT_EQ(image.mid(3175, 4).toHex(), "0402f0f0");
+    EXPECT_EQ(image.mid(3175, 4).toHex(), "04020001");
     EXPECT_EQ(image.mid(8, 4).toHex(), "abcdef0e");
     EXPECT_EQ(static_cast<int>(image[3168]), 1);
     EXPECT_EQ(static_cast<int>(image[3174]), 0);
@@ -82,6 +82,10 @@ TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
     const char* refused[] = {
         R"({"settings":{"buzzerVolumeNight":6}})",  R"({"settings":{"dayStart":"24:00"}})",
         R"({"settings":{"pin":"12a"}})",            R"({"settings":{"dayNight":"maybe"}})",
+        R"({"settings":{"pin":"42"}})",             R"({"settings":{"pin":""}})",
+        R"({"deviceName":"Ward 9 north wing"})",  R"({"deviceName":"Station Süd 1234"})",
+        R"({"transmitters":[{"index":1,"name":"Room 12 bathroom call"}]})",
+        R"({"transmitters":[{"index":1,"name":"Zimmer 12 Bad Türruf"}]})",
         R"({"transmitters":[{"index":16,"type":1}]})", R"({"transmitters":[{"index":1,"type":9}]})",
         R"({"transmitters":[{"index":1,"wiId":"1000000"}]})", R"({"logbook":[]})",
     };
@@ -112,4 +116,30 @@ TEST(CliPager, ReadAppendsTheLogbookOnceAndLogbookPrintsTheFile) {
     EXPECT_EQ(lines.size(), 26) << "each entry once after three reads";
     EXPECT_EQ(lines.first(), "27-02-26;21:04:11;Room 3 call; Pendant; Alarm");
     EXPECT_EQ(runCli({"logbook", "PG99"}).status, 1);
+}
+
+// A name is stored whole or refused: up to the byte limit it goes in as typed (a two-byte
+// character included), one byte more exits with 1 and writes nothing.
+TEST(CliPager, NamesFillTheirBytesExactlyAndOneByteMoreIsRefused) {
+    TemporaryDocuments documents;
+    const QString base = documents.path() + "/pager.bin";
+    const QString out = documents.path() + "/new.bin";
+    writeFileBytes(base, fixture::pagerImage());
+    const QStringList encode{"encode", "--kind", "5", "--base", base, "--out", out, "--language", "English", "--json"};
+    const QString name20 = QString::fromUtf8("Zimmer 12 Bad Türru"); // 19 characters, 20 bytes
+    const QString device16 = QString::fromUtf8("Station Süd 123"); // 15 characters, 16 bytes
+    const CliResult fits = runCli(encode + QStringList{QString(R"({"deviceName":"%1","transmitters":[{"index":1,"name":"%2"}]})")
+                                                          .arg(device16, name20)});
+    ASSERT_EQ(fits.status, 0) << fits.err.toStdString();
+    const QByteArray image = readFileBytes(out);
+    EXPECT_EQ(image.mid(512 + 20, 20), name20.toUtf8());
+    EXPECT_EQ(image.mid(3152, 16), device16.toUtf8());
+
+    QFile::remove(out);
+    const CliResult tooLong =
+        runCli(encode + QStringList{QString(R"({"transmitters":[{"index":1,"name":"%1"}]})").arg(name20 + "x")});
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.err.count('\n'), 1) << tooLong.err.toStdString();
+    EXPECT_TRUE(tooLong.err.contains("21 bytes")) << tooLong.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }

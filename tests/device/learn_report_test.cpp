@@ -201,7 +201,63 @@ TEST(LearnReport, PagerIdIsMostSignificantFirstAndAPagerMayRelearnItsOwnRow) {
     EXPECT_EQ(fixture::AlertLog::alerts(), QStringList({text("AppName") + "|" + text("warning19") + "3"}));
     EXPECT_EQ(currentTransmitters()[4].wiId, "0");
     EXPECT_EQ(tabRow(4).learnState, BntLearnEnum::LEARN);
+}
 
+// A refused learn leaves the row and its record as they were before the learn: the ID the row
+// held until the technician erased it stays in the record, and the RSSI with it.
+TEST(LearnReport, ARefusedPagerLearnLeavesTheRowAsItWas) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    fixture::AlertLog::install();
+    QByteArray image = fixture::pagerImage();
+    fixture::putPagerEntry(image, 2, 0x563412, 1);
+    fixture::putPagerEntry(image, 4, 0xABCDEF, 1);
+    fixture::decodePager(image, "PN16B600124", DeviceType::PAGER_NEXT_GEN);
+    dataToScreen();
+    currentTransmitters()[4].rssi = 17;
+    tabRow(4).rssiController.setText("17");
+    tabRow(4).nameController.setText("Bed 5");
+    ASSERT_NO_FATAL_FAILURE(startLearning(4)); // Erase, then Learn
+    ASSERT_EQ(tabRow(4).wiIdController.text(), "0");
+    const QByteArray imageBefore = communication::programData;
+
+    handleLearnReport(learnReport(5, 0x563412, 0x30)); // row 3 holds it
+    EXPECT_EQ(fixture::AlertLog::alerts(), QStringList({text("AppName") + "|" + text("warning19") + "3"}));
+    EXPECT_EQ(currentTransmitters()[4].wiId, "abcdef") << "the record keeps its ID";
+    EXPECT_EQ(currentTransmitters()[4].rssi, 17);
+    EXPECT_EQ(tabRow(4).wiIdController.text(), "0") << "the row shows what it showed";
+    EXPECT_EQ(tabRow(4).rssiController.text(), "17");
+    EXPECT_EQ(tabRow(4).nameController.text(), "Bed 5");
+    EXPECT_EQ(tabRow(4).learnState, BntLearnEnum::LEARN);
+    EXPECT_EQ(communication::programData, imageBefore) << "nothing stored";
+}
+
+// Records left from a pager of 128 transmitters are gone when a pager of 16 is decoded: a learn
+// is checked against the connected pager's own transmitters only.
+TEST(LearnReport, RecordsBeyondTheConnectedPagersCountAreClearedAndNeverCompared) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    fixture::AlertLog::install();
+    QByteArray large = fixture::pagerImage();
+    fixture::putPagerEntry(large, 40, 0x123456, 1);
+    fixture::decodePager(large, "PN28B600124", DeviceType::PAGER_NEXT_GEN);
+    ASSERT_EQ(currentTransmitters()[40].wiId, "123456");
+
+    fixture::decodePager(fixture::pagerImage(), "PN16B600124", DeviceType::PAGER_NEXT_GEN);
+    dataToScreen();
+    for (size_t i = 16; i < currentTransmitters().size(); ++i) {
+        EXPECT_EQ(currentTransmitters()[i], Transmitter()) << i;
+    }
+    handleLearnReport(learnReport(5, 0x123456, 0x30));
+    EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty()) << fixture::AlertLog::alerts().join('|').toStdString();
+    EXPECT_EQ(currentTransmitters()[4].wiId, "123456");
+    EXPECT_EQ(communication::programData.mid(16, 3).toHex(), "123456");
+
+    // Even a record beyond the count that something filled later is not compared.
+    currentTransmitters()[20].wiId = "777777";
+    handleLearnReport(learnReport(6, 0x777777, 0x30));
+    EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
+    EXPECT_EQ(currentTransmitters()[5].wiId, "777777");
 }
 
 TEST(LearnReport, PagersLearnIntoEverySlotUpToTheirCount) {

@@ -94,37 +94,39 @@ TEST(PagerCodec, DecodingFillsRecordsUpToTheCountAndTheSettingsClamped) {
     EXPECT_EQ(encoded.mid(64, 4), image.mid(64, 4)) << "entries beyond the count keep their bytes";
 }
 
-TEST(PagerCodec, PinDigitsStopAtTheFirstByteAboveNineAndShortPinsArePadded) {
+// A PIN is four digits; a stored PIN that holds other bytes shows up to the first of them and
+// goes back untouched unless the user types a new one.
+TEST(PagerCodec, APinIsExactlyFourDigitsAndAStoredOneIsKeptUntilChanged) {
     fixture::loadEnglish();
     TemporaryDocuments documents;
     struct Case {
         QByteArray stored;
         QString shown;
-        QByteArray written; // what the shown text encodes to
     };
     const Case cases[] = {
-        {QByteArray::fromHex("01020304"), "1234", QByteArray::fromHex("01020304")},
-        {QByteArray::fromHex("09000000"), "9000", QByteArray::fromHex("09000000")},
-        {QByteArray::fromHex("01020a04"), "12  ", QByteArray::fromHex("0102f0f0")},
-        {QByteArray::fromHex("f0f0f0f0"), "    ", QByteArray::fromHex("f0f0f0f0")},
-        {QByteArray::fromHex("ff010203"), "    ", QByteArray::fromHex("f0f0f0f0")},
+        {QByteArray::fromHex("01020304"), "1234"},
+        {QByteArray::fromHex("09000000"), "9000"},
+        {QByteArray::fromHex("01020a04"), "12  "},
+        {QByteArray::fromHex("f0f0f0f0"), "    "},
+        {QByteArray::fromHex("ff010203"), "    "},
     };
     for (const Case& c : cases) {
         QByteArray image = fixture::pagerImage();
         image.replace(3175, 4, c.stored);
         fixture::decodePager(image);
         EXPECT_EQ(getPINCode(), c.shown) << c.stored.toHex().toStdString();
-        const QByteArray encoded = encodePagerImage(image);
-        EXPECT_EQ(encoded.mid(3175, 4).toHex(), c.written.toHex());
-        EXPECT_EQ(convertToNbrString(encoded), c.shown);
+        EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex()) << "untouched";
+        setPINCode(c.shown.trimmed()); // as the field shows it, without the padding
+        EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex()) << "shown without padding";
+        setPINCode("0427");
+        EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), "00040207");
     }
     QByteArray image = fixture::pagerImage();
+    image.replace(3175, 4, QByteArray::fromHex("01020304"));
     fixture::decodePager(image);
-    setPINCode("12");
-    EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), "0102f0f0");
-    for (const char* refused : {"12345", "12a4", "1 34", "-1"}) {
+    for (const char* refused : {"", "1", "12", "123", "12345", "12a4", "1 34", "-1", "123 "}) {
         setPINCode(refused);
-        EXPECT_THROW(encodePagerImage(image), InputError) << refused;
+        EXPECT_THROW(encodePagerImage(image), InputError) << '"' << refused << '"';
     }
 }
 
@@ -252,7 +254,9 @@ TEST(PagerCodec, ARefusedValueIsNamedInTheUsersLanguage) {
          "Summerlautstärke in der Nacht: -1 liegt außerhalb des Bereichs 0 bis 5. Es wurde nichts gespeichert."},
         {"fractional volume", [] { buzzerVolumeNight = 2.5; }, "Summerlautstärke in der Nacht: „2.5“ ist keine ganze Zahl."},
         {"PIN", [] { setPINCode("12a4"); },
-         "PIN-Code: „12a4“ besteht nicht aus höchstens 4 Ziffern. Es wurde nichts gespeichert."},
+         "PIN-Code: „12a4“ besteht nicht aus genau 4 Ziffern (0 bis 9). Es wurde nichts gespeichert."},
+        {"short PIN", [] { setPINCode("12"); },
+         "PIN-Code: „12“ besteht nicht aus genau 4 Ziffern (0 bis 9). Es wurde nichts gespeichert."},
         {"name with NUL", [] { tabRow(2).nameController.setText(QString("Bed") + QChar(0) + "3"); },
          "Sender 3, Name enthält das Zeichen NUL (Code 0), an dem das Gerät den Text beendet. Es wurde nichts "
          "gespeichert."},

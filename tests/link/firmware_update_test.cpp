@@ -223,9 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     Choices, RefusedUpdate,
     testing::Values(RefusalCase{"noFile", 8, nullptr, {}, "Choose a firmware file"},
                     RefusalCase{"textForNextGen", 8, "text.FW", ":A\r\n", "no firmware file for this device"},
-                    RefusalCase{"binaryForOlder", 3, "binary.EFW", countingBytes(64), "no firmware file for this device"},
-                    RefusalCase{"emptyBinary", 8, "empty.EFW", {}, "is empty"},
-                    RefusalCase{"emptyText", 3, "empty.FW", "", "is empty"}),
+                    RefusalCase{"binaryForOlder", 3, "binary.EFW", countingBytes(64), "no firmware file for this device"}),
     [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
@@ -239,13 +237,104 @@ TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
         EXPECT_THROW(firmware::loadFirmwareFile(path), firmware::FirmwareFileError) << path.toStdString();
         EXPECT_FALSE(firmware::chosenFile);
     }
-    firmware::loadFirmwareFile(fw.writeFile("exact.efw", QByteArray(1024 * 1024, 'x')));
+    firmware::loadFirmwareFile(fw.writeFile("exact.efw", QByteArray(1024 * 1024, '\xA5')));
     ASSERT_TRUE(firmware::chosenFile);
     EXPECT_EQ(firmware::chosenFile->size, 1024 * 1024);
     EXPECT_EQ(firmware::chosenFile->name, "exact.efw");
 
     firmware::loadFirmwareFile(fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
     EXPECT_EQ(fwList, (QList<QByteArray>{":\xE9\r", ":B"})) << "one byte a character";
+}
+
+namespace {
+
+struct NotFirmwareCase {
+    const char* name;
+    const char* file;
+    QByteArray contents;
+    const char* alert;
+};
+
+class NotFirmware : public testing::TestWithParam<NotFirmwareCase> {};
+
+// A renamed document, archive, picture or program, whatever its extension, and files with
+// nothing a boot loader could take.
+QByteArray after(const QByteArray& start) {
+    return start + countingBytes(200);
+}
+
+} // namespace
+
+TEST_P(NotFirmware, IsRefusedWhenChosenAndNothingIsKept) {
+    const NotFirmwareCase& c = GetParam();
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8));
+    firmware::loadFirmwareFile(fw.writeFile("good.EFW", countingBytes(256)));
+    try {
+        firmware::loadFirmwareFile(fw.writeFile(c.file, c.contents));
+        ADD_FAILURE() << "taken as firmware";
+    } catch (const firmware::FirmwareFileError& error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.contains(c.alert)) << message.toStdString();
+        EXPECT_FALSE(message.contains('\n')) << "one line";
+    }
+    EXPECT_FALSE(firmware::chosenFile) << "the file chosen before is not kept either";
+    EXPECT_TRUE(fwData.isEmpty() || !startFirmwareUpdate());
+    EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotFirmware,
+    testing::Values(NotFirmwareCase{"pdf", "manual.EFW", after("%PDF-1.7\n"), "of the type PDF."},
+                    NotFirmwareCase{"zip", "update.EFW", after(QByteArray("PK\x03\x04", 4)), "of the type ZIP."},
+                    NotFirmwareCase{"png", "photo.EFW", after("\x89PNG\r\n\x1a\n"), "of the type PNG."},
+                    NotFirmwareCase{"jpeg", "photo.EFW", after("\xFF\xD8\xFF\xE0"), "of the type JPEG."},
+                    NotFirmwareCase{"gif", "anim.EFW", after("GIF89a"), "of the type GIF."},
+                    NotFirmwareCase{"elf", "tool.EFW", after("\x7F" "ELF\x02\x01"), "of the type ELF."},
+                    NotFirmwareCase{"gzip", "backup.EFW", after("\x1F\x8B\x08"), "of the type gzip."},
+                    NotFirmwareCase{"pdfAsText", "manual.FW", "%PDF-1.4\n:10000000\r\n", "of the type PDF."},
+                    NotFirmwareCase{"textAsBinary", "hex.EFW", ":10000000AABBCCDD\r\n:00000001FF\r\n",
+                                    "holds only text"},
+                    NotFirmwareCase{"emptyBinary", "empty.EFW", QByteArray(), "is empty"},
+                    NotFirmwareCase{"emptyText", "empty.FW", "", "is empty"}),
+    [](const testing::TestParamInfo<NotFirmwareCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(FirmwareUpdate, AFileChosenForOneConnectionIsForgottenWhenItChanges) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8));
+    firmware::loadFirmwareFile(fw.writeFile("rx.EFW", countingBytes(256)));
+    ASSERT_TRUE(firmware::chosenFile);
+    disconnect();
+    EXPECT_FALSE(firmware::chosenFile) << "Disconnect forgets it";
+    EXPECT_TRUE(fwData.isEmpty());
+
+    firmware::loadFirmwareFile(fw.writeFile("rx.EFW", countingBytes(256)));
+    fw.link.clock.advance(100);
+    fw.device = installDevice(7); // another device on the port
+    fw.link.imagesRead = 0;
+    ASSERT_TRUE(fw.link.connectAndRead());
+    EXPECT_FALSE(firmware::chosenFile) << "a new connection starts without a file";
+    EXPECT_FALSE(startFirmwareUpdate());
+    EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
+}
+
+TEST(FirmwareUpdate, AStoppedUpdateEndsAsAFailedOneAndEmptiesTheBar) {
+    FirmwareFixture fw;
+    ASSERT_TRUE(fw.connectTo(8));
+    ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 40)));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 12; }, 5000));
+    ASSERT_GT(fwProgress, 0.2);
+    abandonFirmwareUpdate();
+    fw.link.clock.advance(100);
+    EXPECT_TRUE(fw.device->bootLoader()->cancelled());
+    EXPECT_EQ(fw.link.dialogs->alerts, QStringList{notFinishedText()});
+    EXPECT_DOUBLE_EQ(fwProgress, 0.0);
+    EXPECT_FALSE(firmwareUpdateRunning());
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_EQ(fw.finished, 0);
+
+    abandonFirmwareUpdate(); // nothing runs now
+    EXPECT_EQ(fw.link.dialogs->alerts.size(), 1);
 }
 
 TEST(FirmwareUpdate, BreakSendsCanToTheBootLoaderAndSavesAndLearningWaitMeanwhile) {

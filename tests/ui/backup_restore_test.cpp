@@ -136,3 +136,36 @@ TEST(RestoreBackup, WhatWasReadIsForgottenWhenTheConnectionEndsAndWhenTheNextSta
     session.window->headerBar()->connectButton()->click();
     EXPECT_TRUE(deviceImage::lastKnown().isEmpty()) << "a new device until its read completes";
 }
+
+// Enter in the question about unsaved work keeps the work: Break, Exit, the close button and
+// File > Open each ask, and Enter answers with Cancel.
+TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
+    RestoreFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const QString file = session.documents.path() + "/other.bin";
+    QByteArray other = communication::programData;
+    other.replace(nameOffset, 5, "Other");
+    writeFileBytes(file, other);
+    session.chooser.openAnswer = file;
+    settingsTab::volumeController().setText("2");
+
+    const std::pair<const char*, std::function<void()>> askers[] = {
+        {"Break", [&] { session.window->headerBar()->breakButton()->click(); }},
+        {"Exit", [&] { session.window->mainMenu()->exitAction()->trigger(); }},
+        {"close button", [&] { session.window->close(); }},
+        {"File > Open", [&] { session.window->mainMenu()->openAction()->trigger(); }},
+    };
+    for (const auto& [name, ask] : askers) {
+        ask();
+        QDialog* unsaved = openDialog("changeListDialog");
+        ASSERT_NE(unsaved, nullptr) << name;
+        EXPECT_TRUE(session.listed(unsaved, "changeList").value(0).startsWith("Buzzer volume: ")) << name;
+        pressEnterIn(unsaved);
+        session.clock.advance(2000);
+        EXPECT_EQ(openDialog("changeListDialog"), nullptr) << name;
+        EXPECT_TRUE(mainModule::connectionActive) << name;
+        EXPECT_TRUE(session.window->isVisible()) << name;
+        EXPECT_EQ(settingsTab::volumeController().text(), "2") << name;
+        EXPECT_NE(communication::programData.mid(nameOffset, 5), "Other") << name << ": the file was not opened";
+    }
+}

@@ -129,7 +129,7 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     session.pickTime("dayTimeBox", QTime(6, 45));
     session.find<QSlider>("volumeDaySlider")->setValue(1);
-    session.retype("pinCodeField", "42");
+    session.retype("pinCodeField", "4201");
     session.retype("devNameField", "Ward 9");
     ConsoleCapture console;
     QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
@@ -138,7 +138,7 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     const QByteArray stored = session.device->image();
     EXPECT_EQ(stored.mid(3180, 2).toHex(), "062d");
     EXPECT_EQ(static_cast<int>(stored[3168]), 1);
-    EXPECT_EQ(stored.mid(3175, 4).toHex(), "0402f0f0");
+    EXPECT_EQ(stored.mid(3175, 4).toHex(), "04020001");
     EXPECT_EQ(stored.mid(3152, 16), QByteArray("Ward 9").leftJustified(16, ' '));
     EXPECT_EQ(stored, communication::programData) << "the pager holds exactly what was encoded";
 
@@ -147,7 +147,7 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     EXPECT_EQ(session.find<QPushButton>("dayTimeBox")->text(), "06:45");
     EXPECT_EQ(session.find<QLabel>("volumeDaySliderValue")->text(), "1");
-    EXPECT_EQ(session.find("pinCodeField")->text(), "42") << "the padding is not shown";
+    EXPECT_EQ(session.find("pinCodeField")->text(), "4201");
     EXPECT_EQ(session.find("devNameField")->text(), "Ward 9");
     const QStringList lines = QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
     const int entries = (static_cast<unsigned char>(stored[4222]) << 8) | static_cast<unsigned char>(stored[4223]);

@@ -113,12 +113,23 @@ TEST(TransmittersPage, TypedNamesSurvivePagingAndRefreshesUntilSaved) {
     EXPECT_EQ(currentTransmitters()[1].name.trimmed(), "Transmitter 2") << "the record waits for a save";
 }
 
-TEST(TransmittersPage, ClearAllResetsEveryRowButNotTheRecords) {
+TEST(TransmittersPage, ClearAllAsksFirstThenResetsEveryRowButNotTheRecords) {
     TransmittersWindow shown(DeviceType::RECEIVER);
     tabRow(0).nameController.setText("Kitchen");
     tabRow(3).wiIdController.setText("123456");
     tabRow(3).extraLines = 2;
     shown.barButton("clearAllButton")->click();
+    QDialog* question = openDialog("changeListDialog");
+    ASSERT_NE(question, nullptr) << "Clear all asks first";
+    EXPECT_EQ(question->findChild<QLabel*>("changeListMessage")->text(), text("txtClearAllQuestion"));
+    pressEnterIn(question);
+    shown.settle(0);
+    EXPECT_EQ(openDialog("changeListDialog"), nullptr);
+    EXPECT_EQ(tabRow(0).nameController.text(), "Kitchen") << "Enter answers with Cancel";
+    EXPECT_EQ(tabRow(3).wiIdController.text(), "123456");
+
+    shown.barButton("clearAllButton")->click();
+    ASSERT_TRUE(confirmWrite());
     shown.settle(0);
     for (int index : {0, 3, 127}) {
         const TabRowRec& row = tabRow(index);
@@ -206,4 +217,44 @@ TEST(TransmittersPage, PagerBoxesShowTheTypeOnly) {
     EXPECT_TRUE(captions.contains(text("lbType")));
     EXPECT_FALSE(captions.contains("Zone:"));
     EXPECT_FALSE(captions.contains(text("frm_lbRelayAcoustic")));
+}
+
+// The device keeps 20 bytes of a name: typing stops there, in the box and in the dialog, and a
+// character of two bytes that would pass the limit is not taken (never split).
+namespace {
+
+// Types the text key by key (characters beyond ASCII as a keyboard layout gives them).
+void typeInto(QLineEdit* field, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void retypeName(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    typeInto(field, text);
+}
+
+} // namespace
+
+TEST(TransmittersPage, NameFieldsStopAtTheDevicesByteLimit) {
+    TransmittersWindow shown(DeviceType::RECEIVER);
+    QLineEdit* boxName = shown.inBox<QLineEdit>(2, "nameField");
+    ASSERT_NE(boxName, nullptr);
+    retypeName(boxName, QString::fromUtf8("Zimmer 12 Bad Türruf"));
+    EXPECT_EQ(boxName->text(), QString::fromUtf8("Zimmer 12 Bad Türru"));
+    EXPECT_EQ(tabRow(1).nameController.text().toUtf8().size(), transmitterNameBytes);
+
+    QDialog* dialog = shown.openTransmitterDialog(3);
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* dialogName = dialog->findChild<QLineEdit*>("nameField");
+    retypeName(dialogName, QString::fromUtf8("Room 12 bathroom caü"));
+    EXPECT_EQ(dialogName->text(), "Room 12 bathroom ca") << "the two-byte character does not fit whole";
+    dialogName->insert(QString::fromUtf8("llü")); // a paste that would pass the limit
+    EXPECT_EQ(dialogName->text(), "Room 12 bathroom ca");
+    typeInto(dialogName, "l");
+    EXPECT_EQ(dialogName->text(), "Room 12 bathroom cal");
+    EXPECT_EQ(tabRow(2).nameController.text(), "Room 12 bathroom cal");
 }

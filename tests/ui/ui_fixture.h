@@ -109,3 +109,9 @@ inline bool confirmWrite() {
     changes->findChild<QAbstractButton*>("confirmButton")->click();
     return true;
 }
+
+// Presses Enter in an open dialog, where its focus is (or on the dialog itself).
+inline void pressEnterIn(QDialog* dialog) {
+    QWidget* focused = dialog->focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : static_cast<QWidget*>(dialog), Qt::Key_Return);
+}

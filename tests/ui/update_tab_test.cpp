@@ -1,6 +1,7 @@
 #include "core/main_state.h"
 #include "device_session.h"
 #include "link/communication.h"
+#include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "ui/header_bar.h"
 #include "ui/update_tab.h"
@@ -46,6 +47,7 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
     EXPECT_EQ(page->findChild<QLabel*>("chosenFile")->text(), "RX_NG.EFW  (2,577 bytes)");
 
     page->findChild<QPushButton*>("updateButton")->click();
+    ASSERT_TRUE(confirmWrite()) << "the update asks first";
     int midway = 0;
     ASSERT_TRUE(fixture.clock.advanceUntil(
         [&] {
@@ -62,4 +64,137 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
     EXPECT_EQ(fixture.alertMessage(), I18Manager::getString("txtFirmwareFinished"));
     EXPECT_FALSE(mainModule::connectionActive);
     EXPECT_EQ(readFileBytes(setup.firmwareFile), firmware.leftJustified(64 * 41, static_cast<char>(0xFF)));
+}
+
+namespace {
+
+// A Next Gen. receiver connected and read in the window, an EFW file of 1001 blocks chosen on
+// the update tab.
+// Made before the session, whose simulated device writes into it.
+struct FirmwareFolder {
+    QTemporaryDir folder;
+};
+
+struct UpdateSession : FirmwareFolder, DeviceSession {
+    UpdateSession() : DeviceSession(setupFor(folder)) {}
+
+    static sim::SimulatedDeviceSetup setupFor(const QTemporaryDir& dir) {
+        sim::SimulatedDeviceSetup setup;
+        setup.code = 8;
+        setup.firmwareFile = dir.filePath("received.bin");
+        return setup;
+    }
+
+    void connectAndChoose() {
+        ASSERT_NO_FATAL_FAILURE(connectAndRead());
+        QByteArray firmware(64 * 1000 + 17, '\0');
+        for (int i = 0; i < firmware.size(); ++i) {
+            firmware[i] = static_cast<char>(i * 13);
+        }
+        chooser.openAnswer = folder.filePath("RX_NG.EFW");
+        writeFileBytes(chooser.openAnswer, firmware);
+        page = show(PageKind::Update);
+        page->findChild<QPushButton*>("browseButton")->click();
+        ASSERT_TRUE(firmware::chosenFile);
+    }
+
+    void pressUpdate() { window->page(PageKind::Update)->findChild<QPushButton*>("updateButton")->click(); }
+
+    // Starts the update and runs it until some blocks are in.
+    void startAndRunAWhile() {
+        pressUpdate();
+        ASSERT_TRUE(confirmWrite());
+        ASSERT_TRUE(clock.advanceUntil([] { return communication::fwBlockNo >= 12; }, 10000, 2));
+    }
+
+    int barValue() {
+        redraw();
+        return window->page(PageKind::Update)->findChild<QProgressBar*>()->value();
+    }
+
+    TabPage* page = nullptr;
+};
+
+QString questionText() {
+    QDialog* question = openDialog("changeListDialog");
+    return question ? question->findChild<QLabel*>("changeListMessage")->text() : QString();
+}
+
+} // namespace
+
+TEST(UpdateTab, TheQuestionBeforeAnUpdateNamesDeviceAndFileAndEnterDoesNotStartIt) {
+    UpdateSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndChoose());
+    session.pressUpdate();
+    const QString question = questionText();
+    for (const QString& part :
+         {QString("Receiver Next Gen. with 1 relay"), QString("Serial number: ") + communication::serialNumber.trimmed(),
+          QString("Firmware version: ") + mainModule::softVersionController.text().trimmed(),
+          QString("Name: ") + mainModule::deviceNameController.text().trimmed(), QString("File: RX_NG.EFW"),
+          QString("64,017 bytes, 1001 blocks"), QString("must stay powered and connected")}) {
+        EXPECT_TRUE(question.contains(part)) << part.toStdString() << " in " << question.toStdString();
+    }
+    EXPECT_FALSE(communication::serialNumber.trimmed().isEmpty());
+
+    pressEnterIn(openDialog("changeListDialog"));
+    EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "Enter answers with Cancel";
+    session.clock.advance(3000);
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_FWUPDATE), 0) << "nothing was started";
+    EXPECT_FALSE(communication::firmwareUpdateRunning());
+}
+
+TEST(UpdateTab, DisconnectDuringAnUpdateAsksThenEndsItAsAFailedUpdate) {
+    UpdateSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndChoose());
+    ASSERT_NO_FATAL_FAILURE(session.startAndRunAWhile());
+    ASSERT_GT(session.barValue(), 0);
+
+    session.window->headerBar()->breakButton()->click();
+    EXPECT_TRUE(questionText().contains("A firmware update is running")) << questionText().toStdString();
+    openDialog("changeListDialog")->findChild<QPushButton*>("cancelButton")->click();
+    const int blocksBefore = communication::fwBlockNo;
+    session.clock.advance(500);
+    EXPECT_GT(communication::fwBlockNo, blocksBefore) << "Cancel lets the update go on";
+
+    session.window->headerBar()->breakButton()->click();
+    ASSERT_TRUE(confirmWrite());
+    session.clock.advance(500);
+    EXPECT_EQ(session.alertMessage(), communication::notFinishedText());
+    EXPECT_FALSE(communication::firmwareUpdateRunning());
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_EQ(session.barValue(), 0) << "no bar left standing";
+    EXPECT_FALSE(firmware::chosenFile) << "the file belonged to that connection";
+}
+
+TEST(UpdateTab, TheCloseButtonDuringAnUpdateNeverQuitsSilently) {
+    UpdateSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndChoose());
+    ASSERT_NO_FATAL_FAILURE(session.startAndRunAWhile());
+
+    EXPECT_FALSE(session.window->close()) << "the close is held while the question is open";
+    EXPECT_TRUE(session.window->isVisible());
+    ASSERT_TRUE(questionText().contains("A firmware update is running"));
+    pressEnterIn(openDialog("changeListDialog"));
+    EXPECT_EQ(openDialog("changeListDialog"), nullptr);
+    EXPECT_TRUE(communication::firmwareUpdateRunning()) << "Enter keeps the update going";
+
+    session.window->close();
+    ASSERT_TRUE(confirmWrite());
+    session.clock.advance(500);
+    EXPECT_TRUE(session.window->isVisible()) << "the alert stays readable";
+    EXPECT_EQ(session.alertMessage(), communication::notFinishedText());
+    EXPECT_FALSE(communication::firmwareUpdateRunning());
+    EXPECT_EQ(session.barValue(), 0);
+}
+
+TEST(UpdateTab, APdfRenamedToFirmwareIsRefusedWithAnAlert) {
+    UpdateSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.chooser.openAnswer = session.folder.filePath("manual.EFW");
+    writeFileBytes(session.chooser.openAnswer, QByteArray("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n1 0 obj"));
+    TabPage* page = session.show(PageKind::Update);
+    page->findChild<QPushButton*>("browseButton")->click();
+    EXPECT_TRUE(session.alertMessage().contains("not firmware")) << session.alertMessage().toStdString();
+    EXPECT_FALSE(firmware::chosenFile);
+    EXPECT_EQ(page->findChild<QLabel*>("chosenFile")->text(), "No file chosen");
 }
