@@ -90,7 +90,7 @@ TEST(CliImage, EncodeAppliesTheEditAndAnEmptyEditGivesTheSameBytes) {
 
     const QString editPath = documents.path() + "/edit.json";
     writeFileBytes(editPath,
-                   R"({"deviceName":"East wing receiver","settings":{"buzzerVolume":3,"greenLed":"ledOff"},
+                   R"({"deviceName":"East wing receiv","settings":{"buzzerVolume":3,"greenLed":"ledOff"},
         "transmitters":[{"index":5,"wiId":"ABCDEF","name":"Entrance door","extraLines":1,"relay2":3,"alarmTime2":"20"}]})");
     const CliResult edited =
         runCli({"encode", "--kind", "3", "--base", base, "--json", editPath, "--out", out});
@@ -123,6 +123,9 @@ TEST(CliImage, InvalidValuesWriteNothingAndNameTheTransmitterAndTheField) {
         {R"({"transmitters":[{"index":16,"type":1}]})", 1, {"index 16"}},
         {R"({"transmitters":[{"index":0,"colour":1}]})", 1, {"colour"}},
         {R"({"settings":{"greenLed":"blinking"}})", 1, {"greenLed"}},
+        {R"({"deviceName":"East wing receiver"})", 1, {"deviceName", "18 bytes", "at most 16"}},
+        {R"({"transmitters":[{"index":2,"name":"Entrance door, north 2"}]})", 1,
+         {"Transmitter 3", "name", "22 bytes", "at most 20"}},
         {R"({"transmitters":)", 1, {"JSON"}},
         {R"({"settings":{"manDownDelay":300}})", 1, {"Man-down delay", "300", "5 to 60"}},
         {R"({"settings":{"buzzerVolume":0}})", 1, {"Buzzer volume", "1 to 10"}},

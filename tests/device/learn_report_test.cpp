@@ -197,9 +197,10 @@ TEST(LearnReport, PagerIdIsMostSignificantFirstAndAPagerMayRelearnItsOwnRow) {
     EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
     EXPECT_EQ(currentTransmitters()[2].rssi, 0x30);
 
+    const Transmitter fifth = currentTransmitters()[4];
     handleLearnReport(learnReport(5, 0x563412, 0x30));
     EXPECT_EQ(fixture::AlertLog::alerts(), QStringList({text("AppName") + "|" + text("warning19") + "3"}));
-    EXPECT_EQ(currentTransmitters()[4].wiId, "0");
+    EXPECT_EQ(currentTransmitters()[4], fifth) << "a refused learn changes nothing";
     EXPECT_EQ(tabRow(4).learnState, BntLearnEnum::LEARN);
 }
 
