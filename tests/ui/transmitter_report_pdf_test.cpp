@@ -5,7 +5,9 @@
 #include "ui/print_tab.h"
 #include "ui/transmitter_report.h"
 
+#include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
@@ -137,4 +139,23 @@ TEST(ReportPdf, AReportThatCannotBeMadeLeavesNothingStaleToShowOrSave) {
     page->refresh();
     page->saveAsPdf();
     EXPECT_EQ(pdfPageCount(readFileBytes(fixture.documents.path() + "/list.pdf")), 1);
+}
+
+TEST(ReportPdf, EveryToolButtonOfThePrintTabHasItsOwnPicture) {
+    WindowFixture fixture;
+    PrintTab* page = showReceiverPrintTab(fixture);
+    ASSERT_NE(page, nullptr);
+    const char* names[] = {"portraitAction", "landscapeAction", "zoomInAction", "zoomOutAction", "fitAction"};
+    std::vector<QImage> pictures;
+    for (const char* name : names) {
+        auto* action = page->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        pictures.push_back(action->icon().pixmap(32, 32).toImage());
+        EXPECT_FALSE(pictures.back().isNull()) << name;
+    }
+    for (size_t a = 0; a < pictures.size(); ++a) {
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            EXPECT_NE(pictures[a], pictures[b]) << names[a] << " and " << names[b] << " look the same";
+        }
+    }
 }
