@@ -110,7 +110,9 @@ QString storedDeviceName(const QByteArray& image) {
 void writeConfirmed() {
     deviceImage::remember(communication::programData);
     mainModule::deviceNameController.setText(storedDeviceName(communication::programData));
-    windowRefresh::request();
+    if (communication::refreshCallback) {
+        communication::refreshCallback();
+    }
 }
 
 void imageReadFromDevice() {

@@ -175,4 +175,8 @@ TEST_P(UnstorableValue, CountsAsUnsavedWorkOnEveryRouteThatThrowsItAway) {
 INSTANTIATE_TEST_SUITE_P(RestoreBackup, UnstorableValue,
                          testing::Values(UnstorableCase{"99", "exit"}, UnstorableCase{"x", "exit"},
                                          UnstorableCase{"99", "close"}, UnstorableCase{"x", "close"},
-                                         UnstorableCase{"99", "break"}, UnstorableCase{"x", "break"}));
+                                         UnstorableCase{"99", "break"}, UnstorableCase{"x", "break"}),
+                         [](const testing::TestParamInfo<UnstorableCase>& info) {
+                             return std::string(info.param.route) +
+                                    (info.param.typed == std::string("x") ? "_letter" : "_outOfRange");
+                         });

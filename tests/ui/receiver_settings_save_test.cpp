@@ -106,6 +106,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     session.clock.advance(ProgressDialog::closeDelayMs);
     EXPECT_TRUE(watch.closed()) << "the finished dialog closes itself";
     EXPECT_EQ(session.alertMessage(), "");
+    session.clock.runDue();
     QCoreApplication::processEvents();
     EXPECT_TRUE(session.window->windowTitle().contains("Lobby")) << session.window->windowTitle().toStdString();
     EXPECT_FALSE(session.window->windowTitle().contains("Care home east"));
