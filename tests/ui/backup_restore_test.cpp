@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(RestoreBackup, UnstorableValue,
                          testing::Values(UnstorableCase{"99", "exit"}, UnstorableCase{"x", "exit"},
                                          UnstorableCase{"99", "close"}, UnstorableCase{"x", "close"},
                                          UnstorableCase{"99", "break"}, UnstorableCase{"x", "break"}),
-                         [](const testing::TestParamInfo<UnstorableCase>& info) {
-                             return std::string(info.param.route) +
-                                    (info.param.typed == std::string("x") ? "_letter" : "_outOfRange");
+                         [](const testing::TestParamInfo<UnstorableCase>& shown) {
+                             return std::string(shown.param.route) +
+                                    (shown.param.typed == std::string("x") ? "_letter" : "_outOfRange");
                          });
