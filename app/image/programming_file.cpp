@@ -2,6 +2,8 @@
 
 #include "image/image_fields.h"
 
+#include <utility>
+
 namespace programmingFile {
 
 namespace {
@@ -28,7 +30,7 @@ quint32 littleEndianAt(const QByteArray& bytes, qsizetype offset, int width) {
 void appendText(QByteArray& out, const QString& text, const char* field) {
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > longestText) {
-        throw CodecError(QString("the %1 is too long for a programming file").arg(field).toStdString());
+        throw CodecError(QString("the %1 is too long for a programming file").arg(field));
     }
     out += static_cast<char>(utf8.size());
     out += utf8;

@@ -19,6 +19,7 @@
 #include "ui/save_dialog.h"
 #include "ui/widget_user_dialogs.h"
 
+#include <QDialog>
 #include <QLocale>
 
 namespace {
@@ -54,12 +55,12 @@ void saveProgrammingFile() {
 
 namespace {
 
-QWidget* window() {
+QWidget* mainContext() {
     return mainWindow::globalContext();
 }
 
 void openChecked(const QByteArray& image, const QString& path, ImageLogbook logbook) {
-    confirmDiscardingChanges(window(), [image, path, logbook] {
+    confirmDiscardingChanges(mainContext(), [image, path, logbook] {
         try {
             openProgrammingImage(image, logbook);
             console::printLine("Programming data opened from " + path);
@@ -79,14 +80,14 @@ void askForSerial(const programmingFile::Contents& contents, const QString& path
     const QString message = languageText("txtFileOtherSerial")
                                 .arg(marks.serialNumber, QLocale().toString(marks.savedAt, QLocale::ShortFormat),
                                      communication::serialNumber);
-    QDialog* question = showChangeListDialog(window(), languageText("frm_open1"), message, {},
+    QDialog* question = showChangeListDialog(mainContext(), languageText("frm_open1"), message, {},
                                              languageText("btnOpenAnyway"),
                                              [image = contents.image, path, logbook] { openChecked(image, path, logbook); });
     question->setObjectName(QStringLiteral("fileSerialDialog"));
 }
 
 void askForKind(const QByteArray& image, const QString& path, ImageLogbook logbook) {
-    askFileKind(window(), languageText("txtFileAskKind").arg(image.size()), fileKinds::kindsOfSize(image.size()),
+    askFileKind(mainContext(), languageText("txtFileAskKind").arg(image.size()), fileKinds::kindsOfSize(image.size()),
                 [image, path, logbook](const fileKinds::FileKind& kind) {
                     if (!fileKinds::kindMatches(kind, fileKinds::connectedDevice())) {
                         showAppAlert(languageText("txtFileKindMismatch").arg(fileKinds::shownName(kind), connectedKindName()));

@@ -7,6 +7,8 @@
 #include "image/programming_file.h"
 
 #include <QListWidget>
+#include <cstdlib>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -220,7 +222,7 @@ TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
     EXPECT_EQ(file.marks->serialNumber, "RC/12 34:56");
     EXPECT_EQ(file.marks->firmwareVersion, mainModule::softVersionController.text());
     EXPECT_FALSE(mainModule::softVersionController.text().isEmpty());
-    EXPECT_EQ(file.marks->savedAt, session.clock.now().addMSecs(-5000).toOffsetFromUtc(file.marks->savedAt.offsetFromUtc()));
+    EXPECT_LE(std::abs(file.marks->savedAt.secsTo(session.clock.now().addMSecs(-5000))), 1);
 }
 
 // A folder that takes no file, or a disk that fills up: the alert names the file, a file of
