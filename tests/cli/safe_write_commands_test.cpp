@@ -63,7 +63,7 @@ TEST(CliSafeWrite, DiffListsTheChangesBetweenTwoImages) {
     const QString before = documents.path() + "/before.bin";
     const QString after = documents.path() + "/after.bin";
     ASSERT_EQ(runCli({"read", "--simulate", "receiver", "--out", before}).status, 0);
-    QByteArray changed = readFileBytes(before);
+    QByteArray changed = programmingFile::parse(readFileBytes(before)).image; // a raw file beside a marked one
     changed.replace(2 * 38, 20, QByteArray("Room 12 bed").leftJustified(20, ' '));
     changed[610] = 5;
     writeFileBytes(after, changed);
@@ -118,10 +118,9 @@ TEST(CliSafeWrite, AFullDiskFailsTheCommandAndKeepsTheOldFile) {
         writeFileBytes(out, old);
         const CliResult result = runCliOnFullDisk(c.arguments, c.limit);
         EXPECT_EQ(result.status, 1) << c.what << ": " << result.err.toStdString();
-        QStringList said = lines(result.err);
-        said.removeIf([](const QString& line) { return line.startsWith("reading "); }); // progress
+        const QStringList said = lines(result.err).filter(QRegularExpression("^vexo-cli: ")); // not the progress
         ASSERT_EQ(said.size(), 1) << c.what << ": " << result.err.toStdString();
-        EXPECT_TRUE(said[0].startsWith("cannot write " + out + ": ")) << c.what << ": " << result.err.toStdString();
+        EXPECT_TRUE(said[0].startsWith("vexo-cli: cannot write " + out + ": ")) << c.what << ": " << result.err.toStdString();
         EXPECT_EQ(readFileBytes(out), old) << c.what;
         EXPECT_EQ(QDir(documents.path() + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"old.bin"})
             << c.what;
@@ -168,7 +167,7 @@ TEST(CliSafeWrite, WriteRefusesAFileOfAnotherKindOrDevice) {
     for (const auto& refusal : refusals) {
         const CliResult result = runCli(QStringList{"write", "--simulate", "repeater:" + memory} + refusal.arguments);
         EXPECT_EQ(result.status, 1) << refusal.what;
-        EXPECT_EQ(lines(result.err).filter(QRegularExpression("^(?!reading )")).size(), 1) << refusal.what;
+        EXPECT_EQ(lines(result.err).filter(QRegularExpression("^vexo-cli: ")).size(), 1) << refusal.what;
         EXPECT_TRUE(result.err.contains(refusal.reason) && result.err.contains("nothing was sent"))
             << refusal.what << ": " << result.err.toStdString();
         EXPECT_EQ(readFileBytes(memory), before) << refusal.what;
