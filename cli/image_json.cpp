@@ -61,5 +61,6 @@ void decodeImageFile(const ImageRequest& request, const QString& path) {
     decodeImageAs(request.code, image);
     if (request.json != nullptr && request.json->afterDecode != nullptr) {
         request.json->afterDecode();
+        captureEditBaseline(image); // the records changed: an edit compares with them
     }
 }
