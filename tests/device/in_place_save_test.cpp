@@ -183,3 +183,15 @@ TEST_F(InPlaceSave, ALearnStoresOnlyTheLearntWirelessId) {
     EXPECT_EQ(changed, QList<int>({8, 9, 10})) << "entry 3's wireless ID only";
     EXPECT_EQ(communication::programData.mid(8, 3).toHex(), "123456");
 }
+
+TEST_F(InPlaceSave, ALanguageSwitchBeforeTheSaveChangesNothing) {
+    for (const KindCase& kind : kinds) {
+        const QByteArray image = randomImage(500 + static_cast<quint32>(kind.code), identityForCode(kind.code).imageSize);
+        decodeAs(kind.code, image);
+        I18Manager().readFileContent("DEUTSCH");
+        initializeData(); // the rows follow into the new language
+        EXPECT_EQ(differences(image, encodeScreens(), kind.menuTexts), QList<int>()) << "code " << kind.code;
+        I18Manager().readFileContent("English");
+        initializeData();
+    }
+}
