@@ -62,7 +62,7 @@ TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
     EXPECT_EQ(bed["notification2Text"].toString(), fixture::text("frm_notification_acc_1"));
     EXPECT_EQ(bed["lowBattery"].toInt(), 1);
     EXPECT_EQ(bed["relay2"].toInt(), 3);
-    EXPECT_EQ(bed["relay3"].toInt(), 1);
+    EXPECT_EQ(bed["relay3"].toInt(), 0) << "as stored: line 3 not in use";
     EXPECT_EQ(bed["extraLines"].toInt(), 1);
     EXPECT_EQ(bed["alarmTime2"].toInt(), 0);
     EXPECT_EQ(bed["alarmTime1"].toInt(), 30);
@@ -208,10 +208,8 @@ TEST(CliImage, RepeaterSettingsDecodeAndEncodeByName) {
     const CliResult result = runCli({"encode", "--kind", "10", "--base", base, "--out", edited, "--json",
                                      R"({"settings":{"messageInterval":"sec15","batteryNotification":"off"}})"});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    QByteArray expected = image;
-    fixture::putText(expected, 631, 16, "Stairs");
+    QByteArray expected = image; // the name and the supervision burst were not edited: kept as stored
     expected[647] = 2;
-    expected[648] = 1;
     expected[649] = 1;
     EXPECT_EQ(readFileBytes(edited), expected);
 

@@ -47,6 +47,8 @@ struct RandomMemorySession : SettingsPageSession {
         find<QPushButton>(saveKey)->click();
         confirmWrite();
         ASSERT_TRUE(waitForSaved());
+        // The check after the write reads the image back; the next save waits for it.
+        ASSERT_TRUE(clock.advanceUntil(deviceReadyForSave, 60000, 5));
         clock.advance(3000);
     }
 

@@ -202,12 +202,13 @@ TEST(TransmitterDialog, ATypeListRefilledWhileTheDialogIsBuiltStillSelectsTheRow
     EXPECT_FALSE(tabRow(1).typeValue.isEmpty());
 }
 
-// Decoded free lines equal line 1 (relay 1, first alarm type and notification): adding one shows
-// the combination warning as a choice making them equal does; a distinct line adds silently.
+// A decoded free line has no relay; added, it starts on the first relay and so equals line 1
+// (relay 1, first alarm type and notification): adding it shows the combination warning as a
+// choice making them equal does; a distinct line adds silently.
 TEST(TransmitterDialog, AddingALineThatEqualsAnotherShowsTheCombinationWarning) {
     TransmittersWindow shown(DeviceType::RECEIVER);
     TabRowRec& row = tabRow(0);
-    ASSERT_EQ(row.relayValue2, row.relayValue1);
+    ASSERT_TRUE(row.relayValue2.isEmpty());
     ASSERT_EQ(row.alarmTypeValue2, row.alarmTypeValue1);
     ASSERT_EQ(row.notificationValue2, row.notificationValue1);
     shown.openTransmitterDialog(1)->findChild<QAbstractButton*>("addLineButton")->click();
@@ -216,6 +217,7 @@ TEST(TransmitterDialog, AddingALineThatEqualsAnotherShowsTheCombinationWarning) 
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), text("frm_receiver_alarm_combination_warning"));
     EXPECT_EQ(row.extraLines, 1);
+    EXPECT_EQ(row.relayValue2, row.relayValue1);
     alert->close();
     openDialog("transmitterDialog")->findChild<QAbstractButton*>("closeMark")->click();
     shown.settle(0);
