@@ -10,6 +10,7 @@
 #include "device/device_image.h"
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
+#include "image/image_edit.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
@@ -130,16 +131,36 @@ void imageReadFromDevice() {
     linkHooks::learnReportReceived() = handleLearnReport;
     linkHooks::writeConfirmed() = writeConfirmed;
     linkHooks::writeReadBack() = checkReadBack;
-    linkHooks::connectionChanged() = deviceImage::forget;
+    linkHooks::connectionChanged() = [] {
+        deviceImage::forget();
+        imageEdit::forgetBaseline();
+    };
     return true;
 }();
 
 } // namespace
 
 void decodeProgramming(const QByteArray& data) {
+    imageEdit::forgetBaseline();
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
+        captureEditBaseline(data);
+    }
+}
+
+void captureEditBaseline(const QByteArray& decoded) {
+    imageEdit::forgetBaseline();
+    const ImageKind* kind = connectedKind();
+    if (kind == nullptr || kind->screenValues == nullptr) {
+        return;
+    }
+    dataToScreen();
+    try {
+        imageEdit::captureBaseline(decoded, kind->screenValues());
+    } catch (const AppError& error) {
+        // Not expected of decoded values; without a baseline a save writes every field.
+        console::printLine(error.what());
     }
 }
 

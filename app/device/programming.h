@@ -11,7 +11,13 @@
 // logbook cells. A kind without a codec changes nothing.
 void displayProgramming(const QByteArray& data);
 // The same without the logbook: for looking at an image without recording its events.
+// Both fill the rows from the records and keep the decoded image as the base that saves edit
+// in place (captureEditBaseline).
 void decodeProgramming(const QByteArray& data);
+// The rows filled from the records, then the image and what the screens now hold kept as the
+// base of in-place saves: a save writes only the fields whose values differ from these.
+// Called by decodeProgramming; again by a caller that changed the records after it.
+void captureEditBaseline(const QByteArray& decoded);
 
 // Whether opening an image records its logbook (a programming file) or leaves the log file
 // and logbook cells alone (a backup, whose events were recorded when it was read).

@@ -89,8 +89,13 @@ TEST(PagerCodec, DecodingFillsRecordsUpToTheCountAndTheSettingsClamped) {
     EXPECT_EQ(mainModule::deviceNameController.text(), "  Ward pager    ") << "the home tab shows it untrimmed";
 
     const QByteArray encoded = encodePagerImage(communication::programData);
-    EXPECT_EQ(fixture::byteAt(encoded, 3168), 5) << "a clamped volume is written back as shown";
-    EXPECT_EQ(fixture::byteAt(encoded, 3180), 23);
+    EXPECT_EQ(fixture::byteAt(encoded, 3168), 9) << "a clamped volume the user left alone is kept as stored";
+    EXPECT_EQ(fixture::byteAt(encoded, 3180), 30);
+    buzzerVolumeDay = 4;
+    initialTimeDay() = QTime(22, 59);
+    const QByteArray edited = encodePagerImage(communication::programData);
+    EXPECT_EQ(fixture::byteAt(edited, 3168), 4) << "a changed value is written";
+    EXPECT_EQ(fixture::byteAt(edited, 3180), 22);
     EXPECT_EQ(encoded.mid(64, 4), image.mid(64, 4)) << "entries beyond the count keep their bytes";
 }
 
@@ -100,7 +105,7 @@ TEST(PagerCodec, PinDigitsStopAtTheFirstByteAboveNineAndShortPinsArePadded) {
     struct Case {
         QByteArray stored;
         QString shown;
-        QByteArray written; // what the shown text encodes to
+        QByteArray written; // what the shown text encodes to once typed
     };
     const Case cases[] = {
         {QByteArray::fromHex("01020304"), "1234", QByteArray::fromHex("01020304")},
@@ -114,9 +119,13 @@ TEST(PagerCodec, PinDigitsStopAtTheFirstByteAboveNineAndShortPinsArePadded) {
         image.replace(3175, 4, c.stored);
         fixture::decodePager(image);
         EXPECT_EQ(getPINCode(), c.shown) << c.stored.toHex().toStdString();
-        const QByteArray encoded = encodePagerImage(image);
-        EXPECT_EQ(encoded.mid(3175, 4).toHex(), c.written.toHex());
-        EXPECT_EQ(convertToNbrString(encoded), c.shown);
+        EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex()) << "untouched: kept as stored";
+        setPINCode("0000");
+        setPINCode(c.shown); // typed again: a change back to the decoded PIN keeps the stored bytes too
+        EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex());
+        communication::programData.replace(3175, 4, c.written);
+        fixture::decodePager(communication::programData);
+        EXPECT_EQ(convertToNbrString(encodePagerImage(communication::programData)), c.shown);
     }
     QByteArray image = fixture::pagerImage();
     fixture::decodePager(image);

@@ -34,8 +34,8 @@ TEST(AlarmRules, OnlyTheLinesInUseAreComparedWithUnknownTextsAsMinusOne) {
                                             "relayNx3 -1, alarmNx3: 0, notificationNx3: 1",
                                             "match12: false, match13: false, match23: false"}));
     row.extraLines = 2;
-    EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "two unknown relays match each other";
-    EXPECT_EQ(console.lines().last(), "match12: false, match13: false, match23: true");
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row)) << "lines without a relay are not in use, so never equal";
+    EXPECT_EQ(console.lines().last(), "match12: false, match13: false, match23: false");
 
     setLine(row, 2, "frm_relay_acc_2", "frm_alarm_type_1", "frm_notification_acc_0");
     EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "lines 1 and 3";
