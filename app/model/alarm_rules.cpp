@@ -32,6 +32,44 @@ QString yesNo(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Whether `line` equals another line in use in relay, alarm type and notification.
+bool equalsAnotherLine(TabRowRec& row, int line) {
+    for (int other = 0; other < alarmLineCount; ++other) {
+        if (other != line && lineInUse(row, other) && positionsOf(row, other) == positionsOf(row, line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives `line` the first combination of the offered relays, alarm types and notifications that
+// no other line in use has; leaves it as it is when every combination is taken.
+void startOnUnusedCombination(TabRowRec& row, int line) {
+    const RowLine values = rowLine(row, line);
+    auto set = [](QString& value, TextController& shown, const QString& chosen) {
+        value = chosen;
+        shown.setText(chosen);
+    };
+    const QString relay = values.relayValue;
+    const QString alarmType = values.alarmTypeValue;
+    const QString notification = values.notificationValue;
+    for (const QString& r : row.relayItems.entries()) {
+        for (const QString& a : row.alarmTypeItems.entries()) {
+            for (const QString& n : row.notificationItems.entries()) {
+                set(values.relayValue, values.relayController, r);
+                set(values.alarmTypeValue, values.alarmTypeController, a);
+                set(values.notificationValue, values.notificationController, n);
+                if (!equalsAnotherLine(row, line)) {
+                    return;
+                }
+            }
+        }
+    }
+    set(values.relayValue, values.relayController, relay);
+    set(values.alarmTypeValue, values.alarmTypeController, alarmType);
+    set(values.notificationValue, values.notificationController, notification);
+}
+
 } // namespace
 
 bool hasDuplicateTransmiterItems(TabRowRec& row) {
@@ -101,12 +139,17 @@ bool addAlarmLine(TabRowRec& row) {
         return false;
     }
     ++row.extraLines;
-    // A line that held no relay (never used, or cleared) starts on the first relay offered.
+    // A line that held no relay (never used, or cleared) starts on the first relay offered; one
+    // that would equal another line starts on a combination no other line has, so adding a
+    // line never starts with a clash (the rule is checked when the user changes a choice).
     const RowLine added = rowLine(row, row.extraLines);
     if (getItemIndexByValue(transmittersTab::relayValItems, added.relayValue) < 0) {
         const QStringList& offered = row.relayItems.entries();
         added.relayValue = offered.isEmpty() ? QString() : offered.front();
         added.relayController.setText(added.relayValue);
+    }
+    if (equalsAnotherLine(row, row.extraLines)) {
+        startOnUnusedCombination(row, row.extraLines);
     }
     return true;
 }

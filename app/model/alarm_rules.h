@@ -26,7 +26,9 @@ bool alarmTimeEditable(TabRowRec& row, int line);
 bool lineInUse(TabRowRec& row, int line);
 
 // One more line shown, up to two beyond the first; a line without a relay takes the first
-// relay the row offers. Returns whether one was added.
+// relay the row offers, and a line that would equal another line in use takes the first
+// combination of relay, alarm type and notification that no other line has, so a new line never
+// starts with a clash. Returns whether one was added.
 bool addAlarmLine(TabRowRec& row);
 // Removes line 1..2 (-1: the last one shown). The last line leaves the lines shown, with any
 // unused lines before it; its values stay in the row. A line before the last is cleared in

@@ -1,3 +1,4 @@
+#include "model/alarm_rules.h"
 #include "model/transmitter.h"
 #include "transmitters_fixture.h"
 
@@ -202,10 +203,10 @@ TEST(TransmitterDialog, ATypeListRefilledWhileTheDialogIsBuiltStillSelectsTheRow
     EXPECT_FALSE(tabRow(1).typeValue.isEmpty());
 }
 
-// A decoded free line has no relay; added, it starts on the first relay and so equals line 1
-// (relay 1, first alarm type and notification): adding it shows the combination warning as a
-// choice making them equal does; a distinct line adds silently.
-TEST(TransmitterDialog, AddingALineThatEqualsAnotherShowsTheCombinationWarning) {
+// A decoded free line has no relay; its first relay would make it equal line 1 (relay 1, first
+// alarm type and notification): added, it starts on a combination no other line has, with no
+// warning before the technician chose anything. A line that equals none keeps its values.
+TEST(TransmitterDialog, AnAddedLineStartsDistinctWithoutAWarning) {
     TransmittersWindow shown(DeviceType::RECEIVER);
     TabRowRec& row = tabRow(0);
     ASSERT_TRUE(row.relayValue2.isEmpty());
@@ -213,12 +214,10 @@ TEST(TransmitterDialog, AddingALineThatEqualsAnotherShowsTheCombinationWarning) 
     ASSERT_EQ(row.notificationValue2, row.notificationValue1);
     shown.openTransmitterDialog(1)->findChild<QAbstractButton*>("addLineButton")->click();
     shown.settle(0);
-    QDialog* alert = openDialog("alertDialog");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), text("frm_receiver_alarm_combination_warning"));
+    EXPECT_EQ(openDialog("alertDialog"), nullptr) << "no warning before a choice";
     EXPECT_EQ(row.extraLines, 1);
-    EXPECT_EQ(row.relayValue2, row.relayValue1);
-    alert->close();
+    EXPECT_FALSE(row.relayValue2.isEmpty());
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row));
     openDialog("transmitterDialog")->findChild<QAbstractButton*>("closeMark")->click();
     shown.settle(0);
 
