@@ -41,7 +41,8 @@ const std::array<ImageKind, 3> kinds{{
      receiverSlotZoneKind,
      receiverSlotWiId,
      receiverLayout::layout,
-     traceReceiverSave},
+     traceReceiverSave,
+     receiverScreenValues},
     {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
      decodePagerImage,
      decodePagerLogbook,
@@ -52,7 +53,8 @@ const std::array<ImageKind, 3> kinds{{
      nullptr,
      nullptr,
      pagerLayout::layout,
-     tracePagerSave},
+     tracePagerSave,
+     pagerScreenValues},
     {{DeviceType::REPEATER, DeviceType::REPEATER_NEXT_GEN},
      decodeRepeaterImage,
      nullptr,
@@ -62,7 +64,9 @@ const std::array<ImageKind, 3> kinds{{
      LearnCheck::records,
      nullptr,
      nullptr,
-     repeaterLayout::layout},
+     repeaterLayout::layout,
+     nullptr,
+     repeaterScreenValues},
 }};
 
 } // namespace

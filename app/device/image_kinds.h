@@ -2,6 +2,7 @@
 
 #include "image/device_facts.h"
 #include "image/image_changes.h"
+#include "image/image_edit.h"
 #include "link/device_types.h"
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ struct ImageKind {
     const ImageLayout& (*layout)() = nullptr;
     // The console lines of a save, for the image about to be sent; nullptr: none.
     void (*traceSave)(const QByteArray& image) = nullptr;
+    // What the screens hold for everything the encoder compares with the decoded image
+    // (image_edit.h); InputError naming a value that cannot be read.
+    ScreenValues (*screenValues)() = nullptr;
 };
 
 // The entry for a kind, or nullptr.

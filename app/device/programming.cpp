@@ -10,6 +10,7 @@
 #include "device/device_image.h"
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
+#include "image/image_edit.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
@@ -133,7 +134,10 @@ void imageReadFromDevice() {
     linkHooks::learnReportReceived() = handleLearnReport;
     linkHooks::writeConfirmed() = writeConfirmed;
     linkHooks::writeReadBack() = checkReadBack;
-    linkHooks::connectionChanged() = deviceImage::forget;
+    linkHooks::connectionChanged() = [] {
+        deviceImage::forget();
+        imageEdit::forgetBaseline();
+    };
     return true;
 }();
 
@@ -149,10 +153,27 @@ void clearRecordsBeyond(int count) {
 } // namespace
 
 void decodeProgramming(const QByteArray& data) {
+    imageEdit::forgetBaseline();
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
         kind->decode(data, connectedDevice());
         clearRecordsBeyond(kind->learnSlotCount());
+        captureEditBaseline(data);
+    }
+}
+
+void captureEditBaseline(const QByteArray& decoded) {
+    imageEdit::forgetBaseline();
+    const ImageKind* kind = connectedKind();
+    if (kind == nullptr || kind->screenValues == nullptr) {
+        return;
+    }
+    dataToScreen();
+    try {
+        imageEdit::captureBaseline(decoded, kind->screenValues());
+    } catch (const AppError& error) {
+        // Not expected of decoded values; without a baseline a save writes every field.
+        console::printLine(error.what());
     }
 }
 
@@ -185,6 +206,15 @@ bool canSaveProgramming() {
 bool saveProgrammingFromScreens() {
     const ImageKind* kind = connectedKind();
     return kind != nullptr && encodeAndSend(kind->encodeImage);
+}
+
+QByteArray imageFromScreens() {
+    const ImageKind* kind = connectedKind();
+    if (kind == nullptr || kind->encodeImage == nullptr) {
+        throw AppError("this kind of device has no encoder");
+    }
+    ensureRowsFilled();
+    return kind->encodeImage(communication::programData);
 }
 
 bool storeTransmittersFromScreens() {

@@ -11,7 +11,13 @@
 // logbook cells. A kind without a codec changes nothing.
 void displayProgramming(const QByteArray& data);
 // The same without the logbook: for looking at an image without recording its events.
+// Both fill the rows from the records and keep the decoded image as the base that saves edit
+// in place (captureEditBaseline).
 void decodeProgramming(const QByteArray& data);
+// The rows filled from the records, then the image and what the screens now hold kept as the
+// base of in-place saves: a save writes only the fields whose values differ from these.
+// Called by decodeProgramming; again by a caller that changed the records after it.
+void captureEditBaseline(const QByteArray& decoded);
 
 // Whether opening an image records its logbook (a programming file) or leaves the log file
 // and logbook cells alone (a backup, whose events were recorded when it was read).
@@ -28,6 +34,9 @@ bool canSaveProgramming();
 // then saveProgrammingData. A value that cannot be stored shows an alert naming it;
 // programData stays as it was and nothing is sent. Returns whether the image was stored and sent.
 bool saveProgrammingFromScreens();
+// The screens encoded onto programData, for a file: programData, the records and the device
+// stay as they are and nothing is sent. InputError naming a value that cannot be stored.
+QByteArray imageFromScreens();
 // Writes the rows' transmitters into programData for the connected kind (after a learn);
 // nothing is sent. A row that cannot be stored shows an alert and leaves programData as it was.
 bool storeTransmittersFromScreens();

@@ -79,28 +79,39 @@ QString shownFieldName(const ImageField& field) {
     return shownFieldName(field.label, QString::fromUtf8(field.name));
 }
 
+void requireStorable(const ImageField& field, const FieldValue& value, int transmitterNumber) {
+    if (!value.refusal.isEmpty()) {
+        throw InputError(value.refusal);
+    }
+    // A NUL ends a text on the device: what follows it would be stored but never read back.
+    if (holdsText(field.encoding) && value.text.contains(QChar(0))) {
+        const QString name = shownFieldName(field);
+        throw InputError(inputMessages::holdsNul(
+            transmitterNumber > 0 ? inputMessages::transmitterField(transmitterNumber, name) : name));
+    }
+}
+
+void writeField(QByteArray& image, int base, const ImageField& field, const FieldValue& value) {
+    const int offset = base + field.offset;
+    if (holdsText(field.encoding)) {
+        const char pad = field.encoding == FieldEncoding::text ? ' ' : '\0';
+        image.replace(offset, field.width, encodeFixedText(value.text, field.width, pad));
+    } else {
+        writeNumber(image, offset, field.width, field.encoding, value.number);
+    }
+}
+
 void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values,
                  int transmitterNumber) {
     requireFields(image, base, table);
-    // A NUL ends a text on the device: what follows it would be stored but never read back.
     for (size_t i = 0; i < table.size(); ++i) {
-        if (!table[i].keptOnEncode && values.at(i).text.contains(QChar(0))) {
-            const QString name = shownFieldName(table[i]);
-            throw InputError(inputMessages::holdsNul(
-                transmitterNumber > 0 ? inputMessages::transmitterField(transmitterNumber, name) : name));
+        if (!table[i].keptOnEncode) {
+            requireStorable(table[i], values.at(i), transmitterNumber);
         }
     }
     for (size_t i = 0; i < table.size(); ++i) {
-        const ImageField& field = table[i];
-        if (field.keptOnEncode) {
-            continue;
-        }
-        const int offset = base + field.offset;
-        if (holdsText(field.encoding)) {
-            const char pad = field.encoding == FieldEncoding::text ? ' ' : '\0';
-            image.replace(offset, field.width, encodeFixedText(values.at(i).text, field.width, pad));
-        } else {
-            writeNumber(image, offset, field.width, field.encoding, values.at(i).number);
+        if (!table[i].keptOnEncode) {
+            writeField(image, base, table[i], values.at(i));
         }
     }
 }

@@ -42,6 +42,15 @@ struct ImageField {
 struct FieldValue {
     quint32 number = 0; // numeric encodings
     QString text;       // text fields
+    // Compared with the value decoded, never stored: what else decides what the screens show
+    // for this field (an alarm time hidden by its line's notification).
+    QString context;
+    // Non-empty: the value cannot be stored, for this reason (an InputError message). Only a
+    // value that is written is refused.
+    QString refusal;
+
+    // Same value and context (the refusal follows from them).
+    bool sameAs(const FieldValue& other) const { return number == other.number && text == other.text && context == other.context; }
 };
 
 using FieldTable = std::vector<ImageField>;
@@ -54,11 +63,15 @@ FieldValues readFields(const QByteArray& image, int base, const FieldTable& tabl
 // The field's name in the user's language.
 QString shownFieldName(const ImageField& field);
 
-// Stores every field but the kept ones; InputError, before anything is written, for a text
-// that holds a NUL character (named with its transmitter when transmitterNumber, counted from
-// 1, is given); numbers keep the low bits that fit the width.
+// Stores every field but the kept ones; InputError, before anything is written, for a value
+// requireStorable refuses; numbers keep the low bits that fit the width.
 void writeFields(QByteArray& image, int base, const FieldTable& table, const FieldValues& values,
                  int transmitterNumber = 0);
+// InputError for a value with a refusal or a text that holds a NUL character (named with its
+// transmitter when transmitterNumber, counted from 1, is given).
+void requireStorable(const ImageField& field, const FieldValue& value, int transmitterNumber = 0);
+// Stores one field at base + its offset; the caller checked the room and the value.
+void writeField(QByteArray& image, int base, const ImageField& field, const FieldValue& value);
 
 // Fixed-width text: bytes that are not valid UTF-8 are left out (an erased field of 0xFF
 // reads as empty) and a zero byte ends the text (a field of zeros reads as empty); the result

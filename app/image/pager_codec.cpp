@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
+#include "image/image_edit.h"
 #include "image/pager_layout.h"
 #include "model/choice_maps.h"
 #include "model/input_error.h"
@@ -58,42 +59,90 @@ FieldValues entryFromRow(const TabRowRec& row) {
     return entry;
 }
 
-// A whole number 0..highestVolume; InputError naming the field otherwise.
-quint32 storedVolume(double volume, size_t field) {
+// A whole number 0..highestVolume; otherwise a refusal naming the field.
+FieldValue storedVolume(double volume, size_t field) {
+    FieldValue stored;
     const QString name = shownFieldName(settingsFields()[field]);
     if (!(volume == std::floor(volume))) {
-        throw InputError(inputMessages::notWholeNumber(name, QString::number(volume)));
+        stored.refusal = inputMessages::notWholeNumber(name, QString::number(volume));
+        stored.text = QString::number(volume); // tells it from every whole number
+        return stored;
     }
     constexpr NumberRange volumes{0, settingsTabPager::highestVolume};
-    return static_cast<quint32>(requireInRange(name, static_cast<qint64>(std::clamp(volume, -1e15, 1e15)), volumes));
-}
-
-QString withoutTrailingSpaces(QString text) {
-    while (text.endsWith(' ')) {
-        text.chop(1);
+    const qint64 whole = static_cast<qint64>(std::clamp(volume, -1e15, 1e15));
+    stored.number = static_cast<quint32>(whole);
+    if (!volumes.contains(whole)) {
+        stored.refusal = inputMessages::outOfRange(name, whole, volumes);
+        stored.text = QString::number(whole);
     }
-    return text;
+    return stored;
 }
 
-// A PIN is exactly four digits: a keypad cannot enter a shorter one. The PIN as decoded from
-// the base image (which may hold bytes that are no digits, shown as spaces) keeps its bytes.
-void storePin(FieldValues& settings, const QString& pin, const QByteArray& base) {
-    if (withoutTrailingSpaces(pin) == withoutTrailingSpaces(convertToNbrString(base))) {
-        const FieldValues stored = readFields(base, 0, settingsFields());
-        for (size_t p = pinDigit1; p <= pinDigit4; ++p) {
-            settings[p].number = stored[p].number;
-        }
-        return;
+// A PIN is exactly four digits: the pager's keypad cannot enter a shorter one; anything else
+// is refused. Each digit field carries the PIN as typed (without trailing spaces, which the
+// field does not show), so an unchanged PIN keeps its stored bytes, whatever they hold.
+void storePin(FieldValues& settings, const QString& pin) {
+    QString typed = pin;
+    while (typed.endsWith(' ')) {
+        typed.chop(1);
     }
     const bool fourDigits = pin.size() == settingsTabPager::pinLength &&
                             std::all_of(pin.begin(), pin.end(), [](QChar c) { return c >= '0' && c <= '9'; });
-    if (!fourDigits) {
-        throw InputError(
-            inputMessages::notExactlyDigits(I18Manager::getString("frm_pincode"), pin, settingsTabPager::pinLength));
-    }
+    const QString refusal =
+        fourDigits ? QString()
+                   : inputMessages::notExactlyDigits(I18Manager::getString("frm_pincode"), pin, settingsTabPager::pinLength);
     for (int p = 0; p < settingsTabPager::pinLength; ++p) {
-        settings[pinDigit1 + static_cast<size_t>(p)].number = static_cast<quint32>(pin.at(p).unicode() - '0');
+        FieldValue& digit = settings[pinDigit1 + static_cast<size_t>(p)];
+        digit.number = fourDigits ? static_cast<quint32>(pin.at(p).unicode() - '0') : 0;
+        digit.context = typed;
+        digit.refusal = refusal;
     }
+}
+
+FieldValues settingsFromScreen() {
+    using namespace settingsTabPager;
+    FieldValues settings(settingsFieldCount);
+    settings[deviceName].text = getDeviceName();
+    settings[volumeDay] = storedVolume(buzzerVolumeDay, volumeDay);
+    settings[volumeNight] = storedVolume(buzzerVolumeNight, volumeNight);
+    settings[vibrationDay].number = flagOf(getVibrationDay());
+    settings[vibrationNight].number = flagOf(getVibrationnNight());
+    settings[dayNight].number = flagOf(getDayNight());
+    settings[dayHour].number = static_cast<quint32>(initialTimeDay().hour());
+    settings[dayMinute].number = static_cast<quint32>(initialTimeDay().minute());
+    settings[nightHour].number = static_cast<quint32>(initialTimeNight().hour());
+    settings[nightMinute].number = static_cast<quint32>(initialTimeNight().minute());
+    storePin(settings, getPINCode());
+    settings[changeVolumeBuzzer].number = flagOf(getChangeVolumeBuzzer());
+    settings[changeVibrationIntensity].number = flagOf(getChangeVibrationIntensity());
+    settings[learnAndDeleteTransmitters].number = flagOf(getLearnAndDeleteTransmitters());
+    settings[pagerShutDown].number = flagOf(getPagerShutDown());
+    return settings;
+}
+
+// Entries and names 0..n-1 from rows 0..n-1 (n = the pager's count).
+ScreenValues transmitterValues() {
+    const int count = std::clamp(communication::pagerTransmitterCount, 0, entryCount);
+    ScreenValues regions;
+    for (int i = 0; i < count; ++i) {
+        const TabRowRec& row = transmittersTab::tabRow(i);
+        FieldValues name(1);
+        name[0].text = row.nameController.text();
+        regions.push_back({entryStart(i), &entryFields(), entryFromRow(row), i + 1});
+        regions.push_back({nameStart(i), &nameFields(), std::move(name), i + 1});
+    }
+    return regions;
+}
+
+// The menu texts in the program's language, written on every save.
+ScreenValues menuValues() {
+    ScreenValues regions;
+    for (int line = 0; line < menuLineCount; ++line) {
+        FieldValues text(1);
+        text[0].text = I18Manager::getString(menuLineKey(line));
+        regions.push_back({menuStart + line * menuLineSize, &menuLineFields(), std::move(text), 0, true});
+    }
+    return regions;
 }
 
 QString hexDump(const QByteArray& image) {
@@ -177,47 +226,24 @@ void decodePagerImage(const QByteArray& image, const DeviceFacts& device) {
     console::printLine("Device name: " + name);
 }
 
+ScreenValues pagerScreenValues() {
+    ScreenValues regions = transmitterValues();
+    regions.push_back({0, &settingsFields(), settingsFromScreen()});
+    return regions;
+}
+
 QByteArray encodePagerTransmitters(QByteArray image) {
-    const int count = std::clamp(communication::pagerTransmitterCount, 0, entryCount);
-    std::vector<FieldValues> entries;
-    for (int i = 0; i < count; ++i) {
-        entries.push_back(entryFromRow(transmittersTab::tabRow(i)));
-    }
-    for (int i = 0; i < count; ++i) {
-        const FieldValues& entry = entries[static_cast<size_t>(i)];
-        FieldValues name(1);
-        name[0].text = transmittersTab::tabRow(i).nameController.text();
-        writeFields(image, entryStart(i), entryFields(), entry, i + 1);
-        writeFields(image, nameStart(i), nameFields(), name, i + 1);
-    }
+    imageEdit::writeScreenValues(image, transmitterValues());
     return image;
 }
 
 QByteArray encodePagerImage(QByteArray image) {
-    using namespace settingsTabPager;
     requireImage(image);
-    FieldValues settings(settingsFieldCount);
-    settings[deviceName].text = getDeviceName();
-    settings[volumeDay].number = storedVolume(buzzerVolumeDay, volumeDay);
-    settings[volumeNight].number = storedVolume(buzzerVolumeNight, volumeNight);
-    settings[vibrationDay].number = flagOf(getVibrationDay());
-    settings[vibrationNight].number = flagOf(getVibrationnNight());
-    settings[dayNight].number = flagOf(getDayNight());
-    settings[dayHour].number = static_cast<quint32>(initialTimeDay().hour());
-    settings[dayMinute].number = static_cast<quint32>(initialTimeDay().minute());
-    settings[nightHour].number = static_cast<quint32>(initialTimeNight().hour());
-    settings[nightMinute].number = static_cast<quint32>(initialTimeNight().minute());
-    storePin(settings, getPINCode(), image);
-    settings[changeVolumeBuzzer].number = flagOf(getChangeVolumeBuzzer());
-    settings[changeVibrationIntensity].number = flagOf(getChangeVibrationIntensity());
-    settings[learnAndDeleteTransmitters].number = flagOf(getLearnAndDeleteTransmitters());
-    settings[pagerShutDown].number = flagOf(getPagerShutDown());
-
-    image = encodePagerTransmitters(std::move(image));
-    writeFields(image, 0, settingsFields(), settings);
-    for (int line = 0; line < menuLineCount; ++line) {
-        readPagerMenuItem(image, menuLineKey(line), menuFields()[static_cast<size_t>(line)].offset);
+    ScreenValues regions = pagerScreenValues();
+    for (ScreenRegion& menu : menuValues()) {
+        regions.push_back(std::move(menu));
     }
+    imageEdit::writeScreenValues(image, regions);
     return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/device_facts.h"
+#include "image/image_edit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,12 +27,17 @@ void displayPagerWiProgramming(const QByteArray& image, int count);
 // The four PIN bytes as text: digits up to the first byte above 9, spaces from there on.
 QString convertToNbrString(const QByteArray& image);
 
-// The image with entries and names 0..n-1 written from rows 0..n-1 (n = the pager's count);
-// the other entries keep their bytes. InputError naming the row for a wireless ID that is not
-// a hexadecimal number of at most 24 bits.
+// What the screens hold for the transmitters (entries and names 0..n-1) and the settings, the
+// menu texts left out: they follow the program's language. InputError as encodePagerTransmitters.
+ScreenValues pagerScreenValues();
+
+// The image with entries and names 0..n-1 written in place (image_edit.h) from rows 0..n-1
+// (n = the pager's count); the other entries keep their bytes. InputError naming the row for
+// a wireless ID that is not a hexadecimal number of at most 24 bits.
 QByteArray encodePagerTransmitters(QByteArray image);
-// The image with transmitters, device name, settings, PIN and menu texts written. InputError
-// as above, or naming the setting (a PIN that is not up to four digits, a volume outside 0..5).
+// The image with transmitters, device name, settings and PIN written in place, and the menu
+// texts of the program's language. InputError as above, or naming the setting (a PIN that is
+// not up to four digits, a volume outside 0..5).
 QByteArray encodePagerImage(QByteArray image);
 // The console lines of a save: each transmitter's stored ID and type, "Row N: ID TYPE", then
 // the whole image in hexadecimal.

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/main_state.h"
+#include "image/image_edit.h"
 #include "image/receiver_layout.h"
 #include "model/choice_maps.h"
 #include "model/input_error.h"
@@ -20,10 +21,8 @@ int numberAt(const FieldValues& values, size_t field) {
     return static_cast<int>(values[field].number);
 }
 
-bool usedRelay(int stored) {
-    return stored >= 1 && stored <= 3;
-}
-
+// Lines keep their place as stored: a line whose relay is no relay (0 = not in use) between two
+// lines in use stays where it is, and extraLines counts up to the last line in use.
 Transmitter transmitterFromSlot(const FieldValues& slot) {
     Transmitter record;
     record.wiId = QString::number(slot[slotWiId].number, 16);
@@ -33,14 +32,14 @@ Transmitter transmitterFromSlot(const FieldValues& slot) {
     record.lowBattery = bitOf(slot[slotStatus].number, lowBatteryBit);
     for (int line = 0; line < alarmLineCount; ++line) {
         const TransmitterLine to = transmitterLine(record, line);
-        const int relay = numberAt(slot, lineField(line, lineRelay));
-        to.relay = (line == 0 || usedRelay(relay)) ? relay : 1;
+        to.relay = numberAt(slot, lineField(line, lineRelay));
         to.alarmType = numberAt(slot, lineField(line, lineAlarmType));
         to.notification = numberAt(slot, lineField(line, lineNotification));
         to.alarmTime = to.notification == notificationWithoutTime ? 0 : numberAt(slot, lineField(line, lineAlarmTime));
+        if (line > 0 && relayInUse(to.relay)) {
+            record.extraLines = line;
+        }
     }
-    record.extraLines = (usedRelay(numberAt(slot, lineField(1, lineRelay))) ? 1 : 0) +
-                        (usedRelay(numberAt(slot, lineField(2, lineRelay))) ? 1 : 0);
     return record;
 }
 
@@ -64,15 +63,45 @@ FieldValues slotFromRow(TabRowRec& row) {
     for (int line = 0; line < alarmLineCount; ++line) {
         const RowLine from = rowLine(row, line);
         slot[lineField(line, lineRelay)].number = storedRelay(from.relayController, line <= row.extraLines);
+        const quint32 notification = storedChoice(notificationValItems, from.notificationController.text());
         slot[lineField(line, lineAlarmType)].number =
             storedChoice(alarmTypeValItems, from.alarmTypeController.text());
-        slot[lineField(line, lineNotification)].number =
-            storedChoice(notificationValItems, from.notificationController.text());
+        slot[lineField(line, lineNotification)].number = notification;
         const auto time =
             rowDecimal(row, from.alarmTimeController, inputMessages::alarmTimeField(line + 1), byteRange);
-        slot[lineField(line, lineAlarmTime)].number = time ? static_cast<quint32>(*time) : 0;
+        FieldValue& alarmTime = slot[lineField(line, lineAlarmTime)];
+        alarmTime.number = time ? static_cast<quint32>(*time) : 0;
+        // A time hidden by a notification without time is stored as it was until the
+        // notification changes: then the time shown (empty: 0) is written.
+        alarmTime.context = QString::number(notification);
     }
     return slot;
+}
+
+ScreenValues slotValues() {
+    ScreenValues regions;
+    for (int n = 0; n < slotCount; ++n) {
+        regions.push_back({slotStart(n), &slotFields(), slotFromRow(transmittersTab::tabRow(n)), n + 1});
+    }
+    return regions;
+}
+
+FieldValues settingsFromScreen() {
+    using namespace settingsTab;
+    FieldValues settings(settingsFieldCount);
+    settings[onOffMode].number = static_cast<quint32>(getOnOffButton());
+    settings[pushTime].number = static_cast<quint32>(getOnOffButtonPushTime());
+    settings[pushTime].refusal = outOfRangeRefusal(NumberSetting::pushTime);
+    settings[buzzerVolume].number = static_cast<quint32>(getBuzzerVolume());
+    settings[buzzerVolume].refusal = outOfRangeRefusal(NumberSetting::buzzerVolume);
+    settings[greenLed].number = _greenLedOnOffButton == GreenLedButton::ledOn ? 0 : 1;
+    settings[redLed].number = _redLedButton == RedLedButton::ledOnBuzzer ? 0 : 1;
+    settings[walkInDelay].number = static_cast<quint32>(getWalkInDelay());
+    settings[walkInDelay].refusal = outOfRangeRefusal(NumberSetting::walkInDelay);
+    settings[manDownDelay].number = static_cast<quint32>(getManDownDelay());
+    settings[manDownDelay].refusal = outOfRangeRefusal(NumberSetting::manDownDelay);
+    settings[deviceName].text = getDeviceName();
+    return settings;
 }
 
 QString slotTrace(int rowIndex, const FieldValues& slot) {
@@ -129,14 +158,14 @@ void decodeReceiverImage(const QByteArray& image, const DeviceFacts& device) {
     console::printLine("Device name: " + name);
 }
 
+ScreenValues receiverScreenValues() {
+    ScreenValues regions = slotValues();
+    regions.push_back({0, &settingsFields(), settingsFromScreen()});
+    return regions;
+}
+
 QByteArray encodeReceiverSlots(QByteArray image) {
-    std::vector<FieldValues> encodedSlots;
-    for (int n = 0; n < slotCount; ++n) {
-        encodedSlots.push_back(slotFromRow(transmittersTab::tabRow(n)));
-    }
-    for (int n = 0; n < slotCount; ++n) {
-        writeFields(image, slotStart(n), slotFields(), encodedSlots[static_cast<size_t>(n)], n + 1);
-    }
+    imageEdit::writeScreenValues(image, slotValues());
     return image;
 }
 
@@ -147,20 +176,7 @@ void traceReceiverSave(const QByteArray& image) {
 }
 
 QByteArray encodeReceiverImage(QByteArray image) {
-    using namespace settingsTab;
-    FieldValues settings(settingsFieldCount);
-    settings[onOffMode].number = static_cast<quint32>(getOnOffButton());
-    settings[pushTime].number = static_cast<quint32>(getOnOffButtonPushTime());
-    settings[buzzerVolume].number = static_cast<quint32>(getBuzzerVolume());
-    settings[greenLed].number = _greenLedOnOffButton == GreenLedButton::ledOn ? 0 : 1;
-    settings[redLed].number = _redLedButton == RedLedButton::ledOnBuzzer ? 0 : 1;
-    settings[walkInDelay].number = static_cast<quint32>(getWalkInDelay());
-    settings[manDownDelay].number = static_cast<quint32>(getManDownDelay());
-    settings[deviceName].text = getDeviceName();
-    requireSettingsInRange();
-    requireFields(image, 0, settingsFields());
-    image = encodeReceiverSlots(std::move(image));
-    writeFields(image, 0, settingsFields(), settings);
+    imageEdit::writeScreenValues(image, receiverScreenValues());
     return image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/device_facts.h"
+#include "image/image_edit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,10 +18,14 @@ void decodeReceiverImage(const QByteArray& image, const DeviceFacts& device);
 // (the relay count follows the identification code).
 void displayReceiverWiProgramming(const QByteArray& image, int deviceCode);
 
-// The image with the slots written from rows 0..15. InputError naming the row and the field
+// What the screens hold for everything the encoder writes: slots 0..15 from rows 0..15, then
+// the settings and the device name. InputError as encodeReceiverSlots.
+ScreenValues receiverScreenValues();
+
+// The image with the slots written from rows 0..15, in place (image_edit.h). InputError naming the row and the field
 // (a wireless ID that is not hexadecimal, an alarm time that is not a decimal number).
 QByteArray encodeReceiverSlots(QByteArray image);
-// The image with slots, device name and settings written. InputError as above, or naming
+// The image with slots, device name and settings written in place. InputError as above, or naming
 // the setting.
 QByteArray encodeReceiverImage(QByteArray image);
 // The console lines of a save: each slot's stored numbers, "Row N: zone ID type ...".

@@ -19,12 +19,16 @@ void decodeRepeaterImage(const QByteArray& image, const DeviceFacts& /*device*/)
     console::printLine("Device name: " + name);
 }
 
-QByteArray encodeRepeaterImage(QByteArray image) {
+ScreenValues repeaterScreenValues() {
     FieldValues values(fieldCount);
     values[deviceName].text = getDeviceName();
     values[supervisionBurst].number = _supervisionBurst == SupervisionBurst::off ? 0 : 1;
     values[messageInterval].number = static_cast<quint32>(getMessageInterval());
     values[batteryNotification].number = _batteryNotifivation == BatteryNotifivation::on ? 0 : 1;
-    writeFields(image, 0, fields(), values);
+    return {{0, &fields(), std::move(values)}};
+}
+
+QByteArray encodeRepeaterImage(QByteArray image) {
+    imageEdit::writeScreenValues(image, repeaterScreenValues());
     return image;
 }

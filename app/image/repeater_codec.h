@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/device_facts.h"
+#include "image/image_edit.h"
 
 #include <QByteArray>
 
@@ -12,5 +13,9 @@
 // name is not set.
 void decodeRepeaterImage(const QByteArray& image, const DeviceFacts& device);
 
-// The image with the device name and the three settings written; every other byte kept.
+// What the screens hold for the device name and the three settings.
+ScreenValues repeaterScreenValues();
+
+// The image with the device name and the three settings written in place (image_edit.h);
+// every other byte kept.
 QByteArray encodeRepeaterImage(QByteArray image);

@@ -32,6 +32,44 @@ QString yesNo(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Whether `line` equals another line in use in relay, alarm type and notification.
+bool equalsAnotherLine(TabRowRec& row, int line) {
+    for (int other = 0; other < alarmLineCount; ++other) {
+        if (other != line && lineInUse(row, other) && positionsOf(row, other) == positionsOf(row, line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Gives `line` the first combination of the offered relays, alarm types and notifications that
+// no other line in use has; leaves it as it is when every combination is taken.
+void startOnUnusedCombination(TabRowRec& row, int line) {
+    const RowLine values = rowLine(row, line);
+    auto set = [](QString& value, TextController& shown, const QString& chosen) {
+        value = chosen;
+        shown.setText(chosen);
+    };
+    const QString relay = values.relayValue;
+    const QString alarmType = values.alarmTypeValue;
+    const QString notification = values.notificationValue;
+    for (const QString& r : row.relayItems.entries()) {
+        for (const QString& a : row.alarmTypeItems.entries()) {
+            for (const QString& n : row.notificationItems.entries()) {
+                set(values.relayValue, values.relayController, r);
+                set(values.alarmTypeValue, values.alarmTypeController, a);
+                set(values.notificationValue, values.notificationController, n);
+                if (!equalsAnotherLine(row, line)) {
+                    return;
+                }
+            }
+        }
+    }
+    set(values.relayValue, values.relayController, relay);
+    set(values.alarmTypeValue, values.alarmTypeController, alarmType);
+    set(values.notificationValue, values.notificationController, notification);
+}
+
 } // namespace
 
 bool hasDuplicateTransmiterItems(TabRowRec& row) {
@@ -47,8 +85,9 @@ bool hasDuplicateTransmiterItems(TabRowRec& row) {
     }
     // A line the row does not use is not stored (its relay is 0 in the image), so it cannot
     // clash; otherwise two unused lines with equal values would block every choice on line 1.
-    const bool used2 = row.extraLines >= 1;
-    const bool used3 = row.extraLines >= 2;
+    // A line without a relay between two lines in use is not in use either.
+    const bool used2 = lineInUse(row, 1);
+    const bool used3 = lineInUse(row, 2);
     const bool match12 = used2 && lines[0] == lines[1];
     const bool match13 = used3 && lines[0] == lines[2];
     const bool match23 = used3 && lines[1] == lines[2];
@@ -87,17 +126,46 @@ bool alarmTimeEditable(TabRowRec& row, int line) {
            1;
 }
 
+bool lineInUse(TabRowRec& row, int line) {
+    if (line == 0) {
+        return true;
+    }
+    return line <= row.extraLines &&
+           getItemIndexByValue(transmittersTab::relayValItems, rowLine(row, line).relayValue) >= 0;
+}
+
 bool addAlarmLine(TabRowRec& row) {
     if (row.extraLines >= highestExtraLines) {
         return false;
     }
     ++row.extraLines;
+    // A line that held no relay (never used, or cleared) starts on the first relay offered; one
+    // that would equal another line starts on a combination no other line has, so adding a
+    // line never starts with a clash (the rule is checked when the user changes a choice).
+    const RowLine added = rowLine(row, row.extraLines);
+    if (getItemIndexByValue(transmittersTab::relayValItems, added.relayValue) < 0) {
+        const QStringList& offered = row.relayItems.entries();
+        added.relayValue = offered.isEmpty() ? QString() : offered.front();
+        added.relayController.setText(added.relayValue);
+    }
+    if (equalsAnotherLine(row, row.extraLines)) {
+        startOnUnusedCombination(row, row.extraLines);
+    }
     return true;
 }
 
-void removeAlarmLine(TabRowRec& row) {
-    if (row.extraLines > 0) {
+void removeAlarmLine(TabRowRec& row, int line) {
+    if (line > 0 && line < row.extraLines) {
+        // A line before the last one is cleared in its place: the lines after it stay where they are.
+        const RowLine cleared = rowLine(row, line);
+        cleared.relayValue.clear();
+        cleared.relayController.setText(QString());
+    } else if (row.extraLines > 0) {
         --row.extraLines;
+        // Unused lines at the end go with it.
+        while (row.extraLines > 0 && !lineInUse(row, row.extraLines)) {
+            --row.extraLines;
+        }
     }
     console::printLine(QString("tabRecord %1: %2").arg(row.index).arg(row.extraLines));
 }

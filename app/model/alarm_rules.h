@@ -21,7 +21,16 @@ bool chooseAlarmValue(TabRowRec& row, int line, AlarmChoice which, const QString
 // second notification choice.
 bool alarmTimeEditable(TabRowRec& row, int line);
 
-// One more line shown, up to two beyond the first; returns whether one was added.
+// Whether line 0..2 is in use: the first always; another when it is shown (up to extraLines)
+// and has a relay. A line without a relay between two lines in use is kept in its place, unused.
+bool lineInUse(TabRowRec& row, int line);
+
+// One more line shown, up to two beyond the first; a line without a relay takes the first
+// relay the row offers, and a line that would equal another line in use takes the first
+// combination of relay, alarm type and notification that no other line has, so a new line never
+// starts with a clash. Returns whether one was added.
 bool addAlarmLine(TabRowRec& row);
-// One line fewer shown (the last one); its values stay in the row. Prints the new count.
-void removeAlarmLine(TabRowRec& row);
+// Removes line 1..2 (-1: the last one shown). The last line leaves the lines shown, with any
+// unused lines before it; its values stay in the row. A line before the last is cleared in
+// place (no relay), so the line after it keeps its number. Prints the new count.
+void removeAlarmLine(TabRowRec& row, int line = -1);

@@ -44,8 +44,11 @@ int numberOf(const TextController& field, const NumberField& range) {
     return static_cast<int>(*value);
 }
 
-void requireInItsRange(const TextController& field, const NumberField& range) {
-    requireInRange(I18Manager::getString(range.nameKey), numberOf(field, range), {range.lowest, range.highest});
+QString refusalOf(const TextController& field, const NumberField& range) {
+    const int value = numberOf(field, range);
+    const NumberRange allowed{range.lowest, range.highest};
+    return allowed.contains(value) ? QString()
+                                   : inputMessages::outOfRange(I18Manager::getString(range.nameKey), value, allowed);
 }
 
 } // namespace
@@ -107,11 +110,18 @@ int getBuzzerVolume() {
     return numberOf(volumeController(), volumeField);
 }
 
-void requireSettingsInRange() {
-    requireInItsRange(onOffButtonController(), pushTimeField);
-    requireInItsRange(volumeController(), volumeField);
-    requireInItsRange(manDownDelayController(), manDownDelayField);
-    requireInItsRange(walkInDelayController(), walkInDelayField);
+QString outOfRangeRefusal(NumberSetting setting) {
+    switch (setting) {
+    case NumberSetting::pushTime:
+        return refusalOf(onOffButtonController(), pushTimeField);
+    case NumberSetting::buzzerVolume:
+        return refusalOf(volumeController(), volumeField);
+    case NumberSetting::manDownDelay:
+        return refusalOf(manDownDelayController(), manDownDelayField);
+    case NumberSetting::walkInDelay:
+        break;
+    }
+    return refusalOf(walkInDelayController(), walkInDelayField);
 }
 
 int getOnOffButton() {

@@ -5,7 +5,7 @@
 // The receiver settings page's values. The image decoding sets them through the setters
 // (clamped into each field's range), the page edits them, the encoder reads them through the
 // getters (no range check; the encoder refuses values out of range through
-// requireSettingsInRange). UI thread only.
+// outOfRangeRefusal). UI thread only.
 namespace settingsTab {
 
 enum class OnOffButton { onOff, cantTurnOff, pushTime };
@@ -36,10 +36,12 @@ int getManDownDelay();
 int getWalkInDelay();
 int getOnOffButtonPushTime();
 int getBuzzerVolume();
-// Before encoding: InputError naming the first number setting outside the range decoding
-// clamps to (push time 0..10, volume 1..10, man-down 5..60, walk-in 0..10) and that range.
-// An empty field counts as 0.
-void requireSettingsInRange();
+enum class NumberSetting { pushTime, buzzerVolume, manDownDelay, walkInDelay };
+// The InputError message for a number setting outside the range decoding clamps to (push time
+// 0..10, volume 1..10, man-down 5..60, walk-in 0..10), naming it and the range; empty when it
+// lies inside. An empty field counts as 0. The encoder refuses only a value it writes, so a
+// stored value outside the range that the user left alone is kept.
+QString outOfRangeRefusal(NumberSetting setting);
 // onOff 0, cantTurnOff 1, pushTime 2.
 int getOnOffButton();
 

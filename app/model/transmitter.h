@@ -40,6 +40,11 @@ struct TransmitterLine {
 TransmitterLine transmitterLine(Transmitter& record, int line);
 
 inline constexpr int alarmLineCount = 3;
+// A stored relay 1..3 puts its alarm line in use; 0 (or any other number) leaves it unused,
+// in its place between the lines around it.
+inline constexpr bool relayInUse(int relay) {
+    return relay >= 1 && relay <= 3;
+}
 // The notification number of an alarm line that has no alarm time (its time reads as 0).
 inline constexpr int notificationWithoutTime = 1;
 inline constexpr int transmitterListSize = 128;

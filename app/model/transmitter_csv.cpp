@@ -147,8 +147,9 @@ QString exportedCell(const Transmitter& record, int index, const Column& column)
     case Content::zone:
         return getListSelectedValue(zoneValItems, record.zone);
     case Content::relay:
-        return column.alarmLine > record.extraLines ? QString()
-                                                    : getListSelectedValue(relayValItems, line.relay - 1);
+        return column.alarmLine > record.extraLines || !relayInUse(line.relay)
+                   ? QString()
+                   : getListSelectedValue(relayValItems, line.relay - 1);
     case Content::alarmType:
         return getListSelectedValue(alarmTypeValItems, line.alarmType);
     case Content::notification:
@@ -269,14 +270,8 @@ private:
             return;
         case Content::relay:
             if (typed.trimmed().isEmpty()) {
-                line.relay = what.alarmLine == 0 ? 0 : 1; // a line not in use, as the device reads it
+                line.relay = 0; // a line not in use; one between two lines in use keeps its place
                 return;
-            }
-            if (what.alarmLine > linesInUse) {
-                throw CsvImportError(text("txtCsvLineGap")
-                                         .arg(place(row, column))
-                                         .arg(what.alarmLine + 1)
-                                         .arg(what.alarmLine));
             }
             line.relay = choice(typed, what.content, place(row, column)) + 1;
             linesInUse = std::max(linesInUse, what.alarmLine + 1);

@@ -39,9 +39,9 @@ struct ImportedTransmitter {
 // Checks every row of the file first: header row present, column count, row number within the
 // device's transmitters and given once, name that the device can store (at most
 // transmitterNameBytes of UTF-8, no NUL), wireless ID of at most 24 bits, known choices, alarm
-// times 0..255, alarm lines in use one after the other and not repeating each other. The first
-// fault throws CsvImportError. The records are the named rows' current ones with the file's
-// values, in file order; blank rows are skipped.
+// times 0..255, alarm lines in use not repeating each other (an empty relay leaves its line
+// unused, in its place between the others). The first fault throws CsvImportError. The records
+// are the named rows' current ones with the file's values, in file order; blank rows are skipped.
 std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes);
 
 // Replaces the named rows and their records; rows not named stay. Nothing is sent: the next save

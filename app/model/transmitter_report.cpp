@@ -32,11 +32,14 @@ QString choiceText(const TextToNumberMap& map, int number) {
     return getListSelectedValue(map, number);
 }
 
-// One text line per alarm line in use (the first, then as many as the record's extra lines).
+// One text line per alarm line up to the last in use (the first, then as many as the record's
+// extra lines); a line not in use between two in use stays as an empty text line, so each line
+// keeps its number.
 QString alarmLines(Transmitter record, QString (*lineText)(const TransmitterLine&)) {
     QStringList lines;
     for (int line = 0; line <= std::clamp(record.extraLines, 0, alarmLineCount - 1); ++line) {
-        lines << lineText(transmitterLine(record, line));
+        const TransmitterLine values = transmitterLine(record, line);
+        lines << (line == 0 || relayInUse(values.relay) ? lineText(values) : QString());
     }
     return lines.join('\n');
 }

@@ -26,7 +26,8 @@ struct ReportDocument {
     std::vector<ReportColumn> columns;
     QStringList columnHeaders;
     // One entry per listed transmitter: one text per column; the alarm-line cells hold one text
-    // line per alarm line in use, separated by '\n'.
+    // line per alarm line up to the last in use (an unused line between two as an empty text
+    // line), separated by '\n'.
     std::vector<QStringList> rows;
 
     int pageCount() const;

@@ -74,7 +74,7 @@ AlarmLineWidget::AlarmLineWidget(int line, TabRowRec& row, const std::function<v
         remove->setStyleSheet(QStringLiteral("QPushButton { background: #8b0000; color: white; border: none;"
                                              "  border-radius: 4px; padding: 6px 14px; }"));
         connect(remove, &QPushButton::clicked, this, [this, onRemoved] {
-            removeAlarmLine(_row);
+            removeAlarmLine(_row, _line);
             redraw();
             if (onRemoved) {
                 onRemoved();
@@ -88,7 +88,8 @@ AlarmLineWidget::AlarmLineWidget(int line, TabRowRec& row, const std::function<v
 void AlarmLineWidget::redraw() {
     using namespace transmittersTab;
     const RowLine values = rowLine(_row, _line);
-    select(_relay, relayValItems, values.relayValue);
+    // A line without a relay (not in use between two lines in use) shows an empty relay box.
+    _relay->setCurrentIndex(_relay->findText(values.relayValue));
     select(_alarmType, alarmTypeValItems, values.alarmTypeValue);
     select(_notification, notificationValItems, values.notificationValue);
     _alarmTime->setEnabled(alarmTimeEditable(_row, _line));

@@ -204,10 +204,8 @@ QWidget* TransmitterDialog::content() {
         add->setObjectName(QStringLiteral("addLineButton"));
         add->setAutoDefault(false);
         connect(add, &QPushButton::clicked, this, [this] {
-            // A line taken back into use may equal another: the rule of a choice applies.
-            if (addAlarmLine(_row) && hasDuplicateTransmiterItems(_row)) {
-                showCombinationWarning(this);
-            }
+            // The new line starts on a combination no other line has.
+            addAlarmLine(_row);
             redraw();
             // The new line is at the end; show it once the content has its new height.
             QPointer<QScrollArea> scroll(_scroll);

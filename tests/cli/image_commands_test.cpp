@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,7 +62,7 @@ TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
     EXPECT_EQ(bed["notification2Text"].toString(), fixture::text("frm_notification_acc_1"));
     EXPECT_EQ(bed["lowBattery"].toInt(), 1);
     EXPECT_EQ(bed["relay2"].toInt(), 3);
-    EXPECT_EQ(bed["relay3"].toInt(), 1);
+    EXPECT_EQ(bed["relay3"].toInt(), 0) << "as stored: line 3 not in use";
     EXPECT_EQ(bed["extraLines"].toInt(), 1);
     EXPECT_EQ(bed["alarmTime2"].toInt(), 0);
     EXPECT_EQ(bed["alarmTime1"].toInt(), 30);
@@ -210,10 +211,8 @@ TEST(CliImage, RepeaterSettingsDecodeAndEncodeByName) {
     const CliResult result = runCli({"encode", "--kind", "10", "--base", base, "--out", edited, "--json",
                                      R"({"settings":{"messageInterval":"sec15","batteryNotification":"off"}})"});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
-    QByteArray expected = image;
-    fixture::putText(expected, 631, 16, "Stairs");
+    QByteArray expected = image; // the name and the supervision burst were not edited: kept as stored
     expected[647] = 2;
-    expected[648] = 1;
     expected[649] = 1;
     EXPECT_EQ(readFileBytes(edited), expected);
 
@@ -221,4 +220,36 @@ TEST(CliImage, RepeaterSettingsDecodeAndEncodeByName) {
                                     R"({"settings":{"messageInterval":"sec25"}})"});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_TRUE(wrong.err.contains("messageInterval cannot be \"sec25\"")) << wrong.err.toStdString();
+}
+
+TEST(CliImage, AnEmptyEditOfARandomImageGivesEveryByteBack) {
+    TemporaryDocuments documents;
+    const QString base = documents.path() + "/base.bin";
+    const QString out = documents.path() + "/new.bin";
+    struct Case {
+        const char* kind;
+        int size;
+        bool pager; // bytes 3200..3959: the menu texts, in the language of the command
+    };
+    for (const Case& kind : {Case{"3", 780, false}, Case{"10", 780, false}, Case{"7", 12287, true}}) {
+        QByteArray image(kind.size, '\0');
+        QRandomGenerator random(static_cast<quint32>(kind.size) + 3);
+        for (char& b : image) {
+            b = static_cast<char>(random.bounded(256));
+        }
+        writeFileBytes(base, image);
+        const CliResult result = runCli({"encode", "--kind", kind.kind, "--base", base, "--json", "{}", "--out", out,
+                                         "--language", "English"});
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        QByteArray encoded = readFileBytes(out);
+        ASSERT_EQ(encoded.size(), image.size());
+        if (kind.pager) {
+            encoded.replace(3200, 760, image.mid(3200, 760));
+        }
+        int changed = 0;
+        for (int i = 0; i < image.size(); ++i) {
+            changed += encoded[i] != image[i] ? 1 : 0;
+        }
+        EXPECT_EQ(changed, 0) << "kind " << kind.kind;
+    }
 }

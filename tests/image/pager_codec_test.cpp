@@ -89,8 +89,13 @@ TEST(PagerCodec, DecodingFillsRecordsUpToTheCountAndTheSettingsClamped) {
     EXPECT_EQ(mainModule::deviceNameController.text(), "  Ward pager    ") << "the home tab shows it untrimmed";
 
     const QByteArray encoded = encodePagerImage(communication::programData);
-    EXPECT_EQ(fixture::byteAt(encoded, 3168), 5) << "a clamped volume is written back as shown";
-    EXPECT_EQ(fixture::byteAt(encoded, 3180), 23);
+    EXPECT_EQ(fixture::byteAt(encoded, 3168), 9) << "a clamped volume the user left alone is kept as stored";
+    EXPECT_EQ(fixture::byteAt(encoded, 3180), 30);
+    buzzerVolumeDay = 4;
+    initialTimeDay() = QTime(22, 59);
+    const QByteArray edited = encodePagerImage(communication::programData);
+    EXPECT_EQ(fixture::byteAt(edited, 3168), 4) << "a changed value is written";
+    EXPECT_EQ(fixture::byteAt(edited, 3180), 22);
     EXPECT_EQ(encoded.mid(64, 4), image.mid(64, 4)) << "entries beyond the count keep their bytes";
 }
 
@@ -118,6 +123,9 @@ TEST(PagerCodec, APinIsExactlyFourDigitsAndAStoredOneIsKeptUntilChanged) {
         EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex()) << "untouched";
         setPINCode(c.shown.trimmed()); // as the field shows it, without the padding
         EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex()) << "shown without padding";
+        setPINCode("0000");
+        setPINCode(c.shown); // typed again: a change back to the decoded PIN keeps the stored bytes too
+        EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), c.stored.toHex());
         setPINCode("0427");
         EXPECT_EQ(encodePagerImage(image).mid(3175, 4).toHex(), "00040207");
     }

@@ -29,8 +29,8 @@ TEST(ReceiverDecode, SlotsGiveRecordsByTheImageRules) {
     };
     Case cases[] = {
         {{"Bed", 0x85, 1, 0x123456, 14, {1, 0, 0, 10, 0, 0, 0, 0, 3, 1, 0, 20}},
-         record("123456", 1, 1, 3, 1)},
-        {{"", 0, 2, 0x00000F, 3, {2, 1, 1, 40, 7, 0, 1, 30, 2, 0, 0, 0}}, record("f", 2, 1, 2, 1)},
+         record("123456", 1, 0, 3, 2)}, // line 2 unused, line 3 stays line 3
+        {{"", 0, 2, 0x00000F, 3, {2, 1, 1, 40, 7, 0, 1, 30, 2, 0, 0, 0}}, record("f", 2, 7, 2, 2)},
         {{"", 0, 0, 0, 0, {9, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0}}, record("0", 9, 1, 3, 2)},
     };
     cases[0].expected.name = "Bed                 ";

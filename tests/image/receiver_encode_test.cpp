@@ -96,7 +96,7 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
         ASSERT_TRUE(readReceiverPogrammingFormScreen());
         const QByteArray& stored = communication::programData;
         EXPECT_EQ(stored.mid(631, 16), c.stored.toUtf8());
-        EXPECT_EQ(byteAt(stored, 608), 0) << "an unknown mode is written back as onOff";
+        EXPECT_EQ(byteAt(stored, 608), 7) << "an unknown mode the user left alone is kept";
         EXPECT_EQ(byteAt(stored, 610), 3);
         EXPECT_EQ(byteAt(stored, 611), 1);
         EXPECT_EQ(byteAt(stored, 612), 1);

@@ -1,4 +1,5 @@
 #include "model/alarm_rules.h"
+#include "model/row_filling.h"
 #include "model/tab_row.h"
 #include "receiver_fixture.h"
 #include "test_support.h"
@@ -34,8 +35,8 @@ TEST(AlarmRules, OnlyTheLinesInUseAreComparedWithUnknownTextsAsMinusOne) {
                                             "relayNx3 -1, alarmNx3: 0, notificationNx3: 1",
                                             "match12: false, match13: false, match23: false"}));
     row.extraLines = 2;
-    EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "two unknown relays match each other";
-    EXPECT_EQ(console.lines().last(), "match12: false, match13: false, match23: true");
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row)) << "lines without a relay are not in use, so never equal";
+    EXPECT_EQ(console.lines().last(), "match12: false, match13: false, match23: false");
 
     setLine(row, 2, "frm_relay_acc_2", "frm_alarm_type_1", "frm_notification_acc_0");
     EXPECT_TRUE(hasDuplicateTransmiterItems(row)) << "lines 1 and 3";
@@ -79,4 +80,30 @@ TEST(AlarmRules, LinesAreAddedUpToTwoAndRemovedDownToNone) {
         removeAlarmLine(row);
     }
     EXPECT_EQ(console.lines(), QStringList({"tabRecord 9: 1", "tabRecord 9: 0", "tabRecord 9: 0"}));
+}
+
+// A new line never starts as a copy of another: the technician is warned only about a clash of
+// their own making.
+TEST(AlarmRules, AnAddedLineStartsOnACombinationNoOtherLineHas) {
+    fixture::loadEnglish();
+    reloadDropDowns();
+    TabRowRec& row = tabRow(3);
+    row.extraLines = 0;
+    setLine(row, 0, "frm_relay_acc_1", "frm_alarm_type_0", "frm_notification_acc_0");
+    setLine(row, 1, "frm_relay_acc_1", "frm_alarm_type_0", "frm_notification_acc_0");
+    setLine(row, 2, "", "frm_alarm_type_0", "frm_notification_acc_0");
+    ASSERT_TRUE(addAlarmLine(row));
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row)) << "line 2's leftovers equalled line 1";
+    ASSERT_TRUE(addAlarmLine(row));
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row)) << "line 3 had no relay; its first choice equalled line 1";
+    EXPECT_TRUE(lineInUse(row, 2));
+
+    TabRowRec& other = tabRow(4);
+    other.extraLines = 0;
+    setLine(other, 0, "frm_relay_acc_1", "frm_alarm_type_0", "frm_notification_acc_0");
+    setLine(other, 1, "frm_relay_acc_3", "frm_alarm_type_1", "frm_notification_acc_1");
+    ASSERT_TRUE(addAlarmLine(other));
+    EXPECT_EQ(other.relayValue2, text("frm_relay_acc_3")) << "a line that clashes with none keeps its values";
+    EXPECT_EQ(other.alarmTypeValue2, text("frm_alarm_type_1"));
+    EXPECT_EQ(other.notificationValue2, text("frm_notification_acc_1"));
 }

@@ -203,8 +203,6 @@ TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
          "Line 3, column 9 (Alarm time (s), alarm line 1): "},
         {"used line empty choice", "3,X,1,Pendant,0,1,0,0,0,2,,0,0,,,,",
          "Line 3, column 11 (Alarm type, alarm line 2): "},
-        {"line 3 without line 2", "3,X,1,Pendant,0,1,0,0,0,,,,,2,0,0,0",
-         "Line 3, column 14 (Relay / buzzer, alarm line 3): "},
         {"line 2 repeats line 1", "3,X,1,Pendant,0,1,0,0,0,1,0,0,9,,,,",
          "Line 3, column 10 (Relay / buzzer, alarm line 2): "},
         {"row beyond the device", "17,X,1,Pendant,0,1,0,0,0,,,,,,,,",

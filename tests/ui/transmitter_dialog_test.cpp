@@ -1,3 +1,4 @@
+#include "model/alarm_rules.h"
 #include "model/transmitter.h"
 #include "transmitters_fixture.h"
 
@@ -102,7 +103,7 @@ TEST(TransmitterDialog, TheCloseMarkWritesTheRowsBackAndADismissalDoesNot) {
     EXPECT_EQ(currentTransmitters()[2].type, 7);
 }
 
-TEST(TransmitterDialog, AddShowsLinesTwoAndThreeAndDeleteTakesTheLastShown) {
+TEST(TransmitterDialog, AddShowsLinesTwoAndThreeAndDeleteNeverMovesALine) {
     TransmittersWindow shown(DeviceType::RECEIVER);
     QDialog* dialog = shown.openTransmitterDialog(1);
     ConsoleCapture console;
@@ -113,11 +114,23 @@ TEST(TransmitterDialog, AddShowsLinesTwoAndThreeAndDeleteTakesTheLastShown) {
     EXPECT_EQ(tabRow(0).extraLines, 2);
     EXPECT_TRUE(has(dialog, "alarmLine2"));
     EXPECT_TRUE(has(dialog, "alarmLine3"));
+    EXPECT_GE(lineBox(dialog, 2, "relayBox")->currentIndex(), 0) << "an added line starts on a relay";
 
+    // Delete on line 2: line 2 is cleared in its place, line 3 stays line 3.
+    const QString thirdRelay = tabRow(0).relayValue3;
     dialog->findChild<QWidget*>("alarmLine2")->findChild<QAbstractButton*>("deleteLineButton")->click();
     dialog = openDialog("transmitterDialog");
-    EXPECT_TRUE(console.contains("tabRecord 0: 1"));
-    EXPECT_TRUE(has(dialog, "alarmLine2"));
+    EXPECT_TRUE(console.contains("tabRecord 0: 2"));
+    ASSERT_TRUE(has(dialog, "alarmLine2"));
+    EXPECT_EQ(lineBox(dialog, 2, "relayBox")->currentIndex(), -1) << "an unused line shows no relay";
+    ASSERT_TRUE(has(dialog, "alarmLine3"));
+    EXPECT_EQ(lineBox(dialog, 3, "relayBox")->currentText(), thirdRelay);
+
+    // Delete on the last line takes it and the unused line before it.
+    dialog->findChild<QWidget*>("alarmLine3")->findChild<QAbstractButton*>("deleteLineButton")->click();
+    dialog = openDialog("transmitterDialog");
+    EXPECT_TRUE(console.contains("tabRecord 0: 0"));
+    EXPECT_FALSE(has(dialog, "alarmLine2"));
     EXPECT_FALSE(has(dialog, "alarmLine3"));
     EXPECT_FALSE(has(dialog, "alarmLine1") &&
                  dialog->findChild<QWidget*>("alarmLine1")->findChild<QAbstractButton*>("deleteLineButton"))
@@ -190,21 +203,21 @@ TEST(TransmitterDialog, ATypeListRefilledWhileTheDialogIsBuiltStillSelectsTheRow
     EXPECT_FALSE(tabRow(1).typeValue.isEmpty());
 }
 
-// Decoded free lines equal line 1 (relay 1, first alarm type and notification): adding one shows
-// the combination warning as a choice making them equal does; a distinct line adds silently.
-TEST(TransmitterDialog, AddingALineThatEqualsAnotherShowsTheCombinationWarning) {
+// A decoded free line has no relay; its first relay would make it equal line 1 (relay 1, first
+// alarm type and notification): added, it starts on a combination no other line has, with no
+// warning before the technician chose anything. A line that equals none keeps its values.
+TEST(TransmitterDialog, AnAddedLineStartsDistinctWithoutAWarning) {
     TransmittersWindow shown(DeviceType::RECEIVER);
     TabRowRec& row = tabRow(0);
-    ASSERT_EQ(row.relayValue2, row.relayValue1);
+    ASSERT_TRUE(row.relayValue2.isEmpty());
     ASSERT_EQ(row.alarmTypeValue2, row.alarmTypeValue1);
     ASSERT_EQ(row.notificationValue2, row.notificationValue1);
     shown.openTransmitterDialog(1)->findChild<QAbstractButton*>("addLineButton")->click();
     shown.settle(0);
-    QDialog* alert = openDialog("alertDialog");
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), text("frm_receiver_alarm_combination_warning"));
+    EXPECT_EQ(openDialog("alertDialog"), nullptr) << "no warning before a choice";
     EXPECT_EQ(row.extraLines, 1);
-    alert->close();
+    EXPECT_FALSE(row.relayValue2.isEmpty());
+    EXPECT_FALSE(hasDuplicateTransmiterItems(row));
     openDialog("transmitterDialog")->findChild<QAbstractButton*>("closeMark")->click();
     shown.settle(0);
 
