@@ -68,7 +68,7 @@ std::optional<programmingFile::Marks> decodeImageFile(const ImageRequest& reques
     decodeImageAs(code, file.image);
     if (request.json != nullptr && request.json->afterDecode != nullptr) {
         request.json->afterDecode();
-        captureEditBaseline(image); // the records changed: an edit compares with them
+        captureEditBaseline(file.image); // the records changed: an edit compares with them
     }
     return file.marks;
 }
