@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 
 #include "image/device_facts.h"
+#include "image/image_edit.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
 #include "image/pager_codec.h"
@@ -30,9 +31,12 @@ QBitArray ownedBytes(int count) {
     return owned;
 }
 
+// As the program does after a read: the screens' values right after decoding are the baseline,
+// so values the user did not touch (a PIN that is no four digits included) keep their bytes.
 QByteArray encodeDecoded(const QByteArray& image, const DeviceFacts& facts) {
     decodePagerImage(image, facts);
     ensureRowsFilled();
+    imageEdit::captureBaseline(image, pagerScreenValues());
     return encodePagerImage(image);
 }
 

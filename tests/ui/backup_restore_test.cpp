@@ -4,6 +4,7 @@
 #include "device/device_image.h"
 #include "device_session.h"
 #include "device/programming.h"
+#include "image/programming_file.h"
 #include "link/communication.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
@@ -145,7 +146,11 @@ TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
     const QString file = session.documents.path() + "/other.bin";
     QByteArray other = communication::programData;
     other.replace(nameOffset, 5, "Other");
-    writeFileBytes(file, other);
+    programmingFile::Marks marks; // saved by the program from this receiver
+    marks.deviceCode = communication::deviceCode;
+    marks.serialNumber = communication::serialNumber;
+    marks.savedAt = QDateTime::currentDateTime();
+    writeFileBytes(file, programmingFile::compose(other, marks));
     session.chooser.openAnswer = file;
     settingsTab::volumeController().setText("2");
 
