@@ -8,6 +8,7 @@
 #include "link/communication.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
+#include "link/image_exchange.h"
 #include "model/choice_maps.h"
 
 #include <QStringDecoder>
@@ -43,9 +44,7 @@ int runPortsCommand(const QStringList& arguments) {
 int runReadCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString outPath = requiredOption(rest, "--out");
-    // A pager's logbook goes to its log file in the program's language, as the window writes it.
-    loadLanguageOption(rest);
-    initializeData();
+    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
@@ -53,7 +52,7 @@ int runReadCommand(const QStringList& arguments) {
     writeOutput(outPath, image);
     QString extra = QString(R"(,"readMs":%1)").arg(session.readMs());
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
-    if (kind != nullptr && kind->decodeLogbook != nullptr) {
+    if (kind != nullptr && kind->recordLogbook != nullptr) {
         // The read appended the logbook to the device's log file, as the window does.
         extra += R"(,"logFile":)" + jsonString(logFilePath(logFileName(communication::serialNumber)));
     }
@@ -88,6 +87,7 @@ int runWriteCommand(const QStringList& arguments) {
     const QString inPath = requiredOption(rest, "--in");
     const bool verify = rest.removeAll("--verify") > 0;
     const QByteArray image = readInputFile(inPath);
+    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
@@ -103,7 +103,7 @@ int runWriteCommand(const QStringList& arguments) {
     communication::verifyAfterWrite = verify;
     session.writeImage();
     standardOutput() << session.describeDevice(QString(R"(,"written":%1,"writeMs":%2,"verified":%3)")
-                                                   .arg(image.size())
+                                                   .arg(communication::blocksToWrite() * 64)
                                                    .arg(session.writeMs())
                                                    .arg(verify ? "true" : "false"))
                      << '\n';
@@ -119,6 +119,7 @@ int runFirmwareCommand(const QStringList& arguments) {
     } catch (const firmware::FirmwareFileError& error) {
         throw CommandFailure(inPath.toStdString() + ": " + error.what());
     }
+    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
