@@ -23,7 +23,7 @@ constexpr int listHeight = 260; // pixels
 
 void restore(QWidget* context, const QString& path) {
     try {
-        openProgrammingImage(backups::load(path), ImageLogbook::ignore);
+        openProgrammingImage(backups::load(path));
     } catch (const AppError& error) {
         showAlertDialog(context, I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
     }
