@@ -195,7 +195,7 @@ TEST(LogFile, NothingIsRecordedWhileNoLanguageIsLoaded) {
     ConsoleCapture console;
     readPager(imageWithLog(entries(0, 3)));
     EXPECT_TRUE(console.contains("The logbook is not recorded: no language is loaded"));
-    EXPECT_TRUE(fileLines(name).isEmpty());
+    EXPECT_FALSE(QFile::exists(logFilePath(name)));
     EXPECT_FALSE(logbookRecord::load("PG16A500123").has_value());
 
     fixture::loadEnglish();

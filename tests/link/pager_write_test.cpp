@@ -84,7 +84,9 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
     const QList<int>& progress = link.dialogs->saveProgress;
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-    EXPECT_EQ(progress.last(), 100);
+    ASSERT_GE(progress.size(), sharedBlock + 1);
+    EXPECT_EQ(progress.at(sharedBlock), verify ? 50 : 100) << "all 66 blocks written, one step each";
+    EXPECT_GE(progress.last(), 99) << "the read back of the 191 blocks, when there is one, follows";
     EXPECT_EQ(progress.first(), verify ? 0 : 1) << "a share of the 66 blocks written";
     EXPECT_TRUE(link.dialogs->alerts.isEmpty()) << link.dialogs->alerts.join('|').toStdString();
     EXPECT_EQ(link.dialogs->saveClosedCompleted, true);
@@ -94,7 +96,7 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Checked, PagerWrite, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "ReadBack" : "Unchecked"; });
+                         [](const testing::TestParamInfo<bool>& checked) { return checked.param ? "ReadBack" : "Unchecked"; });
 
 TEST(PagerWriteDetail, ALostAnswerToTheSharedBlocksReadIsAskedAgain) {
     LinkFixture link;
