@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/console.h"
+#include "core/main_state.h"
 #include "core/scheduler.h"
 #include "core/window_refresh.h"
 #include "core/setting_switches.h"
@@ -96,6 +97,33 @@ void recordDeviceLogbook(const QByteArray& image) {
     }
 }
 
+// The device name a written image holds, as its decoder shows it on the home tab (and in the
+// window title); empty when the kind's layout has no device name.
+QString storedDeviceName(const QByteArray& image) {
+    const ImageKind* kind = connectedKind();
+    if (kind == nullptr || kind->layout == nullptr) {
+        return {};
+    }
+    for (const LayoutRegion& region : kind->layout()) {
+        const FieldTable& fields = region.fields();
+        for (size_t i = 0; region.recordName == nullptr && i < fields.size(); ++i) {
+            if (qstrcmp(fields[i].name, "device name") == 0) {
+                return readFields(image, region.base, {fields[i]}).front().text;
+            }
+        }
+    }
+    return {};
+}
+
+// The device holds what was written: the home tab and the window title follow its name.
+void writeConfirmed() {
+    deviceImage::remember(communication::programData);
+    mainModule::deviceNameController.setText(storedDeviceName(communication::programData));
+    if (communication::refreshCallback) {
+        communication::refreshCallback();
+    }
+}
+
 void imageReadFromDevice() {
     deviceImage::remember(communication::programData);
     keepBackup(communication::programData);
@@ -110,7 +138,7 @@ void imageReadFromDevice() {
 [[maybe_unused]] const bool hooksSet = [] {
     linkHooks::imageReceived() = imageReadFromDevice;
     linkHooks::learnReportReceived() = handleLearnReport;
-    linkHooks::writeConfirmed() = [] { deviceImage::remember(communication::programData); };
+    linkHooks::writeConfirmed() = writeConfirmed;
     linkHooks::writeReadBack() = checkReadBack;
     linkHooks::connectionChanged() = deviceImage::forget;
     return true;

@@ -1,6 +1,7 @@
 #include "model/row_language.h"
 
 #include "model/choice_maps.h"
+#include "model/row_filling.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
 
@@ -32,6 +33,7 @@ bool ChoiceMapsSnapshot::operator==(const ChoiceMapsSnapshot& other) const {
 void translateRowChoices(const ChoiceMapsSnapshot& before) {
     const ChoiceMapsSnapshot after = ChoiceMapsSnapshot::current();
     for (auto& row : transmittersTab::tabRecords()) {
+        row->learnButtonController.setText(learnCaption(row->learnState));
         translateChoice(row->typeValue, row->typeController, before.type, after.type);
         translateChoice(row->zoneValue, row->zoneController, before.zone, after.zone);
         for (int line = 0; line < alarmLineCount; ++line) {

@@ -17,5 +17,6 @@ struct ChoiceMapsSnapshot {
 // After the maps were rebuilt in another language: every row's chosen texts (the values, their
 // text holders and the choice lists) become the texts of the same choices in the new maps. So
 // edits not yet written back survive a language switch, and the encoders, which map texts to
-// numbers through the current maps, still find every choice.
+// numbers through the current maps, still find every choice. The learn buttons take the caption
+// of their state in the new language.
 void translateRowChoices(const ChoiceMapsSnapshot& before);

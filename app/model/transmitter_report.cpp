@@ -54,8 +54,23 @@ QString notificationText(const TransmitterLine& line) {
     return line.alarmTime > 0 ? text + QString("(%1 s.)").arg(line.alarmTime) : text;
 }
 
+// A slot with no transmitter: no wireless ID and no name.
+bool isFreeSlot(const Transmitter& record) {
+    const QString wiId = record.wiId.trimmed();
+    return (wiId.isEmpty() || wiId == "0") && record.name.trimmed().isEmpty();
+}
+
 QStringList rowCells(const Transmitter& record, int index, bool receiverColumns) {
     using namespace transmittersTab;
+    if (isFreeSlot(record)) {
+        // Its number only, so the rows stay numbered as the device's slots and a reader never
+        // takes the stored defaults of a free slot for an installed transmitter.
+        QStringList cells{QString::number(index + 1)};
+        while (cells.size() < (receiverColumns ? 8 : 4)) {
+            cells << QString();
+        }
+        return cells;
+    }
     QStringList cells{QString::number(index + 1), record.name, choiceText(typeValItems, record.type)};
     if (receiverColumns) {
         cells << choiceText(zoneValItems, record.zone);
@@ -85,7 +100,8 @@ QString reportDate(const QDate& date) {
 ReportDocument transmitterReport(const QDate& today) {
     const TransmitterListKind* list = transmitterListKindFor(communication::currentDeviceType);
     if (list == nullptr) {
-        throw AppError(QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
+        throw AppError(
+            QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
     }
     ensureRowsFilled();
     screenToData();

@@ -82,7 +82,7 @@ QDialog* showDataAlert(QWidget* context) {
     link->setCursor(Qt::PointingHandCursor);
     QObject::connect(link, &QLabel::linkActivated, dialog, [] { errorGuard::run(makerSite::open); });
 
-    auto* close = new QPushButton(I18Manager::getString(QStringLiteral("frm_exit")));
+    auto* close = new QPushButton(I18Manager::getString(QStringLiteral("btnClose")));
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);

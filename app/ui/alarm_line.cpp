@@ -102,6 +102,6 @@ void AlarmLineWidget::chosen(AlarmChoice which, const QString& chosenText) {
 }
 
 void showCombinationWarning(QWidget* dialog) {
-    showAlertDialog(dialog->parentWidget() ? dialog->parentWidget() : dialog, QStringLiteral("VexoTools"),
+    showAlertDialog(dialog->parentWidget() ? dialog->parentWidget() : dialog, languageText("AppName"),
                     languageText("frm_receiver_alarm_combination_warning"));
 }

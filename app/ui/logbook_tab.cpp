@@ -50,6 +50,8 @@ void LogbookModel::setCells(const QStringList& cells) {
         _cells << QString();
     }
     _picture.assign(static_cast<size_t>(_cells.size()), false);
+    // The mark belongs to these cells: one left from another pager's lines must not show here.
+    logbookTab::batteryLowNtx = -1;
     for (int p = 0; p < columns; ++p) {
         getCellValue(I18Manager::getString(headerKeys[static_cast<size_t>(p)]), p);
     }
@@ -104,7 +106,11 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     _grid->verticalHeader()->hide();
     _grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Number, date and battery take the room their texts need, the event the rest; a text cut
+    // at the edge shows whole in its tool tip.
+    _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    _grid->horizontalHeader()->setStretchLastSection(false);
     _grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _grid->setSelectionMode(QAbstractItemView::NoSelection);

@@ -39,8 +39,8 @@ QString menuBarStyle() {
 
 const std::vector<LanguageEntry>& languageEntries() {
     static const std::vector<LanguageEntry> entries{
-        {"Deutch", "DEUTSCH"},    {"English", "English"},       {"Espanol", "Espanol"},
-        {"Francais", "Francais"}, {"Nederlands", "Nederlands"}, {"Norsk", "Norsk"},
+        {"Deutsch", "DEUTSCH"},    {"English", "English"},       {"Español", "Espanol"},
+        {"Français", "Francais"}, {"Nederlands", "Nederlands"}, {"Norsk", "Norsk"},
     };
     return entries;
 }
@@ -79,7 +79,7 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
     _settings->addSeparator();
     for (const LanguageEntry& entry : languageEntries()) {
         QAction* action = _settings->addAction(
-            QString::fromLatin1(entry.caption), this,
+            QString::fromUtf8(entry.caption), this,
             [name = QString::fromLatin1(entry.name), redraw] { switchLanguage(name, redraw); });
         action->setCheckable(true);
         _languages->addAction(action);

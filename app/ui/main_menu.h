@@ -11,7 +11,8 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-// Entry caption and stored language name of the six languages ("Deutch" stores "DEUTSCH").
+// Entry caption (each language by its own name, UTF-8) and the language name the settings file
+// keeps, which names the language file ("Deutsch" stores "DEUTSCH", "Español" "Espanol").
 struct LanguageEntry {
     const char* caption;
     const char* name;

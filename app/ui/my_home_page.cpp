@@ -172,7 +172,9 @@ TabPage* MyHomePage::page(PageKind kind) const {
 void MyHomePage::connectPressed() {
     if (!mainModule::connectionActive) {
         mainModule::connectionActive = true;
-        showLoaderDialog(this);
+        ProgressDialog* loader = showLoaderDialog(this);
+        // Closing the dialog ends the search (or the read) as Break does: no search runs unseen.
+        connect(loader, &QDialog::rejected, this, &MyHomePage::breakPressed, Qt::UniqueConnection);
         if (connectionHooks::onConnect) {
             connectionHooks::onConnect(redrawCallback());
         }

@@ -8,9 +8,11 @@
 #include "ui/page_header.h"
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
+#include "ui/tool_icons.h"
 #include "ui/transmitter_report.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -40,11 +42,15 @@ void showFailure(const char* key, const AppError& error) {
     showAppAlert(languageText(key) + "\n" + QString::fromUtf8(error.what()));
 }
 
-// An action whose text (and tool tip) is the language key's; its icon the desktop theme's, else
-// the style's fallback.
-QAction* keyedAction(QToolBar* tools, const char* objectName, const char* key, QStyle::StandardPixmap fallback,
-                     const char* themeIcon) {
-    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeIcon), tools->style()->standardIcon(fallback));
+using toolIcons::Picture;
+
+// The desktop theme's icon of that name, else the style's standard one.
+QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+// An action whose text (and tool tip) is the language key's, with its icon.
+QAction* keyedAction(QToolBar* tools, const char* objectName, const char* key, const QIcon& icon) {
     QAction* action = tools->addAction(icon, QString());
     action->setObjectName(QString::fromLatin1(objectName));
     action->setProperty("textKey", QByteArray(key));
@@ -62,10 +68,12 @@ PrintTab::PrintTab(RedrawCallback redraw, QWidget* parent)
     _tools->setObjectName(QStringLiteral("printTools"));
     _tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
-    connect(keyedAction(_tools, "printAction", "btnPrint", QStyle::SP_DialogApplyButton, "document-print"), &QAction::triggered,
-            this, &PrintTab::print);
-    connect(keyedAction(_tools, "savePdfAction", "btnSavePdf", QStyle::SP_DialogSaveButton, "document-save-as"), &QAction::triggered,
-            this, &PrintTab::saveAsPdf);
+    connect(keyedAction(_tools, "printAction", "btnPrint",
+                        themeIcon("document-print", QStyle::SP_DialogApplyButton)),
+            &QAction::triggered, this, &PrintTab::print);
+    connect(keyedAction(_tools, "savePdfAction", "btnSavePdf",
+                        themeIcon("document-save-as", QStyle::SP_DialogSaveButton)),
+            &QAction::triggered, this, &PrintTab::saveAsPdf);
     _tools->addSeparator();
     _pageFormat->setObjectName(QStringLiteral("pageFormat"));
     for (const PaperFormat& format : paperFormats) {
@@ -73,17 +81,17 @@ PrintTab::PrintTab(RedrawCallback redraw, QWidget* parent)
     }
     _tools->addWidget(_pageFormat);
     connect(_pageFormat, qOverload<int>(&QComboBox::activated), this, &PrintTab::choosePageFormat);
-    connect(keyedAction(_tools, "portraitAction", "btnPortrait", QStyle::SP_ArrowUp, "object-rotate-left"), &QAction::triggered, this,
-            [this] { chooseOrientation(QPageLayout::Portrait); });
-    connect(keyedAction(_tools, "landscapeAction", "btnLandscape", QStyle::SP_ArrowRight, "object-rotate-right"), &QAction::triggered,
-            this, [this] { chooseOrientation(QPageLayout::Landscape); });
+    connect(keyedAction(_tools, "portraitAction", "btnPortrait", toolIcons::drawn(Picture::portrait)),
+            &QAction::triggered, this, [this] { chooseOrientation(QPageLayout::Portrait); });
+    connect(keyedAction(_tools, "landscapeAction", "btnLandscape", toolIcons::drawn(Picture::landscape)),
+            &QAction::triggered, this, [this] { chooseOrientation(QPageLayout::Landscape); });
     _tools->addSeparator();
-    connect(keyedAction(_tools, "zoomInAction", "btnZoomIn", QStyle::SP_ArrowUp, "zoom-in"), &QAction::triggered, _preview,
-            [this] { _preview->zoomIn(); });
-    connect(keyedAction(_tools, "zoomOutAction", "btnZoomOut", QStyle::SP_ArrowDown, "zoom-out"), &QAction::triggered, _preview,
-            [this] { _preview->zoomOut(); });
-    connect(keyedAction(_tools, "fitAction", "btnFitPage", QStyle::SP_TitleBarMaxButton, "zoom-fit-best"), &QAction::triggered,
-            _preview, &QPrintPreviewWidget::fitInView);
+    connect(keyedAction(_tools, "zoomInAction", "btnZoomIn", toolIcons::drawn(Picture::zoomIn)),
+            &QAction::triggered, _preview, [this] { _preview->zoomIn(); });
+    connect(keyedAction(_tools, "zoomOutAction", "btnZoomOut", toolIcons::drawn(Picture::zoomOut)),
+            &QAction::triggered, _preview, [this] { _preview->zoomOut(); });
+    connect(keyedAction(_tools, "fitAction", "btnFitPage", toolIcons::drawn(Picture::fitPage)),
+            &QAction::triggered, _preview, &QPrintPreviewWidget::fitInView);
     // The zoom buttons show their icons only (their texts are their tool tips), so the bar fits
     // narrow windows.
     for (const char* name : {"zoomInAction", "zoomOutAction", "fitAction"}) {
@@ -205,5 +213,6 @@ void PrintTab::print() {
 }
 
 void registerPrintPage() {
-    registerPageFactory(PageKind::Print, [](const TabPage::RedrawCallback& redraw) { return new PrintTab(redraw); });
+    registerPageFactory(PageKind::Print,
+                        [](const TabPage::RedrawCallback& redraw) { return new PrintTab(redraw); });
 }

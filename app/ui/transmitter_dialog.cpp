@@ -89,7 +89,7 @@ TransmitterDialog::TransmitterDialog(int rowNumber, TabRowRec& row, QWidget* win
     : OverlayDialog(window, true), _row(row), _scroll(new QScrollArea) {
     setObjectName(QStringLiteral("transmitterDialog"));
     setStyleSheet(QStringLiteral("TransmitterDialog { background: white; }"));
-    auto* title = new QLabel(QStringLiteral("Transmitter ID:%1").arg(rowNumber));
+    auto* title = new QLabel(languageText("txtTransmitterTitle").arg(rowNumber));
     title->setObjectName(QStringLiteral("transmitterDialogTitle"));
     QFont font = title->font();
     font.setPointSize(titlePointSize);

@@ -1,5 +1,8 @@
 #include "ui/transmitter_report.h"
 
+#include "build_settings.h"
+#include "i18n/i18n_manager.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -13,8 +16,8 @@ constexpr double marginPoints = 56.69; // 2 cm
 constexpr double largestFontPoints = 9;
 constexpr double smallestFontPoints = 5;
 constexpr double fontStepPoints = 0.5;
-constexpr double cellPadding = 2;  // points around a cell's text
-constexpr double headerGap = 4;    // between the header line and its rule
+constexpr double cellPadding = 2;    // points around a cell's text
+constexpr double headerGap = 4;      // between the header line and its rule
 constexpr double pointsPerInch = 72; // the PDF writer's resolution: one unit is one point
 
 // Widths of the page header line's boxes.
@@ -48,9 +51,17 @@ struct Fonts {
     QFont bold;
 };
 
+// Sized for the device; without ligatures, so that a reader who copies or searches the PDF's
+// text finds the words as they are spelt ("fi" stays two letters).
+QFont reportFont(double points, QPaintDevice* device) {
+    QFont font;
+    font.setPointSizeF(points * pointsPerInch / device->logicalDpiY());
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 Fonts fontsOfSize(double points, QPaintDevice* device) {
-    QFont text;
-    text.setPointSizeF(points * pointsPerInch / device->logicalDpiY());
+    const QFont text = reportFont(points, device);
     QFont bold = text;
     bold.setBold(true);
     return {device, text, bold};
@@ -60,25 +71,52 @@ QRectF innerBox(const QRectF& box) {
     return box.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
 }
 
-// Texts wrap between words (after blanks, hyphens and slashes); one with a word wider than the
-// box wraps anywhere, so no text runs into the next column.
-int cellFlags(const QFontMetricsF& metrics, const QString& text, double width) {
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+|(?<=[-/])")), Qt::SkipEmptyParts);
-    const bool wordTooWide =
-        std::any_of(words.begin(), words.end(), [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
-    return Qt::AlignTop | (wordTooWide ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+// Whether a word of the text (texts break after blanks, hyphens and slashes) is wider than width.
+bool hasWordWiderThan(const QFontMetricsF& metrics, const QString& text, double width) {
+    const QStringList words =
+        text.split(QRegularExpression(QStringLiteral("\\s+|(?<=[-/])")), Qt::SkipEmptyParts);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
+}
+
+// How a cell's text is set: wrapped between words, in the row's font, or in a font some steps
+// smaller where a single word is wider than its column, so that no word is cut. Only a word
+// wider than the column at the smallest size wraps within itself.
+struct CellSetting {
+    QFont font;
+    int flags;
+};
+
+CellSetting cellSetting(const QFont& rowFont, QPaintDevice* device, const QString& text, double width) {
+    QFont font = rowFont;
+    const double dpiScale = pointsPerInch / device->logicalDpiY();
+    while (hasWordWiderThan(QFontMetricsF(font, device), text, width)) {
+        const double smaller = font.pointSizeF() - fontStepPoints * dpiScale;
+        if (smaller < smallestFontPoints * dpiScale - 1e-9) {
+            return {font, Qt::AlignTop | Qt::TextWrapAnywhere};
+        }
+        font.setPointSizeF(smaller);
+    }
+    return {font, Qt::AlignTop | Qt::TextWordWrap};
 }
 
 // Height of a row whose cells wrap their texts within their columns.
-double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device, const std::vector<double>& widths) {
-    const QFontMetricsF metrics(font, device);
-    double height = metrics.lineSpacing();
+double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device,
+                 const std::vector<double>& widths) {
+    double height = QFontMetricsF(font, device).lineSpacing();
     for (size_t column = 0; column < widths.size(); ++column) {
         const QRectF box = innerBox(QRectF(0, 0, widths[column], 1e6));
         const QString text = cells.value(static_cast<int>(column));
-        height = std::max(height, metrics.boundingRect(box, cellFlags(metrics, text, box.width()), text).height());
+        const CellSetting setting = cellSetting(font, device, text, box.width());
+        height = std::max(
+            height, QFontMetricsF(setting.font, device).boundingRect(box, setting.flags, text).height());
     }
     return height + 2 * cellPadding;
+}
+
+// The footer line of every page: program name and version, and "Page n of m".
+double footerHeight(const Fonts& fonts) {
+    return QFontMetricsF(fonts.text, fonts.device).lineSpacing() + headerGap;
 }
 
 double headerHeight(const ReportDocument& document, const Fonts& fonts, const std::vector<double>& widths) {
@@ -93,7 +131,7 @@ Fonts fittingFonts(const ReportDocument& document, const std::vector<double>& wi
         const Fonts fonts = fontsOfSize(points, device);
         bool fits = true;
         for (size_t first = 0; fits && first < document.rows.size(); first += reportRowsPerPage) {
-            double height = headerHeight(document, fonts, widths);
+            double height = headerHeight(document, fonts, widths) + footerHeight(fonts);
             for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
                 height += rowHeight(document.rows[i], fonts.text, device, widths);
             }
@@ -106,9 +144,14 @@ Fonts fittingFonts(const ReportDocument& document, const std::vector<double>& wi
     return fontsOfSize(smallestFontPoints, device);
 }
 
-void drawCell(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
+void drawCell(QPainter& painter, const QRectF& box, const QString& text,
+              Qt::Alignment alignment = Qt::AlignLeft) {
     const QRectF inner = innerBox(box);
-    painter.drawText(inner, static_cast<int>(alignment) | cellFlags(QFontMetricsF(painter.font(), painter.device()), text, inner.width()), text);
+    const QFont rowFont = painter.font();
+    const CellSetting setting = cellSetting(rowFont, painter.device(), text, inner.width());
+    painter.setFont(setting.font);
+    painter.drawText(inner, static_cast<int>(alignment) | setting.flags, text);
+    painter.setFont(rowFont);
 }
 
 void drawRule(QPainter& painter, double y, double width, double thickness) {
@@ -118,8 +161,8 @@ void drawRule(QPainter& painter, double y, double width, double thickness) {
 
 // The cells side by side, each wrapped within its column, and a thin rule below; gives the
 // bottom of the row.
-double paintRow(const QStringList& cells, QPainter& painter, const QFont& font, const std::vector<double>& widths,
-                double top, double width) {
+double paintRow(const QStringList& cells, QPainter& painter, const QFont& font,
+                const std::vector<double>& widths, double top, double width) {
     const double height = rowHeight(cells, font, painter.device(), widths);
     painter.setFont(font);
     painter.setPen(Qt::black);
@@ -140,17 +183,34 @@ double paintPageHeader(const ReportDocument& document, QPainter& painter, const 
     painter.setPen(Qt::black);
     drawCell(painter, QRectF(0, 0, nameBoxWidth, height), document.deviceName.trimmed());
     drawCell(painter, QRectF(nameBoxWidth, 0, serialBoxWidth, height), document.serialText);
-    drawCell(painter, QRectF(width - dateBoxWidth, 0, dateBoxWidth, height), document.dateText, Qt::AlignRight);
+    drawCell(painter, QRectF(width - dateBoxWidth, 0, dateBoxWidth, height), document.dateText,
+             Qt::AlignRight);
     double y = height + headerGap / 2;
     drawRule(painter, y, width, 1);
     y += headerGap / 2;
     return paintRow(document.columnHeaders, painter, fonts.bold, widths, y, width);
 }
 
+void paintPageFooter(const ReportDocument& document, QPainter& painter, const Fonts& fonts, int page) {
+    const QSizeF size = printableSize(document);
+    const double lineHeight = QFontMetricsF(fonts.text, fonts.device).lineSpacing();
+    const QRectF line(0, size.height() - lineHeight, size.width(), lineHeight);
+    drawRule(painter, line.top() - headerGap / 2, size.width(), 0.25);
+    painter.setFont(fonts.text);
+    painter.setPen(Qt::black);
+    const QString program =
+        I18Manager::getString(QStringLiteral("AppName")) + " " + buildSettings::programVersion;
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, program.trimmed());
+    const QString pages =
+        I18Manager::getStringOr("txtPageOfPages", "Page %1 of %2").arg(page + 1).arg(document.pageCount());
+    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, pages);
+}
+
 } // namespace
 
 QPageLayout reportPageLayout(const ReportDocument& document) {
-    return QPageLayout(QPageSize(QPageSize::A4), document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
 }
 
@@ -163,6 +223,7 @@ void paintReport(const ReportDocument& document, QPainter& painter, const std::f
             nextPage();
         }
         double y = paintPageHeader(document, painter, fonts, widths);
+        paintPageFooter(document, painter, fonts, page);
         const size_t first = static_cast<size_t>(page) * reportRowsPerPage;
         for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
             y = paintRow(document.rows[i], painter, fonts.text, widths, y, width);

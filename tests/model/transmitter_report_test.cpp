@@ -126,3 +126,20 @@ TEST(TransmitterReport, PagerListsItsOwnTransmitters) {
         EXPECT_EQ(report.rows.front().size(), 4);
     }
 }
+
+// A free slot prints as its number only: the defaults a free slot stores (type, relay, alarm
+// type) would read as an installed transmitter.
+TEST(TransmitterReport, FreeSlotsPrintTheirNumberAndEmptyCells) {
+    QByteArray image = fixture::receiverImage();
+    fixture::Slot free;
+    free.name = "";
+    free.wiId = 0;
+    fixture::putSlot(image, 6, free);
+    fixture::Slot named = free;
+    named.name = "Spare pendant";
+    fixture::putSlot(image, 7, named);
+    const ReportDocument report = receiverReport(image);
+    EXPECT_EQ(report.rows[6], QStringList({"7", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(report.rows[7][1].trimmed(), "Spare pendant") << "a named slot is listed as it is";
+    EXPECT_FALSE(report.rows[7][2].isEmpty());
+}

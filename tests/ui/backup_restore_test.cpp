@@ -136,3 +136,47 @@ TEST(RestoreBackup, WhatWasReadIsForgottenWhenTheConnectionEndsAndWhenTheNextSta
     session.window->headerBar()->connectButton()->click();
     EXPECT_TRUE(deviceImage::lastKnown().isEmpty()) << "a new device until its read completes";
 }
+
+namespace {
+
+struct UnstorableCase {
+    const char* typed;
+    const char* route;
+};
+
+class UnstorableValue : public testing::TestWithParam<UnstorableCase> {};
+
+} // namespace
+
+// A typed value that cannot be stored is work of the technician's like any other: every route
+// that would throw it away asks, and cancelling keeps it on the screen.
+TEST_P(UnstorableValue, CountsAsUnsavedWorkOnEveryRouteThatThrowsItAway) {
+    const UnstorableCase& c = GetParam();
+    RestoreFixture session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    settingsTab::volumeController().setText(c.typed);
+    const QString route = c.route;
+    if (route == "exit") {
+        session.window->mainMenu()->exitAction()->trigger();
+    } else if (route == "close") {
+        EXPECT_FALSE(session.window->close());
+    } else if (route == "break") {
+        session.window->headerBar()->breakButton()->click();
+    }
+    QDialog* unsaved = openDialog("changeListDialog");
+    ASSERT_NE(unsaved, nullptr) << c.typed << " via " << c.route;
+    unsaved->findChild<QPushButton*>("cancelButton")->click();
+    session.clock.advance(2000);
+    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(session.window->isVisible());
+    EXPECT_EQ(settingsTab::volumeController().text(), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(RestoreBackup, UnstorableValue,
+                         testing::Values(UnstorableCase{"99", "exit"}, UnstorableCase{"x", "exit"},
+                                         UnstorableCase{"99", "close"}, UnstorableCase{"x", "close"},
+                                         UnstorableCase{"99", "break"}, UnstorableCase{"x", "break"}),
+                         [](const testing::TestParamInfo<UnstorableCase>& shown) {
+                             return std::string(shown.param.route) +
+                                    (shown.param.typed == std::string("x") ? "_letter" : "_outOfRange");
+                         });

@@ -1,5 +1,6 @@
 #include "core/main_state.h"
 #include "link/communication.h"
+#include "link/frames.h"
 #include "ui/header_bar.h"
 #include "ui/progress_dialog.h"
 #include "ui_fixture.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 // A technician's connection from the window's buttons to a simulated receiver and back.
@@ -63,5 +65,25 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
     EXPECT_EQ(state->text(), "No device connected");
     EXPECT_EQ(fixture.window->windowTitle(), "Vexo Tools");
     EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_DISCONNECT);
+    EXPECT_FALSE(communication::_port && communication::_port->isOpen());
+}
+
+TEST(ConnectFlow, ClosingTheConnectingDialogEndsTheSearchAsBreakDoes) {
+    WindowFixture fixture;
+    sim::SimulatedDeviceSetup setup;
+    setup.faults.silent = true;
+    auto device = sim::installSimulatedDevice(setup);
+    fixture.window->headerBar()->connectButton()->click();
+    fixture.clock.advance(1000);
+    ASSERT_FALSE(mainDialogs::loaderDialog.isNull());
+    ASSERT_GT(device->receivedCount(frames::CMD_INIT), 0) << "the search runs";
+
+    mainDialogs::loaderDialog->findChild<QToolButton*>("cancelMark")->click();
+    fixture.clock.advance(1000);
+    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_EQ(fixture.window->headerBar()->connectionState()->text(), "No device connected");
+    const int requests = device->receivedCount(frames::CMD_INIT);
+    fixture.clock.advance(30000);
+    EXPECT_EQ(device->receivedCount(frames::CMD_INIT), requests) << "no search runs on unseen";
     EXPECT_FALSE(communication::_port && communication::_port->isOpen());
 }

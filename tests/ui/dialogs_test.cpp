@@ -129,13 +129,13 @@ TEST(LoaderDialog, ADetailArrivingWhileOpenIsShownWhole) {
     EXPECT_GE(message->geometry().top(), loader->contentsRect().top());
 }
 
-TEST(LoaderDialog, CancelMarkClosesOnlyTheDialog) {
+TEST(LoaderDialog, CancelMarkClosesTheDialogAndEndsTheSearch) {
     WindowFixture fixture;
     fixture.window->findChild<QPushButton*>("connectButton")->click();
     ASSERT_TRUE(userDialogs().isLoaderShowing());
     mainDialogs::loaderDialog->findChild<QToolButton*>("cancelMark")->click();
     EXPECT_FALSE(userDialogs().isLoaderShowing());
-    EXPECT_TRUE(mainModule::connectionActive) << "the connection goes on";
+    EXPECT_FALSE(mainModule::connectionActive) << "no search goes on unseen";
 
     userDialogs().setLoaderProgress(50); // the link may still report; nothing is shown
     userDialogs().closeLoader();

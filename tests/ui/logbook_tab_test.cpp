@@ -91,6 +91,51 @@ TEST(LogbookTab, TheLowBatteryPictureShowsForBatteryEventsOnly) {
     }
 }
 
+TEST(LogbookTab, TheLowBatteryMarkOfOnePagerDoesNotShowOnTheNextOnesLines) {
+    LogbookSession first;
+    const QString low = text("strLowBat");
+    QByteArray lines;
+    for (int row = 0; row < 4; ++row) {
+        lines += (row == 2 ? "d;t;" + low + "; 20%; Alarm\n" : QString("d;t;Bed %1; Pendant; Alarm\n").arg(row)).toUtf8();
+    }
+    QDir().mkpath(settingsFile::programFolderPath());
+    writeFileBytes(logFilePath("PG16A500123.log"), lines);
+    first.build();
+    ASSERT_TRUE(first.picture(2, 4));
+
+    communication::serialNumber = "PG16A500999";
+    writeFileBytes(logFilePath("PG16A500999.log"), "d;t;Hall; Pendant; Restore\n"
+                                                   "d;t;Hall; Pendant; Alarm\n"
+                                                   "d;t;; Switched off; ; Alarm\n"
+                                                   "d;t;Hall; Pendant; Alarm\n");
+    first.build();
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 5; ++column) {
+            EXPECT_FALSE(first.picture(row, column)) << row << "," << column;
+        }
+    }
+}
+
+TEST(LogbookTab, ColumnsTakeTheWidthOfTheirTextsAndLongTextsShowWholeInTheirToolTip) {
+    LogbookSession session;
+    I18Manager().readFileContent("FRANCAIS");
+    const QString event = text("frm_pager_menu_line22") + "; " + text("strAlarm") + "; " + text("strLowBat");
+    QDir().mkpath(settingsFile::programFolderPath());
+    writeFileBytes(logFilePath("PG16A500123.log"),
+                   ("01-03-24;09:05:07;Chambre 12 porte fenetre;" + event + "\n").toUtf8());
+    session.tab = std::make_unique<LogbookTab>([] {});
+    session.tab->resize(800, 600);
+    session.tab->show();
+    session.clock.runDue();
+    QTableView* grid = session.tab->grid();
+    EXPECT_LT(grid->columnWidth(0), grid->columnWidth(3)) << "the number column is narrow";
+    EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance("01-03-24 09:05:07"))
+        << "the date and time are not cut";
+    const QModelIndex cell = grid->model()->index(0, 3);
+    EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), cell.data().toString());
+    EXPECT_TRUE(cell.data().toString().contains(text("strLowBat")));
+}
+
 TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
     QByteArray file;
     for (int k = 0; k < 1000; ++k) {

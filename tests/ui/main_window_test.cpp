@@ -200,9 +200,23 @@ TEST(MainWindow, CaptionColoursShowWhichButtonApplies) {
     EXPECT_EQ(captionColour(bar->breakButton()), QColor(Qt::white));
 }
 
-TEST(MainWindow, DeutchEntryStoresDeutschAndShowsGermanTexts) {
+TEST(MainWindow, LanguagesShowTheirOwnNamesAndStoreTheirFileNames) {
     WindowFixture fixture;
-    QAction* german = fixture.window->mainMenu()->languageAction("Deutch");
+    const std::pair<const char*, const char*> entries[] = {{"Español", "Espanol"}, {"Français", "Francais"},
+                                                           {"Norsk", "Norsk"}};
+    for (const auto& [caption, stored] : entries) {
+        QAction* action = fixture.window->mainMenu()->languageAction(QString::fromUtf8(caption));
+        ASSERT_NE(action, nullptr) << caption;
+        action->trigger();
+        EXPECT_EQ(settingsFile::loadFromSettings("currentLanguage"), stored);
+        fixture.clock.runDue();
+        EXPECT_TRUE(action->isChecked()) << caption;
+    }
+}
+
+TEST(MainWindow, DeutschEntryStoresDeutschAndShowsGermanTexts) {
+    WindowFixture fixture;
+    QAction* german = fixture.window->mainMenu()->languageAction("Deutsch");
     ASSERT_NE(german, nullptr);
     german->trigger();
     EXPECT_EQ(settingsFile::loadFromSettings("currentLanguage"), "DEUTSCH");

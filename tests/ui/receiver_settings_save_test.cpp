@@ -5,6 +5,7 @@
 #include "model/receiver_settings.h"
 #include "ui/settings_receiver_tab.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -105,6 +106,10 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     session.clock.advance(ProgressDialog::closeDelayMs);
     EXPECT_TRUE(watch.closed()) << "the finished dialog closes itself";
     EXPECT_EQ(session.alertMessage(), "");
+    session.clock.runDue();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session.window->windowTitle().contains("Lobby")) << session.window->windowTitle().toStdString();
+    EXPECT_FALSE(session.window->windowTitle().contains("Care home east"));
 
     QByteArray expected = session.original;
     expected[volumeOffset] = 7;

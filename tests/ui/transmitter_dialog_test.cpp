@@ -45,7 +45,7 @@ TEST_P(DialogParts, FollowTheDeviceKind) {
     TransmittersWindow shown(c.type);
     QDialog* dialog = shown.openTransmitterDialog(5);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel*>("transmitterDialogTitle")->text(), "Transmitter ID:5");
+    EXPECT_EQ(dialog->findChild<QLabel*>("transmitterDialogTitle")->text(), text("txtTransmitterTitle").arg(5));
     EXPECT_TRUE(has(dialog, "nameField"));
     EXPECT_TRUE(has(dialog, "typeBox"));
     EXPECT_TRUE(has(dialog, "wiIdField"));
@@ -141,7 +141,7 @@ TEST(TransmitterDialog, ARelayThatDuplicatesALineIsRefusedWhileTypeAndNotificati
 
     choose(lineBox(dialog, 2, "relayBox"), relay1);
     ASSERT_NE(openDialog("alertDialog"), nullptr);
-    EXPECT_EQ(openDialog("alertDialog")->windowTitle(), "VexoTools");
+    EXPECT_EQ(openDialog("alertDialog")->windowTitle(), text("AppName"));
     EXPECT_EQ(row.relayValue2, relay2) << "set back";
     EXPECT_EQ(row.relayController2.text(), relay2);
     EXPECT_EQ(lineBox(dialog, 2, "relayBox")->currentText(), relay2);

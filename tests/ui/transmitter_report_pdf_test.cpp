@@ -1,3 +1,4 @@
+#include "build_settings.h"
 #include "device_session.h"
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
@@ -5,10 +6,14 @@
 #include "ui/print_tab.h"
 #include "ui/transmitter_report.h"
 
+#include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -137,4 +142,65 @@ TEST(ReportPdf, AReportThatCannotBeMadeLeavesNothingStaleToShowOrSave) {
     page->refresh();
     page->saveAsPdf();
     EXPECT_EQ(pdfPageCount(readFileBytes(fixture.documents.path() + "/list.pdf")), 1);
+}
+
+TEST(ReportPdf, EveryToolButtonOfThePrintTabHasItsOwnPicture) {
+    WindowFixture fixture;
+    PrintTab* page = showReceiverPrintTab(fixture);
+    ASSERT_NE(page, nullptr);
+    const char* names[] = {"portraitAction", "landscapeAction", "zoomInAction", "zoomOutAction", "fitAction"};
+    std::vector<QImage> pictures;
+    for (const char* name : names) {
+        auto* action = page->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        pictures.push_back(action->icon().pixmap(32, 32).toImage());
+        EXPECT_FALSE(pictures.back().isNull()) << name;
+    }
+    for (size_t a = 0; a < pictures.size(); ++a) {
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            EXPECT_NE(pictures[a], pictures[b]) << names[a] << " and " << names[b] << " look the same";
+        }
+    }
+}
+
+namespace {
+
+// The text a reader copies out of the PDF (pdftotext, from poppler-utils); empty when it is missing.
+QString pdfText(const QByteArray& pdf) {
+    QTemporaryDir folder;
+    const QString in = folder.filePath("report.pdf");
+    writeFileBytes(in, pdf);
+    QProcess extract;
+    extract.start("pdftotext", {"-layout", in, "-"});
+    if (!extract.waitForFinished(20000) || extract.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(extract.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ReportPdf, ItsTextCanBeSearchedAndEveryPageSaysWhichOfHowManyItIs) {
+    fixture::loadEnglish();
+    ReportDocument document = documentWithRows(false, 50);
+    document.rows[0][1] = "Notification office";
+    const QString text = pdfText(reportPdf(document));
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the report";
+    EXPECT_TRUE(text.contains("Notification office")) << "no ligature joins f and i: " << text.toStdString();
+    EXPECT_TRUE(text.contains("Page 1 of 2"));
+    EXPECT_TRUE(text.contains("Page 2 of 2"));
+    EXPECT_EQ(text.count(QString("Vexo Tools ") + buildSettings::programVersion), 2) << "the footer of each page";
+}
+
+// A word wider than its column is set smaller rather than cut, so it reads whole.
+TEST(ReportPdf, AWordWiderThanItsColumnIsSetSmallerNotCut) {
+    fixture::loadEnglish();
+    ReportDocument document = documentWithRows(false, 2);
+    document.columns[2].width = 70;
+    document.rows[0][2] = "Universaleingang";
+    document.rows[1][2] = "Bewegungsmelder";
+    const QString text = pdfText(reportPdf(document));
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(text.contains("Universaleingang")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Bewegungsmelder"));
 }

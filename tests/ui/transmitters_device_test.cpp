@@ -2,6 +2,7 @@
 #include "link/work_loop.h"
 #include "model/transmitter.h"
 #include "transmitters_fixture.h"
+#include "ui/main_menu.h"
 #include "ui/progress_dialog.h"
 #include "ui/save_dialog.h"
 
@@ -111,6 +112,21 @@ TEST(TransmittersOnDevice, TheLearnButtonGoesThroughLearnWaitEraseAndFinish) {
     EXPECT_EQ(openDialog("transmitterDialog"), nullptr) << "FINISH closes the dialog";
     EXPECT_EQ(receiver.inBox<QPushButton>(7, "learnButton")->text(), text("btnErease"));
     EXPECT_EQ(receiver.device->receivedCount(frames::CMD_LEARN_STOP), 0);
+}
+
+TEST(TransmittersOnDevice, LearnButtonsTakeTheNewLanguageAtOnce) {
+    ConnectedReceiver receiver;
+    ASSERT_TRUE(receiver.ready);
+    QAction* french = receiver.window->mainMenu()->languageAction(QString::fromUtf8("Français"));
+    ASSERT_NE(french, nullptr);
+    french->trigger();
+    receiver.settle(0);
+    EXPECT_EQ(receiver.inBox<QPushButton>(1, "learnButton")->text(), "Effacer");
+    EXPECT_EQ(receiver.inBox<QPushButton>(6, "learnButton")->text(), "Programmer");
+    QDialog* dialog = receiver.openTransmitterDialog(2);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QPushButton*>("learnButton")->text(), "Effacer");
+    EXPECT_EQ(dialog->windowTitle(), text("txtTransmitterTitle").arg(2));
 }
 
 TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemoryOnSave) {

@@ -1,7 +1,9 @@
 // Renders the main window and its dialogs offscreen into PNG files, for looking at the screens
 // without a display:
-//   vexo_screenshots OUTPUT_FOLDER
-// One picture per language, device kind and window size, plus the dialogs.
+//   vexo_screenshots OUTPUT_FOLDER [LANGUAGE...]
+// One picture per language, device kind and window size, plus the dialogs. The languages are
+// the language files' names (English, DEUTSCH, Espanol, Francais, Nederlands, Norsk; "all" for
+// the six); English and DEUTSCH when none is given.
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
@@ -190,8 +192,8 @@ bool saveUpdateTab(MyHomePage& window, const QDir& folder, const QString& prefix
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vexo_screenshots OUTPUT_FOLDER\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: vexo_screenshots OUTPUT_FOLDER [LANGUAGE...|all]\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -211,10 +213,20 @@ int main(int argc, char** argv) {
         backups::keep(communication::serialNumber, QByteArray(780, '\0'),
                       QDateTime(QDate(2026, 12, 14 + day), QTime(9 + day, 41, 7)));
     }
-    for (const char* language : {"English", "DEUTSCH"}) {
+    QStringList languages{"English", "DEUTSCH"};
+    if (argc > 2) {
+        languages.clear();
+        for (int i = 2; i < argc; ++i) {
+            languages << QString::fromLocal8Bit(argv[i]);
+        }
+    }
+    if (languages == QStringList{"all"}) {
+        languages = QStringList{"English", "DEUTSCH", "Espanol", "Francais", "Nederlands", "Norsk"};
+    }
+    for (const QString& language : languages) {
         I18Manager manager;
-        manager.readFileContent(QString::fromLatin1(language));
-        const QString prefix = QString::fromLatin1(language).toLower();
+        manager.readFileContent(language);
+        const QString prefix = language.toLower();
         for (const DeviceSample& sample : samples) {
             applySample(sample);
             for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(480, 640)}) {
