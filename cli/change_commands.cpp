@@ -18,7 +18,12 @@ int runDiffCommand(const QStringList& arguments) {
     }
     const QByteArray before = readImageOfSize(rest.at(0), identity.type, identity.imageSize);
     const QByteArray after = readImageOfSize(rest.at(1), identity.type, identity.imageSize);
-    standardOutput() << changeListText(imageChanges(kind->layout(), before, after));
+    // Every byte that differs: fields byte for byte, then the bytes outside every field.
+    std::vector<FieldChange> changes = imageChanges(kind->layout(), before, after, FieldComparison::storedBytes);
+    for (FieldChange& change : unshownByteChanges(kind->layout(), before, after)) {
+        changes.push_back(std::move(change));
+    }
+    standardOutput() << changeListText(changes);
     return 0;
 }
 

@@ -6,10 +6,14 @@ const QList<CliCommand>& cliCommands() {
         {"ports", "[--port NAME | --simulate KIND[:FILE]]", "list the serial ports, one name a line", runPortsCommand},
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
                  "[--sim-fault FAULTS]] [--timeout S] [--trace FILE] [--language NAME]",
-         "connect, identify the device and save its programming image to FILE; a pager's logbook is "
-         "appended to its log file (\"logFile\")", runReadCommand},
-        {"write", "--in FILE [--verify] [--port NAME | --simulate KIND[:FILE] [--sim-*]] [--timeout S] [--trace FILE]",
-         "connect and write FILE (the device's image size) to the device; --verify reads it back and compares",
+         "connect, identify the device and save its programming image to FILE, marked with the device's kind, "
+         "serial number, firmware version and date; a pager's logbook is appended to its log file (\"logFile\")",
+         runReadCommand},
+        {"write", "--in FILE [--kind KIND] [--other-serial] [--verify] [--port NAME | --simulate KIND[:FILE] "
+                  "[--sim-*]] [--timeout S] [--trace FILE]",
+         "connect and write FILE to the device: a marked file of the device's kind (of another serial number "
+         "only with --other-serial), or a raw image of its size (--kind names the kind of a raw 780-byte image); "
+         "--verify reads it back and compares",
          runWriteCommand},
         {"backups", "SERIAL", "list the backups kept of a device's images, newest first", runBackupsCommand},
         {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S]",
@@ -23,7 +27,7 @@ const QList<CliCommand>& cliCommands() {
          "print a programming image as one JSON object (a pager without --serial: all 128 entries)", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
-        {"diff", "--kind KIND OLD NEW", "list the settings and transmitters that differ between two images",
+        {"diff", "--kind KIND OLD NEW", "list the settings, transmitters and other bytes that differ between two images",
          runDiffCommand},
         {"serve", "--pty --simulate KIND[:FILE] [--sim-*]",
          "serve a simulated device on a pseudo-terminal and print its name, until the input ends",

@@ -18,14 +18,18 @@ CommandFailure failure(const AppError& error) {
 
 // Takes the image options; the rest must be `count` file names, the first of them the image,
 // which is decoded (a pager without --serial lists all its entries).
-ImageRequest takeOptionsAndDecode(QStringList& arguments, qsizetype count, const char* usage) {
+ImageRequest takeOptionsAndDecode(QStringList& arguments, qsizetype count, const char* usage,
+                                  std::optional<programmingFile::Marks>* marks = nullptr) {
     const ImageRequest request = takeImageOptions(arguments);
     const bool onlyFiles = std::none_of(arguments.begin(), arguments.end(),
                                         [](const QString& argument) { return argument.startsWith("--"); });
     if (arguments.size() != count || !onlyFiles) {
         throw UsageError(usage);
     }
-    decodeImageFile(request, arguments.first());
+    const std::optional<programmingFile::Marks> fileMarks = decodeImageFile(request, arguments.first());
+    if (marks != nullptr) {
+        *marks = fileMarks;
+    }
     if (!hasTransmitterCsv()) {
         throw CommandFailure(
             QString("a %1 has no transmitter list").arg(deviceTypeKey(request.identity.type)).toStdString());
@@ -55,8 +59,9 @@ int importCsv(QStringList arguments) {
     if (out.isEmpty()) {
         throw UsageError("csv import needs --out NEWIMAGE");
     }
+    std::optional<programmingFile::Marks> marks;
     const ImageRequest request =
-        takeOptionsAndDecode(arguments, 2, "csv import needs --kind, IMAGE, CSV and --out");
+        takeOptionsAndDecode(arguments, 2, "csv import needs --kind, IMAGE, CSV and --out", &marks);
     const QByteArray csv = readInputFile(arguments.at(1));
     QByteArray image;
     int imported = 0;
@@ -66,7 +71,7 @@ int importCsv(QStringList arguments) {
     } catch (const AppError& error) {
         throw failure(error);
     }
-    writeOutput(out, image);
+    writeImageLike(out, image, marks);
     standardOutput() << QString("%1 transmitters imported\n").arg(imported);
     return 0;
 }

@@ -45,7 +45,7 @@ int runEncodeCommand(const QStringList& arguments) {
         throw UsageError("encode needs --kind, --base, --json and --out");
     }
     const ImageJson& json = jsonOf(request);
-    decodeImageFile(request, base);
+    const std::optional<programmingFile::Marks> marks = decodeImageFile(request, base);
     json.applyEdit(readJsonEdit(edit));
     QByteArray encoded;
     try {
@@ -53,7 +53,7 @@ int runEncodeCommand(const QStringList& arguments) {
     } catch (const AppError& error) {
         throw CommandFailure(error.what());
     }
-    writeOutput(out, encoded);
+    writeImageLike(out, encoded, marks);
     return 0;
 }
 

@@ -56,10 +56,18 @@ ImageRequest takeImageOptions(QStringList& arguments) {
     return {code, identity, imageJsonFor(identity.type)};
 }
 
-void decodeImageFile(const ImageRequest& request, const QString& path) {
-    const QByteArray image = readImageOfSize(path, request.identity.type, request.identity.imageSize);
-    decodeImageAs(request.code, image);
+std::optional<programmingFile::Marks> decodeImageFile(const ImageRequest& request, const QString& path) {
+    const programmingFile::Contents file = readImageOfKind(path, request.identity.type, request.identity.imageSize);
+    int code = request.code;
+    if (file.marks) {
+        code = file.marks->deviceCode;
+        if (communication::serialNumber.isEmpty()) {
+            communication::serialNumber = file.marks->serialNumber;
+        }
+    }
+    decodeImageAs(code, file.image);
     if (request.json != nullptr && request.json->afterDecode != nullptr) {
         request.json->afterDecode();
     }
+    return file.marks;
 }

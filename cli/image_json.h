@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/programming_file.h"
 #include "link/device_types.h"
 #include "link/identification.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // How the decode and encode commands show and edit the image of a device kind.
 struct ImageJson {
@@ -41,6 +43,8 @@ struct ImageRequest {
 // Takes --kind, --serial and --language from the arguments and loads the language.
 ImageRequest takeImageOptions(QStringList& arguments);
 
-// Reads the image file (CommandFailure unless it has the kind's size) and decodes it as the
-// program does after reading the device, then what the kind's commands need beyond that.
-void decodeImageFile(const ImageRequest& request, const QString& path);
+// Reads the image file (CommandFailure unless it has the kind's size, and for a marked file is
+// of the kind) and decodes it as the program does after reading the device, then what the
+// kind's commands need beyond that. A marked file is decoded by its own device code and, when
+// no --serial was given, its serial number. Gives the file's marks (none for a raw file).
+std::optional<programmingFile::Marks> decodeImageFile(const ImageRequest& request, const QString& path);

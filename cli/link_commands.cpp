@@ -3,6 +3,7 @@
 #include "cli/json_text.h"
 #include "cli/link_session.h"
 #include "core/file_io.h"
+#include "device/file_kinds.h"
 #include "device/image_kinds.h"
 #include "image/log_file.h"
 #include "link/communication.h"
@@ -49,7 +50,7 @@ int runReadCommand(const QStringList& arguments) {
     refuseRest(rest);
     session.readImage();
     const QByteArray image = communication::programData.left(communication::programDataSize);
-    writeOutput(outPath, image);
+    writeImageLike(outPath, image, fileKinds::connectedMarks());
     QString extra = QString(R"(,"readMs":%1)").arg(session.readMs());
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
     if (kind != nullptr && kind->recordLogbook != nullptr) {
@@ -82,23 +83,77 @@ int runLogbookCommand(const QStringList& arguments) {
     return 0;
 }
 
+namespace {
+
+// Refuses, before anything is sent, a file that does not belong to the connected device: a
+// marked file of another kind, of another serial number (unless otherSerial), an image of
+// another size, or a raw image whose size several kinds share unless --kind names its kind and
+// that is the device's.
+void requireFileForDevice(const QString& path, const programmingFile::Contents& file, int namedKindCode,
+                          bool otherSerial) {
+    const fileKinds::Device device = fileKinds::connectedDevice();
+    const auto refuse = [&path](const QString& reason) {
+        throw CommandFailure((path + ": " + reason + "; nothing was sent").toStdString());
+    };
+    switch (fileKinds::check(file, device)) {
+    case fileKinds::Verdict::open:
+        return;
+    case fileKinds::Verdict::wrongSize:
+        refuse(QString("it holds %1 bytes; a %2 image has %3")
+                   .arg(file.image.size())
+                   .arg(deviceTypeKey(device.type))
+                   .arg(device.imageSize));
+        return;
+    case fileKinds::Verdict::otherKind:
+        refuse(QString("it was saved from a device of code %1 (serial %2), the device is a %3")
+                   .arg(file.marks->deviceCode)
+                   .arg(file.marks->serialNumber, deviceTypeKey(device.type)));
+        return;
+    case fileKinds::Verdict::askSerial:
+        if (!otherSerial) {
+            refuse(QString("it was saved from serial %1, the device is serial %2 (--other-serial writes it anyway)")
+                       .arg(file.marks->serialNumber, device.serialNumber));
+        }
+        return;
+    case fileKinds::Verdict::askKind: {
+        QStringList names;
+        for (const fileKinds::FileKind* kind : fileKinds::kindsOfSize(file.image.size())) {
+            names << kind->name;
+        }
+        if (namedKindCode < 0) {
+            refuse(QString("a raw image of %1 bytes may come from a %2; name its kind with --kind")
+                       .arg(file.image.size())
+                       .arg(names.join(" or ")));
+        }
+        const fileKinds::FileKind* named = fileKinds::kindOfCode(namedKindCode);
+        if (named == nullptr || !fileKinds::kindMatches(*named, device)) {
+            refuse(QString("an image of a %1 cannot be written to a %2")
+                       .arg(named == nullptr ? QString::number(namedKindCode) : QString(named->name),
+                            deviceTypeKey(device.type)));
+        }
+        return;
+    }
+    }
+}
+
+} // namespace
+
 int runWriteCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
     const bool verify = rest.removeAll("--verify") > 0;
-    const QByteArray image = readInputFile(inPath);
+    const bool otherSerial = rest.removeAll("--other-serial") > 0;
+    const int namedKindCode = rest.contains("--kind") ? takeKindOption(rest) : -1;
+    const programmingFile::Contents file = readProgrammingFile(inPath);
     loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
-    try {
-        requireImageSize(inPath, image, communication::currentDeviceType, communication::programDataSize);
-    } catch (const CommandFailure& error) {
-        throw CommandFailure(error.what() + std::string("; nothing was sent"));
-    }
+    requireFileForDevice(inPath, file, namedKindCode, otherSerial);
     if (!session.alert().isEmpty()) {
         throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
     }
+    const QByteArray& image = file.image;
     communication::programData = image;
     communication::verifyAfterWrite = verify;
     session.writeImage();

@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "core/console.h"
 #include "core/error_guard.h"
+#include "core/file_io.h"
 #include "core/platform_services.h"
 
 #include <QGuiApplication>
@@ -75,6 +76,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    letWritesFailPastFileSizeLimit();
     const auto application = makeApplication(argc, argv);
     platform::registerDocumentsFolder(std::make_unique<platform::StandardDocumentsFolder>());
 

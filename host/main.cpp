@@ -2,6 +2,7 @@
 // starts the application library. Closing the window ends the program with status 0.
 #include "build_settings.h"
 #include "core/error_guard.h"
+#include "core/file_io.h"
 #include "core/platform_services.h"
 #include "link/libserialport_provider.h"
 #include "link/serial_trace.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     if (answeredInformation(argc, argv)) {
         return 0;
     }
+    letWritesFailPastFileSizeLimit();
     GuardedApplication<QApplication> application(argc, argv);
     QApplication::setApplicationName("Vexo Tools");
     QApplication::setQuitOnLastWindowClosed(true);

@@ -13,9 +13,16 @@ public:
     using AppError::AppError;
 };
 
-// Writes through a temporary file that replaces the target only when every byte is on disk, so a
-// failed write leaves an existing file as it was and no truncated one behind. FileError on failure.
+// Writes through a temporary file (".NAME.XXXXXX" in the same folder) that replaces the target
+// only when every write, the fsync and the close succeeded, so a failed write (full disk, file
+// size limit, read-only folder) leaves an existing file as it was, no truncated one and no
+// temporary file behind. The new file keeps the permissions of the one it replaces.
+// FileError "path: reason" on failure.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// A file size limit (ulimit -f) then makes a write fail with an error the writers report,
+// instead of ending the program with the file half written. Called once at start.
+void letWritesFailPastFileSizeLimit();
 
 // All bytes of the file; FileError when it cannot be opened or read.
 QByteArray readWholeFile(const QString& path);

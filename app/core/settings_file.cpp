@@ -1,12 +1,12 @@
 #include "core/settings_file.h"
 
 #include "core/console.h"
+#include "core/file_io.h"
 #include "core/ini_document.h"
 #include "core/platform_services.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace settingsFile {
 namespace {
@@ -78,10 +78,10 @@ void saveToSettings(const QString& key, const QString& value) {
     IniDocument document = IniDocument::parse(text);
     document.setValue(sectionName, key, value);
 
-    QSaveFile file(settingsFilePath());
-    const QByteArray bytes = document.toText().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        console::printLine("Settings error: cannot write " + settingsFilePath() + ": " + file.errorString());
+    try {
+        writeFileAtomically(settingsFilePath(), document.toText().toUtf8());
+    } catch (const FileError& error) {
+        console::printLine(QString("Settings error: cannot write ") + error.what());
     }
 }
 

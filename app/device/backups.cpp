@@ -4,11 +4,24 @@
 #include "core/dated_files.h"
 #include "core/file_io.h"
 #include "core/settings_file.h"
+#include "device/file_kinds.h"
+#include "image/image_fields.h"
 
 namespace backups {
 
 namespace {
 const QString extension = QStringLiteral("bin");
+
+// A marked backup whose checksum holds, or a raw one (from an older version) of an image's size.
+bool isWhole(const QString& path) {
+    try {
+        const programmingFile::Contents contents = loadFile(path);
+        return contents.marks || !fileKinds::kindsOfSize(contents.image.size()).empty();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 QString safeFolderName(const QString& serialNumber) {
@@ -26,7 +39,10 @@ QString keep(const QString& serialNumber, const QByteArray& image, const QDateTi
         throw AppError("no documents folder is known for the backups");
     }
     const QString path = datedFiles::freePath(folder, when, extension);
-    writeFileAtomically(path, image);
+    programmingFile::Marks marks = fileKinds::connectedMarks();
+    marks.serialNumber = serialNumber;
+    marks.savedAt = when;
+    writeFileAtomically(path, programmingFile::compose(image, marks));
     datedFiles::keepNewest(folder, extension, kept);
     return path;
 }
@@ -38,13 +54,25 @@ QList<Backup> list(const QString& serialNumber) {
         return found;
     }
     for (const QString& name : datedFiles::newestFirst(folder, extension)) {
-        found << Backup{folder + '/' + name, datedFiles::stampTime(name)};
+        const QString path = folder + '/' + name;
+        if (isWhole(path)) {
+            found << Backup{path, datedFiles::stampTime(name)};
+        }
     }
     return found;
 }
 
+programmingFile::Contents loadFile(const QString& path) {
+    const QByteArray bytes = readWholeFile(path);
+    try {
+        return programmingFile::parse(bytes);
+    } catch (const CodecError& error) {
+        throw AppError(QString("%1: %2").arg(path, QString::fromUtf8(error.what())));
+    }
+}
+
 QByteArray load(const QString& path) {
-    return readWholeFile(path);
+    return loadFile(path).image;
 }
 
 } // namespace backups

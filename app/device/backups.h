@@ -1,12 +1,16 @@
 #pragma once
 
+#include "image/programming_file.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 // Automatic backups of the images read from devices: "<program folder>/backups/SERIAL/
-// YYYYMMDD-HHMMSS.bin", the newest `kept` per device. Files are written atomically.
+// YYYYMMDD-HHMMSS.bin", the newest `kept` per device. Each is a marked programming file
+// (docs/programming-file.md), written atomically, so a backup is either whole or absent and
+// its checksum tells a damaged one apart; backups of older versions are raw images.
 namespace backups {
 
 inline constexpr int kept = 20;
@@ -22,14 +26,20 @@ QString safeFolderName(const QString& serialNumber);
 // "<program folder>/backups/<safe serial>"; empty when no documents folder is known.
 QString folderFor(const QString& serialNumber);
 
-// Writes the image as the device's newest backup and removes all but the newest `kept`.
-// Gives the file's path; AppError naming the file when it cannot be written.
+// Writes the image as the device's newest backup, marked with the serial number, the connected
+// device's code and firmware version and `when`; only once it is safely written are all but the
+// newest `kept` removed. Gives the file's path; AppError naming the file when it cannot be
+// written (then no file is left and no older backup removed).
 QString keep(const QString& serialNumber, const QByteArray& image, const QDateTime& when);
 
-// The device's backups, newest first.
+// The device's whole backups, newest first: empty files, damaged marked files and raw files of
+// a size no image has are left out.
 QList<Backup> list(const QString& serialNumber);
 
-// A backup's bytes; AppError naming the file when it cannot be read.
+// A backup's file: its image and, unless it is a raw one, its marks. AppError naming the file
+// when it cannot be read or is damaged.
+programmingFile::Contents loadFile(const QString& path);
+// A backup's image (loadFile without the marks).
 QByteArray load(const QString& path);
 
 } // namespace backups

@@ -37,7 +37,7 @@ namespace {
 
 // The screens encoded onto programData, compared with the device's image region by region;
 // nothing when there is nothing to compare.
-std::vector<FieldChange> screenChanges(bool withEncoderFilled) {
+std::vector<FieldChange> screenChanges(bool withEncoderFilled, bool everyByte = false) {
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
     if (kind == nullptr || kind->encodeImage == nullptr || kind->layout == nullptr || _lastKnown.isEmpty()) {
         return {};
@@ -50,13 +50,20 @@ std::vector<FieldChange> screenChanges(bool withEncoderFilled) {
             compared.push_back(region);
         }
     }
-    return imageChanges(compared, _lastKnown, encoded);
+    if (!everyByte) {
+        return imageChanges(compared, _lastKnown, encoded);
+    }
+    std::vector<FieldChange> changes = imageChanges(compared, _lastKnown, encoded, FieldComparison::storedBytes);
+    for (FieldChange& change : unshownByteChanges(kind->layout(), _lastKnown, encoded)) {
+        changes.push_back(std::move(change));
+    }
+    return changes;
 }
 
 } // namespace
 
 std::vector<FieldChange> pendingChanges() {
-    return screenChanges(true);
+    return screenChanges(true, true);
 }
 
 std::vector<FieldChange> unsavedChanges() {

@@ -23,8 +23,9 @@ void forget();
 std::vector<FieldChange> changesTo(const QByteArray& image);
 
 // What a save would change on the device: the screens encoded onto programData, compared with
-// the device's image. Empty before a read or for a kind without a layout; InputError naming a
-// value that cannot be stored.
+// the device's image byte for byte, so every byte region the write changes is named (bytes
+// outside the fields too, as unshownByteChanges). Empty before a read or for a kind without a
+// layout; InputError naming a value that cannot be stored.
 std::vector<FieldChange> pendingChanges();
 
 // The user's unsaved work: pendingChanges without the regions the encoder fills on its own

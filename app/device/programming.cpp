@@ -172,6 +172,15 @@ bool saveProgrammingFromScreens() {
     return kind != nullptr && encodeAndSend(kind->encodeImage);
 }
 
+QByteArray imageFromScreens() {
+    const ImageKind* kind = connectedKind();
+    if (kind == nullptr || kind->encodeImage == nullptr) {
+        throw AppError("this kind of device has no encoder");
+    }
+    ensureRowsFilled();
+    return kind->encodeImage(communication::programData);
+}
+
 bool storeTransmittersFromScreens() {
     const ImageKind* kind = connectedKind();
     return kind != nullptr && storeIntoProgramData(kind->encodeTransmitters);

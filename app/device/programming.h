@@ -23,6 +23,9 @@ bool canSaveProgramming();
 // then saveProgrammingData. A value that cannot be stored shows an alert naming it;
 // programData stays as it was and nothing is sent. Returns whether the image was stored and sent.
 bool saveProgrammingFromScreens();
+// The screens encoded onto programData, for a file: programData, the records and the device
+// stay as they are and nothing is sent. InputError naming a value that cannot be stored.
+QByteArray imageFromScreens();
 // Writes the rows' transmitters into programData for the connected kind (after a learn);
 // nothing is sent. A row that cannot be stored shows an alert and leaves programData as it was.
 bool storeTransmittersFromScreens();

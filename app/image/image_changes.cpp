@@ -2,6 +2,8 @@
 
 #include "i18n/i18n_manager.h"
 
+#include <algorithm>
+
 namespace {
 
 QString shownValue(const ImageField& field, const FieldValue& value) {
@@ -87,6 +89,64 @@ std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArra
                 changes.push_back({place(region, record, field), was, is, region.recordName != nullptr});
             }
         }
+    }
+    return changes;
+}
+
+namespace {
+
+constexpr int shownRunBytes = 8; // bytes of a run the change list shows before "…"
+
+QString runBytes(const QByteArray& image, qsizetype first, qsizetype end) {
+    const QByteArray run = image.mid(first, std::min<qsizetype>(end - first, shownRunBytes));
+    const QString shown = run.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(run.toHex(' '));
+    return end - first > shownRunBytes ? shown + QStringLiteral(" …") : shown;
+}
+
+// The bytes the encoder writes through a field of the layout.
+std::vector<bool> editedBytes(const ImageLayout& layout, qsizetype size) {
+    std::vector<bool> edited(static_cast<size_t>(size), false);
+    for (const LayoutRegion& region : layout) {
+        for (int record = 0; record < region.count; ++record) {
+            for (const ImageField& field : region.fields()) {
+                if (field.keptOnEncode) {
+                    continue;
+                }
+                const qsizetype start = region.base + qsizetype(record) * region.stride + field.offset;
+                for (qsizetype at = std::max<qsizetype>(start, 0); at < std::min(start + field.width, size); ++at) {
+                    edited[static_cast<size_t>(at)] = true;
+                }
+            }
+        }
+    }
+    return edited;
+}
+
+} // namespace
+
+std::vector<FieldChange> unshownByteChanges(const ImageLayout& layout, const QByteArray& before,
+                                            const QByteArray& after) {
+    const qsizetype size = std::max(before.size(), after.size());
+    const std::vector<bool> edited = editedBytes(layout, size);
+    const auto differs = [&](qsizetype at) {
+        return !edited[static_cast<size_t>(at)] &&
+               (at >= before.size() || at >= after.size() || before.at(at) != after.at(at));
+    };
+    std::vector<FieldChange> changes;
+    for (qsizetype at = 0; at < size; ++at) {
+        if (!differs(at)) {
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < size && differs(end)) {
+            ++end;
+        }
+        const QString range = end - at == 1 ? QString::number(at) : QString("%1-%2").arg(at).arg(end - 1);
+        const QString place =
+            I18Manager::getStringOr(QStringLiteral("txtBytesNotShown"), QStringLiteral("Bytes %1 (not shown on any page)"))
+                .arg(range);
+        changes.push_back({place, runBytes(before, at, end), runBytes(after, at, end), false});
+        at = end;
     }
     return changes;
 }

@@ -44,5 +44,12 @@ enum class FieldComparison { shownValue, storedBytes };
 std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before, const QByteArray& after,
                                       FieldComparison comparison = FieldComparison::shownValue);
 
+// The runs of bytes that differ between the images outside every field the encoder writes (the
+// layout's fields that are not kept on encode), as changes "Bytes 700-779 (not shown on any
+// page): 00 00 … -> 41 42 …"; a byte present in one image only counts as differing. With
+// imageChanges(storedBytes) they name every byte a write of `after` over `before` changes.
+std::vector<FieldChange> unshownByteChanges(const ImageLayout& layout, const QByteArray& before,
+                                            const QByteArray& after);
+
 // Each change's text, one a line.
 QString changeListText(const std::vector<FieldChange>& changes);

@@ -23,8 +23,13 @@ void append(bool isSent, const QByteArray& bytes) {
     if (!_file || bytes.isEmpty()) {
         return;
     }
-    _file->write((line(scheduler().nowMs(), isSent, bytes) + '\n').toLatin1());
-    _file->flush();
+    const QByteArray text = (line(scheduler().nowMs(), isSent, bytes) + '\n').toLatin1();
+    if (_file->write(text) != text.size() || !_file->flush()) {
+        // A full disk ends the trace rather than leaving it with lines silently missing.
+        console::printLine("Serial trace error: cannot write " + _file->fileName() + ": " + _file->errorString() +
+                           "; the trace ends here");
+        stop();
+    }
 }
 
 } // namespace

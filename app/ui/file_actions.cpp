@@ -5,15 +5,22 @@
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
 #include "ui/app_alert.h"
+#include "device/file_kinds.h"
 #include "device/image_kinds.h"
+#include "image/image_fields.h"
+#include "image/programming_file.h"
 #include "device/programming.h"
 #include "link/communication.h"
 #include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
+#include "ui/file_questions.h"
 #include "ui/file_saving.h"
 #include "ui/language_text.h"
 #include "ui/save_dialog.h"
 #include "ui/widget_user_dialogs.h"
+
+#include <QDialog>
+#include <QLocale>
 
 namespace {
 
@@ -33,11 +40,96 @@ void saveProgrammingFile() {
     if (path.isEmpty()) {
         return;
     }
-    if (!saveProgrammingFromScreens()) {
-        return; // the encoder showed why
+    QByteArray file;
+    try {
+        file = programmingFile::compose(imageFromScreens(), fileKinds::connectedMarks());
+    } catch (const AppError& error) {
+        console::printLine(error.what());
+        showAppAlert(QString::fromUtf8(error.what()));
+        return;
     }
-    if (writeChosenFile(path, communication::programData)) {
-        console::printLine("Programming data saved to " + path);
+    if (writeChosenFile(path, file)) {
+        console::printLine("Programming data saved to " + path + "; nothing was sent to the device");
+    }
+}
+
+namespace {
+
+QWidget* mainContext() {
+    return mainWindow::globalContext();
+}
+
+void openChecked(const QByteArray& image, const QString& path) {
+    confirmDiscardingChanges(mainContext(), [image, path] {
+        try {
+            openProgrammingImage(image);
+            console::printLine("Programming data opened from " + path);
+        } catch (const AppError& error) {
+            showAppAlert(QString::fromUtf8(error.what()));
+        }
+    });
+}
+
+QString connectedKindName() {
+    const fileKinds::FileKind* kind = fileKinds::kindOf(communication::currentDeviceType);
+    return kind == nullptr ? communication::deviceTypeName : fileKinds::shownName(*kind);
+}
+
+void askForSerial(const programmingFile::Contents& contents, const QString& path) {
+    const programmingFile::Marks& marks = *contents.marks;
+    const QString message = languageText("txtFileOtherSerial")
+                                .arg(marks.serialNumber, QLocale().toString(marks.savedAt, QLocale::ShortFormat),
+                                     communication::serialNumber);
+    QDialog* question = showChangeListDialog(mainContext(), languageText("frm_open1"), message, {},
+                                             languageText("btnOpenAnyway"),
+                                             [image = contents.image, path] { openChecked(image, path); });
+    question->setObjectName(QStringLiteral("fileSerialDialog"));
+}
+
+void askForKind(const QByteArray& image, const QString& path) {
+    askFileKind(mainContext(), languageText("txtFileAskKind").arg(image.size()), fileKinds::kindsOfSize(image.size()),
+                [image, path](const fileKinds::FileKind& kind) {
+                    if (!fileKinds::kindMatches(kind, fileKinds::connectedDevice())) {
+                        showAppAlert(languageText("txtFileKindMismatch").arg(fileKinds::shownName(kind), connectedKindName()));
+                        return;
+                    }
+                    openChecked(image, path);
+                });
+}
+
+} // namespace
+
+void openProgrammingFileAt(const QString& path) {
+    programmingFile::Contents contents;
+    try {
+        contents = programmingFile::parse(readWholeFile(path));
+    } catch (const FileError& error) {
+        showAppAlert(languageText("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
+        return;
+    } catch (const CodecError& error) {
+        showAppAlert(languageText("txtFileDamaged") + "\n" + path + ": " + QString::fromUtf8(error.what()));
+        return;
+    }
+    switch (fileKinds::check(contents, fileKinds::connectedDevice())) {
+    case fileKinds::Verdict::wrongSize:
+        showAppAlert(languageText("txtFileWrongSize").arg(contents.image.size()).arg(communication::programDataSize));
+        return;
+    case fileKinds::Verdict::otherKind: {
+        const fileKinds::FileKind* kind = fileKinds::kindOfCode(contents.marks->deviceCode);
+        showAppAlert(languageText("txtFileOtherKind")
+                         .arg(kind == nullptr ? QString::number(contents.marks->deviceCode) : fileKinds::shownName(*kind),
+                              contents.marks->serialNumber, connectedKindName()));
+        return;
+    }
+    case fileKinds::Verdict::askSerial:
+        askForSerial(contents, path);
+        return;
+    case fileKinds::Verdict::askKind:
+        askForKind(contents.image, path);
+        return;
+    case fileKinds::Verdict::open:
+        openChecked(contents.image, path);
+        return;
     }
 }
 
@@ -49,25 +141,7 @@ void openProgrammingFile() {
     if (path.isEmpty()) {
         return;
     }
-    QByteArray bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const FileError& error) {
-        showAppAlert(languageText("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
-        return;
-    }
-    if (bytes.size() != communication::programDataSize) {
-        showAppAlert(languageText("txtFileWrongSize").arg(bytes.size()).arg(communication::programDataSize));
-        return;
-    }
-    confirmDiscardingChanges(mainWindow::globalContext(), [bytes, path] {
-        try {
-            openProgrammingImage(bytes);
-            console::printLine("Programming data opened from " + path);
-        } catch (const AppError& error) {
-            showAppAlert(QString::fromUtf8(error.what()));
-        }
-    });
+    openProgrammingFileAt(path);
 }
 
 void registerFileActions() {

@@ -6,7 +6,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "ui/alert_dialog.h"
-#include "ui/change_list_dialog.h"
+#include "ui/file_actions.h"
 #include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
 
@@ -20,14 +20,6 @@ namespace {
 
 constexpr int listWidth = 360;  // pixels
 constexpr int listHeight = 260; // pixels
-
-void restore(QWidget* context, const QString& path) {
-    try {
-        openProgrammingImage(backups::load(path));
-    } catch (const AppError& error) {
-        showAlertDialog(context, I18Manager::getString("AppName"), QString::fromUtf8(error.what()));
-    }
-}
 
 } // namespace
 
@@ -59,10 +51,10 @@ QDialog* showRestoreBackupDialog(QWidget* context) {
     QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
                                              QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    const auto openChosen = [dialog, list, context] {
+    const auto openChosen = [dialog, list] {
         const QString path = list->currentItem()->data(Qt::UserRole).toString();
         dialog->accept();
-        confirmDiscardingChanges(context, [context, path] { restore(context, path); });
+        openProgrammingFileAt(path);
     };
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, openChosen);
     QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, openChosen);

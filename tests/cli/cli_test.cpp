@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "image/programming_file.h"
 #include "core/settings_file.h"
 #include "test_support.h"
 
@@ -115,7 +116,12 @@ TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {
     EXPECT_TRUE(result.out.startsWith(
         R"({"port":"SIM1","kind":"RECEIVER","size":780,"name":"Receiver","serial":"RC00A104711","version":"V10402","code":3,)"))
         << result.out.toStdString();
-    EXPECT_EQ(readFileBytes(out).size(), 780);
+    const programmingFile::Contents file = programmingFile::parse(readFileBytes(out));
+    EXPECT_EQ(file.image.size(), 780);
+    ASSERT_TRUE(file.marks.has_value()) << "the file names the device it came from";
+    EXPECT_EQ(file.marks->deviceCode, 3);
+    EXPECT_EQ(file.marks->serialNumber, "RC00A104711");
+    EXPECT_EQ(file.marks->firmwareVersion, "V10402");
     EXPECT_TRUE(result.err.contains("reading 98%"));
     EXPECT_TRUE(result.err.trimmed().endsWith("reading 100%")) << result.err.toStdString();
     EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, "SIM1\n");
@@ -132,17 +138,17 @@ TEST(CliLink, WriteSendsAFileOfTheImageSizeAndRefusesAnyOther) {
     const QString memory = documents.path() + "/device.bin";
     const QString image = documents.path() + "/image.bin";
     ASSERT_EQ(runCli({"read", "--simulate", "repeater:" + memory, "--out", image}).status, 0);
-    QByteArray changed = readFileBytes(image);
+    QByteArray changed = programmingFile::parse(readFileBytes(image)).image;
     changed.replace(631, 16, "Written by test ");
     writeFileBytes(image, changed);
 
-    const CliResult written = runCli({"write", "--simulate", "repeater:" + memory, "--in", image});
+    const CliResult written = runCli({"write", "--simulate", "repeater:" + memory, "--kind", "repeater", "--in", image});
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
     EXPECT_EQ(readFileBytes(memory).left(768), changed.left(768));
 
     const QByteArray before = readFileBytes(memory);
     writeFileBytes(image, changed + "x");
-    const CliResult refused = runCli({"write", "--simulate", "repeater:" + memory, "--in", image});
+    const CliResult refused = runCli({"write", "--simulate", "repeater:" + memory, "--kind", "repeater", "--in", image});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains("nothing was sent")) << refused.err.toStdString();
     EXPECT_EQ(readFileBytes(memory), before);
@@ -158,7 +164,7 @@ TEST(CliLink, FailsWithAReasonWhenNothingAnswersOrTheWriteIsNotConfirmed) {
     EXPECT_FALSE(QFile::exists(image));
 
     writeFileBytes(image, QByteArray(780, '\0'));
-    const CliResult unconfirmed = runCli({"write", "--simulate", "receiver", "--sim-fault", "noack", "--in", image});
+    const CliResult unconfirmed = runCli({"write", "--simulate", "receiver", "--sim-fault", "noack", "--kind", "receiver", "--in", image});
     EXPECT_EQ(unconfirmed.status, 1);
     EXPECT_TRUE(unconfirmed.err.contains("did not confirm")) << unconfirmed.err.toStdString();
     EXPECT_EQ(runCli({"read", "--port", "tcp:127.0.0.1:1", "--simulate", "3", "--out", image}).status, 2);

@@ -169,3 +169,28 @@ TEST(ImageChanges, EveryFieldTheUserCanSeeHasANameInTheLanguageFiles) {
         }
     }
 }
+
+// Bytes that no field covers, and the fields the encoder keeps, are listed as byte runs, so a
+// write never changes more than the list shows; bytes a field covers are not listed twice.
+TEST(ImageChanges, BytesOutsideEveryFieldAreListedAsRuns) {
+    const QByteArray before = fixture::receiverImage();
+    QByteArray after = before;
+    for (int at = 700; at < 780; ++at) {
+        after[at] = static_cast<char>(~before.at(at));
+    }
+    after[20] = static_cast<char>(~before.at(20)); // the first slot's status byte, which the encoder keeps
+    after[610] = 5;                                // the buzzer volume, a field
+    QStringList texts;
+    for (const FieldChange& change : unshownByteChanges(receiverLayout::layout(), before, after)) {
+        texts << change.text();
+    }
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Bytes 20 (not shown on any page): ")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("Bytes 700-779 (not shown on any page): ")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].endsWith(" …")) << "a long run shows its first bytes";
+
+    EXPECT_TRUE(unshownByteChanges(receiverLayout::layout(), before, before).empty());
+    const std::vector<FieldChange> shorter = unshownByteChanges(receiverLayout::layout(), before, before.left(776));
+    ASSERT_EQ(shorter.size(), 1u) << "bytes one image lacks differ";
+    EXPECT_TRUE(shorter[0].place.startsWith("Bytes 776-779")) << shorter[0].place.toStdString();
+}

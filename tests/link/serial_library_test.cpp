@@ -47,7 +47,7 @@ TEST(SerialLibrary, ReadsAndWritesWholeImagesThroughANamedPseudoTerminal) {
         const QByteArray image = edited(original);
         writeFileBytes(writePath, image);
         const CliResult write =
-            runCliOnPty({"write", "--port", device->slaveName(), "--in", writePath, "--timeout", "60"});
+            runCliOnPty({"write", "--port", device->slaveName(), "--kind", kind, "--in", writePath, "--timeout", "60"});
         ASSERT_EQ(write.status, 0) << write.err.toStdString();
         // A pager's logbook is never written: the pager keeps its own.
         const qsizetype written =

@@ -3,6 +3,12 @@
 #include "model/tab_row.h"
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
+#include "disk_faults.h"
+#include "image/programming_file.h"
+
+#include <QListWidget>
+#include <cstdlib>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +48,9 @@ TEST(FileActions, ASavedFileOpensBackToTheSavedScreens) {
     EXPECT_EQ(session.chooser.suggestedName, session.documents.path() + "/RC_12_34_56.bin");
     EXPECT_EQ(session.chooser.extensions, QStringList{"BIN"});
     const QString path = session.documents.path() + "/ward 3.bin";
-    const QByteArray saved = readFileBytes(path);
+    const QByteArray saved = programmingFile::parse(readFileBytes(path)).image;
     ASSERT_EQ(saved.size(), 780);
-    EXPECT_EQ(saved, communication::programData);
     EXPECT_EQ(saved.mid(nameOffset, 16), QByteArray("Lobby").leftJustified(16, ' '));
-    ASSERT_TRUE(session.waitForSaved());
-    EXPECT_EQ(session.device->image(), saved) << "saving to a file also writes the device";
 
     settingsTab::devNameController().setText("Changed");
     session.redraw();
@@ -137,10 +140,8 @@ TEST(FileActions, APagersFileOpensBackToItsTransmitters) {
 
     session.chooser.saveAnswer = session.documents.path() + "/pager.bin";
     session.window->mainMenu()->saveAction()->trigger();
-    const QByteArray saved = readFileBytes(session.chooser.saveAnswer);
+    const QByteArray saved = programmingFile::parse(readFileBytes(session.chooser.saveAnswer)).image;
     ASSERT_EQ(saved.size(), 12287);
-    ASSERT_TRUE(session.waitForSaved());
-    EXPECT_EQ(session.device->image(), saved);
 
     first.nameController.setText("Changed");
     session.chooser.openAnswer = session.chooser.saveAnswer;
@@ -168,4 +169,192 @@ TEST(FileActions, AValueThatCannotBeStoredWritesNoFile) {
     EXPECT_FALSE(QFile::exists(session.chooser.saveAnswer));
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(communication::programData, session.original);
+}
+
+namespace {
+
+sim::SimulatedDeviceSetup repeaterSetup() {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 4;
+    setup.serialNumber = "RP0001";
+    return setup;
+}
+
+programmingFile::Marks marksOf(int code, const QString& serial) {
+    return {code, serial, "V1.00", QDateTime(QDate(2026, 12, 1), QTime(8, 0))};
+}
+
+// Gives the texts of the open change list (the one a save shows before it writes).
+QStringList listedChanges() {
+    QDialog* changes = openDialog("changeListDialog");
+    if (changes == nullptr) {
+        return {};
+    }
+    QStringList texts;
+    auto* list = changes->findChild<QListWidget*>("changeList");
+    for (int i = 0; i < list->count(); ++i) {
+        texts << list->item(i)->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+// Save as... writes the file, marked with the device, and nothing else: the device's memory,
+// programData and the unsaved-work guard stay as they were.
+TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
+    DeviceSession session(receiverSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    settingsTab::devNameController().setText("Lobby");
+    session.chooser.saveAnswer = session.documents.path() + "/ward.bin";
+    session.window->mainMenu()->saveAction()->trigger();
+    session.clock.advance(5000);
+
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0) << "nothing is sent";
+    EXPECT_EQ(session.device->image(), session.original);
+    EXPECT_EQ(communication::programData, session.original);
+    EXPECT_EQ(openDialog("saveProgressDialog"), nullptr);
+    EXPECT_EQ(session.alertMessage(), "");
+    const programmingFile::Contents file = programmingFile::parse(readFileBytes(session.chooser.saveAnswer));
+    EXPECT_EQ(file.image.mid(nameOffset, 16), QByteArray("Lobby").leftJustified(16, ' ')) << "the file holds the screens";
+    ASSERT_TRUE(file.marks.has_value());
+    EXPECT_EQ(file.marks->deviceCode, 9);
+    EXPECT_EQ(file.marks->serialNumber, "RC/12 34:56");
+    EXPECT_EQ(file.marks->firmwareVersion, mainModule::softVersionController.text());
+    EXPECT_FALSE(mainModule::softVersionController.text().isEmpty());
+    EXPECT_LE(std::abs(file.marks->savedAt.secsTo(session.clock.now().addMSecs(-5000))), 1);
+}
+
+// A folder that takes no file, or a disk that fills up: the alert names the file, a file of
+// that name keeps its bytes, no temporary file stays and nothing reaches the device.
+TEST(FileActions, SaveAsThatCannotWriteSaysSoAndChangesNothing) {
+    DeviceSession session(receiverSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    settingsTab::devNameController().setText("Lobby");
+    const QByteArray old(780, 'o');
+    ReadOnlyFolder readOnly("ward.bin", old);
+    QTemporaryDir limitedFolder;
+    writeFileBytes(limitedFolder.path() + "/ward.bin", old);
+    struct Case {
+        const char* what;
+        QString folder;
+        bool usable;
+        rlim_t sizeLimit;
+    };
+    const Case cases[] = {
+        {"read-only folder", readOnly.path(), readOnly.usable(), RLIM_INFINITY},
+        {"full disk", limitedFolder.path(), true, 100},
+    };
+    for (const Case& c : cases) {
+        if (!c.usable) {
+            continue; // no read-only folder can be made here
+        }
+        const QString path = c.folder + "/ward.bin";
+        session.chooser.saveAnswer = path;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != RLIM_INFINITY) {
+                limit.emplace(c.sizeLimit);
+            }
+            session.window->mainMenu()->saveAction()->trigger();
+        }
+        session.clock.advance(5000);
+        EXPECT_TRUE(session.alertMessage().startsWith(text("txtFileNotWritten") + "\n" + path + ": "))
+            << c.what << ": " << session.alertMessage().toStdString();
+        EXPECT_EQ(readFileBytes(path), old) << c.what;
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"ward.bin"}) << c.what;
+        EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0) << c.what;
+        EXPECT_EQ(session.device->image(), session.original) << c.what;
+        if (QDialog* alert = openDialog("alertDialog")) {
+            alert->accept();
+        }
+    }
+}
+
+// A receiver's file opened into a repeater (same size) is refused, naming both kinds.
+TEST(FileActions, AnotherKindsMarkedFileIsRefused) {
+    DeviceSession session(repeaterSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const QString path = session.documents.path() + "/receiver.bin";
+    writeFileBytes(path, programmingFile::compose(QByteArray(780, 'R'), marksOf(3, "RC00A104711")));
+    session.chooser.openAnswer = path;
+    session.window->mainMenu()->openAction()->trigger();
+    EXPECT_EQ(session.alertMessage(), text("txtFileOtherKind").arg(text("strKindReceiver"), "RC00A104711",
+                                                                  text("strKindRepeater")));
+    EXPECT_EQ(communication::programData, session.original);
+    session.clock.advance(5000);
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
+}
+
+// A raw 780-byte file may be a receiver's or a repeater's: the program asks, and a repeater
+// refuses "receiver". Cancel changes nothing; "repeater" opens it.
+TEST(FileActions, ARawFileOfASharedSizeAsksItsKind) {
+    DeviceSession session(repeaterSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const QString path = session.documents.path() + "/raw.bin";
+    QByteArray raw = session.original;
+    raw[700] = static_cast<char>(~raw.at(700));
+    writeFileBytes(path, raw);
+    session.chooser.openAnswer = path;
+    const struct {
+        const char* answer;
+        bool opened;
+    } answers[] = {{"cancelButton", false}, {"kind_receiver", false}, {"kind_repeater", true}};
+    for (const auto& answer : answers) {
+        session.window->mainMenu()->openAction()->trigger();
+        QDialog* question = openDialog("fileKindDialog");
+        ASSERT_NE(question, nullptr) << answer.answer;
+        EXPECT_EQ(question->findChild<QLabel*>("fileKindMessage")->text(), text("txtFileAskKind").arg(780));
+        question->findChild<QAbstractButton*>(answer.answer)->click();
+        EXPECT_EQ(communication::programData == raw, answer.opened) << answer.answer;
+        if (QString(answer.answer) == "kind_receiver") {
+            EXPECT_EQ(session.alertMessage(),
+                      text("txtFileKindMismatch").arg(text("strKindReceiver"), text("strKindRepeater")));
+            openDialog("alertDialog")->accept();
+        }
+    }
+}
+
+// A file of the same kind from another device asks first; the technician may decline.
+TEST(FileActions, AnotherDevicesFileAsksFirst) {
+    DeviceSession session(repeaterSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    QByteArray other = session.original;
+    other[700] = 1;
+    const QString path = session.documents.path() + "/other.bin";
+    writeFileBytes(path, programmingFile::compose(other, marksOf(10, "RP0999")));
+    session.chooser.openAnswer = path;
+    for (const char* answer : {"cancelButton", "confirmButton"}) {
+        session.window->mainMenu()->openAction()->trigger();
+        QDialog* question = openDialog("fileSerialDialog");
+        ASSERT_NE(question, nullptr) << answer;
+        EXPECT_TRUE(question->findChild<QLabel*>("changeListMessage")->text().contains("RP0999"));
+        question->findChild<QAbstractButton*>(answer)->click();
+    }
+    EXPECT_EQ(communication::programData, other);
+}
+
+// Opened bytes outside every field are in the change list of the next save, and reach the
+// device only through it.
+TEST(FileActions, TheChangeListNamesBytesOutsideEveryField) {
+    DeviceSession session(receiverSetup());
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    QByteArray changed = session.original;
+    for (int at = 700; at < 780; ++at) {
+        changed[at] = static_cast<char>(~changed.at(at));
+    }
+    const QString path = session.documents.path() + "/same.bin";
+    writeFileBytes(path, programmingFile::compose(changed, marksOf(9, "RC/12 34:56")));
+    session.chooser.openAnswer = path;
+    session.window->mainMenu()->openAction()->trigger();
+    ASSERT_EQ(communication::programData, changed);
+
+    auto* page = session.show(PageKind::ReceiverSettings);
+    QTest::mouseClick(page->findChild<QPushButton*>("frm_store"), Qt::LeftButton);
+    const QStringList listed = listedChanges();
+    ASSERT_EQ(listed.size(), 1) << listed.join('\n').toStdString();
+    EXPECT_TRUE(listed[0].startsWith(text("txtBytesNotShown").arg("700-779") + ": ")) << listed[0].toStdString();
+    ASSERT_TRUE(confirmWrite());
+    ASSERT_TRUE(session.waitForSaved());
+    EXPECT_EQ(session.device->image().left(768), changed.left(768)) << "whole blocks reach the device";
 }

@@ -1,4 +1,5 @@
 #include "device_session.h"
+#include "image/programming_file.h"
 #include "model/repeater_settings.h"
 #include "ui/settings_repeater_tab.h"
 
@@ -100,9 +101,9 @@ TEST(RepeaterSettingsPage, AFileKeepsTheRepeatersConfiguration) {
     session.choose("frm_repeater_message_interval_time_15");
     session.chooser.saveAnswer = session.documents.path() + "/stairs.bin";
     session.window->mainMenu()->saveAction()->trigger();
-    ASSERT_TRUE(session.waitForSaved());
-    const QByteArray saved = readFileBytes(session.chooser.saveAnswer);
-    EXPECT_EQ(saved, session.device->image());
+    session.clock.advance(5000);
+    const QByteArray saved = programmingFile::parse(readFileBytes(session.chooser.saveAnswer)).image;
+    EXPECT_EQ(session.device->image(), session.original) << "Save as... writes the file only";
     QByteArray expected = session.original;
     expected[647] = 2;
     EXPECT_EQ(saved, expected) << "only the interval changed";
@@ -114,5 +115,5 @@ TEST(RepeaterSettingsPage, AFileKeepsTheRepeatersConfiguration) {
     ASSERT_TRUE(confirmWrite()) << "opening asks before the changed interval is thrown away";
     session.redraw();
     EXPECT_TRUE(session.checked("frm_repeater_message_interval_time_15"));
-    EXPECT_EQ(session.device->image(), saved) << "opening sends nothing";
+    EXPECT_EQ(session.device->image(), session.original) << "opening sends nothing";
 }
