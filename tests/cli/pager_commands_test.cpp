@@ -134,10 +134,11 @@ TEST(CliPager, WriteKeepsEventsLoggedSinceTheReadAndEveryReadLogsInTheSettingsLa
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
     ASSERT_EQ(eventCount(readFileBytes(memory)), 26);
 
-    QByteArray edited = readFileBytes(image);
+    QByteArray edited = readFileBytes(image).left(12287); // the raw image, edited by hand
     edited.replace(3152, 16, QByteArray("Ward 9").leftJustified(16, ' '));
     writeFileBytes(image, edited);
-    const CliResult write = runCli(QStringList{"write", "--in", image, "--sim-fault", "log:3"} + pager);
+    const CliResult write =
+        runCli(QStringList{"write", "--in", image, "--kind", "pager", "--sim-fault", "log:3"} + pager);
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
     const QByteArray stored = readFileBytes(memory);
     EXPECT_EQ(stored.mid(3152, 16), edited.mid(3152, 16));
