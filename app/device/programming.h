@@ -8,11 +8,10 @@
 // Decodes a complete programming image, by the identified device kind, into the transmitter
 // records and the settings values of the device's settings page. Run when the last block has
 // been read, and when an image file or a backup is opened. Never adds to a log file: only a read
-// from the device records a pager's logbook. A kind without a codec changes nothing.
+// from the device records a pager's logbook. A kind without a codec changes nothing. It fills
+// the rows from the records and keeps the decoded image as the base that saves edit in place.
 void displayProgramming(const QByteArray& data);
-// It fills the rows from the records and keeps the decoded image as the base that saves edit in
-// place (captureEditBaseline).
-//
+
 // The rows filled from the records, then the image and what the screens now hold kept as the
 // base of in-place saves: a save writes only the fields whose values differ from these.
 // Called by displayProgramming; again by a caller that changed the records after it.
