@@ -2,6 +2,7 @@
 
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "model/choice_maps.h"
 #include "sim/default_images.h"
 
 #include <cstdio>
@@ -36,8 +37,9 @@ QTextStream& standardOutput() {
     return stream;
 }
 
-void loadLanguageOption(QStringList& arguments) {
-    QString language = takeOption(arguments, "--language");
+namespace {
+
+void loadLanguage(QString language) {
     if (language.isEmpty()) {
         language = settingsFile::loadFromSettings("currentLanguage");
     }
@@ -46,4 +48,15 @@ void loadLanguageOption(QStringList& arguments) {
     }
     I18Manager manager;
     manager.readFileContent(language);
+}
+
+} // namespace
+
+void loadLanguageOption(QStringList& arguments) {
+    loadLanguage(takeOption(arguments, "--language"));
+}
+
+void loadSettingsLanguage() {
+    loadLanguage({});
+    initializeData();
 }

@@ -39,5 +39,10 @@ int takeKindOption(QStringList& arguments);
 // Removes "--language NAME" and loads that language, else the stored one, else English.
 void loadLanguageOption(QStringList& arguments);
 
+// Loads the language of the program's settings (English when none is stored) and builds the
+// choice lists in it: what a command that reads a device needs, since the read records a
+// pager's logbook in the log file in that language, as the window does.
+void loadSettingsLanguage();
+
 // Standard output as UTF-8 text.
 QTextStream& standardOutput();

@@ -45,7 +45,7 @@ void decodeImageAs(int code, const QByteArray& image) {
     communication::programDataSize = identity.imageSize;
     communication::programData = image;
     initializeData();
-    decodeProgramming(image);
+    displayProgramming(image);
 }
 
 ImageRequest takeImageOptions(QStringList& arguments) {

@@ -9,6 +9,7 @@
 #include "link/communication.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
+#include "link/image_exchange.h"
 #include "model/choice_maps.h"
 
 #include <QStringDecoder>
@@ -44,9 +45,7 @@ int runPortsCommand(const QStringList& arguments) {
 int runReadCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString outPath = requiredOption(rest, "--out");
-    // A pager's logbook goes to its log file in the program's language, as the window writes it.
-    loadLanguageOption(rest);
-    initializeData();
+    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
@@ -54,7 +53,7 @@ int runReadCommand(const QStringList& arguments) {
     writeImageLike(outPath, image, fileKinds::connectedMarks());
     QString extra = QString(R"(,"readMs":%1)").arg(session.readMs());
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
-    if (kind != nullptr && kind->decodeLogbook != nullptr) {
+    if (kind != nullptr && kind->recordLogbook != nullptr) {
         // The read appended the logbook to the device's log file, as the window does.
         extra += R"(,"logFile":)" + jsonString(logFilePath(logFileName(communication::serialNumber)));
     }
@@ -146,6 +145,7 @@ int runWriteCommand(const QStringList& arguments) {
     const bool otherSerial = rest.removeAll("--other-serial") > 0;
     const int namedKindCode = rest.contains("--kind") ? takeKindOption(rest) : -1;
     const programmingFile::Contents file = readProgrammingFile(inPath);
+    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
@@ -158,7 +158,7 @@ int runWriteCommand(const QStringList& arguments) {
     communication::verifyAfterWrite = verify;
     session.writeImage();
     standardOutput() << session.describeDevice(QString(R"(,"written":%1,"writeMs":%2,"verified":%3)")
-                                                   .arg(image.size())
+                                                   .arg(communication::blocksToWrite() * 64)
                                                    .arg(session.writeMs())
                                                    .arg(verify ? "true" : "false"))
                      << '\n';
@@ -182,6 +182,7 @@ int runFirmwareCommand(const QStringList& arguments) {
     const QString inPath = requiredOption(rest, "--in");
     // A file that cannot be used fails before the device is touched.
     loadFirmwareOrFail(inPath);
+    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();

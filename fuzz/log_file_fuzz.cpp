@@ -1,14 +1,18 @@
 // The log file loader fed arbitrary files, and the appending of lines to it.
 // Properties: a file that loads gives five cells a line, numbered from 1, and at least one
-// (empty) line; lines appended once are not appended again when the same logbook comes back.
+// (empty) line; appending adds exactly the lines, each on a line of its own; the same bytes read
+// as a logbook record either are refused or encode back to themselves.
 #include "fuzz_support.h"
 
 #include "image/log_file.h"
+#include "image/logbook_record.h"
 #include "model/logbook_cells.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -48,10 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             lines << line;
         }
     }
+    const QByteArray before = fileBytes(path);
     if (appendLogFile(lines, fileName)) {
-        const QByteArray once = fileBytes(path);
-        FUZZ_CHECK(appendLogFile(lines, fileName));
-        FUZZ_CHECK(fileBytes(path) == once);
+        QByteArray expected = before;
+        if (!expected.isEmpty() && !expected.endsWith('\n')) {
+            expected += '\n';
+        }
+        for (const QString& line : lines) {
+            expected += line.toUtf8() + '\n';
+        }
+        FUZZ_CHECK(fileBytes(path) == expected);
+    }
+
+    // The same bytes as a logbook record: a record that decodes encodes back to them.
+    if (const std::optional<RawLogbook> record = logbookRecord::decode(bytes)) {
+        FUZZ_CHECK(logbookRecord::encode(*record) == bytes);
+        FUZZ_CHECK(static_cast<int>(record->entries.size()) <= std::min(record->count, logbookLayout::mostLines));
+        FUZZ_CHECK(newEntries(*record, *record).empty());
     }
     return 0;
 }

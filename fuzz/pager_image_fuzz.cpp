@@ -72,5 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!line.contains('\n'));
     }
     FUZZ_CHECK(cellsOfLogText(lines.join('\n')).size() == 5 * lines.size());
+
+    const RawLogbook logbook = rawLogbook(image);
+    FUZZ_CHECK(static_cast<qsizetype>(logbook.entries.size()) == lines.size());
+    for (const LogbookEntry& entry : logbook.entries) {
+        FUZZ_CHECK(logbookLayout::entriesStart + (entry.position + 1) * logbookLayout::entrySize <= 12224);
+    }
+    FUZZ_CHECK(newEntries(logbook, logbook).empty());
+    FUZZ_CHECK(newEntries(RawLogbook{}, logbook).size() == logbook.entries.size());
     return 0;
 }

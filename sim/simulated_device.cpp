@@ -20,6 +20,13 @@ namespace {
 
 constexpr int blockSize = 64; // image bytes in one read or write frame
 
+// A pager's logbook: a big-endian count, then eight-byte entries up to the end of the last
+// whole block.
+constexpr int logbookCountOffset = 4222;
+constexpr int logbookEntriesStart = 4224;
+constexpr int logEntrySize = 8;
+constexpr int logbookEnd = 12224;
+
 // The kinds whose boot loader takes binary blocks ("Next Gen."); the others take text lines.
 bool bootLoaderTakesBlocks(DeviceType type) {
     static constexpr std::array blockKinds{DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN,
@@ -112,6 +119,32 @@ void SimulatedDevice::injectBytes(const QByteArray& bytes, qint64 delayMs) {
     });
 }
 
+void SimulatedDevice::logEvent(const QByteArray& entry) {
+    if (!pagerKind() || entry.size() != logEntrySize) {
+        return;
+    }
+    QByteArray& image = _setup.image;
+    const int count = (static_cast<quint8>(image.at(logbookCountOffset)) << 8) |
+                      static_cast<quint8>(image.at(logbookCountOffset + 1));
+    const int at = logbookEntriesStart + count * logEntrySize;
+    if (at + logEntrySize <= logbookEnd) {
+        image.replace(at, logEntrySize, entry);
+    }
+    const int grown = std::min(count + 1, 0xFFFF);
+    image[logbookCountOffset] = static_cast<char>(grown >> 8);
+    image[logbookCountOffset + 1] = static_cast<char>(grown & 0xFF);
+    rewriteMemoryFile();
+}
+
+void SimulatedDevice::logEvents(int count) {
+    for (int i = 0; i < count; ++i) {
+        const int n = _eventsLogged++;
+        const char entry[] = {static_cast<char>(n / 60 % 24), static_cast<char>(n % 60), 0, 26, 4, 1, 0,
+                              static_cast<char>(0x80)};
+        logEvent(QByteArray(entry, logEntrySize));
+    }
+}
+
 void SimulatedDevice::attach(const std::shared_ptr<SimulatedSerialPort>& port) { _port = port; }
 
 void SimulatedDevice::detach(const SimulatedSerialPort* port) {
@@ -192,6 +225,10 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
         data.replace(1, blockSize, _setup.image.mid(block * blockSize, blockSize)
                                                  .leftJustified(blockSize, '\0'));
         answer(answerFrame(deviceFrames::readBlockAnswer, data), readyMs);
+        // The program asks for the block past the last whole one only to end a read.
+        if ((block + 1) * blockSize > _setup.image.size()) {
+            logEvents(_setup.faults.eventsAfterRead);
+        }
         break;
     }
     case deviceFrames::writeBlockRequest:
@@ -299,6 +336,10 @@ void SimulatedDevice::storeBlock(const QByteArray& frame) {
     if (block == _setup.faults.alterBlock && start < _setup.image.size()) {
         _setup.image[start] = static_cast<char>(~_setup.image.at(start));
     }
+    rewriteMemoryFile();
+}
+
+void SimulatedDevice::rewriteMemoryFile() const {
     if (!_setup.memoryFile.isEmpty()) {
         writeMemoryFile(_setup.memoryFile, _setup.image);
     }
@@ -315,6 +356,11 @@ QByteArray SimulatedDevice::identification() const {
 bool SimulatedDevice::receiverKind() const {
     const DeviceType type = identityForCode(_setup.code).type;
     return type == DeviceType::RECEIVER || type == DeviceType::RECEIVER_NEXT_GEN;
+}
+
+bool SimulatedDevice::pagerKind() const {
+    const DeviceType type = identityForCode(_setup.code).type;
+    return type == DeviceType::PAGER || type == DeviceType::PAGER_NEXT_GEN;
 }
 
 QByteArray SimulatedDevice::learnReport(int slot, quint32 wirelessId, quint8 flags) const {

@@ -70,6 +70,11 @@ public:
     void injectLearnReport(int slot, quint32 wirelessId, quint8 flags, qint64 delayMs);
     // Raw bytes sent to the program after delayMs, as if the device had sent them.
     void injectBytes(const QByteArray& bytes, qint64 delayMs);
+    // A pager logs an event, as it does on its own at any time: the eight bytes become the next
+    // entry of its logbook (while there is room) and its count grows. Other kinds ignore it.
+    void logEvent(const QByteArray& entry);
+    // Logs `count` events of a fixed made-up sequence (an alarm of transmitter 0, one a minute).
+    void logEvents(int count);
 
     // The port side.
     void attach(const std::shared_ptr<SimulatedSerialPort>& port);
@@ -90,6 +95,8 @@ private:
     // A frame the device sends, with the SUM by its checksum convention.
     QByteArray answerFrame(char code, const QByteArray& data) const;
     bool receiverKind() const;
+    bool pagerKind() const;
+    void rewriteMemoryFile() const;
 
     SimulatedDeviceSetup _setup;
     int _baudRate = 38400;
@@ -104,6 +111,7 @@ private:
     QByteArray _pendingLearnReport;
     quint64 _learnGeneration = 0;
     int _learnsHeard = 0;
+    int _eventsLogged = 0;
     double _lastDeliveredMs = -1; // when the last chunk reached the program
     double _deliveryFiredMs = 0;  // the clock when that delivery ran
     bool _firmwareMode = false;

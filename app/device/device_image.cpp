@@ -5,6 +5,8 @@
 #include "model/transmitter_table.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/frames.h"
+#include "link/image_exchange.h"
 
 namespace deviceImage {
 
@@ -54,7 +56,11 @@ std::vector<FieldChange> screenChanges(bool withEncoderFilled, bool everyByte = 
         return imageChanges(compared, _lastKnown, encoded);
     }
     std::vector<FieldChange> changes = imageChanges(compared, _lastKnown, encoded, FieldComparison::storedBytes);
-    for (FieldChange& change : unshownByteChanges(kind->layout(), _lastKnown, encoded)) {
+    // Only the bytes a write sends can change: a pager's logbook and a receiver's last partial
+    // block go back to the device as it holds them, so a file's differences there are not listed.
+    const qsizetype sent = std::min<qsizetype>(qsizetype{communication::blocksToWrite()} * frames::blockSize,
+                                               communication::deviceRecordStart);
+    for (FieldChange& change : unshownByteChanges(kind->layout(), _lastKnown.left(sent), encoded.left(sent))) {
         changes.push_back(std::move(change));
     }
     return changes;

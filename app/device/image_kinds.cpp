@@ -26,8 +26,8 @@ int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
 
-void decodePagerLogbook(const QByteArray& image, const DeviceFacts& device) {
-    displayLogInformation(image, device.serialNumber, communication::pagerTransmitterCount);
+void recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+    recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
 }
 
 const std::array<ImageKind, 3> kinds{{
@@ -45,7 +45,7 @@ const std::array<ImageKind, 3> kinds{{
      receiverScreenValues},
     {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
      decodePagerImage,
-     decodePagerLogbook,
+     recordPagerLogbook,
      encodePagerImage,
      encodePagerTransmitters,
      pagerSlots,

@@ -19,8 +19,9 @@ struct ImageKind {
     DeviceType types[2];
     // The image into the records and the kind's settings values; CodecError when it lacks a field.
     void (*decode)(const QByteArray& image, const DeviceFacts& device);
-    // After decode: the logbook into the device's log file and the logbook cells; nullptr: none.
-    void (*decodeLogbook)(const QByteArray& image, const DeviceFacts& device);
+    // After decode of an image just read from the device: its logbook's new events into the
+    // device's log file, and the logbook cells reloaded; nullptr: the kind keeps no logbook.
+    void (*recordLogbook)(const QByteArray& image, const DeviceFacts& device);
     // The image with everything the screens show written; InputError naming a value it cannot store.
     QByteArray (*encodeImage)(QByteArray image);
     // The image with only the transmitters written (after a learn).

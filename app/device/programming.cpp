@@ -92,6 +92,15 @@ QString checkReadBack(const QByteArray& written, const QByteArray& readBack) {
     return problem;
 }
 
+// A pager's logbook as just read from it goes to its log file (after the decode, which gives
+// the transmitter count that names the events).
+void recordDeviceLogbook(const QByteArray& image) {
+    const ImageKind* kind = connectedKind();
+    if (kind != nullptr && kind->recordLogbook != nullptr) {
+        kind->recordLogbook(image, connectedDevice());
+    }
+}
+
 // The device name a written image holds, as its decoder shows it on the home tab (and in the
 // window title); empty when the kind's layout has no device name.
 QString storedDeviceName(const QByteArray& image) {
@@ -123,6 +132,7 @@ void imageReadFromDevice() {
     deviceImage::remember(communication::programData);
     keepBackup(communication::programData);
     displayProgramming(communication::programData);
+    recordDeviceLogbook(communication::programData);
     if (communication::refreshCallback) {
         communication::refreshCallback();
     }
@@ -152,7 +162,7 @@ void clearRecordsBeyond(int count) {
 
 } // namespace
 
-void decodeProgramming(const QByteArray& data) {
+void displayProgramming(const QByteArray& data) {
     imageEdit::forgetBaseline();
     const ImageKind* kind = connectedKind();
     if (kind != nullptr) {
@@ -177,24 +187,12 @@ void captureEditBaseline(const QByteArray& decoded) {
     }
 }
 
-void displayProgramming(const QByteArray& data) {
-    decodeProgramming(data);
-    const ImageKind* kind = connectedKind();
-    if (kind != nullptr && kind->decodeLogbook != nullptr) {
-        kind->decodeLogbook(data, connectedDevice());
-    }
-}
-
-void openProgrammingImage(const QByteArray& image, ImageLogbook logbook) {
+void openProgrammingImage(const QByteArray& image) {
     if (image.size() != communication::programDataSize) {
         throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
     }
     communication::programData = image;
-    if (logbook == ImageLogbook::record) {
-        displayProgramming(image);
-    } else {
-        decodeProgramming(image);
-    }
+    displayProgramming(image);
     windowRefresh::request();
 }
 

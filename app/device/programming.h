@@ -7,26 +7,21 @@
 
 // Decodes a complete programming image, by the identified device kind, into the transmitter
 // records and the settings values of the device's settings page. Run when the last block has
-// been read, and when an image file is opened. A pager's logbook goes to its log file and the
-// logbook cells. A kind without a codec changes nothing.
+// been read, and when an image file or a backup is opened. Never adds to a log file: only a read
+// from the device records a pager's logbook. A kind without a codec changes nothing. It fills
+// the rows from the records and keeps the decoded image as the base that saves edit in place.
 void displayProgramming(const QByteArray& data);
-// The same without the logbook: for looking at an image without recording its events.
-// Both fill the rows from the records and keep the decoded image as the base that saves edit
-// in place (captureEditBaseline).
-void decodeProgramming(const QByteArray& data);
+
 // The rows filled from the records, then the image and what the screens now hold kept as the
 // base of in-place saves: a save writes only the fields whose values differ from these.
-// Called by decodeProgramming; again by a caller that changed the records after it.
+// Called by displayProgramming; again by a caller that changed the records after it.
 void captureEditBaseline(const QByteArray& decoded);
 
-// Whether opening an image records its logbook (a programming file) or leaves the log file
-// and logbook cells alone (a backup, whose events were recorded when it was read).
-enum class ImageLogbook { record, ignore };
-
 // Opens an image like a programming file: programData becomes the image, which is decoded as
-// the connected kind and shown; nothing is sent until a save. AppError when its size is not
-// that of the connected device's image (programData then stays as it was).
-void openProgrammingImage(const QByteArray& image, ImageLogbook logbook = ImageLogbook::record);
+// the connected kind and shown; nothing is sent until a save, and the connected pager's log file
+// is left alone (the file may come from another pager). AppError when its size is not that of
+// the connected device's image (programData then stays as it was).
+void openProgrammingImage(const QByteArray& image);
 
 // Whether the connected kind has an encoder for the save buttons.
 bool canSaveProgramming();

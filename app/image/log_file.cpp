@@ -3,12 +3,19 @@
 #include "core/console.h"
 #include "core/file_io.h"
 #include "core/settings_file.h"
+#include "i18n/i18n_manager.h"
 #include "image/logbook.h"
+#include "image/logbook_record.h"
+#include "model/choice_maps.h"
 #include "model/logbook_cells.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -22,13 +29,52 @@ QList<QByteArray> fileLines(QByteArray bytes) {
 }
 
 // How many lines at the start of fresh equal the last lines of stored.
-qsizetype sharedRun(const QList<QByteArray>& stored, const QList<QByteArray>& fresh) {
-    for (qsizetype run = std::min(stored.size(), fresh.size()); run > 0; --run) {
-        if (std::equal(fresh.begin(), fresh.begin() + run, stored.end() - run)) {
+qsizetype sharedRun(const QList<QByteArray>& stored, const QStringList& fresh) {
+    QList<QByteArray> freshBytes;
+    for (const QString& line : fresh) {
+        freshBytes << line.toUtf8();
+    }
+    for (qsizetype run = std::min(stored.size(), freshBytes.size()); run > 0; --run) {
+        if (std::equal(freshBytes.begin(), freshBytes.begin() + run, stored.end() - run)) {
             return run;
         }
     }
     return 0;
+}
+
+// The lines of the log file; none when it is missing or cannot be read.
+QList<QByteArray> loggedLines(const QString& fileName) {
+    QFile file(logFilePath(fileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QList<QByteArray> lines;
+    for (const QByteArray& line : fileLines(file.readAll())) {
+        if (!line.trimmed().isEmpty()) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+// The texts a log line is made of are there: a language and the transmitter types' list.
+bool lineTextsLoaded() {
+    return !I18Manager::getString("strAlarm").isEmpty() && !transmittersTab::typeValItems.empty();
+}
+
+// Writes the bytes at the file's end, flushes them, hands them to the disk and closes the file;
+// whether every step succeeded.
+bool writeDurably(QFile& file, const QByteArray& bytes) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        return false;
+    }
+#endif
+    file.close();
+    return file.error() == QFileDevice::NoError;
 }
 
 QString field(const QStringList& fields, int index) {
@@ -57,19 +103,19 @@ bool appendLogFile(const QStringList& lines, const QString& fileName) {
         console::printLine("Couldn't write file " + path + ": " + file.errorString());
         return false;
     }
-    file.seek(0);
-    const QByteArray storedBytes = file.readAll();
-    const QList<QByteArray> stored = fileLines(storedBytes);
-    const bool endsInLineFeed = storedBytes.isEmpty() || storedBytes.endsWith('\n');
-    QList<QByteArray> fresh;
+    QByteArray appended;
+    if (file.size() > 0) {
+        char last = '\n';
+        if (!file.seek(file.size() - 1) || !file.getChar(&last)) {
+            console::printLine("Couldn't write file " + path + ": " + file.errorString());
+            return false;
+        }
+        appended = last == '\n' ? QByteArray() : QByteArray("\n");
+    }
     for (const QString& line : lines) {
-        fresh << line.toUtf8();
+        appended += line.toUtf8() + '\n';
     }
-    QByteArray appended = endsInLineFeed ? QByteArray() : QByteArray("\n");
-    for (qsizetype i = sharedRun(stored, fresh); i < fresh.size(); ++i) {
-        appended += fresh.at(i) + '\n';
-    }
-    if (file.write(appended) != appended.size() || !file.flush()) {
+    if (!writeDurably(file, appended)) {
         console::printLine("Couldn't write file " + path + ": " + file.errorString());
         return false;
     }
@@ -120,12 +166,37 @@ QString displayLog(const QString& fileName) {
     return "OK";
 }
 
-void displayLogInformation(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
-    const QStringList lines = logbookLines(image, transmitterCount);
+void recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
+    const QString fileName = logFileName(serialNumber);
+    if (!lineTextsLoaded()) {
+        console::printLine("The logbook is not recorded: no language is loaded");
+        displayLog(fileName);
+        return;
+    }
+    const RawLogbook current = rawLogbook(image);
+    const QList<QByteArray> logged = loggedLines(fileName);
+    const std::optional<RawLogbook> recorded =
+        logged.isEmpty() ? std::optional<RawLogbook>(RawLogbook{}) : logbookRecord::load(serialNumber);
+    QStringList lines;
+    if (recorded) {
+        lines = logbookLines(image, newEntries(*recorded, current), transmitterCount);
+    } else {
+        console::printLine("No record of the logbook last logged: lines already at the end of the log file are "
+                           "skipped");
+        lines = logbookLines(image, transmitterCount);
+        lines = lines.mid(sharedRun(logged, lines));
+    }
     for (const QString& line : lines) {
         console::printLine("strLogLine: " + line);
     }
-    const QString fileName = logFileName(serialNumber);
-    appendLogFile(lines, fileName);
+    // The lines are on disk before the record says they are: a failure between the two can
+    // write an event twice, never lose one.
+    if (appendLogFile(lines, fileName) && !(recorded && *recorded == current)) {
+        try {
+            logbookRecord::save(serialNumber, current);
+        } catch (const FileError& error) {
+            console::printLine(QString("Couldn't write file ") + error.what());
+        }
+    }
     displayLog(fileName);
 }

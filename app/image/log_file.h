@@ -13,10 +13,9 @@ QString logFileName(const QString& serialNumber);
 // The file's full path in the program folder; empty when there is no documents folder.
 QString logFilePath(const QString& fileName);
 
-// Appends the lines that are new: the longest run at the start of lines that equals the
-// file's last lines is skipped, so reading the same logbook again appends nothing and a
-// logbook that grew or wrapped appends its new tail. Creates the folder and the file when
-// missing. Returns false, after a console line, when the file cannot be written.
+// Appends each line and a line feed, creating the folder and the file when missing (an empty
+// list still creates the file). Every write, the flush to disk and the close are checked:
+// false, after a console line, when any of them failed.
 bool appendLogFile(const QStringList& lines, const QString& fileName);
 
 // Reads the file into logbook::logbookCells, five cells per line: "OK", or "NOK" after
@@ -26,6 +25,12 @@ QString displayLog(const QString& fileName);
 // The cells of the file's text (empty lines skipped).
 QStringList cellsOfLogText(const QString& text);
 
-// Decodes the logbook of a pager image, appends its new lines to the serial number's log file
-// and reloads the cells from that file.
-void displayLogInformation(const QByteArray& image, const QString& serialNumber, int transmitterCount);
+// Records a pager's logbook as just read from the device with this serial number: the lines of
+// its new entries (newEntries against the record of logbook_record.h) in the current language
+// are appended to the serial number's log file, then the record is replaced, then the cells are
+// reloaded from the file. Without a record (the first read, or a log file of an earlier version
+// of the program) or without log lines, every entry is new, except that lines equal to the
+// file's last lines are not written twice. Records nothing while no language is loaded (the
+// lines would have no texts); the next read records those entries. Only a read from the
+// device calls this: an image from a file never adds to a log file.
+void recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount);

@@ -132,18 +132,66 @@ QString logLine(const QByteArray& image, int entry, int transmitterCount) {
     return lineOf(image, entry, texts);
 }
 
-QStringList logbookLines(const QByteArray& image, int transmitterCount) {
+bool operator==(const LogbookEntry& a, const LogbookEntry& b) {
+    return a.position == b.position && a.raw == b.raw;
+}
+
+bool operator!=(const LogbookEntry& a, const LogbookEntry& b) {
+    return !(a == b);
+}
+
+QByteArray entryIdentity(const LogbookEntry& entry) {
+    QByteArray key;
+    key.reserve(2 + entrySize);
+    key.append(static_cast<char>((entry.position >> 8) & 0xFF));
+    key.append(static_cast<char>(entry.position & 0xFF));
+    key.append(entry.raw);
+    return key;
+}
+
+bool operator==(const RawLogbook& a, const RawLogbook& b) {
+    return a.count == b.count && a.entries == b.entries;
+}
+
+RawLogbook rawLogbook(const QByteArray& image) {
+    RawLogbook logbook;
     if (image.size() < entriesStart) {
-        return {};
+        return logbook;
     }
-    const int count = static_cast<int>(readNumber(image, countOffset, 2, FieldEncoding::bigEndian));
-    const int inside = std::min(count, (static_cast<int>(image.size()) - entriesStart) / entrySize);
-    const int first = std::max(0, inside - mostLines);
+    logbook.count = static_cast<int>(readNumber(image, countOffset, 2, FieldEncoding::bigEndian));
+    const int inside = (static_cast<int>(image.size()) - entriesStart) / entrySize;
+    const int held = std::min({logbook.count, mostLines, inside});
+    logbook.entries.reserve(static_cast<size_t>(held));
+    for (int k = 0; k < held; ++k) {
+        logbook.entries.push_back({k, image.mid(entriesStart + k * entrySize, entrySize)});
+    }
+    return logbook;
+}
+
+std::vector<LogbookEntry> newEntries(const RawLogbook& recorded, const RawLogbook& current) {
+    if (current.count < recorded.count) {
+        return current.entries;
+    }
+    std::vector<LogbookEntry> fresh;
+    for (const LogbookEntry& entry : current.entries) {
+        const auto position = static_cast<size_t>(entry.position);
+        if (position >= recorded.entries.size() || recorded.entries[position] != entry) {
+            fresh.push_back(entry);
+        }
+    }
+    return fresh;
+}
+
+QStringList logbookLines(const QByteArray& image, const std::vector<LogbookEntry>& entries, int transmitterCount) {
     LineTexts texts(image, transmitterCount);
     QStringList lines;
-    lines.reserve(inside - first);
-    for (int k = first; k < inside; ++k) {
-        lines << lineOf(image, k, texts);
+    lines.reserve(static_cast<qsizetype>(entries.size()));
+    for (const LogbookEntry& entry : entries) {
+        lines << lineOf(image, entry.position, texts);
     }
     return lines;
+}
+
+QStringList logbookLines(const QByteArray& image, int transmitterCount) {
+    return logbookLines(image, rawLogbook(image).entries, transmitterCount);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <vector>
 
 // The pager's logbook (docs/pager-image.md): a count and eight-byte entries from offset 4222.
 namespace logbookLayout {
@@ -11,10 +12,42 @@ inline constexpr int entrySize = 8;
 inline constexpr int mostLines = 1000;
 } // namespace logbookLayout
 
-// The log lines of the image's logbook, entry 0 first: at most the newest thousand entries, and
-// only whole entries that lie inside the image. Transmitter numbers at or above
-// transmitterCount are named by "txt3". Texts come from the current language.
+// One event as the pager stored it: its position in the logbook and its eight bytes. This is
+// the event's identity: two entries are the same event exactly when position and bytes are
+// equal. The text of its line (language, transmitter names) never counts.
+struct LogbookEntry {
+    int position = 0;
+    QByteArray raw; // the eight bytes
+};
+bool operator==(const LogbookEntry& a, const LogbookEntry& b);
+bool operator!=(const LogbookEntry& a, const LogbookEntry& b);
+
+// The identity as ten bytes (position big-endian, then the eight bytes): a key under which a
+// store keeps an event. Equal keys exactly for equal entries.
+QByteArray entryIdentity(const LogbookEntry& entry);
+
+// A logbook as the pager stored it: its count and the entries 0..n-1 the image holds, where n
+// is the count, at most the thousand the region holds (a count above that still names entries
+// 0..999 only), and only whole entries inside the image.
+struct RawLogbook {
+    int count = 0;
+    std::vector<LogbookEntry> entries;
+};
+bool operator==(const RawLogbook& a, const RawLogbook& b);
+RawLogbook rawLogbook(const QByteArray& image);
+
+// The entries of `current` that are new events since `recorded` was read from the same pager,
+// in position order. A count lower than the recorded one means the logbook was emptied and
+// started again: every entry is new, even one equal to an entry recorded before. Otherwise an
+// entry is new when the recorded logbook has no entry at its position or a different one there
+// (a logbook that grew gives its tail; one that wrote over its first entries gives those).
+std::vector<LogbookEntry> newEntries(const RawLogbook& recorded, const RawLogbook& current);
+
+// The log lines of the image's logbook entries (rawLogbook), entry 0 first. Transmitter numbers
+// at or above transmitterCount are named by "txt3". Texts come from the current language.
 QStringList logbookLines(const QByteArray& image, int transmitterCount);
+// The lines of these entries of the image, in their order.
+QStringList logbookLines(const QByteArray& image, const std::vector<LogbookEntry>& entries, int transmitterCount);
 
 // The log line of one entry: "dd-mm-yy;hh:mm:ss;" description "; " alarm or restore, and
 // "; " low battery when bit 6 of the flags is set.

@@ -3,6 +3,8 @@
 #include "core/console.h"
 #include "link/frames.h"
 
+#include <limits>
+
 namespace communication {
 
 SerialStates _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
@@ -15,6 +17,7 @@ int deviceCode = 0;
 QString devicePicture = QStringLiteral("images/logo.png");
 int programDataSize = 0;
 QByteArray programData;
+int deviceRecordStart = std::numeric_limits<int>::max();
 QString serialNumber;
 bool verifyAfterWrite = false;
 

@@ -25,6 +25,9 @@ extern int deviceCode;          // raw identification code
 extern QString devicePicture;   // picture resource the home tab shows
 extern int programDataSize;     // 780 or 12287 once identified
 extern QByteArray programData;  // the programming image; null until a port opens
+// Bytes from here on are the device's own record (a pager's logbook): a write leaves them as
+// the device holds them at that moment. Set at identification; no record before.
+extern int deviceRecordStart;
 extern QString serialNumber;
 // A confirmed write is read back and handed to linkHooks::writeReadBack before the save
 // completes (set by the layer above before each save).

@@ -9,6 +9,7 @@ namespace {
 constexpr int smallImage = 780;
 constexpr int receiverCode = 3;
 constexpr int pagerImage = 12287;
+constexpr int pagerLogbookStart = 4222; // the logbook's count, then its entries to the image's end
 
 struct CodeEntry {
     int code;
@@ -16,16 +17,16 @@ struct CodeEntry {
 };
 
 constexpr std::array<CodeEntry, 7> knownCodes{{
-    {3, {DeviceType::RECEIVER, "Receiver", smallImage, "images/receiver.png"}},
-    {6, {DeviceType::RECEIVER, "Receiver", smallImage, "images/receiver.png"}},
-    {4, {DeviceType::REPEATER, "Repeater", smallImage, "images/repeater.png"}},
-    {7, {DeviceType::PAGER_NEXT_GEN, "Pager Next Gen.", pagerImage, "images/pager3.png"}},
-    {8, {DeviceType::RECEIVER_NEXT_GEN, "Receiver Next Gen. with 1 relay", smallImage, "images/receiver.png"}},
-    {9, {DeviceType::RECEIVER_NEXT_GEN, "Receiver Next Gen. with 2 relay", smallImage, "images/receiver.png"}},
-    {10, {DeviceType::REPEATER_NEXT_GEN, "Repeater Next Gen", smallImage, "images/repeater.png"}},
+    {3, {DeviceType::RECEIVER, "Receiver", smallImage, "images/receiver.png", smallImage}},
+    {6, {DeviceType::RECEIVER, "Receiver", smallImage, "images/receiver.png", smallImage}},
+    {4, {DeviceType::REPEATER, "Repeater", smallImage, "images/repeater.png", smallImage}},
+    {7, {DeviceType::PAGER_NEXT_GEN, "Pager Next Gen.", pagerImage, "images/pager3.png", pagerLogbookStart}},
+    {8, {DeviceType::RECEIVER_NEXT_GEN, "Receiver Next Gen. with 1 relay", smallImage, "images/receiver.png", smallImage}},
+    {9, {DeviceType::RECEIVER_NEXT_GEN, "Receiver Next Gen. with 2 relay", smallImage, "images/receiver.png", smallImage}},
+    {10, {DeviceType::REPEATER_NEXT_GEN, "Repeater Next Gen", smallImage, "images/repeater.png", smallImage}},
 }};
 
-constexpr DeviceIdentity otherCodes{DeviceType::PAGER, "Pager", pagerImage, "images/pager2.png"};
+constexpr DeviceIdentity otherCodes{DeviceType::PAGER, "Pager", pagerImage, "images/pager2.png", pagerLogbookStart};
 
 } // namespace
 
@@ -54,5 +55,6 @@ void applyIdentification(const QByteArray& frame) {
     currentDeviceType = identity.type;
     deviceTypeName = identity.displayName;
     programDataSize = identity.imageSize;
+    deviceRecordStart = identity.deviceRecordStart;
     devicePicture = identity.picture;
 }

@@ -11,6 +11,9 @@ struct DeviceIdentity {
     const char* displayName;
     int imageSize;
     const char* picture;
+    // First byte of the region the device keeps for itself (a pager's logbook, which it goes
+    // on filling while connected): a write never sends it. imageSize when there is none.
+    int deviceRecordStart;
 };
 
 // Identity of a raw code (byte 24 of the identification response); unknown codes are pagers.
@@ -18,7 +21,7 @@ DeviceIdentity identityForCode(int code);
 
 // Applies an identification response frame to the connection state. A frame of at least
 // 26 bytes sets deviceCode, currentDeviceType, deviceTypeName, programDataSize and
-// devicePicture from its code; a shorter one carries no code: only the picture becomes
+// devicePicture (and deviceRecordStart) from its code; a shorter one carries no code: only the picture becomes
 // the receiver's and the rest stays as it was, or, when no kind was identified before, all of
 // it becomes the receiver's (code 3), so the image size is never 0.
 void applyIdentification(const QByteArray& frame);

@@ -36,6 +36,29 @@ int wholePercent(double part, double whole) {
 // While a written image is read back: what was written.
 std::optional<QByteArray> _writtenImage;
 
+// The device's current bytes of the block being written, when that block also holds bytes of
+// the device's own record; read just before the block is sent.
+std::optional<QByteArray> _deviceBlock;
+
+// The block also holds bytes of the device's own record.
+bool sharesDeviceRecord(int block) {
+    return static_cast<qint64>(block + 1) * blockSize > deviceRecordStart;
+}
+
+// The image to take block writeFrameNo from: programData, with the device's own bytes of that
+// block when it shares the record.
+QByteArray imageForBlock() {
+    if (!_deviceBlock) {
+        return programData;
+    }
+    QByteArray image = programData;
+    const qsizetype start = static_cast<qsizetype>(writeFrameNo) * blockSize;
+    for (qsizetype at = std::max<qsizetype>(start, deviceRecordStart); at < start + blockSize && at < image.size(); ++at) {
+        image[at] = _deviceBlock->at(at - start);
+    }
+    return image;
+}
+
 // With the read-back, writing is the first half of the save dialog's progress.
 int saveShare(double percent, bool readingBack) {
     if (!verifyAfterWrite && !readingBack) {
@@ -178,7 +201,18 @@ LoopStep giveUpReadingBack() {
 
 } // namespace
 
-void abandonReadBack() { _writtenImage.reset(); }
+int blocksToWrite() {
+    const qsizetype configured = std::min<qsizetype>(deviceRecordStart, programData.size());
+    const qsizetype holding = (configured + blockSize - 1) / blockSize;
+    return static_cast<int>(std::min(programData.size() / blockSize, holding));
+}
+
+void abandonReadBack() {
+    _writtenImage.reset();
+    _deviceBlock.reset();
+}
+
+void beginWrite() { _deviceBlock.reset(); }
 
 QString deviceAnswerTooShortText() {
     return I18Manager::getStringOr("txtDeviceAnswerTooShort", "The device sent an answer that was too short. "
@@ -238,15 +272,47 @@ LoopStep waitForBlock() {
 
 LoopStep sendBlock() {
     console::printLine("COMSTATE_SEND_DATA");
-    if (static_cast<qsizetype>(writeFrameNo) * blockSize + blockSize > programData.size()) {
+    if (writeFrameNo >= blocksToWrite()) {
         return finishSaving();
     }
-    sendRequest(frames::setDataCommand(writeFrameNo, programData), SerialStates::COMSTATE_WAIT_SEND_DATA);
+    if (sharesDeviceRecord(writeFrameNo) && !_deviceBlock) {
+        console::printLine("Reading block " + QString::number(writeFrameNo) + " for the device's own record");
+        sendRequest(frames::getDataCommand(writeFrameNo), SerialStates::COMSTATE_WAIT_SEND_DATA);
+        return nextStep();
+    }
+    sendRequest(frames::setDataCommand(writeFrameNo, imageForBlock()), SerialStates::COMSTATE_WAIT_SEND_DATA);
     return nextStep();
 }
 
+namespace {
+
+// The answer to the read of a block that shares the device's record; a repeat asks again.
+LoopStep waitForDeviceBlock() {
+    const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
+    const bool usable = frame && frame->size() >= blockAnswerMinLength &&
+                        static_cast<quint8>(frame->at(3)) == static_cast<quint8>(writeFrameNo);
+    if (!usable) {
+        if (frame) {
+            console::printLine("Frame number is not correct! " + QString::number(writeFrameNo));
+        }
+        if (retryOrGiveUp(SerialStates::COMSTATE_SEND_DATA) == 1) {
+            return giveUpSaving();
+        }
+        return nextStep();
+    }
+    answerArrived();
+    _deviceBlock = frame->mid(4, blockSize);
+    _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
+    return LoopStep::atOnce();
+}
+
+} // namespace
+
 LoopStep waitForAcknowledgement() {
     console::printLine("COMSTATE_WAIT_SEND_DATA");
+    if (sharesDeviceRecord(writeFrameNo) && !_deviceBlock) {
+        return waitForDeviceBlock();
+    }
     if (!takeAnswer(frames::CMD_SET_DATA_RESP, false, false)) {
         // A repeat sends the same block again.
         if (retryOrGiveUp(SerialStates::COMSTATE_SEND_DATA) == 1) {
@@ -256,14 +322,16 @@ LoopStep waitForAcknowledgement() {
     }
     answerArrived();
     ++writeFrameNo;
+    _deviceBlock.reset();
     notify(linkEvents::blockDone);
-    const double percent = share(static_cast<double>(writeFrameNo) * blockSize, programData.size()) * 100;
+    const int blocks = blocksToWrite();
+    const double percent = share(writeFrameNo, blocks) * 100;
     const double shown = percent > 98 ? 100 : percent;
     console::printLine("percentage: " + QString::number(shown));
     if (userDialogs().isSaveDialogShowing()) {
         userDialogs().setSaveProgress(saveShare(shown, false));
     }
-    if (static_cast<qsizetype>(writeFrameNo) * blockSize < programData.size()) {
+    if (writeFrameNo < blocks) {
         _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
         return LoopStep::atOnce();
     }

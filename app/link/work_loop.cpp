@@ -7,6 +7,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
+#include "link/image_exchange.h"
 #include "link/learn_report.h"
 #include "link/serial_link.h"
 
@@ -132,6 +133,7 @@ void saveProgrammingData() {
         rxFrame.reset();
     }
     writeFrameNo = 0;
+    beginWrite();
     _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
     wakeWorkLoop();
 }

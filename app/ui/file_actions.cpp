@@ -59,10 +59,10 @@ QWidget* mainContext() {
     return mainWindow::globalContext();
 }
 
-void openChecked(const QByteArray& image, const QString& path, ImageLogbook logbook) {
-    confirmDiscardingChanges(mainContext(), [image, path, logbook] {
+void openChecked(const QByteArray& image, const QString& path) {
+    confirmDiscardingChanges(mainContext(), [image, path] {
         try {
-            openProgrammingImage(image, logbook);
+            openProgrammingImage(image);
             console::printLine("Programming data opened from " + path);
         } catch (const AppError& error) {
             showAppAlert(QString::fromUtf8(error.what()));
@@ -75,31 +75,31 @@ QString connectedKindName() {
     return kind == nullptr ? communication::deviceTypeName : fileKinds::shownName(*kind);
 }
 
-void askForSerial(const programmingFile::Contents& contents, const QString& path, ImageLogbook logbook) {
+void askForSerial(const programmingFile::Contents& contents, const QString& path) {
     const programmingFile::Marks& marks = *contents.marks;
     const QString message = languageText("txtFileOtherSerial")
                                 .arg(marks.serialNumber, QLocale().toString(marks.savedAt, QLocale::ShortFormat),
                                      communication::serialNumber);
     QDialog* question = showChangeListDialog(mainContext(), languageText("frm_open1"), message, {},
                                              languageText("btnOpenAnyway"),
-                                             [image = contents.image, path, logbook] { openChecked(image, path, logbook); });
+                                             [image = contents.image, path] { openChecked(image, path); });
     question->setObjectName(QStringLiteral("fileSerialDialog"));
 }
 
-void askForKind(const QByteArray& image, const QString& path, ImageLogbook logbook) {
+void askForKind(const QByteArray& image, const QString& path) {
     askFileKind(mainContext(), languageText("txtFileAskKind").arg(image.size()), fileKinds::kindsOfSize(image.size()),
-                [image, path, logbook](const fileKinds::FileKind& kind) {
+                [image, path](const fileKinds::FileKind& kind) {
                     if (!fileKinds::kindMatches(kind, fileKinds::connectedDevice())) {
                         showAppAlert(languageText("txtFileKindMismatch").arg(fileKinds::shownName(kind), connectedKindName()));
                         return;
                     }
-                    openChecked(image, path, logbook);
+                    openChecked(image, path);
                 });
 }
 
 } // namespace
 
-void openProgrammingFileAt(const QString& path, ImageLogbook logbook) {
+void openProgrammingFileAt(const QString& path) {
     programmingFile::Contents contents;
     try {
         contents = programmingFile::parse(readWholeFile(path));
@@ -122,13 +122,13 @@ void openProgrammingFileAt(const QString& path, ImageLogbook logbook) {
         return;
     }
     case fileKinds::Verdict::askSerial:
-        askForSerial(contents, path, logbook);
+        askForSerial(contents, path);
         return;
     case fileKinds::Verdict::askKind:
-        askForKind(contents.image, path, logbook);
+        askForKind(contents.image, path);
         return;
     case fileKinds::Verdict::open:
-        openChecked(contents.image, path, logbook);
+        openChecked(contents.image, path);
         return;
     }
 }
@@ -141,7 +141,7 @@ void openProgrammingFile() {
     if (path.isEmpty()) {
         return;
     }
-    openProgrammingFileAt(path, ImageLogbook::record);
+    openProgrammingFileAt(path);
 }
 
 void registerFileActions() {

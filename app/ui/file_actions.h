@@ -18,8 +18,9 @@ void openProgrammingFile();
 // Opens a programming file (or a backup) into the connected device's screens, asking what the
 // file's marks make necessary: a file of another kind or size is refused, one saved from
 // another serial number asks first, a raw file whose size several kinds share asks which kind
-// it came from and refuses a mismatch; then unsaved work is guarded. Nothing is sent.
-void openProgrammingFileAt(const QString& path, ImageLogbook logbook);
+// it came from and refuses a mismatch; then unsaved work is guarded. Nothing is sent, and no log
+// file is written (only a read from the device logs a pager's events).
+void openProgrammingFileAt(const QString& path);
 
 // Connects the two actions to the file menu.
 void registerFileActions();

@@ -54,7 +54,7 @@ QDialog* showRestoreBackupDialog(QWidget* context) {
     const auto openChosen = [dialog, list] {
         const QString path = list->currentItem()->data(Qt::UserRole).toString();
         dialog->accept();
-        openProgrammingFileAt(path, ImageLogbook::ignore);
+        openProgrammingFileAt(path);
     };
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, openChosen);
     QObject::connect(list, &QListWidget::itemDoubleClicked, dialog, openChosen);

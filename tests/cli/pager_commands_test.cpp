@@ -103,7 +103,7 @@ TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
 TEST(CliPager, ReadAppendsTheLogbookOnceAndLogbookPrintsTheFile) {
     TemporaryDocuments documents;
     const QStringList read{"read", "--simulate", "pager", "--sim-serial", "PG28 A5", "--out",
-                           documents.path() + "/p.bin", "--language", "English"};
+                           documents.path() + "/p.bin"};
     for (int time = 0; time < 3; ++time) {
         const CliResult result = runCli(read);
         ASSERT_EQ(result.status, 0) << result.err.toStdString();
@@ -142,4 +142,52 @@ TEST(CliPager, NamesFillTheirBytesExactlyAndOneByteMoreIsRefused) {
     EXPECT_EQ(tooLong.err.count('\n'), 1) << tooLong.err.toStdString();
     EXPECT_TRUE(tooLong.err.contains("21 bytes")) << tooLong.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
+}
+
+namespace {
+
+int eventCount(const QByteArray& image) {
+    return (static_cast<quint8>(image.at(4222)) << 8) | static_cast<quint8>(image.at(4223));
+}
+
+} // namespace
+
+// A pager logs events after the command line read it; "write" sends its configuration and
+// leaves them, and every command that reads a pager logs its events in the settings' language.
+TEST(CliPager, WriteKeepsEventsLoggedSinceTheReadAndEveryReadLogsInTheSettingsLanguage) {
+    TemporaryDocuments documents;
+    ASSERT_EQ(runCli({"settings", "set", "currentLanguage", "DEUTSCH"}).status, 0);
+    const QString memory = documents.path() + "/memory.bin";
+    const QString image = documents.path() + "/p.bin";
+    const QStringList pager{"--simulate", "pager:" + memory, "--sim-serial", "PG28A5"};
+    const CliResult read = runCli(QStringList{"read", "--out", image} + pager);
+    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    ASSERT_EQ(eventCount(readFileBytes(memory)), 26);
+
+    QByteArray edited = readFileBytes(image).left(12287); // the raw image, edited by hand
+    edited.replace(3152, 16, QByteArray("Ward 9").leftJustified(16, ' '));
+    writeFileBytes(image, edited);
+    const CliResult write =
+        runCli(QStringList{"write", "--in", image, "--kind", "pager", "--sim-fault", "log:3"} + pager);
+    ASSERT_EQ(write.status, 0) << write.err.toStdString();
+    const QByteArray stored = readFileBytes(memory);
+    EXPECT_EQ(stored.mid(3152, 16), edited.mid(3152, 16));
+    EXPECT_EQ(eventCount(stored), 29) << "the three events logged after the read are still there";
+
+    const QString firmware = documents.path() + "/new.FW";
+    writeFileBytes(firmware, ":A\r\n");
+    const CliResult update = runCli(QStringList{"firmware", "--in", firmware} + pager);
+    ASSERT_EQ(update.status, 0) << update.err.toStdString();
+
+    const CliResult logbook = runCli({"logbook", "PG28A5"});
+    ASSERT_EQ(logbook.status, 0) << logbook.err.toStdString();
+    const QStringList lines = logbook.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 29) << "each event once, the three new ones from the firmware command's read";
+    const QString german = runCli({"text", "strAlarm", "--language", "DEUTSCH"}).out.trimmed();
+    EXPECT_TRUE(lines.first().endsWith("; " + german)) << lines.first().toStdString();
+    for (const QString& line : lines) {
+        EXPECT_FALSE(line.section(';', -1).trimmed().isEmpty()) << "a line without its texts: " << line.toStdString();
+        EXPECT_FALSE(line.section(';', 3, 3).trimmed().isEmpty() && !line.section(';', 2, 2).isEmpty())
+            << "a transmitter event without its type: " << line.toStdString();
+    }
 }

@@ -52,7 +52,8 @@ TEST(CliSafeWrite, WriteVerifyPassesOnASoundDeviceAndNamesTheFieldOnAFaultyOne) 
     const CliResult faulty =
         runCli({"write", "--verify", "--simulate", "receiver", "--sim-fault", "alter:3", "--in", image});
     EXPECT_EQ(faulty.status, 1);
-    EXPECT_TRUE(faulty.err.contains("Transmitter 6: name")) << faulty.err.toStdString();
+    // The command reads the device in the settings' language (English here), as the window does.
+    EXPECT_TRUE(faulty.err.contains("Transmitter 6, Name")) << faulty.err.toStdString();
 
     const CliResult unchecked = runCli({"write", "--simulate", "receiver", "--sim-fault", "alter:3", "--in", image});
     EXPECT_EQ(unchecked.status, 0) << "without --verify the fault goes unseen";

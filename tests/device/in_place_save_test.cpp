@@ -59,7 +59,7 @@ void decodeAs(int code, const QByteArray& image) {
     communication::serialNumber = "PG28A500123"; // a pager of 128 transmitters
     communication::programDataSize = identity.imageSize;
     communication::programData = image;
-    decodeProgramming(image);
+    displayProgramming(image);
 }
 
 QByteArray encodeScreens() {

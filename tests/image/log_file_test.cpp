@@ -1,13 +1,16 @@
 #include "core/settings_file.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
+#include "image/logbook_record.h"
+#include "link/communication.h"
+#include "model/transmitter.h"
 #include "model/logbook_cells.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"
 #include "test_support.h"
 
 #include <QDir>
-#include <QSet>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using fixture::logEntry;
@@ -46,40 +49,178 @@ TEST(LogFile, NamesAreBuiltFromTheTrimmedSerialAndStayInTheProgramFolder) {
     }
 }
 
-TEST(LogFile, ReadingTheSamePagerAgainAppendsOnlyTheNewTail) {
+namespace {
+
+// A read of the pager from the device: the image decoded, then its logbook recorded.
+void readPager(const QByteArray& image, const QString& serial = "PG16A500123") {
+    fixture::decodePager(image, serial);
+    recordLogbook(image, serial, communication::pagerTransmitterCount);
+}
+
+} // namespace
+
+TEST(LogFile, RereadingAppendsOnlyNewEventsWhateverLanguageOrNamesTheLinesAreWrittenIn) {
     fixture::loadEnglish();
     TemporaryDocuments documents;
     const QString name = logFileName("PG16A500123");
+    const QList<QByteArray> eight = entries(0, 8);
+    QList<QByteArray> overwritten = eight;
+    overwritten[0] = entries(50, 1).first();
+    overwritten[1] = entries(51, 1).first();
     struct Step {
         const char* label;
         QList<QByteArray> log;
+        const char* language; // loaded before the read; nullptr: as before
+        const char* name0;    // transmitter 0's name in the image; nullptr: as before
         int fileLines;
     };
     const Step steps[] = {
-        {"first read", entries(0, 5), 5},
-        {"same image", entries(0, 5), 5},
-        {"same image a third time", entries(0, 5), 5},
-        {"three new entries", entries(0, 8), 8},
-        {"wrapped: oldest two gone, two new", entries(2, 8), 10},
-        {"nothing shared", entries(100, 3), 13},
-        {"empty logbook", {}, 13},
+        {"first read", entries(0, 5), nullptr, nullptr, 5},
+        {"same image", entries(0, 5), nullptr, nullptr, 5},
+        {"another language", entries(0, 5), "DEUTSCH", nullptr, 5},
+        {"transmitter 0 renamed", entries(0, 5), nullptr, "Renamed bed 1", 5},
+        {"three new entries, named and worded anew", eight, nullptr, nullptr, 8},
+        {"back to English", eight, "English", nullptr, 8},
+        {"first two entries written over", overwritten, nullptr, nullptr, 10},
+        {"emptied, then one event equal to an old one", {eight.at(2)}, nullptr, nullptr, 11},
+        {"empty logbook", {}, nullptr, nullptr, 11},
+        {"that event again after the empty read", {eight.at(2)}, nullptr, nullptr, 12},
+        {"same again", {eight.at(2)}, nullptr, nullptr, 12},
     };
+    const QStringList firstLines = logbookLines(imageWithLog(entries(0, 5)), 16);
+    QByteArray image = fixture::pagerImage();
     for (const Step& step : steps) {
-        fixture::decodePager(imageWithLog(step.log));
+        if (step.language != nullptr) {
+            I18Manager().readFileContent(step.language);
+            initializeData();
+        }
+        if (step.name0 != nullptr) {
+            fixture::putText(image, 512, 20, step.name0);
+        }
+        fixture::putLogbook(image, step.log);
+        readPager(image);
         const QStringList lines = fileLines(name);
         EXPECT_EQ(lines.size(), step.fileLines) << step.label;
-        EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size()) << step.label << ": a line appears twice";
         ASSERT_TRUE(logbook::logbookCells.has_value());
         EXPECT_EQ(logbook::logbookCells->size(), 5 * step.fileLines) << step.label << ": cells follow the file";
     }
-    const QStringList expectedTail = logbookLines(imageWithLog(entries(2, 8)), 16).mid(6);
-    EXPECT_EQ(fileLines(name).mid(8, 2), expectedTail);
+    // Each line is written once, in the language and with the names of the read that found it.
+    const QStringList lines = fileLines(name);
+    ASSERT_EQ(lines.size(), 12);
+    QByteArray renamed = imageWithLog(eight);
+    fixture::putText(renamed, 512, 20, "Renamed bed 1");
+    QByteArray renamedOverwritten = renamed;
+    fixture::putLogbook(renamedOverwritten, overwritten);
+    EXPECT_EQ(lines.mid(0, 5), firstLines);
+    EXPECT_EQ(lines.mid(8, 2), logbookLines(renamedOverwritten, 16).mid(0, 2));
+    I18Manager().readFileContent("DEUTSCH");
+    initializeData();
+    EXPECT_EQ(lines.mid(5, 3), logbookLines(renamed, 16).mid(5));
+    EXPECT_TRUE(lines.at(6).contains("Renamed bed 1"));
+}
+
+TEST(LogFile, TheRecordOfTheLastLoggedLogbookIsKeptNextToTheLogFileAndReadBack) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    const QByteArray image = imageWithLog(entries(0, 5));
+    readPager(image);
+    const std::optional<RawLogbook> record = logbookRecord::load("PG16A500123");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(*record, rawLogbook(image));
+    EXPECT_TRUE(QFile::exists(logFilePath("PG16A500123.logbook")));
+    EXPECT_FALSE(logbookRecord::load("PG16OTHER").has_value());
+
+    struct Bad {
+        const char* label;
+        QByteArray bytes;
+    };
+    const QByteArray good = logbookRecord::encode(rawLogbook(image));
+    const Bad bad[] = {
+        {"empty", {}},
+        {"other magic", "XXXX" + good.mid(4)},
+        {"other format", good.left(4) + '\2' + good.mid(5)},
+        {"cut entry", good.left(good.size() - 1)},
+        {"more entries than its count", good.left(5) + QByteArray::fromHex("0004") + good.mid(7)},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(logbookRecord::decode(b.bytes).has_value()) << b.label;
+    }
+    EXPECT_EQ(logbookRecord::decode(good), rawLogbook(image));
+}
+
+TEST(LogFile, AMissingOrDamagedRecordNeverDoublesTheLogAndAMissingLogIsWrittenAnew) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    const QString name = logFileName("PG16A500123");
+    const QString record = logFilePath(logbookRecord::fileName("PG16A500123"));
+    readPager(imageWithLog(entries(0, 5)));
+    ASSERT_EQ(fileLines(name).size(), 5);
+
+    QFile::remove(record); // a log file of an earlier version of the program has no record
+    readPager(imageWithLog(entries(0, 6)));
+    EXPECT_EQ(fileLines(name).size(), 6) << "lines already at the end of the file are not written twice";
+    EXPECT_TRUE(QFile::exists(record)) << "and the record is there again";
+
+    writeFileBytes(record, "damaged");
+    readPager(imageWithLog(entries(0, 6)));
+    EXPECT_EQ(fileLines(name).size(), 6);
+
+    QFile::remove(logFilePath(name)); // the log file deleted: its record describes nothing
+    readPager(imageWithLog(entries(0, 6)));
+    EXPECT_EQ(fileLines(name).size(), 6);
+}
+
+TEST(LogFile, ALogFileThatCannotBeWrittenKeepsTheRecordSoTheEventsComeNextTime) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    const QString name = logFileName("PG16A500123");
+    readPager(imageWithLog(entries(0, 2)));
+    const QByteArray before = readFileBytes(logFilePath(name));
+    QFile::remove(logFilePath(name));
+    QDir().mkpath(logFilePath(name)); // a folder where the file should be: every write fails
+    ConsoleCapture console;
+    readPager(imageWithLog(entries(0, 5)));
+    EXPECT_FALSE(console.lines().filter("Couldn't write file").isEmpty());
+    EXPECT_EQ(logbookRecord::load("PG16A500123"), rawLogbook(imageWithLog(entries(0, 2)))) << "record unchanged";
+
+    QDir().rmdir(logFilePath(name));
+    writeFileBytes(logFilePath(name), before);
+    readPager(imageWithLog(entries(0, 5)));
+    EXPECT_EQ(fileLines(name).size(), 5) << "the three events are written once the file can be";
+}
+
+TEST(LogFile, NothingIsRecordedWhileNoLanguageIsLoaded) {
+    TemporaryDocuments documents;
+    const QString name = logFileName("PG16A500123");
+    ConsoleCapture console;
+    readPager(imageWithLog(entries(0, 3)));
+    EXPECT_TRUE(console.contains("The logbook is not recorded: no language is loaded"));
+    EXPECT_FALSE(QFile::exists(logFilePath(name)));
+    EXPECT_FALSE(logbookRecord::load("PG16A500123").has_value());
+
+    fixture::loadEnglish();
+    readPager(imageWithLog(entries(0, 3)));
+    const QStringList lines = fileLines(name);
+    ASSERT_EQ(lines.size(), 3);
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.endsWith("; " + fixture::text("strAlarm"))) << line.toStdString();
+        EXPECT_FALSE(line.contains("; ;")) << line.toStdString();
+    }
+}
+
+TEST(LogFile, AppendingWritesEveryLineOnItsOwnLine) {
+    TemporaryDocuments documents;
+    QDir().mkpath(settingsFile::programFolderPath());
+    writeFileBytes(logFilePath("a.log"), "first line without a line feed");
+    ASSERT_TRUE(appendLogFile({"second", "third"}, "a.log"));
+    ASSERT_TRUE(appendLogFile({"second"}, "a.log")) << "the caller decides what is new";
+    EXPECT_EQ(readFileBytes(logFilePath("a.log")), "first line without a line feed\nsecond\nthird\nsecond\n");
 }
 
 TEST(LogFile, AnEmptyLogbookCreatesTheFileEmpty) {
     fixture::loadEnglish();
     TemporaryDocuments documents;
-    fixture::decodePager(imageWithLog({}), "PG16X");
+    readPager(imageWithLog({}), "PG16X");
     EXPECT_TRUE(QFile::exists(logFilePath("PG16X.log")));
     EXPECT_TRUE(readFileBytes(logFilePath("PG16X.log")).isEmpty());
     EXPECT_EQ(logbook::logbookCells, QStringList(5, QString()));

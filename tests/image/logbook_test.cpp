@@ -59,7 +59,7 @@ TEST(Logbook, NamesComeFromTheImageUpToTheCount) {
     EXPECT_TRUE(logLine(image, 1, 16).startsWith("00-00-00;00:00:00;" + text("txt3") + "; "));
 }
 
-TEST(Logbook, LinesComeEntryZeroFirstAndOnlyFromWholeEntriesOfTheNewestThousand) {
+TEST(Logbook, LinesComeEntryZeroFirstAndOnlyFromEntriesZeroToNineHundredNinetyNine) {
     fixture::loadEnglish();
     QByteArray image = fixture::pagerImage();
     fixture::putLogbook(image, {logEntry(1, 0, 0, 26, 1, 1, 0, 0x80), logEntry(2, 0, 0, 26, 1, 1, 0, 0x80),
@@ -69,24 +69,90 @@ TEST(Logbook, LinesComeEntryZeroFirstAndOnlyFromWholeEntriesOfTheNewestThousand)
     EXPECT_TRUE(three.first().startsWith("01-01-26;01:"));
     EXPECT_TRUE(three.last().startsWith("01-01-26;03:"));
 
+    // A thousand entries fill the region; the bytes after it (12224..12286) are never read.
+    QByteArray full = fixture::pagerImage();
+    for (int k = 0; k < 1000; ++k) {
+        full.replace(4224 + 8 * k, 8, logEntry(k / 60 % 24, k % 60, 0, 26, 1, 1 + k / 1440, 0, 0x80));
+    }
+    full.replace(12224, full.size() - 12224, QByteArray(full.size() - 12224, '\0'));
     struct Case {
         int count;
         int lines;
-        int firstEntry;
     };
-    const Case cases[] = {{0, 0, 0}, {1000, 1000, 0}, {1005, 1000, 5}, {0xFFFF, 1000, 7}};
+    const Case cases[] = {{0, 0}, {1, 1}, {999, 999}, {1000, 1000}, {1001, 1000}, {1007, 1000}, {0xFFFF, 1000}};
     for (const Case& c : cases) {
-        QByteArray big = fixture::pagerImage();
-        for (int k = 0; k < (big.size() - 4224) / 8; ++k) {
-            big.replace(4224 + 8 * k, 8, logEntry(k / 60 % 24, k % 60, 0, 26, 1, 1, 0, 0x80));
-        }
+        QByteArray big = full;
         big[4222] = static_cast<char>(c.count >> 8);
         big[4223] = static_cast<char>(c.count & 0xFF);
         const QStringList lines = logbookLines(big, 16);
         ASSERT_EQ(lines.size(), c.lines) << c.count;
         if (c.lines > 0) {
-            EXPECT_EQ(lines.first(), logLine(big, c.firstEntry, 16)) << c.count;
+            EXPECT_EQ(lines.first(), logLine(big, 0, 16)) << c.count << ": entry 0 first";
+            EXPECT_EQ(lines.last(), logLine(big, c.lines - 1, 16)) << c.count;
         }
+        EXPECT_TRUE(lines.filter("00-00-00;").isEmpty()) << c.count << ": no line from past the region's end";
+        EXPECT_EQ(rawLogbook(big).entries.size(), static_cast<size_t>(c.lines)) << c.count;
+        EXPECT_EQ(rawLogbook(big).count, c.count);
     }
     EXPECT_TRUE(logbookLines(image.left(4230), 16).isEmpty()) << "no whole entry in a cut image";
+}
+
+namespace {
+
+LogbookEntry entry(int position, int minute) {
+    return {position, logEntry(9, minute, 0, 26, 4, 1, 0, 0x80)};
+}
+
+// A logbook with that count holding entries of these minutes at positions 0, 1, ...
+RawLogbook logbookOf(int count, std::initializer_list<int> minutes) {
+    RawLogbook logbook;
+    logbook.count = count;
+    int position = 0;
+    for (int minute : minutes) {
+        logbook.entries.push_back(entry(position++, minute));
+    }
+    return logbook;
+}
+
+QList<int> positions(const std::vector<LogbookEntry>& entries) {
+    QList<int> list;
+    for (const LogbookEntry& e : entries) {
+        list << e.position;
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(Logbook, AnEntrysIdentityIsItsPositionAndItsEightBytes) {
+    EXPECT_EQ(entryIdentity(entry(0x0102, 5)), QByteArray::fromHex("0102") + entry(0, 5).raw);
+    EXPECT_EQ(entryIdentity(entry(3, 5)), entryIdentity(entry(3, 5)));
+    EXPECT_NE(entryIdentity(entry(3, 5)), entryIdentity(entry(4, 5))) << "same bytes at another position";
+    EXPECT_NE(entryIdentity(entry(3, 5)), entryIdentity(entry(3, 6))) << "other bytes at the same position";
+    EXPECT_TRUE(entry(3, 5) == entry(3, 5));
+    EXPECT_FALSE(entry(3, 5) == entry(4, 5));
+}
+
+TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
+    struct Case {
+        const char* label;
+        RawLogbook recorded;
+        RawLogbook current;
+        QList<int> fresh;
+    };
+    const Case cases[] = {
+        {"nothing recorded yet", logbookOf(0, {}), logbookOf(3, {1, 2, 3}), {0, 1, 2}},
+        {"read again", logbookOf(3, {1, 2, 3}), logbookOf(3, {1, 2, 3}), {}},
+        {"grew by two", logbookOf(3, {1, 2, 3}), logbookOf(5, {1, 2, 3, 4, 5}), {3, 4}},
+        {"emptied", logbookOf(3, {1, 2, 3}), logbookOf(0, {}), {}},
+        {"emptied, then one event equal to an old one", logbookOf(3, {1, 2, 3}), logbookOf(1, {1}), {0}},
+        {"emptied, then two equal to the old first two", logbookOf(3, {1, 2, 3}), logbookOf(2, {1, 2}), {0, 1}},
+        {"first entries written over, count past the region", logbookOf(1000, {1, 2, 3}),
+         logbookOf(1002, {7, 8, 3}), {0, 1}},
+        {"count grew past the region, entries unchanged", logbookOf(1000, {1, 2, 3}), logbookOf(1003, {1, 2, 3}), {}},
+        {"restarted and grew beyond the old count", logbookOf(2, {1, 2}), logbookOf(3, {4, 5, 6}), {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
+    }
 }

@@ -173,8 +173,8 @@ TEST(FaultPortsDetail, LostAcknowledgementsSpreadOverAPagerWriteStillComplete) {
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !workLoopRunning(); }, 60000));
 
     EXPECT_EQ(link.savesCompleted, 1);
-    EXPECT_GT(device->receivedCount(frames::CMD_SET_DATA), 191) << "lost acknowledgements were repeated";
-    EXPECT_EQ(device->image().left(191 * 64), programData.left(191 * 64));
+    EXPECT_GT(device->receivedCount(frames::CMD_SET_DATA), 66) << "lost acknowledgements were repeated";
+    EXPECT_EQ(device->image().left(4222), programData.left(4222)) << "the configuration, up to the logbook";
 }
 
 TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {

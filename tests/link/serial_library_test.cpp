@@ -1,11 +1,13 @@
 // The libserialport provider against simulated devices served on pseudo-terminals: the
 // program (vexo-cli with --port) on the slave side, the device on the master side.
 #include "cli_runner.h"
+#include "link/identification.h"
 #include "sim/default_images.h"
 #include "sim/pty_device.h"
 #include "sim/simulated_device.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +49,10 @@ TEST(SerialLibrary, ReadsAndWritesWholeImagesThroughANamedPseudoTerminal) {
         const CliResult write =
             runCliOnPty({"write", "--port", device->slaveName(), "--kind", kind, "--in", writePath, "--timeout", "60"});
         ASSERT_EQ(write.status, 0) << write.err.toStdString();
-        EXPECT_EQ(device->device().image(), image.left(moved) + original.mid(moved));
+        // A pager's logbook is never written: the pager keeps its own.
+        const qsizetype written =
+            std::min<qsizetype>(moved, identityForCode(sim::codeForKind(kind)).deviceRecordStart);
+        EXPECT_EQ(device->device().image(), image.left(written) + original.mid(written));
     }
 }
 

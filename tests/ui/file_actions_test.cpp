@@ -1,7 +1,9 @@
+#include "device/programming.h"
 #include "device_session.h"
 #include "model/receiver_settings.h"
 #include "model/tab_row.h"
 #include "ui/print_tab.h"
+#include "ui/save_dialog.h"
 #include "ui/settings_receiver_tab.h"
 #include "disk_faults.h"
 #include "image/programming_file.h"
@@ -353,8 +355,41 @@ TEST(FileActions, TheChangeListNamesBytesOutsideEveryField) {
     QTest::mouseClick(page->findChild<QPushButton*>("frm_store"), Qt::LeftButton);
     const QStringList listed = listedChanges();
     ASSERT_EQ(listed.size(), 1) << listed.join('\n').toStdString();
-    EXPECT_TRUE(listed[0].startsWith(text("txtBytesNotShown").arg("700-779") + ": ")) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].startsWith(text("txtBytesNotShown").arg("700-767") + ": "))
+        << "the list names exactly the bytes the write sends: " << listed[0].toStdString();
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(session.waitForSaved());
     EXPECT_EQ(session.device->image().left(768), changed.left(768)) << "whole blocks reach the device";
+    EXPECT_EQ(session.device->image().mid(768), session.original.mid(768)) << "the last part-block is never sent";
+}
+
+// A pager file from another day holds another logbook: the write never sends the logbook, so the
+// change list names only what reaches the pager.
+TEST(FileActions, APagersOtherLogbookIsNeitherListedNorSent) {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 7;
+    DeviceSession session(setup);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    QByteArray changed = session.original;
+    changed[4222] = 0;
+    changed[4223] = 2;
+    for (int at = 4224; at < 4240; ++at) {
+        changed[at] = static_cast<char>(at);
+    }
+    const QString path = session.documents.path() + "/pager.bin";
+    writeFileBytes(path, programmingFile::compose(changed, marksOf(7, communication::serialNumber)));
+    session.chooser.openAnswer = path;
+    session.window->mainMenu()->openAction()->trigger();
+    ASSERT_EQ(communication::programData, changed);
+
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    const QStringList listed = listedChanges();
+    for (const QString& line : listed) {
+        EXPECT_FALSE(line.contains("not shown on any page")) << line.toStdString();
+    }
+    if (!listed.isEmpty()) {
+        ASSERT_TRUE(confirmWrite());
+        ASSERT_TRUE(session.waitForSaved());
+    }
+    EXPECT_EQ(session.device->image().mid(4222), session.original.mid(4222)) << "the pager keeps its own logbook";
 }

@@ -174,8 +174,7 @@ TEST(LogbookTab, AReadWhileTheTabIsBuiltShowsTheNewLinesAtTheNextRefresh) {
     session.build();
     ASSERT_EQ(session.tab->grid()->model()->rowCount(), 1);
     QDir().mkpath(settingsFile::programFolderPath());
-    appendLogFile({"27-02-26;21:04:11;Room 3 call; Pendant; Alarm", "27-02-26;21:06:40;Room 3 call; Pendant; Restore"},
-                  "PG16A500123.log");
+    appendLogFile({"27-02-26;21:06:40;Room 3 call; Pendant; Restore"}, "PG16A500123.log");
     displayLog("PG16A500123.log");
     session.tab->refresh();
     ASSERT_EQ(session.tab->grid()->model()->rowCount(), 2);
