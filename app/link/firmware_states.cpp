@@ -259,17 +259,25 @@ LoopStep handleFirmwareState(SerialStates state) {
     }
 }
 
-bool firmwareUpdateRunning() {
-    switch (_currentSerialState) {
+namespace {
+
+bool isFirmwareState(SerialStates state) {
+    switch (state) {
     case SerialStates::COMSTATE_INIT_FWUPDATE:
     case SerialStates::COMSTATE_WAIT_INIT_FWUPDATE:
     case SerialStates::COMSTATE_SEND_FWUPDATE:
     case SerialStates::COMSTATE_WAIT_SEND_FWUPDATE:
     case SerialStates::COMSTATE_FU_ERROR:
-        return workLoopRunning();
+        return true;
     default:
-        return fwRawMode;
+        return false;
     }
+}
+
+} // namespace
+
+bool firmwareUpdateRunning() {
+    return isFirmwareState(_currentSerialState) ? workLoopRunning() : fwRawMode;
 }
 
 QString firmwareUpdateRefusal() {
@@ -310,16 +318,7 @@ void setProgressIndicatorPosition(qint64 position, qint64 total, const std::func
 }
 
 bool inFirmwareState() {
-    switch (_currentSerialState) {
-    case SerialStates::COMSTATE_INIT_FWUPDATE:
-    case SerialStates::COMSTATE_WAIT_INIT_FWUPDATE:
-    case SerialStates::COMSTATE_SEND_FWUPDATE:
-    case SerialStates::COMSTATE_WAIT_SEND_FWUPDATE:
-    case SerialStates::COMSTATE_FU_ERROR:
-        return true;
-    default:
-        return fwRawMode;
-    }
+    return isFirmwareState(_currentSerialState) || fwRawMode;
 }
 
 void abandonFirmwareUpdate() {

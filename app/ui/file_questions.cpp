@@ -30,6 +30,7 @@ QDialog* askFileKind(QWidget* context, const QString& message, const std::vector
     for (const fileKinds::FileKind* kind : choices) {
         QPushButton* button = buttons->addButton(fileKinds::shownName(*kind), QDialogButtonBox::ActionRole);
         button->setObjectName(QStringLiteral("kind_") + QLatin1String(kind->name));
+        button->setAutoDefault(false); // Enter never picks a kind
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog, kind, chosen] {
             dialog->accept();
             chosen(*kind);
@@ -38,7 +39,6 @@ QDialog* askFileKind(QWidget* context, const QString& message, const std::vector
     QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
                                              QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    cancel->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);
@@ -47,7 +47,9 @@ QDialog* askFileKind(QWidget* context, const QString& message, const std::vector
     layout->addWidget(dialogTitle(title));
     layout->addWidget(messageLabel);
     layout->addWidget(buttons);
+    cancel->setDefault(true); // once inside the dialog, which only then takes it as its default
 
     dialog->present();
+    cancel->setFocus();
     return dialog;
 }

@@ -315,6 +315,13 @@ TEST(FileActions, ARawFileOfASharedSizeAsksItsKind) {
             openDialog("alertDialog")->accept();
         }
     }
+    communication::programData = session.original;
+    session.window->mainMenu()->openAction()->trigger();
+    QDialog* question = openDialog("fileKindDialog");
+    ASSERT_NE(question, nullptr);
+    pressEnterIn(question);
+    EXPECT_EQ(openDialog("fileKindDialog"), nullptr);
+    EXPECT_EQ(communication::programData, session.original) << "Enter picks no kind: nothing is opened";
 }
 
 // A file of the same kind from another device asks first; the technician may decline.
