@@ -26,6 +26,7 @@ namespace {
 
 constexpr int columns = logbook::cellsPerLine;
 constexpr int gridMargin = 8;
+constexpr int measuredLines = 50; // lines whose texts set the widths of the columns
 constexpr int rowHeight = 28; // a cell's width to height is the window's width over 140
 constexpr std::array<const char*, columns> headerKeys{"frm_number", "frm_date", "frm_name2", "frm_event",
                                                      "frm_repeater_label_battery_notification"};
@@ -108,7 +109,11 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     _grid->verticalHeader()->setDefaultSectionSize(rowHeight);
     // Number, date and battery take the room their texts need, the event the rest; a text cut
     // at the edge shows whole in its tool tip.
+    // Measuring every line of a long logbook would hold up the page: the widths follow the header
+    // and the first lines (all dates have one width), and the number column the highest number.
+    _grid->horizontalHeader()->setResizeContentsPrecision(measuredLines);
     _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     _grid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     _grid->horizontalHeader()->setStretchLastSection(false);
     _grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -146,9 +151,17 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     });
 }
 
+void LogbookTab::showCells(const QStringList& cells) {
+    _model->setCells(cells);
+    const QFontMetrics metrics = _grid->fontMetrics();
+    const QString highest = QString::number(std::max(1, _model->rowCount()));
+    const int numberWidth = metrics.horizontalAdvance(highest + "00");
+    _grid->setColumnWidth(0, std::max(numberWidth, _grid->horizontalHeader()->sectionSizeHint(0)));
+}
+
 void LogbookTab::load() {
     displayLog(logFileName(communication::serialNumber));
-    _model->setCells(logbook::logbookCells.value_or(QStringList()));
+    showCells(logbook::logbookCells.value_or(QStringList()));
     // Header and footer frame the grid once it is loaded; while loading the message stands alone.
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->insertWidget(0, getHeader(this));
@@ -163,7 +176,7 @@ bool LogbookTab::loaded() const {
 void LogbookTab::refresh() {
     // A decoding since the load reloaded the cells: show them.
     if (loaded() && logbook::logbookCells && *logbook::logbookCells != _model->cells()) {
-        _model->setCells(*logbook::logbookCells);
+        showCells(*logbook::logbookCells);
     }
     _model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }

@@ -53,6 +53,8 @@ public:
 
 private:
     void load();
+    // The cells into the grid, the number column as wide as the highest line number.
+    void showCells(const QStringList& cells);
 
     QStackedWidget* _states = nullptr;
     QLabel* _message = nullptr;
