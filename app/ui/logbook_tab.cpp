@@ -26,7 +26,7 @@ namespace {
 
 constexpr int columns = logbook::cellsPerLine;
 constexpr int gridMargin = 8;
-constexpr int measuredLines = 50; // lines whose texts set the widths of the columns
+constexpr int measuredLines = 0; // 0: the lines in view set the widths of the columns
 constexpr int rowHeight = 28; // a cell's width to height is the window's width over 140
 constexpr std::array<const char*, columns> headerKeys{"frm_number", "frm_date", "frm_name2", "frm_event",
                                                      "frm_repeater_label_battery_notification"};
@@ -110,7 +110,7 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     // Number, date and battery take the room their texts need, the event the rest; a text cut
     // at the edge shows whole in its tool tip.
     // Measuring every line of a long logbook would hold up the page: the widths follow the header
-    // and the first lines (all dates have one width), and the number column the highest number.
+    // and the lines in view (all dates have one width), and the number column the highest number.
     _grid->horizontalHeader()->setResizeContentsPrecision(measuredLines);
     _grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     _grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);

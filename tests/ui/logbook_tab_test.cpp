@@ -14,6 +14,15 @@
 
 namespace {
 
+// A bound on processor time; AddressSanitizer makes the same work about three times as slow.
+constexpr qint64 processorBoundMs(qint64 plainBuildMs) {
+#ifdef __SANITIZE_ADDRESS__
+    return 3 * plainBuildMs;
+#else
+    return plainBuildMs;
+#endif
+}
+
 QString text(const char* key) {
     return I18Manager::getString(key);
 }
@@ -165,7 +174,7 @@ TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
     std::printf("logbook tab with 1000 lines: page shown %lld ms, file read and grid filled %lld ms processor time, "
                 "50 scroll steps %lld ms\n",
                 static_cast<long long>(emptyMs), static_cast<long long>(buildMs), static_cast<long long>(scrollMs));
-    EXPECT_LT(buildMs, 100);
+    EXPECT_LT(buildMs, processorBoundMs(100));
     EXPECT_GT(bar->maximum(), 0);
 }
 
