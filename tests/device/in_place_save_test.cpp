@@ -1,3 +1,4 @@
+#include "random_image.h"
 // A save writes only what the user changed: decoding an image of any bytes and encoding it
 // with no edit gives every byte back, for every device kind; one edit changes only its field.
 
@@ -41,15 +42,6 @@ const std::array<KindCase, 7> kinds{{
     {9, settingsTab::devNameController, 631, 2 * 38, false},
     {10, settingsTabRepeater::devNameController, 631, -1, false},
 }};
-
-QByteArray randomImage(quint32 seed, int size) {
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, '\0');
-    for (char& b : bytes) {
-        b = static_cast<char>(random.bounded(256));
-    }
-    return bytes;
-}
 
 // Decodes the image as the kind with that code, as a read does (without the logbook).
 void decodeAs(int code, const QByteArray& image) {

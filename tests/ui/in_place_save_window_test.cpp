@@ -1,3 +1,4 @@
+#include "random_image.h"
 // In the window: a device whose memory holds arbitrary bytes is read and saved with no edit,
 // and its memory stays as it was; one edit then changes only that field's bytes.
 
@@ -18,15 +19,6 @@ struct KindCase {
     const char* saveButton;
     int nameOffset; // the device name, 16 bytes
 };
-
-QByteArray randomImage(quint32 seed, int size) {
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, '\0');
-    for (char& b : bytes) {
-        b = static_cast<char>(random.bounded(256));
-    }
-    return bytes;
-}
 
 // A session with a device whose memory file holds random bytes.
 struct RandomMemorySession : SettingsPageSession {
