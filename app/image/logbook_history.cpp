@@ -182,11 +182,16 @@ QString eventText(const HistoryEvent& event) {
     return parts.join(", ");
 }
 
-void takeLogFileOnce(const QString& serialNumber, const QStringList& names) {
+void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held) {
     if (historyStore::logFileTaken(serialNumber)) {
         return;
     }
-    const std::vector<HistoryEvent> events = eventsOfLogLines(logFileLines(serialNumber), names);
+    QStringList lines = logFileLines(serialNumber);
+    if (!held.isEmpty()) {
+        const QSet<QString> skipped(held.begin(), held.end());
+        lines.removeIf([&skipped](const QString& line) { return skipped.contains(line); });
+    }
+    const std::vector<HistoryEvent> events = eventsOfLogLines(lines, names);
     const int taken = historyStore::takeLogFile(serialNumber, events);
     if (taken > 0) {
         console::printLine(QString("History: %1 lines of the log file taken over").arg(taken));
@@ -196,7 +201,11 @@ void takeLogFileOnce(const QString& serialNumber, const QStringList& names) {
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
     try {
         const std::vector<HistoryEvent> events = eventsOfImage(image, transmitterCount);
-        takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount));
+        if (!historyStore::logFileTaken(serialNumber)) {
+            // The read's own lines are in the log file already: they are these events, stored below.
+            takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
+                            logbookLines(image, transmitterCount));
+        }
         const int added = historyStore::addEvents(serialNumber, events);
         console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
         return added;

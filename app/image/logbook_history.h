@@ -26,9 +26,10 @@ QStringList transmitterNames(const QByteArray& image, int transmitterCount);
 // pager's event, then alarm or restore, then low battery. A log-file line gives its own fields.
 QString eventText(const HistoryEvent& event);
 
-// Takes the pager's old log file into the history once (the first time its history is used).
-// StoreError when the database cannot be written.
-void takeLogFileOnce(const QString& serialNumber, const QStringList& names);
+// Takes the pager's old log file into the history once (the first time its history is used),
+// but for the lines in `held`: the lines of events the pager holds now, which the history stores
+// from their bytes. StoreError when the database cannot be written.
+void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held = {});
 
 // After a read from the device: the log file taken over once, then every event of the image the
 // history does not hold yet stored. A database that cannot be written is reported (console and

@@ -27,6 +27,12 @@ void rename(QByteArray& image, int number, const QByteArray& name) {
     image.replace(pagerLayout::nameStart(number), 20, name.leftJustified(20, ' '));
 }
 
+// A read from the device as the program records it: the log file first, then the history.
+int readPager(const QByteArray& image, const QString& serial = "PG16A500123") {
+    recordLogbook(image, serial, 16);
+    return logbookHistory::recordHistory(image, serial, 16);
+}
+
 } // namespace
 
 TEST(LogbookHistory, EntriesBecomeEventsWithTheirTimeTransmitterNameAndFlags) {
@@ -76,15 +82,15 @@ TEST(LogbookHistory, ReadingAgainInAnotherLanguageOrAfterARenameAddsOnlyNewEvent
         log << logEntry(8 + k, 0, 0, 26, 2, 1, k % 3, k % 2 == 0 ? 0x81 : 0x01);
     }
     QByteArray image = imageWithLog(log);
-    EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 6);
+    EXPECT_EQ(readPager(image), 6);
     I18Manager().readFileContent("Deutsch");
     initializeData();
-    EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 0);
+    EXPECT_EQ(readPager(image), 0);
     rename(image, 1, "Zimmer 12");
-    EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 0);
+    EXPECT_EQ(readPager(image), 0);
     log << logEntry(20, 0, 0, 26, 2, 1, 1, 0x81) << logEntry(20, 1, 0, 26, 2, 1, 1, 0x01);
     fixture::putLogbook(image, log);
-    EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 2);
+    EXPECT_EQ(readPager(image), 2);
     const std::vector<HistoryEvent> stored = historyStore::events("PG16A500123");
     ASSERT_EQ(stored.size(), 8u);
     EXPECT_NE(stored[1].name, "Zimmer 12") << "a stored event keeps the name of the read that stored it";
