@@ -6,7 +6,11 @@
 #include <QPixmap>
 #include <vector>
 
+class HistoryView;
 class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTabWidget;
 class QStackedWidget;
 class QTableView;
 
@@ -50,6 +54,9 @@ public:
     void refresh() override;
     bool loaded() const;
     QTableView* grid() const { return _grid; }
+    // "This pager now" (the grid) and "History" (every event kept of this serial number).
+    QTabWidget* views() const { return _views; }
+    HistoryView* history() const { return _history; }
 
 private:
     void load();
@@ -60,6 +67,11 @@ private:
     QLabel* _message = nullptr;
     QTableView* _grid = nullptr;
     LogbookModel* _model = nullptr;
+    QSortFilterProxyModel* _sorted = nullptr;
+    QLineEdit* _search = nullptr;
+    QTabWidget* _views = nullptr;
+    HistoryView* _history = nullptr;
+    QString _historyLanguage; // the language the history's texts were made in
 };
 
 // Whether the picture shows at this grid position (header cells counted) for this text; the
