@@ -148,6 +148,11 @@ int runHistoryCommand(const QStringList& arguments) {
     if (!reportPath.isEmpty()) {
         HistoryReport report;
         report.serial = serial;
+        try {
+            report.pagerName = historyStore::pagerName(serial);
+        } catch (const historyStore::StoreError&) {
+            // the report names the serial number only
+        }
         if (filter.from.isValid() || filter.to.isValid()) {
             report.period = filter.from.toString(Qt::ISODate) + " – " + filter.to.toString(Qt::ISODate);
         }

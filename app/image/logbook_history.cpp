@@ -21,6 +21,7 @@ namespace {
 enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
 constexpr int nameCharacters = 16;
 constexpr int lastTransmitterCode = 14;
+constexpr qint64 mostLogBytes = 32 * 1024 * 1024; // of an old log file taken into the history
 
 QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, '0');
@@ -41,13 +42,23 @@ QString timeOfLine(const QString& date, const QString& time) {
     return "20" + day.captured(3) + "-" + day.captured(2) + "-" + day.captured(1) + "T" + time.trimmed();
 }
 
+// The log file's lines, of at most its last mostLogBytes (a line cut there is left out).
 QStringList logFileLines(const QString& serialNumber) {
     QFile file(logFilePath(logFileName(serialNumber)));
     if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
+    const bool cut = file.size() > mostLogBytes;
+    if (cut && !file.seek(file.size() - mostLogBytes)) {
+        return {};
+    }
+    QByteArray bytes = file.read(mostLogBytes);
+    if (cut) {
+        console::printLine("The log file of " + serialNumber + " is long: only its last lines are taken into the history");
+        bytes = bytes.mid(bytes.indexOf('\n') + 1);
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString content = decoder.decode(file.readAll());
+    const QString content = decoder.decode(bytes);
     if (decoder.hasError()) {
         console::printLine("The log file of " + serialNumber + " is not UTF-8 text: not taken into the history");
         return {};
@@ -207,6 +218,9 @@ int recordHistory(const QByteArray& image, const QString& serialNumber, int tran
                             logbookLines(image, transmitterCount));
         }
         const int added = historyStore::addEvents(serialNumber, events);
+        historyStore::notePagerName(
+            serialNumber,
+            readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
         console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
         return added;
     } catch (const historyStore::StoreError& error) {

@@ -194,7 +194,8 @@ QStringList answerHeaders() {
 
 void layOut(Pages& pages, const HistoryReport& report) {
     pages.line(text("txtHistoryReport", "Logbook report"), &pages.title(), 24);
-    pages.line(text("txtPager", "Pager") + ": " + report.serial);
+    pages.line(text("txtPager", "Pager") + ": " + report.serial +
+               (report.pagerName.isEmpty() ? QString() : "  (" + report.pagerName + ")"));
     if (!report.site.isEmpty()) {
         pages.line(text("txtSite", "Site") + ": " + report.site);
     }

@@ -23,7 +23,8 @@ QByteArray historyCsv(const std::vector<const HistoryEvent*>& events);
 // times of the events and the events.
 struct HistoryReport {
     QString serial;
-    QString site;   // empty: not known
+    QString pagerName; // the pager's own name; empty: not known
+    QString site;      // empty: not known
     QString period; // e.g. "2026-01-01 – 2026-01-31"; empty: every stored event
     AnswerTimes times;
     std::vector<const HistoryEvent*> events;

@@ -13,8 +13,11 @@ void HistoryTable::setEvents(std::vector<HistoryEvent> events) {
     _events = std::move(events);
     _texts.clear();
     _texts.reserve(_events.size());
+    _searchable.clear();
+    _searchable.reserve(_events.size());
     for (const HistoryEvent& event : _events) {
         _texts.push_back(logbookHistory::eventText(event));
+        _searchable.push_back(searchText(event, _texts.back()));
     }
     _order.resize(_events.size());
     std::iota(_order.begin(), _order.end(), 0);
@@ -34,13 +37,30 @@ void HistoryTable::setFilter(const HistoryFilter& filter) {
 }
 
 void HistoryTable::applyFilter() {
+    HistoryFilter folded = _filter;
+    folded.text = _filter.text.toCaseFolded();
+    _passes.assign(_events.size(), false);
+    for (size_t i = 0; i < _events.size(); ++i) {
+        _passes[i] = passes(_events[i], folded, _searchable[i]);
+    }
     _shown.clear();
     _shown.reserve(_order.size());
     for (int i : _order) {
-        if (passes(_events[static_cast<size_t>(i)], _filter, _texts[static_cast<size_t>(i)])) {
+        if (_passes[static_cast<size_t>(i)]) {
             _shown.push_back(i);
         }
     }
+}
+
+std::vector<const HistoryEvent*> HistoryTable::shownInGivenOrder() const {
+    std::vector<const HistoryEvent*> shown;
+    shown.reserve(_shown.size());
+    for (size_t i = 0; i < _events.size(); ++i) {
+        if (_passes[i]) {
+            shown.push_back(&_events[i]);
+        }
+    }
+    return shown;
 }
 
 std::vector<const HistoryEvent*> HistoryTable::shownEvents() const {

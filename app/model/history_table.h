@@ -25,6 +25,8 @@ public:
     const std::vector<HistoryEvent>& events() const { return _events; }
     // The events that pass the filter, in the order shown.
     std::vector<const HistoryEvent*> shownEvents() const;
+    // The same in the order the events were given (a store gives them oldest first).
+    std::vector<const HistoryEvent*> shownInGivenOrder() const;
     int shownCount() const { return static_cast<int>(_shown.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -41,6 +43,8 @@ private:
 
     std::vector<HistoryEvent> _events;
     std::vector<QString> _texts;   // eventText of each event
+    std::vector<QString> _searchable; // searchText of each event
+    std::vector<bool> _passes;     // each event against the filter
     std::vector<int> _order;       // every event, sorted
     std::vector<int> _shown;       // _order filtered
     HistoryFilter _filter;

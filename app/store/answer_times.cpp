@@ -1,19 +1,38 @@
 #include "store/answer_times.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <algorithm>
 #include <map>
 
 namespace {
 
+// "YYYY-MM-DDTHH:MM:SS" as seconds from a fixed day; nothing when it is no valid time. Pager
+// times are wall-clock times without a zone, counted as such, so no change to or from summer
+// time falls between two of them. (Read by hand: QDateTime's parser would take most of the time
+// of a filter change over 100,000 events.)
 std::optional<qint64> secondsOf(const QString& occurred) {
-    const QDateTime time = QDateTime::fromString(occurred, Qt::ISODate);
-    if (!time.isValid()) {
+    if (occurred.size() != 19) {
         return std::nullopt;
     }
-    // Pager times are wall-clock times without a zone: read them as UTC so that no change to or
-    // from summer time falls between two of them.
-    return QDateTime(time.date(), time.time(), Qt::UTC).toSecsSinceEpoch();
+    const auto number = [&occurred](int from, int digits) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const QChar c = occurred.at(i);
+            if (c < '0' || c > '9') {
+                return -1;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!day.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    return day.toJulianDay() * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 std::optional<double> median(std::vector<qint64> values) {
@@ -48,9 +67,12 @@ AnswerTimes answerTimes(const std::vector<HistoryEvent>& events) {
 AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& given) {
     AnswerTimes result;
     std::vector<const HistoryEvent*> events = given;
-    std::stable_sort(events.begin(), events.end(), [](const HistoryEvent* a, const HistoryEvent* b) {
+    const auto earlier = [](const HistoryEvent* a, const HistoryEvent* b) {
         return a->occurred != b->occurred ? a->occurred < b->occurred : a->position < b->position;
-    });
+    };
+    if (!std::is_sorted(events.begin(), events.end(), earlier)) {
+        std::stable_sort(events.begin(), events.end(), earlier);
+    }
     result.events = static_cast<int>(events.size());
     for (const HistoryEvent* event : events) {
         if (event->occurred.isEmpty()) {

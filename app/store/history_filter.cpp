@@ -20,7 +20,11 @@ bool ofKind(const HistoryEvent& event, unsigned kinds) {
 
 } // namespace
 
-bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QString& shownText) {
+QString searchText(const HistoryEvent& event, const QString& shownText) {
+    return (QString(event.occurred).replace('T', ' ') + '\n' + event.name + '\n' + shownText).toCaseFolded();
+}
+
+bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QString& searchable) {
     if (filter.transmitter >= 0 && event.transmitter != filter.transmitter) {
         return false;
     }
@@ -38,9 +42,7 @@ bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QStrin
     if (filter.text.isEmpty()) {
         return true;
     }
-    return shownText.contains(filter.text, Qt::CaseInsensitive) ||
-           event.name.contains(filter.text, Qt::CaseInsensitive) ||
-           event.occurred.contains(filter.text, Qt::CaseInsensitive);
+    return searchable.contains(filter.text.toCaseFolded());
 }
 
 int transmitterNamed(const QString& nameOrNumber, const std::vector<HistoryEvent>& events) {

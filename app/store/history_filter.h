@@ -23,8 +23,12 @@ struct HistoryFilter {
     bool operator==(const HistoryFilter& other) const;
 };
 
-// Whether the event passes; shownText is the event's text as the screens show it.
-bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QString& shownText);
+// What the free text is looked for in: the event's time as shown, its name and its text as the
+// screens show it, case-folded. Made once per event, so a filter change only compares.
+QString searchText(const HistoryEvent& event, const QString& shownText);
+
+// Whether the event passes; searchable is the event's searchText.
+bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QString& searchable);
 
 // The 0-based number of the transmitter a command line names: its 1-based number, or its name
 // (case aside) among the events' names, the latest name winning; -1 when none fits.

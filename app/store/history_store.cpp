@@ -29,6 +29,8 @@ const std::vector<std::vector<const char*>> migrations{
      "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)"},
     // 2: a pager's events in time order without sorting
     {"CREATE INDEX events_by_time ON events (serial, occurred, position)"},
+    // 3: each pager's name as its last read gave it, for the reports
+    {"CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', last_read TEXT NOT NULL)"},
 };
 
 // SQLite's codes for a file that is not a database and for a damaged one.
@@ -230,6 +232,27 @@ int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, co
     const int added = insertEvents(connection, serial.trimmed(), events);
     transaction.commit();
     return added;
+}
+
+void notePagerName(const QString& serial, const QString& name, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery query(connection.database());
+    query.prepare("INSERT OR REPLACE INTO pagers (serial, name, last_read) VALUES (:serial, :name, :read)");
+    query.bindValue(":serial", text(serial.trimmed()));
+    query.bindValue(":name", text(name));
+    query.bindValue(":read", now());
+    run(query, "noting the pager's name");
+    transaction.commit();
+}
+
+QString pagerName(const QString& serial, const QString& path) {
+    Connection connection(path);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT name FROM pagers WHERE serial = :serial");
+    query.bindValue(":serial", text(serial.trimmed()));
+    run(query, "looking up the pager's name");
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 bool logFileTaken(const QString& serial, const QString& path) {

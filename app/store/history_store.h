@@ -22,7 +22,7 @@ public:
     using AppError::AppError;
 };
 
-inline constexpr int schemaVersion = 2;
+inline constexpr int schemaVersion = 3;
 inline constexpr int busyTimeoutMs = 5000;
 
 // "<documents>/Vexo/vexo.db"; empty when there is no documents folder.
@@ -57,6 +57,10 @@ int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, co
 
 // Every stored event of the pager, oldest first (time, then position, then the order stored).
 std::vector<HistoryEvent> events(const QString& serial, const QString& path = databasePath());
+
+// The pager's name as its latest read gave it (the device name); "" when none is known.
+void notePagerName(const QString& serial, const QString& name, const QString& path = databasePath());
+QString pagerName(const QString& serial, const QString& path = databasePath());
 
 // Whether the pager's old log file has been taken into the history, and marking it so.
 bool logFileTaken(const QString& serial, const QString& path = databasePath());

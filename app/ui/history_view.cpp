@@ -208,6 +208,11 @@ void HistoryView::load(const QString& serialNumber) {
     } catch (const historyStore::StoreError& error) {
         showAppAlert(languageText("txtHistoryNotWritten") + "\n" + QString::fromUtf8(error.what()));
     }
+    showEvents(serialNumber, std::move(events));
+}
+
+void HistoryView::showEvents(const QString& serialNumber, std::vector<HistoryEvent> events) {
+    _serial = serialNumber.trimmed();
     _filling = true;
     QDate first;
     QDate last;
@@ -297,7 +302,7 @@ void HistoryView::applyFilter() {
 }
 
 void HistoryView::showAnswers() {
-    _times = ::answerTimes(_table->shownEvents());
+    _times = ::answerTimes(_table->shownInGivenOrder());
     const QStringList headers{languageText("frm_number"),     languageText("frm_name2"),
                               languageText("txtAlarms"),      languageText("txtAnswered"),
                               languageText("txtUnanswered"),  languageText("txtMedianAnswer"),
@@ -358,6 +363,11 @@ void HistoryView::exportPdf() {
     }
     HistoryReport report;
     report.serial = _serial;
+    try {
+        report.pagerName = historyStore::pagerName(_serial);
+    } catch (const historyStore::StoreError&) {
+        // the report names the serial number only
+    }
     if (_table->filter().from.isValid() || _table->filter().to.isValid()) {
         report.period = _from->date().toString(Qt::ISODate) + " – " + _to->date().toString(Qt::ISODate);
     }

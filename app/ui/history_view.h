@@ -1,9 +1,11 @@
 #pragma once
 
 #include "store/answer_times.h"
+#include "store/history_event.h"
 
 #include <QDate>
 #include <QWidget>
+#include <vector>
 
 class HistoryTable;
 class QChartView;
@@ -27,6 +29,8 @@ public:
     // Reads the pager's events from the history store (taking its old log file over the first
     // time); an alert when the store cannot be read.
     void load(const QString& serialNumber);
+    // Shows these events of the pager (its logbook as read now, say).
+    void showEvents(const QString& serialNumber, std::vector<HistoryEvent> events);
     // Language texts anew.
     void retranslate();
 

@@ -4,8 +4,11 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
+#include "image/logbook.h"
+#include "image/logbook_history.h"
 #include "link/communication.h"
 #include "model/logbook_cells.h"
+#include "model/transmitter.h"
 #include "ui/history_view.h"
 #include "ui/language_text.h"
 #include "ui/page_header.h"
@@ -29,6 +32,7 @@ int batteryLowNtx = -1;
 namespace {
 
 constexpr int columns = logbook::cellsPerLine;
+constexpr int historyView = 1; // the index of "History" among the views
 constexpr int gridMargin = 8;
 constexpr int measuredLines = 0; // 0: the lines in view set the widths of the columns
 constexpr int rowHeight = 28; // a cell's width to height is the window's width over 140
@@ -167,17 +171,26 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     gridLayout->addWidget(_search);
     gridLayout->addWidget(_grid);
 
+    const auto framed = [](QWidget* view, const char* name) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        page->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(QString::fromLatin1(name)));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(gridMargin, gridMargin, gridMargin, gridMargin);
+        pageLayout->addWidget(view);
+        return page;
+    };
+    _now = new HistoryView;
+    _now->setObjectName(QStringLiteral("pagerNowView"));
     _history = new HistoryView;
-    auto* historyPage = new QWidget;
-    historyPage->setObjectName(QStringLiteral("historyPage"));
-    historyPage->setStyleSheet(QStringLiteral("#historyPage { background: white; }"));
-    auto* historyLayout = new QVBoxLayout(historyPage);
-    historyLayout->setContentsMargins(gridMargin, gridMargin, gridMargin, gridMargin);
-    historyLayout->addWidget(_history);
     _views = new QTabWidget;
     _views->setObjectName(QStringLiteral("logbookViews"));
+    _views->addTab(framed(_now, "pagerNowPage"), QString());
+    _views->addTab(framed(_history, "historyPage"), QString());
     _views->addTab(gridPage, QString());
-    _views->addTab(historyPage, QString());
+    retitle();
+    connect(_views, &QTabWidget::currentChanged, this,
+            [this] { errorGuard::run([this] { showHistoryWhenInView(); }); });
     _states->addWidget(_message);
     _states->addWidget(_views);
 
@@ -207,8 +220,10 @@ void LogbookTab::showCells(const QStringList& cells) {
 void LogbookTab::load() {
     displayLog(logFileName(communication::serialNumber));
     showCells(logbook::logbookCells.value_or(QStringList()));
-    _history->load(communication::serialNumber);
-    _historyLanguage = I18Manager::getString("strAlarm");
+    _historyStale = true;
+    showHistoryWhenInView();
+    showNow();
+    _historyLanguage = I18Manager::getString("txtHistory");
     // Header and footer frame the grid once it is loaded; while loading the message stands alone.
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->insertWidget(0, getHeader(this));
@@ -224,16 +239,46 @@ void LogbookTab::refresh() {
     // A decoding since the load reloaded the cells: show them.
     if (loaded() && logbook::logbookCells && *logbook::logbookCells != _model->cells()) {
         showCells(*logbook::logbookCells);
-        _history->load(communication::serialNumber);
+        _historyStale = true;
     }
     _model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
-    _views->setTabText(0, languageText("txtThisPagerNow"));
-    _views->setTabText(1, languageText("txtHistory"));
-    _search->setPlaceholderText(languageText("txtSearch"));
-    if (loaded() && _historyLanguage != I18Manager::getString("strAlarm")) {
-        _historyLanguage = I18Manager::getString("strAlarm");
+    retitle();
+    if (!loaded()) {
+        return;
+    }
+    showNow();
+    showHistoryWhenInView();
+    if (_historyLanguage != I18Manager::getString("txtHistory")) {
+        _historyLanguage = I18Manager::getString("txtHistory");
+        _now->retranslate();
         _history->retranslate();
     }
+}
+
+void LogbookTab::retitle() {
+    _views->setTabText(0, languageText("txtThisPagerNow"));
+    _views->setTabText(historyView, languageText("txtHistory"));
+    _views->setTabText(2, languageText("txtLogFile"));
+    _search->setPlaceholderText(languageText("txtSearch"));
+}
+
+void LogbookTab::showHistoryWhenInView() {
+    // Reading every kept event can take a moment: only when the History view is looked at.
+    if (_historyStale && loaded() && _views->currentIndex() == historyView) {
+        _historyStale = false;
+        _history->load(communication::serialNumber);
+    }
+}
+
+void LogbookTab::showNow() {
+    const QByteArray image = communication::programData.left(communication::programDataSize);
+    const QByteArray region = image.mid(logbookLayout::countOffset);
+    if (region == _nowLogbook && !region.isEmpty()) {
+        return;
+    }
+    _nowLogbook = region;
+    _now->showEvents(communication::serialNumber,
+                     logbookHistory::eventsOfImage(image, communication::pagerTransmitterCount));
 }
 
 void registerLogbookPage() {

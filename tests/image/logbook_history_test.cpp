@@ -82,7 +82,9 @@ TEST(LogbookHistory, ReadingAgainInAnotherLanguageOrAfterARenameAddsOnlyNewEvent
         log << logEntry(8 + k, 0, 0, 26, 2, 1, k % 3, k % 2 == 0 ? 0x81 : 0x01);
     }
     QByteArray image = imageWithLog(log);
+    image.replace(3152, 16, QByteArray("Ward 9").leftJustified(16, ' ')); // the pager's name
     EXPECT_EQ(readPager(image), 6);
+    EXPECT_EQ(historyStore::pagerName("PG16A500123"), "Ward 9");
     I18Manager().readFileContent("Deutsch");
     initializeData();
     EXPECT_EQ(readPager(image), 0);

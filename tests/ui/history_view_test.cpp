@@ -2,6 +2,8 @@
 #include "device_session.h"
 #include "link/communication.h"
 #include "model/history_table.h"
+#include "model/transmitter.h"
+#include "pager_fixture.h"
 #include "receiver_fixture.h"
 #include "store/answer_times.h"
 #include "store/history_store.h"
@@ -63,7 +65,7 @@ struct HistorySession : WindowFixture {
         tab->resize(1300, 800);
         tab->show();
         clock.runDue();
-        tab->refresh();
+        tab->views()->setCurrentIndex(1); // History: its events are read when it is looked at
         view = tab->history();
     }
     int rows() const { return view->events()->model()->rowCount(); }
@@ -79,7 +81,7 @@ struct HistorySession : WindowFixture {
 TEST(HistoryView, ShowsEveryStoredEventAndTheFiltersNarrowThemWithTheirCount) {
     HistorySession session;
     HistoryView* view = session.view;
-    EXPECT_EQ(session.tab->views()->count(), 2);
+    EXPECT_EQ(session.tab->views()->count(), 3);
     EXPECT_EQ(session.tab->views()->tabText(1), "History");
     ASSERT_EQ(session.rows(), 6);
     EXPECT_EQ(session.cell(0, HistoryTable::timeColumn), "2026-02-01 08:00:00");
@@ -182,7 +184,7 @@ TEST(HistoryView, AFilterChangeOverAHundredThousandEventsTakesUnderATenthOfASeco
         change(filter);
         const std::clock_t start = std::clock();
         table.setFilter(filter);
-        answerTimes(table.shownEvents());
+        answerTimes(table.shownInGivenOrder());
         const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 #ifdef __SANITIZE_ADDRESS__
         EXPECT_LT(ms, 300.0);
@@ -190,4 +192,36 @@ TEST(HistoryView, AFilterChangeOverAHundredThousandEventsTakesUnderATenthOfASeco
         EXPECT_LT(ms, 100.0);
 #endif
     }
+}
+
+// "This pager now" shows the logbook of the image read, in the language of the moment.
+TEST(HistoryView, ThisPagerNowShowsTheImagesLogbookInTheCurrentLanguage) {
+    WindowFixture window;
+    fixture::loadEnglish();
+    QByteArray image = fixture::pagerImage();
+    fixture::putLogbook(image, {fixture::logEntry(9, 5, 7, 26, 3, 1, 2, 0x85), fixture::logEntry(9, 6, 0, 26, 3, 1, 2, 0x05),
+                                fixture::logEntry(10, 0, 0, 26, 3, 1, 0, 0x0D)});
+    communication::serialNumber = serial;
+    communication::programData = image;
+    communication::programDataSize = fixture::pagerSize;
+    communication::pagerTransmitterCount = 16;
+    LogbookTab tab([] {});
+    tab.resize(1300, 800);
+    tab.show();
+    window.clock.runDue();
+    tab.refresh();
+    QAbstractItemModel* now = tab.now()->events()->model();
+    ASSERT_EQ(now->rowCount(), 3);
+    EXPECT_EQ(now->index(0, HistoryTable::timeColumn).data().toString(), "2026-03-01 09:05:07");
+    EXPECT_TRUE(now->index(0, HistoryTable::eventColumn).data().toString().endsWith(I18Manager::getString("strAlarm")));
+    ASSERT_EQ(tab.now()->answers()->model()->rowCount(), 1);
+    EXPECT_EQ(tab.now()->answers()->model()->index(0, 5).data().toString(), "0:53");
+
+    I18Manager().readFileContent("DEUTSCH");
+    initializeData();
+    tab.refresh();
+    EXPECT_EQ(tab.views()->tabText(0), "Dieser Pager jetzt");
+    EXPECT_TRUE(now->index(0, HistoryTable::eventColumn).data().toString().endsWith(I18Manager::getString("strAlarm")));
+    EXPECT_TRUE(now->index(2, HistoryTable::eventColumn).data().toString().startsWith(I18Manager::getString("frm_power_up")))
+        << now->index(2, HistoryTable::eventColumn).data().toString().toStdString();
 }
