@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -53,7 +54,7 @@ QChartView* chartView(const char* objectName) {
     auto* view = new QChartView(chart);
     view->setObjectName(QString::fromLatin1(objectName));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(180);
+    view->setMinimumHeight(130);
     return view;
 }
 
@@ -77,9 +78,20 @@ void showBars(QChartView* view, const QString& title, const QStringList& categor
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
+    // Whole-number steps of 1, 2 or 5 times a power of ten, about four of them.
+    double step = 1;
+    while (highest / step > 5) {
+        step *= (QString::number(step).startsWith('2') ? 2.5 : 2);
+    }
     auto* y = new QValueAxis;
-    y->setRange(0, highest);
-    y->setLabelFormat(QStringLiteral("%d"));
+    const double steps = std::ceil(highest / step);
+    y->setRange(0, steps * step);
+    y->setTickCount(static_cast<int>(steps) + 1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    QFont small = x->labelsFont();
+    small.setPointSizeF(7);
+    x->setLabelsFont(small);
+    y->setLabelsFont(small);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -140,17 +152,22 @@ HistoryView::HistoryView(QWidget* parent)
     _answers->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     _answers->horizontalHeader()->setStretchLastSection(true);
 
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(_transmitter);
-    filters->addWidget(_kind);
-    filters->addWidget(_fromLabel);
-    filters->addWidget(_from);
-    filters->addWidget(_toLabel);
-    filters->addWidget(_to);
-    filters->addWidget(_search, 1);
-    filters->addWidget(_count);
-    filters->addWidget(_csvButton);
-    filters->addWidget(_pdfButton);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(_transmitter);
+    choices->addWidget(_kind);
+    choices->addWidget(_fromLabel);
+    choices->addWidget(_from);
+    choices->addWidget(_toLabel);
+    choices->addWidget(_to);
+    choices->addStretch(1);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(_search, 1);
+    searchRow->addWidget(_count);
+    searchRow->addWidget(_csvButton);
+    searchRow->addWidget(_pdfButton);
+    auto* filters = new QVBoxLayout;
+    filters->addLayout(choices);
+    filters->addLayout(searchRow);
 
     auto* answerPane = new QWidget;
     auto* answerLayout = new QVBoxLayout(answerPane);
@@ -167,6 +184,9 @@ HistoryView::HistoryView(QWidget* parent)
     split->addWidget(answerPane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    _answers->setMinimumHeight(3 * rowHeight);
+    _events->setMinimumHeight(4 * rowHeight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -325,17 +345,18 @@ void HistoryView::showAnswers() {
         cells.first()->setData(row.number - 1, Qt::UserRole);
         _answerRows->appendRow(cells);
         numbers << QString::number(row.number);
-        medians->append(row.medianSeconds.value_or(0));
-        longest->append(longestSeconds.value_or(0));
+        medians->append(row.medianSeconds.value_or(0) / 60.0);
+        longest->append(longestSeconds.value_or(0) / 60.0);
     }
     QBarSet* alarms = new QBarSet(languageText("txtAlarms"));
     QStringList hours;
     for (int hour = 0; hour < 24; ++hour) {
-        hours << QString::number(hour);
+        // Every third hour is named, so the names fit narrow charts; the others stay distinct.
+        hours << (hour % 3 == 0 ? QString::number(hour) : QString(hour, QChar(0x200B)));
         alarms->append(_times.alarmsByHour[static_cast<size_t>(hour)]);
     }
     showBars(_hoursChart, languageText("txtAlarmsByHour"), hours, {alarms});
-    showBars(_timesChart, languageText("txtAnswerTimesChart") + " (s)", numbers, {medians, longest});
+    showBars(_timesChart, languageText("txtAnswerTimesChart") + " (min)", numbers, {medians, longest});
 }
 
 void HistoryView::answerClicked(int row) {

@@ -137,8 +137,8 @@ TEST(HistoryView, AnswerTimesShowAsATableAndChartsAndAClickOnATransmitterFilters
     auto* times = view->findChild<QChartView*>("answerTimesChart");
     const QList<QBarSet*> sets = static_cast<QBarSeries*>(times->chart()->series().first())->barSets();
     ASSERT_EQ(sets.size(), 2);
-    EXPECT_EQ(sets[0]->at(0), 240);
-    EXPECT_EQ(sets[1]->at(1), 60);
+    EXPECT_EQ(sets[0]->at(0), 4) << "minutes";
+    EXPECT_EQ(sets[1]->at(1), 1);
 
     view->answers()->clicked(answers->index(1, 3));
     EXPECT_EQ(view->transmitterChoice()->currentData().toInt(), 2);

@@ -2,6 +2,8 @@
 
 #include "device/programming.h"
 #include "link/communication.h"
+#include "image/logbook_history.h"
+#include "model/transmitter.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
@@ -62,6 +64,20 @@ bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name)
 // pictures (pdftoppm, when installed).
 bool saveHistoryScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
     bool ok = true;
+    // A week of reads: the simulated pager's logbook as read, then as it might have looked on
+    // each of the six days after (the same calls, a day later and a little earlier or later).
+    const QByteArray image = communication::programData;
+    for (int day = 0; day < 7; ++day) {
+        QByteArray later = image;
+        for (int k = 0; k < 1000 && 4224 + 8 * k + 8 <= later.size(); ++k) {
+            const int at = 4224 + 8 * k;
+            later[at + 1] = static_cast<char>((static_cast<quint8>(later[at + 1]) + day * 7) % 60);
+            later[at + 5] = static_cast<char>(std::min(28, static_cast<quint8>(later[at + 5]) % 20 + day + 1));
+            later[at + 0] = static_cast<char>((static_cast<quint8>(later[at + 0]) + day * 5) % 24);
+        }
+        logbookHistory::recordHistory(day == 0 ? image : later, communication::serialNumber,
+                                      communication::pagerTransmitterCount);
+    }
     auto* logbook = qobject_cast<LogbookTab*>(window.page(PageKind::Logbook));
     if (logbook == nullptr) {
         return false;
