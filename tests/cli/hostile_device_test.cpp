@@ -28,7 +28,8 @@ QByteArray frame(char code, const QByteArray& data) {
 }
 
 // A receiver (code 3) on a loopback TCP port that identifies itself, then answers the first
-// block request with `afterRequest` over and over until the program hangs up (at most 60 s).
+// block request with `afterRequest(0)`, `afterRequest(1)`, ... until the program hangs up (at
+// most 60 s).
 class HostileDevice {
 public:
     explicit HostileDevice(std::function<QByteArray(int n)> afterRequest) : _afterRequest(std::move(afterRequest)) {
@@ -64,9 +65,9 @@ private:
         bool flooding = false;
         QElapsedTimer running;
         running.start();
-        for (int n = 0; !_stop && running.elapsed() < 60000; ++n) {
+        for (int n = 0; !_stop && running.elapsed() < 60000;) {
             if (flooding) {
-                const QByteArray chunk = _afterRequest(n);
+                const QByteArray chunk = _afterRequest(n++);
                 const ssize_t sent = ::send(client, chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL);
                 if (sent < 0 && errno != EAGAIN && errno != EINTR) {
                     break; // the program hung up
