@@ -30,71 +30,70 @@ IniDocument IniDocument::parse(const QString& text) {
             continue;
         }
         if (isSectionHeader(line)) {
-            const QString name = line.mid(1, line.indexOf(']') - 1).trimmed();
-            auto existing = std::find_if(document._sections.begin(), document._sections.end(),
-                                         [&](const Section& section) { return section.name == name; });
-            if (existing == document._sections.end()) {
-                document._sections.append(Section{name, {}});
-                existing = std::prev(document._sections.end());
-            }
-            current = &existing->entries;
+            current = &document.sectionEntries(line.mid(1, line.indexOf(']') - 1).trimmed());
             continue;
         }
         const int equals = line.indexOf('=');
         if (equals <= 0) {
             continue; // not an entry line
         }
-        set(*current, line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+        current->set(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
     }
     return document;
 }
 
-QString IniDocument::value(const QString& section, const QString& key) const {
-    for (const Section& candidate : _sections) {
-        if (candidate.name != section) {
-            continue;
-        }
-        for (const auto& entry : candidate.entries) {
-            if (entry.first == key) {
-                return entry.second;
-            }
-        }
+// The entries of the named section, which is appended when new. The reference is valid until
+// the next section is appended.
+IniDocument::Entries& IniDocument::sectionEntries(const QString& name) {
+    const auto found = _sectionPositions.constFind(name);
+    if (found != _sectionPositions.constEnd()) {
+        return _sections[*found].entries;
     }
-    return {};
+    _sectionPositions.insert(name, _sections.size());
+    _sections.append(Section{name, {}});
+    return _sections.last().entries;
+}
+
+void IniDocument::Entries::set(const QString& key, const QString& value) {
+    const auto found = positions.constFind(key);
+    if (found != positions.constEnd()) {
+        list[*found].second = value;
+        return;
+    }
+    positions.insert(key, list.size());
+    list.append({key, value});
+}
+
+const QString* IniDocument::Entries::find(const QString& key) const {
+    const auto found = positions.constFind(key);
+    return found == positions.constEnd() ? nullptr : &list.at(*found).second;
+}
+
+QString IniDocument::value(const QString& section, const QString& key) const {
+    const auto found = _sectionPositions.constFind(section);
+    if (found == _sectionPositions.constEnd()) {
+        return {};
+    }
+    const QString* value = _sections.at(*found).entries.find(key);
+    return value != nullptr ? *value : QString();
 }
 
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
-    for (Section& candidate : _sections) {
-        if (candidate.name == section) {
-            set(candidate.entries, key, value);
-            return;
-        }
-    }
-    _sections.append(Section{section, {{key, value}}});
-}
-
-void IniDocument::set(Entries& entries, const QString& key, const QString& value) {
-    for (auto& entry : entries) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
-    entries.append({key, value});
+    sectionEntries(section).set(key, value);
 }
 
 QString IniDocument::toText() const {
     QStringList globalLines;
-    for (const auto& entry : _globalEntries) {
+    for (const auto& entry : _globalEntries.list) {
         globalLines << entryLine(entry);
     }
     QString text = globalLines.join('\n') + '\n';
     for (const Section& section : _sections) {
-        QStringList lines{"[" + section.name + "]"};
-        for (const auto& entry : section.entries) {
-            lines << entryLine(entry);
+        text += "[" + section.name + "]";
+        for (const auto& entry : section.entries.list) {
+            text += '\n' + entryLine(entry);
         }
-        text += lines.join('\n') + '\n';
+        text += '\n';
     }
     return text;
 }

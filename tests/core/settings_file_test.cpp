@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -125,4 +126,30 @@ TEST(SettingsFile, ASectionHeaderFollowedByACommentIsStillTheHeader) {
     loadFromSettings("currentLanguage");
     writeFileBytes(documents.settingsPath(), "[Settings] ; written by hand\ncurrentLanguage = Norsk\n[Other]# x\ncurrentLanguage = Deutsch\n");
     EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
+}
+
+// Reading and rewriting take time in proportion to the file: a 1.5 MB file of 100,000 sections
+// is read and saved in well under a second (timed generously for slow, sanitised builds).
+TEST(SettingsFile, AHundredThousandSectionsAreReadAndSavedInLinearTime) {
+    TemporaryDocuments documents;
+    QDir().mkpath(documents.path() + "/Vexo");
+    QByteArray text;
+    for (int n = 0; n < 100000; ++n) {
+        text += "[S" + QByteArray::number(n) + "]\nk = v\n";
+    }
+    text += "[Settings]\ncurrentLanguage = Norsk\n";
+    ASSERT_GT(text.size(), 1400000);
+    writeFileBytes(documents.settingsPath(), text);
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
+    saveToSettings("SettingsFolder", "/data");
+    saveToSettings("currentLanguage", "English");
+    EXPECT_EQ(loadFromSettings("SettingsFolder"), "/data");
+    EXPECT_LT(timer.elapsed(), 20000) << "four reads and two saves of 1.5 MB";
+
+    const QByteArray saved = readFileBytes(documents.settingsPath());
+    EXPECT_TRUE(saved.startsWith("\n[S0]\nk = v\n[S1]\nk = v\n"));
+    EXPECT_TRUE(saved.endsWith("[S99999]\nk = v\n[Settings]\ncurrentLanguage = English\nSettingsFolder = /data\n"));
 }
