@@ -10,8 +10,8 @@
 #include "test_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -313,10 +313,9 @@ TEST(LogFile, AHugeLogFileAndRecordAreNeverReadWhole) {
     EXPECT_LT(peakKib() - startKib, 16 * 1024) << "a record too large to be one is not read";
 
     const long beforeReadKib = peakKib();
-    QElapsedTimer timer;
-    timer.start();
+    const std::clock_t start = std::clock(); // processor time: a busy machine does not count
     readPager(imageWithLog(entries(0, 3)));
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
     EXPECT_LT(peakKib() - beforeReadKib, 32 * 1024) << "the log file is not read whole";
 
     ASSERT_TRUE(logbook::logbookCells.has_value());
