@@ -1,20 +1,21 @@
 #include "core/ini_document.h"
 
 #include <QStringList>
+#include <QStringView>
 
 namespace {
 
 QString entryLine(const QPair<QString, QString>& entry) { return entry.first + " = " + entry.second; }
 
-bool isComment(const QString& line) { return line.startsWith(';') || line.startsWith('#'); }
+bool isComment(QStringView line) { return line.startsWith(u';') || line.startsWith(u'#'); }
 
 // "[name]", optionally followed by a comment: "[Settings] ; note".
-bool isSectionHeader(const QString& line) {
-    const qsizetype close = line.indexOf(']');
-    if (!line.startsWith('[') || close < 0) {
+bool isSectionHeader(QStringView line) {
+    const qsizetype close = line.indexOf(u']');
+    if (!line.startsWith(u'[') || close < 0) {
         return false;
     }
-    const QString rest = line.mid(close + 1).trimmed();
+    const QStringView rest = line.sliced(close + 1).trimmed();
     return rest.isEmpty() || isComment(rest);
 }
 
@@ -22,75 +23,75 @@ bool isSectionHeader(const QString& line) {
 
 IniDocument IniDocument::parse(const QString& text) {
     IniDocument document;
-    Entries* current = &document._globalEntries;
-    const QStringList lines = text.split('\n');
-    for (const QString& rawLine : lines) {
-        const QString line = rawLine.trimmed();
+    qsizetype current = global;
+    const QStringView all(text);
+    // Lines are views into the text: only names, keys and values are copied.
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0) {
+            end = all.size();
+        }
+        const QStringView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || isComment(line)) {
             continue;
         }
         if (isSectionHeader(line)) {
-            current = &document.sectionEntries(line.mid(1, line.indexOf(']') - 1).trimmed());
+            current = document.sectionIndex(line.sliced(1, line.indexOf(u']') - 1).trimmed().toString());
             continue;
         }
-        const int equals = line.indexOf('=');
+        const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
             continue; // not an entry line
         }
-        current->set(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+        document.set(current, line.first(equals).trimmed().toString(), line.sliced(equals + 1).trimmed().toString());
     }
     return document;
 }
 
-// The entries of the named section, which is appended when new. The reference is valid until
-// the next section is appended.
-IniDocument::Entries& IniDocument::sectionEntries(const QString& name) {
+qsizetype IniDocument::sectionIndex(const QString& name) {
     const auto found = _sectionPositions.constFind(name);
     if (found != _sectionPositions.constEnd()) {
-        return _sections[*found].entries;
+        return *found;
     }
     _sectionPositions.insert(name, _sections.size());
     _sections.append(Section{name, {}});
-    return _sections.last().entries;
+    return _sections.size() - 1;
 }
 
-void IniDocument::Entries::set(const QString& key, const QString& value) {
-    const auto found = positions.constFind(key);
-    if (found != positions.constEnd()) {
-        list[*found].second = value;
+void IniDocument::set(qsizetype sectionAt, const QString& key, const QString& value) {
+    Entries& entries = sectionByIndex(sectionAt).entries;
+    const auto found = _entryPositions.constFind({sectionAt, key});
+    if (found != _entryPositions.constEnd()) {
+        entries[*found].second = value;
         return;
     }
-    positions.insert(key, list.size());
-    list.append({key, value});
+    _entryPositions.insert({sectionAt, key}, entries.size());
+    entries.append({key, value});
 }
 
-const QString* IniDocument::Entries::find(const QString& key) const {
-    const auto found = positions.constFind(key);
-    return found == positions.constEnd() ? nullptr : &list.at(*found).second;
-}
-
-QString IniDocument::value(const QString& section, const QString& key) const {
-    const auto found = _sectionPositions.constFind(section);
-    if (found == _sectionPositions.constEnd()) {
+QString IniDocument::value(const QString& sectionName, const QString& key) const {
+    const auto sectionAt = _sectionPositions.constFind(sectionName);
+    if (sectionAt == _sectionPositions.constEnd()) {
         return {};
     }
-    const QString* value = _sections.at(*found).entries.find(key);
-    return value != nullptr ? *value : QString();
+    const auto found = _entryPositions.constFind({*sectionAt, key});
+    return found == _entryPositions.constEnd() ? QString() : _sections.at(*sectionAt).entries.at(*found).second;
 }
 
-void IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
-    sectionEntries(section).set(key, value);
+void IniDocument::setValue(const QString& sectionName, const QString& key, const QString& value) {
+    set(sectionIndex(sectionName), key, value);
 }
 
 QString IniDocument::toText() const {
     QStringList globalLines;
-    for (const auto& entry : _globalEntries.list) {
+    for (const auto& entry : _global.entries) {
         globalLines << entryLine(entry);
     }
     QString text = globalLines.join('\n') + '\n';
-    for (const Section& section : _sections) {
-        text += "[" + section.name + "]";
-        for (const auto& entry : section.entries.list) {
+    for (const Section& each : _sections) {
+        text += '[' + each.name + ']';
+        for (const auto& entry : each.entries) {
             text += '\n' + entryLine(entry);
         }
         text += '\n';

@@ -25,22 +25,20 @@ public:
     QString toText() const;
 
 private:
-    // Entries in the order their keys were first set, and where each key is among them.
-    struct Entries {
-        QList<QPair<QString, QString>> list;
-        QHash<QString, qsizetype> positions;
-
-        void set(const QString& key, const QString& value);
-        const QString* find(const QString& key) const;
-    };
+    using Entries = QList<QPair<QString, QString>>;
     struct Section {
         QString name;
-        Entries entries;
+        Entries entries; // in the order their keys were first set
     };
+    static constexpr qsizetype global = -1; // the entries before any section header
 
-    Entries& sectionEntries(const QString& name);
+    // The position of the named section, which is appended when new.
+    qsizetype sectionIndex(const QString& name);
+    Section& sectionByIndex(qsizetype index) { return index == global ? _global : _sections[index]; }
+    void set(qsizetype sectionAt, const QString& key, const QString& value);
 
-    Entries _globalEntries;
+    Section _global;
     QList<Section> _sections;
     QHash<QString, qsizetype> _sectionPositions;
+    QHash<QPair<qsizetype, QString>, qsizetype> _entryPositions; // (section, key) -> position
 };

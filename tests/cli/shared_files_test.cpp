@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 // Several programs sharing one documents folder at once: every read, change and rewrite of a
@@ -51,14 +52,18 @@ TEST(CliSharedFiles, FourReadsOfOnePagerAtOnceLogEachEventOnceAndKeepFourBackups
     TemporaryDocuments documents;
     const QString folder = documents.path() + "/Vexo";
     ASSERT_TRUE(QDir().mkpath(folder));
-    constexpr int oldLines = 250000; // 10 MB
+    constexpr int oldLines = 1000000; // 40 MB
     {
         QFile log(folder + "/PG28A5.log");
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         const QByteArray line = "01-01-20;00:00:00;Old; Pendant; Alarm    \n";
-        for (int n = 0; n < oldLines; ++n) {
-            ASSERT_EQ(log.write(line), line.size());
+        const QByteArray chunk = line.repeated(10000);
+        for (int n = 0; n < oldLines; n += 10000) {
+            ASSERT_EQ(log.write(chunk), chunk.size());
         }
+        // On disk before the reads: the first append's own sync must not have to write it.
+        ASSERT_TRUE(log.flush());
+        ASSERT_EQ(::fsync(log.handle()), 0);
     }
     std::vector<QStringList> reads;
     for (int n = 0; n < 4; ++n) {
