@@ -21,7 +21,7 @@ namespace {
 enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
 constexpr int nameCharacters = 16;
 constexpr int lastTransmitterCode = 14;
-constexpr qint64 mostLogBytes = 32 * 1024 * 1024; // of an old log file taken into the history
+constexpr qint64 mostLogBytes = 4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
 
 QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, '0');
