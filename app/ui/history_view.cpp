@@ -60,12 +60,14 @@ QChartView* chartView(const char* objectName) {
 
 // Replaces the chart's series with bars of these sets over these categories.
 void showBars(QChartView* view, const QString& title, const QStringList& categories, const QList<QBarSet*>& sets) {
-    QChart* chart = view->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    // A new chart each time: axes of the last one never linger.
+    auto* chart = new QChart;
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    QChart* old = view->chart();
+    view->setChart(chart);
+    delete old;
     chart->setTitle(title);
     auto* series = new QBarSeries;
     double highest = 1;
@@ -92,6 +94,8 @@ void showBars(QChartView* view, const QString& title, const QStringList& categor
     small.setPointSizeF(7);
     x->setLabelsFont(small);
     y->setLabelsFont(small);
+    x->setTruncateLabels(false);
+    y->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
