@@ -5,6 +5,7 @@
 #include "core/error_guard.h"
 #include "core/file_io.h"
 #include "core/platform_services.h"
+#include "core/terminal_text.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -37,7 +38,7 @@ int runCommand(QStringList arguments) {
     const bool verbose = arguments.removeAll("--verbose") > 0;
     console::setSink([verbose](const QString& line) {
         if (verbose) {
-            printLineTo(stderr, line);
+            printLineTo(stderr, terminalLines(line));
         }
     });
     if (arguments.isEmpty()) {
@@ -86,11 +87,12 @@ int main(int argc, char** argv) {
     try {
         status = runCommand(arguments);
     } catch (const UsageError& error) {
-        printLineTo(stderr, QString("vexo-cli: ") + error.what());
+        printLineTo(stderr, "vexo-cli: " + terminalText(QString::fromUtf8(error.what())));
         printLineTo(stderr, usageLine());
         status = 2;
     } catch (const std::exception& error) {
-        printLineTo(stderr, QString("vexo-cli: ") + error.what());
+        // Messages quote devices, files and arguments: one line, no control character.
+        printLineTo(stderr, "vexo-cli: " + terminalText(QString::fromUtf8(error.what())));
         status = 1;
     }
     standardOutput().flush();

@@ -26,8 +26,8 @@ int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
 
-void recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
-    recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
+bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+    return recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
 }
 
 const std::array<ImageKind, 3> kinds{{

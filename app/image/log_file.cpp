@@ -166,12 +166,12 @@ QString displayLog(const QString& fileName) {
     return "OK";
 }
 
-void recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
+bool recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
     const QString fileName = logFileName(serialNumber);
     if (!lineTextsLoaded()) {
         console::printLine("The logbook is not recorded: no language is loaded");
         displayLog(fileName);
-        return;
+        return false;
     }
     const RawLogbook current = rawLogbook(image);
     const QList<QByteArray> logged = loggedLines(fileName);
@@ -191,7 +191,8 @@ void recordLogbook(const QByteArray& image, const QString& serialNumber, int tra
     }
     // The lines are on disk before the record says they are: a failure between the two can
     // write an event twice, never lose one.
-    if (appendLogFile(lines, fileName) && !(recorded && *recorded == current)) {
+    const bool appended = appendLogFile(lines, fileName);
+    if (appended && !(recorded && *recorded == current)) {
         try {
             logbookRecord::save(serialNumber, current);
         } catch (const FileError& error) {
@@ -199,4 +200,5 @@ void recordLogbook(const QByteArray& image, const QString& serialNumber, int tra
         }
     }
     displayLog(fileName);
+    return appended;
 }
