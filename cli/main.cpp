@@ -7,7 +7,9 @@
 #include "core/platform_services.h"
 #include "core/terminal_text.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +72,15 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Without a runtime folder (a batch job, a service) the GUI application warns and makes one of
+    // its own under the temporary folder; a private one, removed at exit, keeps standard error to
+    // the program's own lines.
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtimeFolder;
+        if (runtimeFolder.isValid()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
+        }
     }
     return std::make_unique<GuardedApplication<QGuiApplication>>(argc, argv);
 }

@@ -15,10 +15,12 @@
 
 namespace {
 
-// The control characters (C0 but the line feed, DEL, C1) in text meant for a terminal.
+// The control characters (C0 but the line feed and the carriage return before one, DEL, C1) in
+// text meant for a terminal.
 QString controlCharacters(const QString& text) {
     QString found;
-    for (const QChar c : text) {
+    const QString lines = QString(text).replace("\r\n", "\n");
+    for (const QChar c : lines) {
         const char16_t code = c.unicode();
         if ((code < 0x20 && c != '\n') || (code >= 0x7F && code <= 0x9F)) {
             found += QString::number(code, 16) + ' ';
@@ -201,7 +203,7 @@ TEST(CliOutput, EveryCommandPrintsOnlyItsOwnLinesOnStandardError) {
     const QString raw = documents.path() + "/raw.bin";
     writeFileBytes(raw, fixture::pagerImage());
     const QString binary = documents.path() + "/new.EFW";
-    writeFileBytes(binary, QByteArray(200, '\x5A'));
+    writeFileBytes(binary, QByteArray(200, '\xA5'));
     const QString text = documents.path() + "/new.FW";
     writeFileBytes(text, ":0400000001020304F2\r\n:00000001FF\r\n");
     const QString csv = documents.path() + "/list.csv";
