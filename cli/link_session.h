@@ -29,7 +29,7 @@ public:
     // the last block was confirmed. CommandFailure with the alert when the check failed.
     void writeImage();
 
-    // The last alert the program raised (a backup that could not be kept), or empty.
+    // The last alert the program raised, or empty; the alert after a read is readWarnings().
     QString alert() const;
 
     // After readImage: sends the chosen firmware file (firmware::loadFirmwareFile) to the

@@ -171,7 +171,7 @@ bool recordLogbook(const QByteArray& image, const QString& serialNumber, int tra
     if (!lineTextsLoaded()) {
         console::printLine("The logbook is not recorded: no language is loaded");
         displayLog(fileName);
-        return false;
+        return true; // nothing failed to be written
     }
     const RawLogbook current = rawLogbook(image);
     const QList<QByteArray> logged = loggedLines(fileName);
