@@ -20,7 +20,11 @@ const QList<CliCommand>& cliCommands() {
          "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
          "resends and ms",
          runFirmwareCommand},
-        {"logbook", "SERIAL", "print the lines of the log file of the pager with this serial number",
+        {"logbook", "SERIAL [--history | --csv | --stats] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--transmitter NAME] "
+                    "[--report FILE.pdf]",
+         "print the lines of the log file of the pager with this serial number; --history its stored events as JSON "
+         "lines, --csv as CSV, --stats the answer times as one JSON object, --report a PDF report; the dates "
+         "(inclusive) and a transmitter's name or number filter them",
          runLogbookCommand},
         {"settings", "get KEY | set KEY VALUE", "read or store a value of the settings file", runSettingsCommand},
         {"decode", "--kind KIND FILE [--serial TEXT] [--language NAME]",

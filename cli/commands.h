@@ -7,6 +7,9 @@ int runSettingsCommand(const QStringList& arguments);
 int runPortsCommand(const QStringList& arguments);
 int runReadCommand(const QStringList& arguments);
 int runLogbookCommand(const QStringList& arguments);
+// The pager history's options of "logbook" (--history, --csv, --stats, --report, filters).
+bool isHistoryCall(const QStringList& arguments);
+int runHistoryCommand(const QStringList& arguments);
 int runWriteCommand(const QStringList& arguments);
 int runFirmwareCommand(const QStringList& arguments);
 int runDecodeCommand(const QStringList& arguments);

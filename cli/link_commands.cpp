@@ -63,6 +63,9 @@ int runReadCommand(const QStringList& arguments) {
 }
 
 int runLogbookCommand(const QStringList& arguments) {
+    if (isHistoryCall(arguments)) {
+        return runHistoryCommand(arguments);
+    }
     if (arguments.size() != 1) {
         throw UsageError("logbook needs exactly one SERIAL");
     }

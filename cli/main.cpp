@@ -63,7 +63,10 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     const auto command = std::find_if(argv + 1, argv + argc, [](const char* argument) {
         return std::strcmp(argument, "--verbose") != 0;
     });
-    const bool drawsText = command != argv + argc && std::strcmp(*command, "report") == 0;
+    const bool logbookReport =
+        command != argv + argc && std::strcmp(*command, "logbook") == 0 &&
+        std::any_of(command, argv + argc, [](const char* argument) { return std::strcmp(argument, "--report") == 0; });
+    const bool drawsText = logbookReport || (command != argv + argc && std::strcmp(*command, "report") == 0);
     if (!drawsText) {
         return std::make_unique<GuardedApplication<QCoreApplication>>(argc, argv);
     }

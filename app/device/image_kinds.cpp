@@ -1,6 +1,7 @@
 #include "device/image_kinds.h"
 
 #include "image/log_file.h"
+#include "image/logbook_history.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
 #include "image/receiver_codec.h"
@@ -28,6 +29,7 @@ int pagerSlots() {
 
 void recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
     recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
+    logbookHistory::recordHistory(image, device.serialNumber, communication::pagerTransmitterCount);
 }
 
 const std::array<ImageKind, 3> kinds{{

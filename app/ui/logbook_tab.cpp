@@ -4,14 +4,21 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
+#include "image/logbook.h"
+#include "image/logbook_history.h"
 #include "link/communication.h"
 #include "model/logbook_cells.h"
+#include "model/transmitter.h"
+#include "ui/history_view.h"
 #include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/tab_table.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTableView>
@@ -25,11 +32,24 @@ int batteryLowNtx = -1;
 namespace {
 
 constexpr int columns = logbook::cellsPerLine;
+constexpr int historyView = 1; // the index of "History" among the views
 constexpr int gridMargin = 8;
 constexpr int measuredLines = 0; // 0: the lines in view set the widths of the columns
 constexpr int rowHeight = 28; // a cell's width to height is the window's width over 140
 constexpr std::array<const char*, columns> headerKeys{"frm_number", "frm_date", "frm_name2", "frm_event",
                                                      "frm_repeater_label_battery_notification"};
+
+// What a column sorts by: the line number as a number, "dd-mm-yy hh:mm:ss" as "yymmddhhmmss",
+// other texts as they are.
+QVariant sortKey(int column, const QString& text) {
+    if (column == 0) {
+        return text.toInt();
+    }
+    if (column == 1 && text.size() >= 17) {
+        return text.mid(6, 2) + text.mid(3, 2) + text.left(2) + text.mid(9);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -82,6 +102,8 @@ QVariant LogbookModel::data(const QModelIndex& index, int role) const {
         return picture ? QVariant() : QVariant(_cells.at(i));
     case Qt::DecorationRole:
         return picture ? QVariant(_lowBattery.scaledToHeight(rowHeight - 8, Qt::SmoothTransformation)) : QVariant();
+    case Qt::UserRole:
+        return sortKey(index.column(), _cells.at(i));
     default:
         return {};
     }
@@ -103,7 +125,15 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     _message->setText(languageText("txtPleaseWait"));
 
     _grid->setObjectName(QStringLiteral("logbookGrid"));
-    _grid->setModel(_model);
+    _sorted = new QSortFilterProxyModel(this);
+    _sorted->setSourceModel(_model);
+    _sorted->setSortRole(Qt::UserRole);
+    _sorted->setFilterKeyColumn(-1);
+    _sorted->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    _grid->setModel(_sorted);
+    _grid->setSortingEnabled(true);
+    _grid->horizontalHeader()->setSortIndicatorShown(false);
+    _sorted->sort(-1);
     _grid->verticalHeader()->hide();
     _grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _grid->verticalHeader()->setDefaultSectionSize(rowHeight);
@@ -132,9 +162,37 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     gridPage->setStyleSheet(QStringLiteral("#logbookGridPage { background: white; }"));
     auto* gridLayout = new QVBoxLayout(gridPage);
     gridLayout->setContentsMargins(gridMargin, gridMargin, gridMargin, gridMargin);
+    _search = new QLineEdit;
+    _search->setObjectName(QStringLiteral("logbookSearch"));
+    _search->setClearButtonEnabled(true);
+    connect(_search, &QLineEdit::textChanged, _sorted, &QSortFilterProxyModel::setFilterFixedString);
+    connect(_grid->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this] { _grid->horizontalHeader()->setSortIndicatorShown(true); });
+    gridLayout->addWidget(_search);
     gridLayout->addWidget(_grid);
+
+    const auto framed = [](QWidget* view, const char* name) {
+        auto* page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        page->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(QString::fromLatin1(name)));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(gridMargin, gridMargin, gridMargin, gridMargin);
+        pageLayout->addWidget(view);
+        return page;
+    };
+    _now = new HistoryView;
+    _now->setObjectName(QStringLiteral("pagerNowView"));
+    _history = new HistoryView;
+    _views = new QTabWidget;
+    _views->setObjectName(QStringLiteral("logbookViews"));
+    _views->addTab(framed(_now, "pagerNowPage"), QString());
+    _views->addTab(framed(_history, "historyPage"), QString());
+    _views->addTab(gridPage, QString());
+    retitle();
+    connect(_views, &QTabWidget::currentChanged, this,
+            [this] { errorGuard::run([this] { showHistoryWhenInView(); }); });
     _states->addWidget(_message);
-    _states->addWidget(gridPage);
+    _states->addWidget(_views);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +220,10 @@ void LogbookTab::showCells(const QStringList& cells) {
 void LogbookTab::load() {
     displayLog(logFileName(communication::serialNumber));
     showCells(logbook::logbookCells.value_or(QStringList()));
+    _historyStale = true;
+    showHistoryWhenInView();
+    showNow();
+    _historyLanguage = I18Manager::getString("txtHistory");
     // Header and footer frame the grid once it is loaded; while loading the message stands alone.
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->insertWidget(0, getHeader(this));
@@ -177,8 +239,46 @@ void LogbookTab::refresh() {
     // A decoding since the load reloaded the cells: show them.
     if (loaded() && logbook::logbookCells && *logbook::logbookCells != _model->cells()) {
         showCells(*logbook::logbookCells);
+        _historyStale = true;
     }
     _model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
+    retitle();
+    if (!loaded()) {
+        return;
+    }
+    showNow();
+    showHistoryWhenInView();
+    if (_historyLanguage != I18Manager::getString("txtHistory")) {
+        _historyLanguage = I18Manager::getString("txtHistory");
+        _now->retranslate();
+        _history->retranslate();
+    }
+}
+
+void LogbookTab::retitle() {
+    _views->setTabText(0, languageText("txtThisPagerNow"));
+    _views->setTabText(historyView, languageText("txtHistory"));
+    _views->setTabText(2, languageText("txtLogFile"));
+    _search->setPlaceholderText(languageText("txtSearch"));
+}
+
+void LogbookTab::showHistoryWhenInView() {
+    // Reading every kept event can take a moment: only when the History view is looked at.
+    if (_historyStale && loaded() && _views->currentIndex() == historyView) {
+        _historyStale = false;
+        _history->load(communication::serialNumber);
+    }
+}
+
+void LogbookTab::showNow() {
+    const QByteArray image = communication::programData.left(communication::programDataSize);
+    const QByteArray region = image.mid(logbookLayout::countOffset);
+    if (region == _nowLogbook && !region.isEmpty()) {
+        return;
+    }
+    _nowLogbook = region;
+    _now->showEvents(communication::serialNumber,
+                     logbookHistory::eventsOfImage(image, communication::pagerTransmitterCount));
 }
 
 void registerLogbookPage() {

@@ -6,7 +6,11 @@
 #include <QPixmap>
 #include <vector>
 
+class HistoryView;
 class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTabWidget;
 class QStackedWidget;
 class QTableView;
 
@@ -50,16 +54,35 @@ public:
     void refresh() override;
     bool loaded() const;
     QTableView* grid() const { return _grid; }
+    // "This pager now" (the logbook of the image read), "History" (every event kept of this
+    // serial number) and "Log file" (the grid of the log file's lines).
+    QTabWidget* views() const { return _views; }
+    HistoryView* now() const { return _now; }
+    HistoryView* history() const { return _history; }
 
 private:
     void load();
     // The cells into the grid, the number column as wide as the highest line number.
     void showCells(const QStringList& cells);
+    // The image's logbook into "This pager now" when it changed since it was shown.
+    void showNow();
+    // Loads the history when it is in view and a read (or the first build) left it stale.
+    void showHistoryWhenInView();
+    // The views' titles and the search field's hint in the current language.
+    void retitle();
 
     QStackedWidget* _states = nullptr;
     QLabel* _message = nullptr;
     QTableView* _grid = nullptr;
     LogbookModel* _model = nullptr;
+    QSortFilterProxyModel* _sorted = nullptr;
+    QLineEdit* _search = nullptr;
+    QTabWidget* _views = nullptr;
+    HistoryView* _now = nullptr;
+    HistoryView* _history = nullptr;
+    QByteArray _nowLogbook; // the logbook region _now shows
+    bool _historyStale = true;
+    QString _historyLanguage; // the language the views' texts were made in (its "txtHistory")
 };
 
 // Whether the picture shows at this grid position (header cells counted) for this text; the

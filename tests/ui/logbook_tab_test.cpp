@@ -2,6 +2,7 @@
 #include "link/communication.h"
 #include "model/logbook_cells.h"
 #include "ui/logbook_tab.h"
+#include <QTabWidget>
 #include "ui_fixture.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@ QString text(const char* key) {
     return I18Manager::getString(key);
 }
 
+constexpr int logFileView = 2; // the grid of the log file's lines
+
 struct LogbookSession : WindowFixture {
     explicit LogbookSession(const QByteArray& file = {}) {
         communication::serialNumber = "PG16A500123";
@@ -38,6 +41,7 @@ struct LogbookSession : WindowFixture {
     // A fresh tab, as the window builds it, loaded from the file.
     LogbookTab* build() {
         tab = std::make_unique<LogbookTab>([] {});
+        tab->views()->setCurrentIndex(logFileView);
         tab->resize(1300, 800);
         tab->show();
         clock.runDue();
@@ -133,6 +137,7 @@ TEST(LogbookTab, ColumnsTakeTheWidthOfTheirTextsAndLongTextsShowWholeInTheirTool
     writeFileBytes(logFilePath("PG16A500123.log"),
                    ("01-03-24;09:05:07;Chambre 12 porte fenetre;" + event + "\n").toUtf8());
     session.tab = std::make_unique<LogbookTab>([] {});
+    session.tab->views()->setCurrentIndex(logFileView);
     session.tab->resize(800, 600);
     session.tab->show();
     session.clock.runDue();
@@ -154,6 +159,7 @@ TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
     QElapsedTimer timer;
     timer.start();
     session.tab = std::make_unique<LogbookTab>([] {});
+    session.tab->views()->setCurrentIndex(logFileView);
     session.tab->resize(1300, 800);
     session.tab->show();
     QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "link/frames.h"
 #include "model/choice_maps.h"
 #include "model/tab_row.h"
+#include "store/history_store.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,9 @@ struct PagerLogSession : SettingsPageSession {
         pager.serialNumber = "PN64B600124";
         return pager;
     }
+
+    // The events the history keeps of the pager.
+    static size_t historyEvents() { return historyStore::events("PN64B600124").size(); }
 
     QStringList logLines() const {
         return QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
@@ -88,16 +92,19 @@ TEST(PagerLogbook, ReadingAgainAfterALanguageSwitchOrARenameLogsOnlyNewEvents) {
     session.redraw();
     ASSERT_NO_FATAL_FAILURE(session.readAgain());
     EXPECT_EQ(session.logLines(), first) << "the same events in German are no new events";
+    EXPECT_EQ(session.historyEvents(), static_cast<size_t>(defaultEvents));
 
     transmittersTab::tabRow(0).nameController.setText("Renamed bed");
     ASSERT_NO_FATAL_FAILURE(session.save());
     ASSERT_NO_FATAL_FAILURE(session.readAgain());
     EXPECT_EQ(session.logLines(), first) << "a renamed transmitter's events are no new events";
+    EXPECT_EQ(session.historyEvents(), static_cast<size_t>(defaultEvents)) << "nor after a write";
 
     session.device->logEvents(2);
     ASSERT_NO_FATAL_FAILURE(session.readAgain());
     const QStringList lines = session.logLines();
     ASSERT_EQ(lines.size(), defaultEvents + 2);
+    EXPECT_EQ(session.historyEvents(), static_cast<size_t>(defaultEvents + 2));
     EXPECT_EQ(lines.mid(0, defaultEvents), first);
     EXPECT_TRUE(lines.last().endsWith("; " + I18Manager::getString("strAlarm"))) << "in German";
     EXPECT_TRUE(lines.last().contains(";Renamed bed;")) << lines.last().toStdString();

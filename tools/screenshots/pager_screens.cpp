@@ -1,10 +1,18 @@
 #include "pager_screens.h"
 
 #include "device/programming.h"
+#include "link/communication.h"
+#include "image/logbook_history.h"
+#include "model/transmitter.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
+#include "model/history_export.h"
+#include "model/history_table.h"
+#include "store/history_store.h"
 #include "ui/change_list_dialog.h"
+#include "ui/history_view.h"
+#include "ui/logbook_tab.h"
 #include "ui/my_home_page.h"
 #include "ui/overlay_dialog.h"
 #include "ui/tab_table.h"
@@ -13,7 +21,10 @@
 #include "simulated_device.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -49,6 +60,56 @@ bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name)
     return saved;
 }
 
+// The logbook tab's History view at two sizes, and the first two pages of its PDF report as
+// pictures (pdftoppm, when installed).
+bool saveHistoryScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
+    bool ok = true;
+    // A week of reads: the simulated pager's logbook as read, then as it might have looked on
+    // each of the six days after (the same calls, a day later and a little earlier or later).
+    const QByteArray image = communication::programData;
+    for (int day = 0; day < 7; ++day) {
+        QByteArray later = image;
+        for (int k = 0; k < 1000 && 4224 + 8 * k + 8 <= later.size(); ++k) {
+            const int at = 4224 + 8 * k;
+            later[at + 1] = static_cast<char>((static_cast<quint8>(later[at + 1]) + day * 7) % 60);
+            later[at + 5] = static_cast<char>(std::min(28, static_cast<quint8>(later[at + 5]) % 20 + day + 1));
+            later[at + 0] = static_cast<char>((static_cast<quint8>(later[at + 0]) + day * 5) % 24);
+        }
+        logbookHistory::recordHistory(day == 0 ? image : later, communication::serialNumber,
+                                      communication::pagerTransmitterCount);
+    }
+    auto* logbook = qobject_cast<LogbookTab*>(window.page(PageKind::Logbook));
+    if (logbook == nullptr) {
+        return false;
+    }
+    for (const QSize size : {QSize(1300, 800), QSize(800, 600)}) {
+        window.resize(size);
+        window.build();
+        logbook = qobject_cast<LogbookTab*>(window.page(PageKind::Logbook));
+        window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(logbook));
+        settle();
+        for (const auto& [index, name] : {std::pair{0, "logbook_now"}, std::pair{1, "history"}}) {
+            logbook->views()->setCurrentIndex(index);
+            settle();
+            ok &= save(&window, folder,
+                       QStringLiteral("%1_%2_%3x%4").arg(prefix, name).arg(size.width()).arg(size.height()));
+        }
+    }
+    HistoryView* view = logbook->history();
+    HistoryReport report;
+    report.serial = communication::serialNumber.trimmed();
+    report.pagerName = historyStore::pagerName(report.serial);
+    report.times = view->answerTimes();
+    report.events = view->table()->shownEvents();
+    const QString pdf = folder.filePath(prefix + "_history_report.pdf");
+    QFile file(pdf);
+    ok &= file.open(QIODevice::WriteOnly) && file.write(historyReportPdf(report)) > 0;
+    file.close();
+    QProcess::execute(QStringLiteral("pdftoppm"), {"-png", "-r", "70", "-f", "1", "-l", "2", pdf,
+                                                   folder.filePath(prefix + "_history_report")});
+    return ok;
+}
+
 } // namespace
 
 bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
@@ -72,6 +133,7 @@ bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& pre
             ok &= save(&window, folder, QStringLiteral("%1_%2_%3x%4").arg(prefix, name).arg(size.width()).arg(size.height()));
         }
     }
+    ok &= saveHistoryScreens(window, folder, prefix);
     window.resize(800, 600);
     window.build();
     ok &= saveTimePicker(window, folder, prefix + "_pager_time_picker");

@@ -1,0 +1,236 @@
+#include "image/logbook_history.h"
+
+#include "core/console.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
+#include "image/image_fields.h"
+#include "image/log_file.h"
+#include "image/logbook.h"
+#include "image/pager_layout.h"
+#include "model/choice_maps.h"
+#include "store/history_store.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+namespace logbookHistory {
+namespace {
+
+enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
+constexpr int nameCharacters = 16;
+constexpr int lastTransmitterCode = 14;
+constexpr qint64 mostLogBytes = 4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
+
+QString twoDigits(int value) {
+    return QString::number(value).rightJustified(2, '0');
+}
+
+QString text(const char* key) {
+    return I18Manager::getString(key);
+}
+
+// "dd-mm-yy" and "hh:mm:ss" of a log line as a stored time; empty when they are not such.
+QString timeOfLine(const QString& date, const QString& time) {
+    static const QRegularExpression datePattern(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression timePattern(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}$"));
+    const QRegularExpressionMatch day = datePattern.match(date.trimmed());
+    if (!day.hasMatch() || !timePattern.match(time.trimmed()).hasMatch()) {
+        return {};
+    }
+    return "20" + day.captured(3) + "-" + day.captured(2) + "-" + day.captured(1) + "T" + time.trimmed();
+}
+
+// The log file's lines, of at most its last mostLogBytes (a line cut there is left out).
+QStringList logFileLines(const QString& serialNumber) {
+    QFile file(logFilePath(logFileName(serialNumber)));
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const bool cut = file.size() > mostLogBytes;
+    if (cut && !file.seek(file.size() - mostLogBytes)) {
+        return {};
+    }
+    QByteArray bytes = file.read(mostLogBytes);
+    if (cut) {
+        console::printLine("The log file of " + serialNumber + " is long: only its last lines are taken into the history");
+        bytes = bytes.mid(bytes.indexOf('\n') + 1);
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString content = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        console::printLine("The log file of " + serialNumber + " is not UTF-8 text: not taken into the history");
+        return {};
+    }
+    return content.split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList transmitterNames(const QByteArray& image, int transmitterCount) {
+    QStringList names;
+    for (int number = 0; number < transmitterCount && number < 128; ++number) {
+        if (pagerLayout::nameStart(number) + 20 > image.size()) {
+            break;
+        }
+        names << readFields(image, pagerLayout::nameStart(number), pagerLayout::nameFields())[0]
+                     .text.left(nameCharacters)
+                     .trimmed();
+    }
+    return names;
+}
+
+std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitterCount) {
+    const QStringList names = transmitterNames(image, transmitterCount);
+    std::vector<HistoryEvent> events;
+    for (const LogbookEntry& entry : rawLogbook(image).entries) {
+        const auto byteAt = [&entry](int b) { return static_cast<int>(static_cast<unsigned char>(entry.raw[b])); };
+        HistoryEvent event;
+        event.identity = entryIdentity(entry);
+        event.raw = entry.raw;
+        event.position = entry.position;
+        event.occurred = "20" + twoDigits(byteAt(yearByte)) + "-" + twoDigits(byteAt(monthByte)) + "-" +
+                         twoDigits(byteAt(dayByte)) + "T" + twoDigits(byteAt(hourByte)) + ":" +
+                         twoDigits(byteAt(minuteByte)) + ":" + twoDigits(byteAt(secondByte));
+        const int flags = byteAt(flagsByte);
+        event.code = flags & 0x3F;
+        event.alarm = (flags & 0x80) != 0;
+        event.lowBattery = (flags & 0x40) != 0;
+        const int number = byteAt(transmitterByte);
+        if (!isPagerEventCode(event.code) && event.code <= lastTransmitterCode) {
+            event.transmitter = number;
+            event.name = number < names.size() ? names.at(number) : QString();
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStringList& names) {
+    const QString alarm = text("strAlarm");
+    const QString restore = text("strRestore");
+    const QString lowBattery = text("strLowBat");
+    std::vector<HistoryEvent> events;
+    QSet<QString> seen;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() || seen.contains(line)) {
+            continue;
+        }
+        seen.insert(line);
+        QStringList fields = line.split(';');
+        for (QString& field : fields) {
+            field = field.trimmed();
+        }
+        HistoryEvent event;
+        event.identity = "line:" + line.toUtf8();
+        event.text = line;
+        event.occurred = fields.size() >= 2 ? timeOfLine(fields.at(0), fields.at(1)) : QString();
+        event.name = fields.value(2);
+        for (int i = 3; i < fields.size(); ++i) {
+            if (!alarm.isEmpty() && fields.at(i) == alarm) {
+                event.alarm = true;
+            } else if (!restore.isEmpty() && fields.at(i) == restore) {
+                event.alarm = false;
+            }
+        }
+        event.lowBattery = !lowBattery.isEmpty() && fields.size() > 5 && fields.last() == lowBattery;
+        if (!lowBattery.isEmpty() && event.name == lowBattery) {
+            event.code = fields.value(3) == "10%" ? 10 : 9;
+            event.name.clear();
+        } else if (!event.name.isEmpty()) {
+            event.transmitter = static_cast<int>(names.lastIndexOf(event.name));
+            if (event.transmitter < 0) {
+                event.transmitter = -1;
+            }
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+QString eventText(const HistoryEvent& event) {
+    if (event.raw.isEmpty() && !event.text.isEmpty()) {
+        QStringList fields = event.text.split(';');
+        QStringList shown;
+        for (int i = 3; i < fields.size(); ++i) {
+            if (!fields.at(i).trimmed().isEmpty()) {
+                shown << fields.at(i).trimmed();
+            }
+        }
+        return shown.join(", ");
+    }
+    QStringList parts;
+    switch (event.code) {
+    case 9:
+        parts << text("strLowBat") + " 20%";
+        break;
+    case 10:
+        parts << text("strLowBat") + " 10%";
+        break;
+    case 11:
+        parts << text("frm_power_down");
+        break;
+    case 12:
+        parts << text("frm_pager_menu_line32") + " " + text("frm_pager_menu_line33");
+        break;
+    case 13:
+        parts << text("frm_power_up");
+        break;
+    default:
+        parts << (event.code > lastTransmitterCode || event.code < 0
+                      ? "?" + QString::number(event.code)
+                      : getListSelectedValue(transmittersTab::typeValItems, event.code));
+        break;
+    }
+    if (event.alarm) {
+        parts << (*event.alarm ? text("strAlarm") : text("strRestore"));
+    }
+    if (event.lowBattery) {
+        parts << text("strLowBat");
+    }
+    parts.removeAll(QString());
+    return parts.join(", ");
+}
+
+void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held) {
+    if (historyStore::logFileTaken(serialNumber)) {
+        return;
+    }
+    QStringList lines = logFileLines(serialNumber);
+    if (!held.isEmpty()) {
+        const QSet<QString> skipped(held.begin(), held.end());
+        lines.removeIf([&skipped](const QString& line) { return skipped.contains(line); });
+    }
+    const std::vector<HistoryEvent> events = eventsOfLogLines(lines, names);
+    const int taken = historyStore::takeLogFile(serialNumber, events);
+    if (taken > 0) {
+        console::printLine(QString("History: %1 lines of the log file taken over").arg(taken));
+    }
+}
+
+int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
+    try {
+        const std::vector<HistoryEvent> events = eventsOfImage(image, transmitterCount);
+        if (!historyStore::logFileTaken(serialNumber)) {
+            // The read's own lines are in the log file already: they are these events, stored below.
+            takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
+                            logbookLines(image, transmitterCount));
+        }
+        const int added = historyStore::addEvents(serialNumber, events);
+        historyStore::notePagerName(
+            serialNumber,
+            readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
+        console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
+        return added;
+    } catch (const historyStore::StoreError& error) {
+        console::printLine(QString("History not written: ") + error.what());
+        userDialogs().showAlert(I18Manager::getString("AppName"),
+                                I18Manager::getStringOr("txtHistoryNotWritten",
+                                                        "The pager's events could not be added to the history:") +
+                                    "\n" + QString::fromUtf8(error.what()));
+        return 0;
+    }
+}
+
+} // namespace logbookHistory

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "store/history_event.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The pager's logbook as events of the history store (store/history_store.h). UI thread.
+namespace logbookHistory {
+
+// The image's logbook entries (rawLogbook) as events: time, transmitter and its name at this
+// read (numbers at or above transmitterCount are the pager's own or unknown: no name), flags.
+std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitterCount);
+
+// Lines of a log file written by this program as events without stored bytes: the time, the
+// name, alarm or restore and low battery as far as the current language's texts tell them, the
+// transmitter number where a name of `names` (index = number) is the line's. Equal lines are one event.
+std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStringList& names);
+
+// The transmitter names of a pager image, index = number, as the logbook names them.
+QStringList transmitterNames(const QByteArray& image, int transmitterCount);
+
+// The event's text in the current language, without time and name: the transmitter type or the
+// pager's event, then alarm or restore, then low battery. A log-file line gives its own fields.
+QString eventText(const HistoryEvent& event);
+
+// Takes the pager's old log file into the history once (the first time its history is used),
+// but for the lines in `held`: the lines of events the pager holds now, which the history stores
+// from their bytes. StoreError when the database cannot be written.
+void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held = {});
+
+// After a read from the device: the log file taken over once, then every event of the image the
+// history does not hold yet stored. A database that cannot be written is reported (console and
+// alert); the read goes on. How many events were added.
+int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount);
+
+} // namespace logbookHistory

@@ -1,0 +1,324 @@
+#include "store/history_store.h"
+
+#include "core/settings_file.h"
+#include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <atomic>
+
+namespace historyStore {
+namespace {
+
+// The statements that bring a database from the version before to each version, in order.
+// A version once released is never changed; a change of the schema is a new step.
+const std::vector<std::vector<const char*>> migrations{
+    // 1: the events and the pagers whose old log file was taken over
+    {"CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
+     " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
+     " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '', code INTEGER NOT NULL DEFAULT -1,"
+     " alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0, first_read TEXT NOT NULL,"
+     " line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
+     "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)"},
+    // 2: a pager's events in time order without sorting
+    {"CREATE INDEX events_by_time ON events (serial, occurred, position)"},
+    // 3: each pager's name as its last read gave it, for the reports
+    {"CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', last_read TEXT NOT NULL)"},
+};
+
+// SQLite's codes for a file that is not a database and for a damaged one.
+bool isDamage(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == "26" || code == "11";
+}
+
+QString now() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss");
+}
+
+// Paths whose file was checked whole in this process.
+QSet<QString>& checkedPaths() {
+    static QSet<QString> checked;
+    return checked;
+}
+
+// The damaged file (and its journal) renamed beside it with the date; the name it took.
+QString setAside(const QString& path) {
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    const QString base = QFileInfo(path).absolutePath() + "/" + QFileInfo(path).completeBaseName() + "-damaged-" + stamp;
+    QString target = base + ".db";
+    for (int n = 2; QFile::exists(target); ++n) {
+        target = base + "-" + QString::number(n) + ".db";
+    }
+    if (!QFile::rename(path, target)) {
+        throw StoreError("the damaged history database " + path + " could not be set aside");
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        if (QFile::exists(path + suffix)) {
+            QFile::rename(path + suffix, target + suffix);
+        }
+    }
+    return target;
+}
+
+class Transaction {
+public:
+    explicit Transaction(Connection& connection) : _connection(connection) {
+        // Immediate: the write lock is taken (or waited for) now, never half-way through.
+        _connection.exec("BEGIN IMMEDIATE");
+    }
+    ~Transaction() {
+        if (!_done) {
+            QSqlQuery(_connection.database()).exec("ROLLBACK");
+        }
+    }
+    void commit() {
+        _connection.exec("COMMIT");
+        _done = true;
+    }
+
+private:
+    Connection& _connection;
+    bool _done = false;
+};
+
+// A null text binds as SQL NULL, which the NOT NULL columns refuse (and INSERT OR IGNORE would
+// skip the row without a word): texts go in as "" at least.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& event, const QString& readAt) {
+    query.bindValue(":serial", text(serial));
+    query.bindValue(":identity", event.identity);
+    query.bindValue(":raw", event.raw.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(event.raw));
+    query.bindValue(":position", event.position);
+    query.bindValue(":occurred", text(event.occurred));
+    query.bindValue(":transmitter", event.transmitter);
+    query.bindValue(":name", text(event.name));
+    query.bindValue(":code", event.code);
+    query.bindValue(":alarm", event.alarm ? QVariant(*event.alarm ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)));
+    query.bindValue(":lowBattery", event.lowBattery ? 1 : 0);
+    query.bindValue(":firstRead", event.firstRead.isEmpty() ? readAt : event.firstRead);
+    query.bindValue(":line", text(event.text));
+}
+
+void run(QSqlQuery& query, const QString& what) {
+    if (!query.exec()) {
+        throw StoreError("history database: " + what + ": " + query.lastError().text());
+    }
+}
+
+int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events) {
+    QSqlQuery insert(connection.database());
+    insert.prepare("INSERT OR IGNORE INTO events (serial, identity, raw, position, occurred, transmitter, name, code,"
+                   " alarm, low_battery, first_read, line) VALUES (:serial, :identity, :raw, :position, :occurred,"
+                   " :transmitter, :name, :code, :alarm, :lowBattery, :firstRead, :line)");
+    QSqlQuery replaceLine(connection.database());
+    replaceLine.prepare("DELETE FROM events WHERE serial = :serial AND raw IS NULL AND occurred = :occurred"
+                        " AND name = :name AND (alarm IS NULL OR alarm = :alarm)");
+    const QString readAt = now();
+    int added = 0;
+    for (const HistoryEvent& event : events) {
+        bindEvent(insert, serial, event, readAt);
+        run(insert, "adding an event");
+        if (insert.numRowsAffected() <= 0) {
+            continue;
+        }
+        ++added;
+        if (!event.raw.isEmpty() && !event.occurred.isEmpty()) {
+            replaceLine.bindValue(":serial", serial);
+            replaceLine.bindValue(":occurred", event.occurred);
+            replaceLine.bindValue(":name", text(event.name));
+            replaceLine.bindValue(":alarm", event.alarm.value_or(false) ? 1 : 0);
+            run(replaceLine, "replacing a log-file line");
+        }
+    }
+    return added;
+}
+
+} // namespace
+
+QString databasePath() {
+    const QString folder = settingsFile::programFolderPath();
+    return folder.isEmpty() ? QString() : folder + "/vexo.db";
+}
+
+Connection::Connection(const QString& path) : _path(path) {
+    static std::atomic<int> connections{0};
+    _name = QStringLiteral("vexo-history-%1").arg(++connections);
+    if (_path.isEmpty()) {
+        throw StoreError("history database: there is no documents folder");
+    }
+    QDir().mkpath(QFileInfo(_path).absolutePath());
+    open();
+    if (!checkedPaths().contains(_path)) {
+        QSqlQuery check(_db);
+        const bool whole = check.exec("PRAGMA quick_check") && check.next() && check.value(0).toString() == "ok";
+        if (!whole && (check.lastError().type() == QSqlError::NoError || isDamage(check.lastError()))) {
+            check = QSqlQuery();
+            _db.close();
+            const QString keptAs = setAside(_path);
+            userDialogs().showAlert(I18Manager::getString("AppName"),
+                                    I18Manager::getStringOr("txtHistoryDamaged",
+                                                            "The history database %1 was damaged. It was kept as %2 "
+                                                            "and a new one was started.")
+                                        .arg(_path, keptAs));
+            open();
+        }
+        checkedPaths().insert(_path);
+    }
+    migrate();
+}
+
+Connection::~Connection() {
+    _db.close();
+    _db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(_name);
+}
+
+void Connection::open() {
+    if (!_db.isValid()) {
+        _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
+    }
+    _db.setDatabaseName(_path);
+    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!_db.open()) {
+        throw StoreError("history database " + _path + ": " + _db.lastError().text());
+    }
+}
+
+void Connection::exec(const QString& statement) {
+    QSqlQuery query(_db);
+    if (!query.exec(statement)) {
+        throw StoreError("history database " + _path + ": " + statement + ": " + query.lastError().text());
+    }
+}
+
+void Connection::migrate() {
+    const auto version = [this] {
+        QSqlQuery query(_db);
+        if (!query.exec("PRAGMA user_version") || !query.next()) {
+            throw StoreError("history database " + _path + ": " + query.lastError().text());
+        }
+        return query.value(0).toInt();
+    };
+    if (version() > schemaVersion) {
+        throw StoreError("history database " + _path + " was made by a newer version of the program");
+    }
+    for (int next = version() + 1; next <= schemaVersion; next = version() + 1) {
+        Transaction transaction(*this);
+        // Another program may have brought it up while this one waited for the lock.
+        if (version() < next) {
+            for (const char* statement : migrations[static_cast<size_t>(next - 1)]) {
+                exec(statement);
+            }
+            exec(QStringLiteral("PRAGMA user_version = %1").arg(next));
+        }
+        transaction.commit();
+    }
+}
+
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    const int added = insertEvents(connection, serial.trimmed(), events);
+    transaction.commit();
+    return added;
+}
+
+void notePagerName(const QString& serial, const QString& name, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery query(connection.database());
+    query.prepare("INSERT OR REPLACE INTO pagers (serial, name, last_read) VALUES (:serial, :name, :read)");
+    query.bindValue(":serial", text(serial.trimmed()));
+    query.bindValue(":name", text(name));
+    query.bindValue(":read", now());
+    run(query, "noting the pager's name");
+    transaction.commit();
+}
+
+QString pagerName(const QString& serial, const QString& path) {
+    Connection connection(path);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT name FROM pagers WHERE serial = :serial");
+    query.bindValue(":serial", text(serial.trimmed()));
+    run(query, "looking up the pager's name");
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool logFileTaken(const QString& serial, const QString& path) {
+    Connection connection(path);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT 1 FROM log_files WHERE serial = :serial");
+    query.bindValue(":serial", serial.trimmed());
+    run(query, "looking up a log file");
+    return query.next();
+}
+
+int takeLogFile(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery mark(connection.database());
+    mark.prepare("INSERT OR IGNORE INTO log_files (serial, taken) VALUES (:serial, :taken)");
+    mark.bindValue(":serial", serial.trimmed());
+    mark.bindValue(":taken", now());
+    run(mark, "marking the log file taken");
+    // A second program took it meanwhile: its lines are in already.
+    const int added = mark.numRowsAffected() > 0 ? insertEvents(connection, serial.trimmed(), events) : 0;
+    transaction.commit();
+    return added;
+}
+
+std::vector<HistoryEvent> events(const QString& serial, const QString& path) {
+    Connection connection(path);
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    query.prepare("SELECT id, identity, raw, position, occurred, transmitter, name, code, alarm, low_battery,"
+                  " first_read, line FROM events WHERE serial = :serial ORDER BY occurred, position, id");
+    query.bindValue(":serial", serial.trimmed());
+    run(query, "reading the events");
+    std::vector<HistoryEvent> found;
+    while (query.next()) {
+        HistoryEvent event;
+        event.id = query.value(0).toLongLong();
+        event.serial = serial.trimmed();
+        event.identity = query.value(1).toByteArray();
+        event.raw = query.value(2).toByteArray();
+        event.position = query.value(3).toInt();
+        event.occurred = query.value(4).toString();
+        event.transmitter = query.value(5).toInt();
+        event.name = query.value(6).toString();
+        event.code = query.value(7).toInt();
+        if (!query.value(8).isNull()) {
+            event.alarm = query.value(8).toInt() != 0;
+        }
+        event.lowBattery = query.value(9).toInt() != 0;
+        event.firstRead = query.value(10).toString();
+        event.text = query.value(11).toString();
+        found.push_back(std::move(event));
+    }
+    return found;
+}
+
+QStringList serials(const QString& path) {
+    Connection connection(path);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT DISTINCT serial FROM events ORDER BY serial");
+    run(query, "listing the pagers");
+    QStringList found;
+    while (query.next()) {
+        found << query.value(0).toString();
+    }
+    return found;
+}
+
+} // namespace historyStore

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/app_error.h"
+#include "store/history_event.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <vector>
+
+// The history of every pager's events: one SQLite database "vexo.db" in the program folder
+// (Qt SQL, QSQLITE driver). Every event is stored once per pager, whatever language or names
+// it was read in: the pair (serial, identity) is unique, so a second program that inserts the
+// same events adds none. Writes run in one immediate transaction each; a database another
+// program holds locked is waited for (busy time-out) before a write gives up. A file that is
+// not a database, or a damaged one, is renamed "vexo-damaged-YYYYMMDD-HHMMSS.db" and a new one
+// started, after an alert. UI thread (each call opens its own connection and closes it).
+namespace historyStore {
+
+// The database cannot be opened or written (disk, permissions, made by a newer program).
+class StoreError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+inline constexpr int schemaVersion = 3;
+inline constexpr int busyTimeoutMs = 5000;
+
+// "<documents>/Vexo/vexo.db"; empty when there is no documents folder.
+QString databasePath();
+
+// One connection to a database file, brought to the current schema on opening. StoreError
+// when it cannot be opened; a damaged file is set aside first (see above).
+class Connection {
+public:
+    explicit Connection(const QString& path = databasePath());
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QSqlDatabase& database() { return _db; }
+    // Runs the statement; StoreError naming it when it fails.
+    void exec(const QString& statement);
+
+private:
+    void open();
+    void migrate();
+
+    QString _path;
+    QString _name;
+    QSqlDatabase _db;
+};
+
+// Stores the events of one pager that it does not hold yet, in one transaction; how many were
+// added. A device event replaces a log-file line of its pager with the same time and name (the
+// same event, taken over from the old log file). StoreError when the write failed (nothing added).
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath());
+
+// Every stored event of the pager, oldest first (time, then position, then the order stored).
+std::vector<HistoryEvent> events(const QString& serial, const QString& path = databasePath());
+
+// The pager's name as its latest read gave it (the device name); "" when none is known.
+void notePagerName(const QString& serial, const QString& name, const QString& path = databasePath());
+QString pagerName(const QString& serial, const QString& path = databasePath());
+
+// Whether the pager's old log file has been taken into the history, and marking it so.
+bool logFileTaken(const QString& serial, const QString& path = databasePath());
+// Adds the log-file events and the mark in one transaction.
+int takeLogFile(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath());
+
+// The serial numbers with stored events.
+QStringList serials(const QString& path = databasePath());
+
+} // namespace historyStore
