@@ -13,6 +13,7 @@
 #include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
+#include "link/port_order.h"
 #include "link/port_search.h"
 #include "link/serial_trace.h"
 #include "link/work_loop.h"
@@ -128,14 +129,18 @@ void startSerialCommunication(const SerialPortConfig& config) {
         }
         const QString reason = QString::fromUtf8(error.what());
         console::printLine("Serial port error: " + reason + '\n' + error.stackTrace());
-        portSearch::openFailed(reason);
+        if (const auto* refusal = dynamic_cast<const PortOpenError*>(&error)) {
+            portSearch::refused(*refusal);
+        } else {
+            portSearch::openFailed(reason);
+        }
     }
 }
 
 void setNextSerialPort() {
     ++portIndex;
-    if (portIndex >= platform::serialPorts().listPortNames().size()) {
-        portIndex = 0;
+    if (portIndex >= portOrder::round().size()) {
+        portIndex = 0; // the next scan lists the ports afresh
     }
 }
 
@@ -227,6 +232,8 @@ void connect(std::function<void()> refresh) {
     }
     checksumsChecked = true;
     portSearch::start();
+    portOrder::start();
+    portIndex = 0;
     // The screens' commands must not reach a boot loader that is taking firmware.
     linkCommands::install({sendLearnCommand, [](int code) {
                                if (!firmwareUpdateRunning()) {

@@ -65,6 +65,8 @@ public:
     }
     SerialStates state() const { return communication::_currentSerialState; }
 
+    // The search keeps the port that last answered in the settings file: never the user's.
+    TemporaryDocuments documents;
     ManualScheduler& clock;
     ConsoleCapture console;
     RecordingDialogs* dialogs = nullptr;
