@@ -3,6 +3,8 @@
 #include "core/app_error.h"
 #include "core/platform_services.h"
 
+#include <algorithm>
+
 namespace sim {
 
 SimulatedSerialPort::SimulatedSerialPort(QString name, std::shared_ptr<SimulatedDevice> device, bool canOpen,
@@ -88,6 +90,11 @@ void SimulatedSerialPort::unplug() {
 
 void SimulatedPortProvider::addDevice(const QString& name, std::shared_ptr<SimulatedDevice> device) {
     _entries.append({name, std::move(device), true, {}, {}});
+}
+
+void SimulatedPortProvider::insertDevice(qsizetype position, const QString& name,
+                                         std::shared_ptr<SimulatedDevice> device) {
+    _entries.insert(std::clamp<qsizetype>(position, 0, _entries.size()), {name, std::move(device), true, {}, {}});
 }
 
 void SimulatedPortProvider::addSilentPort(const QString& name) { _entries.append({name, nullptr, true, {}, {}}); }

@@ -47,6 +47,8 @@ private:
 class SimulatedPortProvider : public SerialPortProvider {
 public:
     void addDevice(const QString& name, std::shared_ptr<SimulatedDevice> device);
+    // A device plugged in whose port the system lists at that position (0: first).
+    void insertDevice(qsizetype position, const QString& name, std::shared_ptr<SimulatedDevice> device);
     // A port that opens but where nothing ever answers.
     void addSilentPort(const QString& name);
     // A port that is listed but cannot be opened.

@@ -5,6 +5,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/frames.h"
 #include "link/port_order.h"
+#include "link/port_search.h"
 #include "link_fixture.h"
 
 #include <gtest/gtest.h>
@@ -78,41 +79,47 @@ TEST(PortSearch, TheLoaderShowsTheAdapterByItsNameAndMaker) {
 
 // A refused port is said plainly once, with its remedy, for as long as the search runs; it is
 // not counted among the ports where no device answered.
-TEST(PortSearch, ARefusedPortIsSaidOnceWithItsRemedyWhileTheSearchGoesOn) {
-    struct Case {
-        const char* name;
-        PortOpenError::Reason reason;
-        const char* line;
-    };
-    const Case cases[] = {
-        {"permission", PortOpenError::Reason::AccessDenied,
-         "/dev/ttyUSB0, /dev/ttyUSB1: permission denied. Your user account may use serial ports only as a member of "
-         "the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then log out and log in again."},
-        {"inUse", PortOpenError::Reason::InUse,
-         "/dev/ttyUSB0 is in use by another program. Close that program (a terminal left open, for example).\n"
-         "/dev/ttyUSB1 is in use by another program. Close that program (a terminal left open, for example)."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        I18Manager().readFileContent("English");
-        LinkFixture link;
-        QStringList reported;
-        portSearch::refusalReported() = [&reported](const QString& line) { reported << line; };
-        auto& ports = sim::installSimulatedPorts();
-        ports.addRefusingPort("/dev/ttyUSB0", c.reason);
-        ports.addRefusingPort("/dev/ttyUSB1", c.reason);
-        ports.addSilentPort("/dev/ttyS0");
-        link.connect();
-        // Into the second round: the silent port gave up after its retries.
-        ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() == 5; }, 120000));
-        EXPECT_EQ(link.dialogs->loaderDetail, QString("Trying port /dev/ttyUSB1 ...\n") + c.line +
-                                                  "\nNo device answered on /dev/ttyS0. Check the cable and the power "
-                                                  "of the device; the search goes on.");
-        EXPECT_EQ(reported.size(), 2) << "each port once, not once a round";
-        EXPECT_TRUE(workLoopRunning());
-        portSearch::refusalReported() = nullptr;
-    }
+struct RefusalCase {
+    const char* name;
+    PortOpenError::Reason reason;
+    const char* line;
+};
+
+class RefusedPorts : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusedPorts, AreSaidOnceWithTheirRemedyWhileTheSearchGoesOn) {
+    const RefusalCase& c = GetParam();
+    I18Manager().readFileContent("English");
+    LinkFixture link;
+    QStringList reported;
+    portSearch::refusalReported() = [&reported](const QString& line) { reported << line; };
+    auto& ports = sim::installSimulatedPorts();
+    ports.addRefusingPort("/dev/ttyUSB0", c.reason);
+    ports.addRefusingPort("/dev/ttyUSB1", c.reason);
+    ports.addSilentPort("/dev/ttyS0");
+    link.connect();
+    // Into the second round: the silent port gave up after its retries.
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() == 5; }, 120000));
+    EXPECT_EQ(link.dialogs->loaderDetail, QString("Trying port /dev/ttyUSB1 ...\n") + c.line +
+                                              "\nNo device answered on /dev/ttyS0. Check the cable and the power "
+                                              "of the device; the search goes on.");
+    EXPECT_EQ(reported.size(), 2) << "each port once, not once a round";
+    EXPECT_TRUE(workLoopRunning());
+    portSearch::refusalReported() = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedPorts,
+    testing::Values(
+        RefusalCase{"permission", PortOpenError::Reason::AccessDenied,
+                    "/dev/ttyUSB0, /dev/ttyUSB1: permission denied. Your user account may use serial ports only as a "
+                    "member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then log "
+                    "out and log in again."},
+        RefusalCase{"inUse", PortOpenError::Reason::InUse,
+                    "/dev/ttyUSB0 is in use by another program. Close that program (a terminal left open, for "
+                    "example).\n/dev/ttyUSB1 is in use by another program. Close that program (a terminal left "
+                    "open, for example)."}),
+    [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(PortSearch, ThePermissionMessageIsInTheChosenLanguage) {
     I18Manager().readFileContent("DEUTSCH");
@@ -146,21 +153,23 @@ TEST(PortSearch, APortFreedByTheOtherProgramIsReadInTheNextRound) {
     EXPECT_EQ(programData.left(768), device->image().left(768));
 }
 
-// The port list is taken afresh each round, and a port that was not there in the round before
-// is tried before the others.
+// The port list is taken afresh each round: an adapter that the system lists before the ports
+// being searched neither shifts the round (no port tried twice, none skipped) nor waits for a
+// whole round; it is the first port of the next one.
 TEST(PortSearch, AnAdapterPluggedInDuringTheSearchIsTriedInTheNextRound) {
     LinkFixture link;
     auto& ports = sim::installSimulatedPorts();
-    ports.addSilentPort("/dev/ttyS0");
-    ports.addSilentPort("/dev/ttyS1");
+    for (const QString name : {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"}) {
+        ports.addSilentPort(name);
+    }
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "/dev/ttyS1"; }, 30000));
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "/dev/ttyS0"; }, 30000));
     sim::SimulatedDeviceSetup setup;
     setup.code = 7;
     auto device = std::make_shared<sim::SimulatedDevice>(setup);
-    ports.addDevice("/dev/ttyUSB0", device);
+    ports.insertDevice(0, "/dev/ttyACM0", device);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 60000));
-    EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}));
+    EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyACM0"}));
     EXPECT_EQ(programData.left(4096), device->image().left(4096));
 }
 

@@ -112,9 +112,10 @@ TEST(SerialLibrary, APortIsListedByItsAdaptersProductAndMakerAndAsJson) {
     const CliResult json = runCliOnPty({"ports", "--json", "--port", port}, 30000, adapter);
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
     EXPECT_EQ(json.out, R"({"name":")" + port +
-                            R"(","description":"FT232R USB UART","manufacturer":"FTDI","product":"FT232R USB UART",)"
+                            R"(","description":"FT232R USB UART - A50285BI","manufacturer":"FTDI","product":"FT232R USB UART",)"
                             R"("usbVid":"0403","usbPid":"6001","serial":"A50285BI"})"
-                            "\n");
+                            "\n")
+        << json.out.toStdString();
     // An on-board port tells nothing beyond its name.
     EXPECT_EQ(runCliOnPty({"ports", "--json", "--port", port}).out, R"({"name":")" + port + R"(","description":")" +
                                                                         port.mid(5) + "\"}\n");
