@@ -5,6 +5,7 @@
 #include "ui/progress_dialog.h"
 #include "ui_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -108,5 +109,11 @@ TEST(ConnectFlow, TheConnectingDialogNamesTheAdapterAndTheRemedyForAPortTheUserM
               "FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0: permission denied. Your user account may use serial ports "
               "only as a member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then "
               "log out and log in again.");
+    // Shown whole, however the long line wraps.
+    QApplication::processEvents();
+    auto* detail = mainDialogs::loaderDialog->findChild<QLabel*>("progressDetail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+    EXPECT_LE(detail->geometry().bottom(), mainDialogs::loaderDialog->contentsRect().bottom());
     EXPECT_TRUE(mainModule::connectionActive) << "the search goes on";
 }
