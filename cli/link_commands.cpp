@@ -13,6 +13,7 @@
 #include "link/image_exchange.h"
 #include "model/choice_maps.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -92,20 +93,47 @@ int runLogbookCommand(const QStringList& arguments) {
         throw UsageError("logbook needs exactly one SERIAL");
     }
     const QString path = logFilePath(logFileName(arguments.first()));
-    QByteArray bytes;
-    try {
-        bytes = readWholeFile(path);
-    } catch (const FileError&) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         throw CommandFailure(("no log file " + path + " for " + arguments.first()).toStdString());
     }
+    // A log file may be of any size: it is checked whole, then printed, a megabyte at a time.
+    constexpr qint64 chunk = 1024 * 1024;
+    const auto fail = [&path](const QString& reason) {
+        throw CommandFailure(("cannot read " + path + ": " + reason).toStdString());
+    };
+    QStringDecoder check(QStringDecoder::Utf8);
+    while (!file.atEnd()) {
+        check.decode(file.read(chunk));
+        if (file.error() != QFileDevice::NoError) {
+            fail(file.errorString());
+        }
+        if (check.hasError()) {
+            fail("it is not UTF-8 text");
+        }
+    }
+    if (!file.seek(0)) {
+        fail(file.errorString());
+    }
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        throw CommandFailure(("cannot read " + path + ": it is not UTF-8 text").toStdString());
+    QString pending;
+    const auto printLines = [&pending](bool last) {
+        QStringList lines = pending.split('\n');
+        pending = last ? QString() : lines.takeLast();
+        for (const QString& line : lines) {
+            if (!line.isEmpty()) {
+                standardOutput() << line << '\n';
+            }
+        }
+    };
+    while (!file.atEnd()) {
+        pending += decoder.decode(file.read(chunk));
+        if (file.error() != QFileDevice::NoError) {
+            fail(file.errorString());
+        }
+        printLines(false);
     }
-    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
-        standardOutput() << line << '\n';
-    }
+    printLines(true);
     return 0;
 }
 

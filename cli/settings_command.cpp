@@ -14,8 +14,8 @@ int runSettingsCommand(const QStringList& arguments) {
         // Loading first creates the program folder when it is missing.
         settingsFile::loadFromSettings(arguments.at(1));
         try {
-            settingsFile::saveToSettings(arguments.at(1), arguments.at(2));
-        } catch (const settingsFile::SettingsValueError& error) {
+            settingsFile::storeSetting(arguments.at(1), arguments.at(2));
+        } catch (const AppError& error) {
             throw CommandFailure(error.what());
         }
         if (settingsFile::loadFromSettings(arguments.at(1)) != arguments.at(2).trimmed()) {

@@ -16,16 +16,15 @@ public:
     CsvReader(const QByteArray& bytes, char separator) : _bytes(bytes), _separator(separator) {
         if (_bytes.startsWith("\xEF\xBB\xBF")) {
             _position = 3;
+            _lineStart = 3;
         }
     }
 
-    std::vector<CsvRecord> records() {
-        std::vector<CsvRecord> result;
+    void forEach(const std::function<void(CsvRecord&&)>& take) {
         while (!atEnd()) {
-            result.push_back(record());
+            take(record());
             skipLineEnd();
         }
-        return result;
     }
 
 private:
@@ -42,6 +41,15 @@ private:
         }
         ++_position;
         ++_line;
+        _lineStart = _position;
+    }
+
+    // Moves past `count` bytes of the current line.
+    void advance(int column, qsizetype count = 1) {
+        _position += count;
+        if (_position - _lineStart > csvLineLimit) {
+            throw CsvSyntaxError(CsvSyntaxError::Reason::lineTooLong, _line, column);
+        }
     }
 
     CsvRecord record() {
@@ -52,7 +60,7 @@ private:
             if (atEnd() || current() != _separator) {
                 return result;
             }
-            ++_position;
+            advance(column);
         }
     }
 
@@ -73,14 +81,14 @@ private:
             if (current() == quote) {
                 throw CsvSyntaxError(CsvSyntaxError::Reason::quoteInField, _line, column);
             }
-            ++_position;
+            advance(column);
         }
         return _bytes.mid(start, _position - start);
     }
 
     QByteArray quotedBytes(int column) {
         const int startLine = _line;
-        ++_position;
+        advance(column);
         QByteArray raw;
         while (true) {
             if (atEnd()) {
@@ -90,10 +98,10 @@ private:
             if (c == quote) {
                 if (_position + 1 < _bytes.size() && _bytes.at(_position + 1) == quote) {
                     raw.append(quote);
-                    _position += 2;
+                    advance(column, 2);
                     continue;
                 }
-                ++_position;
+                advance(column);
                 break;
             }
             if (isLineEnd(c)) {
@@ -102,7 +110,7 @@ private:
                 continue;
             }
             raw.append(c);
-            ++_position;
+            advance(column);
         }
         if (!atEnd() && current() != _separator && !isLineEnd(current())) {
             throw CsvSyntaxError(CsvSyntaxError::Reason::textAfterQuote, _line, column);
@@ -113,6 +121,7 @@ private:
     const QByteArray& _bytes;
     char _separator;
     qsizetype _position = 0;
+    qsizetype _lineStart = 0;
     int _line = 1;
 };
 
@@ -140,7 +149,13 @@ CsvSyntaxError::CsvSyntaxError(Reason reason, int line, int column)
       _reason(reason), _line(line), _column(column) {}
 
 std::vector<CsvRecord> readCsv(const QByteArray& bytes, char separator) {
-    return CsvReader(bytes, separator).records();
+    std::vector<CsvRecord> records;
+    CsvReader(bytes, separator).forEach([&records](CsvRecord&& record) { records.push_back(std::move(record)); });
+    return records;
+}
+
+void forEachCsvRecord(const QByteArray& bytes, char separator, const std::function<void(CsvRecord&&)>& take) {
+    CsvReader(bytes, separator).forEach(take);
 }
 
 char detectSeparator(const QByteArray& bytes) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Comma-separated text as spreadsheets read and write it: fields separated by commas, records by
@@ -32,6 +33,7 @@ public:
         textAfterQuote, // the closing quote is followed by something other than a comma or line end
         quoteInField,   // a quote inside a field that did not begin with one
         notUtf8,        // the field's bytes are not UTF-8
+        lineTooLong,    // a line holds more than csvLineLimit bytes (no sheet of transmitters does)
     };
     CsvSyntaxError(Reason reason, int line, int column);
     Reason reason() const { return _reason; }
@@ -44,10 +46,17 @@ private:
     int _column;
 };
 
+// The most bytes a line may hold, its line end not counted.
+inline constexpr qsizetype csvLineLimit = 64 * 1024;
+
 // Every record of the text, fields separated by `separator`. An empty text, or a last line end,
 // adds no empty record; blank lines in between are records of one empty field. CsvSyntaxError
-// on the first fault.
+// on the first fault; a line longer than csvLineLimit is refused as soon as its limit is passed,
+// so a huge line never becomes a huge list of fields.
 std::vector<CsvRecord> readCsv(const QByteArray& bytes, char separator = ',');
+// readCsv one record at a time, each handed over as soon as it is read and then dropped, so only
+// one line's fields are held at once. What `take` throws ends the reading.
+void forEachCsvRecord(const QByteArray& bytes, char separator, const std::function<void(CsvRecord&&)>& take);
 
 // The separator of the first line: ';' when it holds more semicolons than commas outside quotes
 // (spreadsheets set to a language that writes decimal commas save so), else ','.

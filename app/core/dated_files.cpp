@@ -64,10 +64,16 @@ QString freePath(const QString& folder, const QDateTime& when, const QString& ex
     }
     const QString base = folder + '/' + stamp(when);
     QString path = base + '.' + extension;
-    for (int suffix = 2; QFile::exists(path); ++suffix) {
+    for (int suffix = 2;; ++suffix) {
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return path;
+        }
+        if (!claim.exists()) {
+            throw AppError("cannot create " + path + ": " + claim.errorString());
+        }
         path = QString("%1-%2.%3").arg(base).arg(suffix).arg(extension);
     }
-    return path;
 }
 
 } // namespace datedFiles

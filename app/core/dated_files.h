@@ -19,7 +19,9 @@ QStringList newestFirst(const QString& folder, const QString& extension);
 // Removes all but the newest `keep` dated files with the extension.
 void keepNewest(const QString& folder, const QString& extension, int keep);
 // A free path in the folder for a file made at `when`: the stamp, and "-2", "-3"... when a
-// file of the same second exists. Creates the folder; throws AppError when it cannot.
+// file of the same second exists. The name is claimed by creating the file empty, with the
+// system's create-only-if-new, so two programs never get the same one; the caller fills the file
+// or removes it. Creates the folder; throws AppError when the folder or the file cannot be made.
 QString freePath(const QString& folder, const QDateTime& when, const QString& extension);
 
 } // namespace datedFiles

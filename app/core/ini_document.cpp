@@ -1,20 +1,21 @@
 #include "core/ini_document.h"
 
 #include <QStringList>
+#include <QStringView>
 
 namespace {
 
 QString entryLine(const QPair<QString, QString>& entry) { return entry.first + " = " + entry.second; }
 
-bool isComment(const QString& line) { return line.startsWith(';') || line.startsWith('#'); }
+bool isComment(QStringView line) { return line.startsWith(u';') || line.startsWith(u'#'); }
 
 // "[name]", optionally followed by a comment: "[Settings] ; note".
-bool isSectionHeader(const QString& line) {
-    const qsizetype close = line.indexOf(']');
-    if (!line.startsWith('[') || close < 0) {
+bool isSectionHeader(QStringView line) {
+    const qsizetype close = line.indexOf(u']');
+    if (!line.startsWith(u'[') || close < 0) {
         return false;
     }
-    const QString rest = line.mid(close + 1).trimmed();
+    const QStringView rest = line.sliced(close + 1).trimmed();
     return rest.isEmpty() || isComment(rest);
 }
 
@@ -22,79 +23,78 @@ bool isSectionHeader(const QString& line) {
 
 IniDocument IniDocument::parse(const QString& text) {
     IniDocument document;
-    Entries* current = &document._globalEntries;
-    const QStringList lines = text.split('\n');
-    for (const QString& rawLine : lines) {
-        const QString line = rawLine.trimmed();
+    qsizetype current = global;
+    const QStringView all(text);
+    // Lines are views into the text: only names, keys and values are copied.
+    for (qsizetype start = 0; start <= all.size();) {
+        qsizetype end = all.indexOf(u'\n', start);
+        if (end < 0) {
+            end = all.size();
+        }
+        const QStringView line = all.sliced(start, end - start).trimmed();
+        start = end + 1;
         if (line.isEmpty() || isComment(line)) {
             continue;
         }
         if (isSectionHeader(line)) {
-            const QString name = line.mid(1, line.indexOf(']') - 1).trimmed();
-            auto existing = std::find_if(document._sections.begin(), document._sections.end(),
-                                         [&](const Section& section) { return section.name == name; });
-            if (existing == document._sections.end()) {
-                document._sections.append(Section{name, {}});
-                existing = std::prev(document._sections.end());
-            }
-            current = &existing->entries;
+            current = document.sectionIndex(line.sliced(1, line.indexOf(u']') - 1).trimmed().toString());
             continue;
         }
-        const int equals = line.indexOf('=');
+        const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
             continue; // not an entry line
         }
-        set(*current, line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+        document.set(current, line.first(equals).trimmed().toString(), line.sliced(equals + 1).trimmed().toString());
     }
     return document;
 }
 
-QString IniDocument::value(const QString& section, const QString& key) const {
-    for (const Section& candidate : _sections) {
-        if (candidate.name != section) {
-            continue;
-        }
-        for (const auto& entry : candidate.entries) {
-            if (entry.first == key) {
-                return entry.second;
-            }
-        }
+qsizetype IniDocument::sectionIndex(const QString& name) {
+    const auto found = _sectionPositions.constFind(name);
+    if (found != _sectionPositions.constEnd()) {
+        return *found;
     }
-    return {};
+    _sectionPositions.insert(name, _sections.size());
+    _sections.append(Section{name, {}});
+    return _sections.size() - 1;
 }
 
-void IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
-    for (Section& candidate : _sections) {
-        if (candidate.name == section) {
-            set(candidate.entries, key, value);
-            return;
-        }
+void IniDocument::set(qsizetype sectionAt, const QString& key, const QString& value) {
+    Entries& entries = sectionByIndex(sectionAt).entries;
+    const auto found = _entryPositions.constFind({sectionAt, key});
+    if (found != _entryPositions.constEnd()) {
+        entries[*found].second = value;
+        return;
     }
-    _sections.append(Section{section, {{key, value}}});
-}
-
-void IniDocument::set(Entries& entries, const QString& key, const QString& value) {
-    for (auto& entry : entries) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
+    _entryPositions.insert({sectionAt, key}, entries.size());
     entries.append({key, value});
+}
+
+QString IniDocument::value(const QString& sectionName, const QString& key) const {
+    const auto sectionAt = _sectionPositions.constFind(sectionName);
+    if (sectionAt == _sectionPositions.constEnd()) {
+        return {};
+    }
+    const auto found = _entryPositions.constFind({*sectionAt, key});
+    return found == _entryPositions.constEnd() ? QString() : _sections.at(*sectionAt).entries.at(*found).second;
+}
+
+void IniDocument::setValue(const QString& sectionName, const QString& key, const QString& value) {
+    set(sectionIndex(sectionName), key, value);
 }
 
 QString IniDocument::toText() const {
     QStringList globalLines;
-    for (const auto& entry : _globalEntries) {
+    for (const auto& entry : _global.entries) {
         globalLines << entryLine(entry);
     }
     QString text = globalLines.join('\n') + '\n';
-    for (const Section& section : _sections) {
-        QStringList lines{"[" + section.name + "]"};
-        for (const auto& entry : section.entries) {
-            lines << entryLine(entry);
+    for (const Section& each : _sections) {
+        text += '[' + each.name + ']';
+        for (const auto& entry : each.entries) {
+            text += '\n' + entryLine(entry);
         }
-        text += lines.join('\n') + '\n';
+        text += '\n';
     }
     return text;
 }

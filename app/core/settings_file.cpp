@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
 #include "core/ini_document.h"
 #include "core/platform_services.h"
 
@@ -13,26 +14,26 @@ namespace {
 
 const QString sectionName = QStringLiteral("Settings");
 
-// Reads the settings file, creating it empty when missing. Gives false (after printing why)
-// when the file can be neither created nor read.
-bool readSettingsText(QString& text) {
+// The settings file's text; the file is created empty when missing (never truncating one that
+// another program has just written). SettingsFileError when it can be neither created nor read.
+QString readSettingsText() {
     const QString path = settingsFilePath();
     if (path.isEmpty()) {
-        console::printLine("Settings error: no documents folder is known");
-        return false;
+        throw SettingsFileError("no documents folder is known");
     }
     QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly)) {
-        console::printLine("Settings error: cannot create " + path + ": " + file.errorString());
-        return false;
+    if (!file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !file.exists()) {
+        throw SettingsFileError("cannot create " + path + ": " + file.errorString());
     }
     file.close();
     if (!file.open(QIODevice::ReadOnly)) {
-        console::printLine("Settings error: cannot read " + path + ": " + file.errorString());
-        return false;
+        throw SettingsFileError("cannot read " + path + ": " + file.errorString());
     }
-    text = QString::fromUtf8(file.readAll());
-    return true;
+    return QString::fromUtf8(file.readAll());
+}
+
+void printProblem(const SettingsFileError& error) {
+    console::printLine(QString("Settings error: ") + error.what());
 }
 
 } // namespace
@@ -58,30 +59,41 @@ QString loadFromSettings(const QString& key) {
             return {};
         }
     }
-    QString text;
-    if (!readSettingsText(text)) {
+    try {
+        return IniDocument::parse(readSettingsText()).value(sectionName, key);
+    } catch (const SettingsFileError& error) {
+        printProblem(error);
         return {};
     }
-    return IniDocument::parse(text).value(sectionName, key);
 }
 
-void saveToSettings(const QString& key, const QString& value) {
+void storeSetting(const QString& key, const QString& value) {
     for (const QString& part : {key, value}) {
         if (part.contains('\n') || part.contains('\r')) {
             throw SettingsValueError(QString("the setting %1 cannot hold a line break; nothing was saved").arg(key.simplified()));
         }
     }
-    QString text;
-    if (!readSettingsText(text)) {
-        return;
+    const QString path = settingsFilePath();
+    if (path.isEmpty()) {
+        throw SettingsFileError("no documents folder is known");
     }
-    IniDocument document = IniDocument::parse(text);
-    document.setValue(sectionName, key, value);
-
     try {
-        writeFileAtomically(settingsFilePath(), document.toText().toUtf8());
+        const FileLock lock(path);
+        IniDocument document = IniDocument::parse(readSettingsText());
+        document.setValue(sectionName, key, value);
+        writeFileAtomically(path, document.toText().toUtf8());
+    } catch (const FileLockError& error) {
+        throw SettingsFileError(QString("cannot lock ") + error.what());
     } catch (const FileError& error) {
-        console::printLine(QString("Settings error: cannot write ") + error.what());
+        throw SettingsFileError(QString("cannot write ") + error.what());
+    }
+}
+
+void saveToSettings(const QString& key, const QString& value) {
+    try {
+        storeSetting(key, value);
+    } catch (const SettingsFileError& error) {
+        printProblem(error);
     }
 }
 

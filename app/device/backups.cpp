@@ -3,9 +3,13 @@
 #include "core/app_error.h"
 #include "core/dated_files.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
 #include "core/settings_file.h"
 #include "device/file_kinds.h"
 #include "image/image_fields.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace backups {
 
@@ -38,11 +42,22 @@ QString keep(const QString& serialNumber, const QByteArray& image, const QDateTi
     if (folder.isEmpty()) {
         throw AppError("no documents folder is known for the backups");
     }
-    const QString path = datedFiles::freePath(folder, when, extension);
+    if (!QDir().mkpath(folder)) {
+        throw AppError("cannot create the folder " + folder);
+    }
     programmingFile::Marks marks = fileKinds::connectedMarks();
     marks.serialNumber = serialNumber;
     marks.savedAt = when;
-    writeFileAtomically(path, programmingFile::compose(image, marks));
+    // Programs reading the same device at once take turns: each gets a name of its own, and one's
+    // pruning never removes what another is writing.
+    const FileLock lock(folder);
+    const QString path = datedFiles::freePath(folder, when, extension);
+    try {
+        writeFileAtomically(path, programmingFile::compose(image, marks));
+    } catch (const FileError&) {
+        QFile::remove(path); // the name claimed, empty
+        throw;
+    }
     datedFiles::keepNewest(folder, extension, kept);
     return path;
 }

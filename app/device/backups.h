@@ -28,8 +28,10 @@ QString folderFor(const QString& serialNumber);
 
 // Writes the image as the device's newest backup, marked with the serial number, the connected
 // device's code and firmware version and `when`; only once it is safely written are all but the
-// newest `kept` removed. Gives the file's path; AppError naming the file when it cannot be
-// written (then no file is left and no older backup removed).
+// newest `kept` removed. Programs sharing the folder take turns through its lock ("<folder>.lock"),
+// and a second backup of the same second gets "-2", "-3"... Gives the file's path; AppError naming
+// the file when it cannot be written or the lock not taken in time (then no file is left and no
+// older backup removed).
 QString keep(const QString& serialNumber, const QByteArray& image, const QDateTime& when);
 
 // The device's whole backups, newest first: empty files, damaged marked files and raw files of

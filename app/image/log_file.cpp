@@ -2,6 +2,8 @@
 
 #include "core/console.h"
 #include "core/file_io.h"
+#include "core/file_lock.h"
+#include "core/file_tail.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "image/logbook.h"
@@ -21,12 +23,13 @@ namespace {
 
 constexpr int fieldsWithEvent = 6; // date, time, name, event, alarm or restore, low battery
 
-QList<QByteArray> fileLines(QByteArray bytes) {
-    if (bytes.endsWith('\n')) {
-        bytes.chop(1);
-    }
-    return bytes.isEmpty() ? QList<QByteArray>{} : bytes.split('\n');
-}
+// The newest lines the logbook view shows, and the most of the file's end it reads for them: a
+// log file only grows, and a view of a hundred megabytes would hold up the program for seconds.
+constexpr int shownLines = 10000;
+constexpr qint64 shownBytes = 4 * 1024 * 1024;
+// The most of the file's end a record-keeping read compares with the lines of a logbook (at most
+// a thousand lines of about a hundred bytes).
+constexpr qint64 comparedBytes = 1024 * 1024;
 
 // How many lines at the start of fresh equal the last lines of stored.
 qsizetype sharedRun(const QList<QByteArray>& stored, const QStringList& fresh) {
@@ -42,19 +45,18 @@ qsizetype sharedRun(const QList<QByteArray>& stored, const QStringList& fresh) {
     return 0;
 }
 
-// The lines of the log file; none when it is missing or cannot be read.
-QList<QByteArray> loggedLines(const QString& fileName) {
-    QFile file(logFilePath(fileName));
+// The last non-blank lines of the log file, at most maxLines; none when it is missing or cannot
+// be read.
+QList<QByteArray> loggedLines(const QString& path, int maxLines) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    QList<QByteArray> lines;
-    for (const QByteArray& line : fileLines(file.readAll())) {
-        if (!line.trimmed().isEmpty()) {
-            lines << line;
-        }
+    try {
+        return fileTail::lastLines(file, maxLines, comparedBytes).lines;
+    } catch (const FileError&) {
+        return {};
     }
-    return lines;
 }
 
 // The texts a log line is made of are there: a language and the transmitter types' list.
@@ -92,12 +94,20 @@ QString logFilePath(const QString& fileName) {
     return folder.isEmpty() ? QString() : folder + "/" + fileName;
 }
 
-bool appendLogFile(const QStringList& lines, const QString& fileName) {
+namespace {
+
+// The log file's full path with its folder made; empty (after a console line) when there is none.
+QString logPathWithFolder(const QString& fileName) {
     const QString path = logFilePath(fileName);
     if (path.isEmpty() || !QDir().mkpath(settingsFile::programFolderPath())) {
         console::printLine("Couldn't write file " + fileName + ": no program folder");
-        return false;
+        return {};
     }
+    return path;
+}
+
+// appendLogFile for a caller that holds the file's lock.
+bool appendLines(const QStringList& lines, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
         console::printLine("Couldn't write file " + path + ": " + file.errorString());
@@ -122,9 +132,56 @@ bool appendLogFile(const QStringList& lines, const QString& fileName) {
     return true;
 }
 
-QStringList cellsOfLogText(const QString& text) {
+// The lines of the entries that neither the record nor the end of the log file holds go to the
+// file, then the record is brought up to date. The caller holds the log file's lock.
+void appendNewEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+                      const QString& path) {
+    const RawLogbook current = rawLogbook(image);
+    const bool logged = !loggedLines(path, 1).isEmpty();
+    const std::optional<RawLogbook> recorded =
+        logged ? logbookRecord::load(serialNumber) : std::optional<RawLogbook>(RawLogbook{});
+    QStringList lines;
+    if (recorded) {
+        lines = logbookLines(image, newEntries(*recorded, current), transmitterCount);
+    } else {
+        console::printLine("No record of the logbook last logged: lines already at the end of the log file are "
+                           "skipped");
+        lines = logbookLines(image, transmitterCount);
+        lines = lines.mid(sharedRun(loggedLines(path, static_cast<int>(lines.size())), lines));
+    }
+    for (const QString& line : lines) {
+        console::printLine("strLogLine: " + line);
+    }
+    // The lines are on disk before the record says they are: a failure between the two can
+    // write an event twice, never lose one.
+    if (appendLines(lines, path) && !(recorded && *recorded == current)) {
+        try {
+            logbookRecord::save(serialNumber, current);
+        } catch (const FileError& error) {
+            console::printLine(QString("Couldn't write file ") + error.what());
+        }
+    }
+}
+
+} // namespace
+
+bool appendLogFile(const QStringList& lines, const QString& fileName) {
+    const QString path = logPathWithFolder(fileName);
+    if (path.isEmpty()) {
+        return false;
+    }
+    try {
+        const FileLock lock(path);
+        return appendLines(lines, path);
+    } catch (const FileLockError& error) {
+        console::printLine(QString("Couldn't write file ") + error.what());
+        return false;
+    }
+}
+
+QStringList cellsOfLogText(const QString& text, qint64 firstNumber) {
     QStringList cells;
-    int number = 0;
+    qint64 number = firstNumber - 1;
     for (const QString& line : text.trimmed().split('\n')) {
         if (line.trimmed().isEmpty()) {
             continue;
@@ -155,13 +212,22 @@ QString displayLog(const QString& fileName) {
         console::printLine("Couldn't read file");
         return "NOK";
     }
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(file.readAll());
-    if (decoder.hasError()) {
+    QStringList cells;
+    try {
+        const fileTail::Tail tail = fileTail::lastLines(file, shownLines, shownBytes);
+        const qint64 before = fileTail::countLines(file, tail.start);
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString text = decoder.decode(tail.lines.join('\n'));
+        if (decoder.hasError()) {
+            console::printLine("Couldn't read file");
+            return "NOK";
+        }
+        cells = cellsOfLogText(text, before + 1);
+    } catch (const FileError& error) {
         console::printLine("Couldn't read file");
+        console::printLine(error.what());
         return "NOK";
     }
-    const QStringList cells = cellsOfLogText(text);
     logbook::logbookCells = cells.isEmpty() ? QStringList(logbook::cellsPerLine, QString()) : cells;
     return "OK";
 }
@@ -173,28 +239,13 @@ void recordLogbook(const QByteArray& image, const QString& serialNumber, int tra
         displayLog(fileName);
         return;
     }
-    const RawLogbook current = rawLogbook(image);
-    const QList<QByteArray> logged = loggedLines(fileName);
-    const std::optional<RawLogbook> recorded =
-        logged.isEmpty() ? std::optional<RawLogbook>(RawLogbook{}) : logbookRecord::load(serialNumber);
-    QStringList lines;
-    if (recorded) {
-        lines = logbookLines(image, newEntries(*recorded, current), transmitterCount);
-    } else {
-        console::printLine("No record of the logbook last logged: lines already at the end of the log file are "
-                           "skipped");
-        lines = logbookLines(image, transmitterCount);
-        lines = lines.mid(sharedRun(logged, lines));
-    }
-    for (const QString& line : lines) {
-        console::printLine("strLogLine: " + line);
-    }
-    // The lines are on disk before the record says they are: a failure between the two can
-    // write an event twice, never lose one.
-    if (appendLogFile(lines, fileName) && !(recorded && *recorded == current)) {
+    const QString path = logPathWithFolder(fileName);
+    if (!path.isEmpty()) {
         try {
-            logbookRecord::save(serialNumber, current);
-        } catch (const FileError& error) {
+            // Another program reading the same pager waits, then finds these entries recorded.
+            const FileLock lock(path);
+            appendNewEntries(image, serialNumber, transmitterCount, path);
+        } catch (const FileLockError& error) {
             console::printLine(QString("Couldn't write file ") + error.what());
         }
     }

@@ -14,21 +14,26 @@ QString logFileName(const QString& serialNumber);
 QString logFilePath(const QString& fileName);
 
 // Appends each line and a line feed, creating the folder and the file when missing (an empty
-// list still creates the file). Every write, the flush to disk and the close are checked:
-// false, after a console line, when any of them failed.
+// list still creates the file), under the file's lock (core/file_lock.h); only the file's last
+// byte is read. Every write, the flush to disk and the close are checked: false, after a console
+// line, when any of them failed or the lock could not be taken.
 bool appendLogFile(const QStringList& lines, const QString& fileName);
 
-// Reads the file into logbook::logbookCells, five cells per line: "OK", or "NOK" after
-// "Couldn't read file" with the cells as they were. A missing file gives five empty cells.
+// Reads the file's newest lines (at most 10,000 of its last 4 MiB; earlier lines are only counted,
+// in bounded memory, for the line numbers) into logbook::logbookCells, five cells per line: "OK",
+// or "NOK" after "Couldn't read file" with the cells as they were. A missing file gives five
+// empty cells.
 QString displayLog(const QString& fileName);
 
-// The cells of the file's text (empty lines skipped).
-QStringList cellsOfLogText(const QString& text);
+// The cells of the file's text (empty lines skipped), the first line numbered firstNumber.
+QStringList cellsOfLogText(const QString& text, qint64 firstNumber = 1);
 
 // Records a pager's logbook as just read from the device with this serial number: the lines of
 // its new entries (newEntries against the record of logbook_record.h) in the current language
 // are appended to the serial number's log file, then the record is replaced, then the cells are
-// reloaded from the file. Without a record (the first read, or a log file of an earlier version
+// reloaded from the file. The comparison and the appending happen under the log file's lock, so
+// programs reading the same pager at once log each entry once; of the log file only its end is
+// read. Without a record (the first read, or a log file of an earlier version
 // of the program) or without log lines, every entry is new, except that lines equal to the
 // file's last lines are not written twice. Records nothing while no language is loaded (the
 // lines would have no texts); the next read records those entries. Only a read from the

@@ -54,11 +54,17 @@ std::optional<RawLogbook> load(const QString& serialNumber) {
     if (path.isEmpty() || !QFile::exists(path)) {
         return std::nullopt;
     }
-    try {
-        return decode(readWholeFile(path));
-    } catch (const FileError&) {
+    // A record holds at most a thousand entries: a larger file is none, and is not read.
+    QFile file(path);
+    const qint64 largest = headerSize + qint64{logbookLayout::mostLines} * logbookLayout::entrySize;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largest) {
         return std::nullopt;
     }
+    const QByteArray bytes = file.read(largest + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > largest) {
+        return std::nullopt;
+    }
+    return decode(bytes);
 }
 
 void save(const QString& serialNumber, const RawLogbook& logbook) {

@@ -21,7 +21,8 @@ std::optional<RawLogbook> decode(const QByteArray& bytes);
 // "<serial>.logbook", the serial number made safe as for the log file.
 QString fileName(const QString& serialNumber);
 
-// The pager's record; nothing when it is missing or cannot be read or used.
+// The pager's record; nothing when it is missing, larger than a record can be (such a file is not
+// read), or cannot be read or used.
 std::optional<RawLogbook> load(const QString& serialNumber);
 // Replaces the pager's record through a temporary file that takes its place only when every byte
 // is on disk. FileError when that failed (the old record is then whole).

@@ -71,11 +71,16 @@ void followSetting() {
     if (active() || folder().isEmpty()) {
         return;
     }
+    QString path;
     try {
-        start(datedFiles::freePath(folder(), scheduler().now(), "txt"));
+        path = datedFiles::freePath(folder(), scheduler().now(), "txt");
+        start(path);
         _startedBySwitch = true;
         datedFiles::keepNewest(folder(), "txt", keptTraces);
     } catch (const AppError& error) {
+        if (!active() && !path.isEmpty()) {
+            QFile::remove(path); // claimed, never written
+        }
         console::printLine(QString("Serial trace error: ") + error.what());
     }
 }

@@ -168,8 +168,10 @@ QString linePlace(int line) {
 
 QString cellPlace(int line, int column, const std::vector<Column>& columns) {
     const size_t at = static_cast<size_t>(column - 1);
-    const QString title = at < columns.size() ? columnTitle(columns[at]) : QString();
-    return text("txtCsvPlace").arg(line).arg(column).arg(title);
+    if (at >= columns.size()) { // a column the list does not have, in a line too long
+        return text("txtCsvLinePlaceColumn").arg(line).arg(column);
+    }
+    return text("txtCsvPlace").arg(line).arg(column).arg(columnTitle(columns[at]));
 }
 
 [[noreturn]] void refuseSyntax(const CsvSyntaxError& error, const std::vector<Column>& columns) {
@@ -178,6 +180,7 @@ QString cellPlace(int line, int column, const std::vector<Column>& columns) {
         {CsvSyntaxError::Reason::textAfterQuote, "txtCsvTextAfterQuote"},
         {CsvSyntaxError::Reason::quoteInField, "txtCsvQuoteInField"},
         {CsvSyntaxError::Reason::notUtf8, "txtCsvNotUtf8"},
+        {CsvSyntaxError::Reason::lineTooLong, "txtCsvLineTooLong"},
     };
     throw CsvImportError(text(keys.at(error.reason())).arg(cellPlace(error.line(), error.column(), columns)));
 }
@@ -421,9 +424,11 @@ QByteArray exportTransmitterCsv() {
 std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes) {
     const TransmitterListKind& kind = connectedKind();
     std::vector<Column> columns = columnsOf(kind);
-    std::vector<CsvRecord> records;
+    const char separator = detectSeparator(bytes);
+    // The format is checked through the whole file before any row is: the file's records are read
+    // twice, one at a time, and never held all at once.
     try {
-        records = readCsv(bytes, detectSeparator(bytes));
+        forEachCsvRecord(bytes, separator, [](CsvRecord&&) {});
     } catch (const CsvSyntaxError& error) {
         refuseSyntax(error, columns);
     }
@@ -431,17 +436,17 @@ std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes) {
     RowChecker checker(kind, std::move(columns));
     std::vector<ImportedTransmitter> imported;
     bool headerSeen = false;
-    for (const CsvRecord& record : records) {
+    forEachCsvRecord(bytes, separator, [&](CsvRecord&& record) {
         if (isBlank(record)) {
-            continue;
+            return;
         }
         if (!headerSeen) {
             checker.checkHeader(record);
             headerSeen = true;
-            continue;
+            return;
         }
         imported.push_back(checker.read(record));
-    }
+    });
     if (!headerSeen) {
         throw CsvImportError(text("txtCsvNoHeader").arg(linePlace(1)));
     }

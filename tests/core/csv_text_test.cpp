@@ -69,6 +69,9 @@ TEST(CsvText, FaultsNameLineAndColumn) {
         {"a,b\r\nc,d\"e\r\n", Reason::quoteInField, 2, 2},
         {"a,b\r\nc,d,\xFF\r\n", Reason::notUtf8, 2, 3},
         {"\"x\xC3\"\r\n", Reason::notUtf8, 1, 1},
+        {"a\r\n" + QByteArray(10 * 1024 * 1024, ','), Reason::lineTooLong, 2, 65537},
+        {"a,\"" + QByteArray(csvLineLimit, 'x') + "\"\r\n", Reason::lineTooLong, 1, 2},
+        {"a\r\n" + QByteArray(csvLineLimit + 1, 'x'), Reason::lineTooLong, 2, 1},
     };
     for (const Case& c : cases) {
         try {
@@ -80,6 +83,19 @@ TEST(CsvText, FaultsNameLineAndColumn) {
             EXPECT_EQ(error.column(), c.column) << c.bytes.toStdString();
         }
     }
+}
+
+// A line of the longest length is read; the line limit counts each line on its own, so a quoted
+// field may span lines that together hold more.
+TEST(CsvText, LinesUpToTheLimitAreRead) {
+    const QByteArray longest(csvLineLimit, 'x');
+    const QByteArray half(csvLineLimit / 2, 'y');
+    const std::vector<CsvRecord> records =
+        readCsv("\xEF\xBB\xBF" + longest + "\r\n" + longest + "\r\n\"" + half + "\n" + half + "\n" + half + "\"\n");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].fields.front().text.size(), csvLineLimit);
+    EXPECT_EQ(records[1].fields.front().text.size(), csvLineLimit);
+    EXPECT_EQ(records[2].fields.front().text.size(), 3 * (csvLineLimit / 2) + 2);
 }
 
 TEST(CsvText, WritesCrlfAndQuotesOnlyWhereNeededAndReadsItBack) {

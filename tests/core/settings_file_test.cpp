@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using settingsFile::loadFromSettings;
@@ -125,4 +126,30 @@ TEST(SettingsFile, ASectionHeaderFollowedByACommentIsStillTheHeader) {
     loadFromSettings("currentLanguage");
     writeFileBytes(documents.settingsPath(), "[Settings] ; written by hand\ncurrentLanguage = Norsk\n[Other]# x\ncurrentLanguage = Deutsch\n");
     EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
+}
+
+// Reading and rewriting take time in proportion to the file: a 1.5 MB file of 100,000 sections
+// is read and saved in well under a second of processor time each (counted generously for slow,
+// sanitised builds; processor time, so a busy machine does not make the test fail).
+TEST(SettingsFile, AHundredThousandSectionsAreReadAndSavedInLinearTime) {
+    TemporaryDocuments documents;
+    QDir().mkpath(documents.path() + "/Vexo");
+    QByteArray text;
+    for (int n = 0; n < 100000; ++n) {
+        text += "[S" + QByteArray::number(n) + "]\nk = v\n";
+    }
+    text += "[Settings]\ncurrentLanguage = Norsk\n";
+    ASSERT_GT(text.size(), 1400000);
+    writeFileBytes(documents.settingsPath(), text);
+
+    const std::clock_t start = std::clock();
+    EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
+    saveToSettings("SettingsFolder", "/data");
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 15.0) << "a read and a save of 1.5 MB";
+
+    EXPECT_EQ(loadFromSettings("SettingsFolder"), "/data");
+    const QByteArray saved = readFileBytes(documents.settingsPath());
+    EXPECT_TRUE(saved.startsWith("\n[S0]\nk = v\n[S1]\nk = v\n"));
+    EXPECT_TRUE(saved.endsWith("[S99999]\nk = v\n[Settings]\ncurrentLanguage = Norsk\nSettingsFolder = /data\n"));
 }

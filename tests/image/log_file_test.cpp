@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using fixture::logEntry;
 
@@ -263,4 +266,63 @@ TEST(LogFile, AMissingFileGivesOneEmptyRowAndBadBytesLeaveTheCells) {
     EXPECT_EQ(displayLog("bad.log"), "NOK");
     EXPECT_TRUE(console.contains("Couldn't read file"));
     EXPECT_EQ(logbook::logbookCells, loaded);
+}
+
+namespace {
+
+// The most memory this process has held so far, in KiB.
+long peakKib() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+// A log file grows with every read; a read of a pager whose log file (and record beside it) has
+// grown huge reads only their ends: little memory, little time, and the view shows the newest
+// lines with their numbers in the file.
+TEST(LogFile, AHugeLogFileAndRecordAreNeverReadWhole) {
+    fixture::loadEnglish();
+    TemporaryDocuments documents;
+    QDir().mkpath(settingsFile::programFolderPath());
+    const QString name = logFileName("PG16A500123");
+    constexpr int oldLines = 1600000; // 64 MB
+    {
+        QFile log(logFilePath(name));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        QByteArray chunk;
+        for (int n = 0; n < oldLines; ++n) {
+            chunk += "01-01-20;00:00:00;Old line " + QByteArray::number(n).rightJustified(8, '0') + "; Pendant; Alarm\n";
+            if (chunk.size() > (1 << 20) || n + 1 == oldLines) {
+                ASSERT_EQ(log.write(chunk), chunk.size());
+                chunk.clear();
+            }
+        }
+        // On disk before the timing: the append's own sync must not have to write it.
+        ASSERT_TRUE(log.flush());
+        ASSERT_EQ(::fsync(log.handle()), 0);
+    }
+    {
+        QFile record(logFilePath(logbookRecord::fileName("PG16A500123")));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(record.resize(64 << 20)); // sparse: no disk taken
+    }
+    const long startKib = peakKib();
+    EXPECT_FALSE(logbookRecord::load("PG16A500123").has_value());
+    EXPECT_LT(peakKib() - startKib, 16 * 1024) << "a record too large to be one is not read";
+
+    const long beforeReadKib = peakKib();
+    const std::clock_t start = std::clock(); // processor time: a busy machine does not count
+    readPager(imageWithLog(entries(0, 3)));
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
+    EXPECT_LT(peakKib() - beforeReadKib, 32 * 1024) << "the log file is not read whole";
+
+    ASSERT_TRUE(logbook::logbookCells.has_value());
+    const QStringList& cells = *logbook::logbookCells;
+    ASSERT_EQ(cells.size(), 5 * 10000) << "the newest ten thousand lines";
+    EXPECT_EQ(cells.at(0), QString::number(oldLines + 3 - 10000 + 1));
+    EXPECT_EQ(cells.at(2), "Old line 01590003");
+    EXPECT_EQ(cells.at(cells.size() - 5), QString::number(oldLines + 3));
+    EXPECT_EQ(logbookRecord::load("PG16A500123")->entries.size(), 3u) << "the record is replaced";
 }

@@ -224,6 +224,10 @@ TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
         {"too many columns", "3,X,1,Pendant,0,1,0,0,0,,,,,,,,,", "Line 3: 17 columns expected, 18 found."},
         {"unclosed quote", "3,\"X,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 2 (Name): the quoted field"},
         {"not UTF-8", "3,\xFF,1,Pendant,0,1,0,0,0,,,,,,,,", "Line 3, column 2 (Name): the text is not UTF-8"},
+        {"ten megabytes of commas", "3" + QByteArray(10 * 1024 * 1024, ','),
+         "Line 3, column 65536: the line is longer than 64 KiB"},
+        {"a name of 70,000 bytes", "3,\"" + QByteArray(70000, 'x') + "\",1,Pendant,0,1,0,0,0,,,,,,,,",
+         "Line 3, column 2 (Name): the line is longer than 64 KiB"},
     };
     decodeSampleReceiver();
     const TransmitterList records = currentTransmitters();
