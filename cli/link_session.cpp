@@ -10,6 +10,7 @@
 #include "link/communication.h"
 #include "link/firmware_states.h"
 #include "link/libserialport_provider.h"
+#include "link/operation_clock.h"
 #include "link/port_search.h"
 #include "link/serial_link.h"
 #include "link/serial_trace.h"
@@ -68,6 +69,9 @@ std::optional<QString> _refused;
 qint64 _lastProgressMs = 0;
 qint64 _identifiedMs = 0;
 QEventLoop* _loop = nullptr;
+// Once a device answered, the link's own time-out ends a stuck operation with its reason; the
+// session's watch fires only this much later.
+constexpr qint64 backupSlackMs = 2000;
 
 void progressed() {
     _lastProgressMs = scheduler().nowMs();
@@ -92,6 +96,9 @@ LinkSession::LinkSession(QStringList& arguments) {
             throw UsageError("--timeout needs a number of seconds");
         }
     }
+    // A read, write or update ends by itself within the time-out of the link; the session's own
+    // watch below only backs it up.
+    operationClock::setLimitMs(static_cast<qint64>(_timeoutS * 1000));
     const QString tracePath = takeOption(arguments, "--trace");
     if (!tracePath.isEmpty()) {
         try {
@@ -184,14 +191,21 @@ void LinkSession::runUntil(const std::function<bool()>& done, const QString& act
         if (_ended || _refused) {
             break;
         }
-        if (scheduler().nowMs() - _lastProgressMs > timeoutMs) {
+        if (scheduler().nowMs() - _lastProgressMs > timeoutMs + (_identified ? backupSlackMs : 0)) {
             scheduler().cancel(watch);
             _loop = nullptr;
-            throw CommandFailure(_identified ? QString("the device stopped answering while %1 (%2 s)")
-                                                   .arg(activity)
-                                                   .arg(_timeoutS)
-                                                   .toStdString()
-                                             : QString("no device answered within %1 s").arg(_timeoutS).toStdString());
+            if (_identified) {
+                throw CommandFailure(
+                    QString("the device stopped answering while %1 (%2 s)").arg(activity).arg(_timeoutS).toStdString());
+            }
+            // A port that could not be opened is the cause to name, not the silence.
+            const QString openFailure = communication::lastOpenFailure();
+            throw CommandFailure(openFailure.isEmpty()
+                                     ? QString("no device answered within %1 s").arg(_timeoutS).toStdString()
+                                     : QString("%1 (no device answered within %2 s)")
+                                           .arg(openFailure)
+                                           .arg(_timeoutS)
+                                           .toStdString());
         }
         loop.exec();
     }

@@ -15,10 +15,7 @@ namespace {
 
 void resetReceiver() {
     communication::rxFrame.reset();
-    communication::_r = QByteArray();
-    communication::rxLength = 0;
-    communication::rxCount = 0;
-    communication::rxInFrame = false;
+    communication::forgetReceivedBytes();
 }
 
 void checkFrame(const QByteArray& frame) {

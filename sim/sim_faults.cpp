@@ -42,6 +42,8 @@ SimFaults parseFaults(const QString& text) {
             faults.duplicateEvery = countOf(part, value);
         } else if (name == "alter") {
             faults.alterBlock = countOf(part, value);
+        } else if (name == "stall") {
+            faults.stallBlock = countOf(part, value);
         } else if (name == "log") {
             faults.eventsAfterRead = countOf(part, value);
         } else if (name == "fw-nak") {

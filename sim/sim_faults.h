@@ -16,6 +16,7 @@ struct SimFaults {
     bool otherChecksum = false;    // sums its frames without the STX and checks only the ETX of
                                    // what it receives (a device of another checksum convention)
     int alterBlock = -1;        // stores written block N with its first byte inverted, confirmed as usual
+    int stallBlock = -1;        // never answers a read or write of block N, answers all else (-1: none)
     int eventsAfterRead = 0;    // a pager logs this many events each time its whole image has been
                                 // read (while the program is connected, as a real one may)
     // The boot loader (blocks or lines counted from 1 as it accepts them):
@@ -25,7 +26,7 @@ struct SimFaults {
     int firmwareCancelAfter = -1;  // answers CAN to the next one once N were accepted (-1: never)
 };
 
-// "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N",
+// "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N", "stall:N",
 // "log:N", "fw-nak:N", "fw-nakall:N", "fw-silent:N", "fw-can:N", comma-separated;
 // "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
 SimFaults parseFaults(const QString& text);

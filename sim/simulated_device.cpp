@@ -215,7 +215,12 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     _received.append({static_cast<qint64>(std::ceil(arrivedMs)), frame});
     const double readyMs = arrivedMs + _setup.latencyMs;
     const int block = frame.size() > 3 ? static_cast<quint8>(frame.at(3)) : 0;
-    switch (deviceFrames::codeOf(frame)) {
+    const char code = deviceFrames::codeOf(frame);
+    const bool blockRequest = code == deviceFrames::readBlockRequest || code == deviceFrames::writeBlockRequest;
+    if (blockRequest && block == _setup.faults.stallBlock) {
+        return; // this block is never answered
+    }
+    switch (code) {
     case deviceFrames::identifyRequest:
         answer(identification(), readyMs);
         break;

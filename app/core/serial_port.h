@@ -67,7 +67,9 @@ public:
     virtual void write(const QByteArray& bytes) = 0;
     // Blocks until the written bytes have left the computer.
     virtual void drain() = 0;
-    // Starts delivering received chunks (and a read error, after which reading stops) on the UI thread.
+    // Starts delivering received chunks on the port's reader: a worker thread of its own for
+    // machine ports, the UI thread for simulated ones, so onChunk must be thread-safe. A read
+    // error, after which reading stops, reaches onError on the UI thread.
     virtual void startReading(ChunkHandler onChunk, ErrorHandler onError) = 0;
 };
 

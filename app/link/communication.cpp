@@ -26,10 +26,6 @@ QString currentPortName;
 int portIndex = 0;
 
 std::optional<QByteArray> rxFrame;
-QByteArray _r;
-int rxLength = 0;
-int rxCount = 0;
-bool rxInFrame = false;
 
 int readFrameNo = 0;
 int writeFrameNo = 0;

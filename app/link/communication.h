@@ -38,10 +38,6 @@ extern QString currentPortName;
 extern int portIndex;           // position of the next port to try
 
 extern std::optional<QByteArray> rxFrame; // last complete frame not yet consumed
-extern QByteArray _r;           // bytes of the frame being assembled
-extern int rxLength;
-extern int rxCount;
-extern bool rxInFrame;
 
 extern int readFrameNo;
 extern int writeFrameNo;

@@ -10,6 +10,7 @@
 #include "link/firmware_file.h"
 #include "link/firmware_format.h"
 #include "link/frames.h"
+#include "link/operation_clock.h"
 #include "link/serial_link.h"
 #include "link/serial_trace.h"
 
@@ -117,6 +118,7 @@ bool reopenPort() {
 
 LoopStep finish() {
     console::printLine("Firmware update finished!");
+    operationClock::end();
     setProgressIndicatorPosition(1, 1, refreshCallback);
     stepDelay = fwBinary ? 5 : 30;
     fwRawMode = false;
@@ -194,6 +196,7 @@ LoopStep takeAnswer() {
     rxFrame.reset();
     console::printLine(QString("uchRxBufBytes: %1").arg(chunk.size()));
     if (!fwBinary) {
+        operationClock::answered(fwPosition);
         // Whatever else a text boot loader sends is its go-ahead for the next line.
         const bool cancelled = chunk.contains(firmware::CAN);
         _currentSerialState =
@@ -204,6 +207,7 @@ LoopStep takeAnswer() {
     case firmware::ACK:
         // The next block goes out in this pass: stop-and-wait pays every turn of the event loop.
         console::printLine("ACK received");
+        operationClock::answered(fwBlockNo);
         _currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
         return handleFirmwareState(_currentSerialState);
     case firmware::NAK:
@@ -301,6 +305,8 @@ bool startFirmwareUpdate() {
     }
     _currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
     fwProgress = 0.0;
+    operationClock::begin(firmware::formatFor(currentDeviceType).binary ? operationClock::Operation::firmwareBlocks
+                                                                        : operationClock::Operation::firmwareLines);
     if (refreshCallback) {
         refreshCallback();
     }

@@ -7,6 +7,7 @@
 #include "link/frames.h"
 #include "link/learn_report.h"
 #include "link/link_timeouts.h"
+#include "link/operation_clock.h"
 #include "link/serial_link.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ void storeBlock(const QByteArray& frame) {
         programData[start + m] = frame.at(4 + m);
     }
     ++readFrameNo;
+    operationClock::answered(readFrameNo);
 }
 
 LoopStep completeSave(const QString& problem) {
@@ -130,6 +132,7 @@ LoopStep completeSave(const QString& problem) {
         console::printLine("Save programming completed!");
     }
     _currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    operationClock::end();
     if (linkHooks::writeConfirmed()) {
         linkHooks::writeConfirmed()();
     }
@@ -160,6 +163,7 @@ LoopStep finishReading() {
     cancelRetryTimers();
     userDialogs().closeLoader();
     console::printLine("Reading of device data finished!");
+    operationClock::end();
     _currentSerialState = SerialStates::COMSTATE_CONNECTED;
     if (linkHooks::imageReceived()) {
         linkHooks::imageReceived()();
@@ -176,6 +180,7 @@ LoopStep finishSaving() {
     console::printLine("Reading back the written data");
     _writtenImage = programData;
     readFrameNo = 0;
+    operationClock::begin(operationClock::Operation::readBack);
     _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
     return LoopStep::atOnce();
 }
@@ -322,6 +327,7 @@ LoopStep waitForAcknowledgement() {
     }
     answerArrived();
     ++writeFrameNo;
+    operationClock::answered(writeFrameNo);
     _deviceBlock.reset();
     notify(linkEvents::blockDone);
     const int blocks = blocksToWrite();

@@ -14,6 +14,7 @@
 #include "link/image_exchange.h"
 #include "link/learn_report.h"
 #include "link/link_timeouts.h"
+#include "link/operation_clock.h"
 #include "link/port_order.h"
 #include "link/port_search.h"
 #include "link/serial_link.h"
@@ -146,6 +147,10 @@ void identify(const QByteArray& frame) {
     console::printLine("Dev. type: " + deviceTypeName);
     programData = QByteArray(programDataSize, '\0');
     abandonReadBack();
+    // A new identification after a lost port goes on with the read that was running.
+    if (operationClock::running() == operationClock::Operation::none) {
+        operationClock::begin(operationClock::Operation::read);
+    }
     _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
     if (linkEvents::identified) {
         linkEvents::identified();

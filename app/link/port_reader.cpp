@@ -46,8 +46,8 @@ void PortReaderThread::run(const ReadSome& readSome, const SerialPort::ChunkHand
     while (!stopped->load()) {
         try {
             const QByteArray chunk = readSome(waitTimeoutMs);
-            if (!chunk.isEmpty()) {
-                postToUiThread(stopped, [onChunk, chunk] { onChunk(chunk); });
+            if (!chunk.isEmpty() && !stopped->load()) {
+                onChunk(chunk);
             }
         } catch (const SerialPortError& error) {
             const QString message = QString::fromUtf8(error.what());

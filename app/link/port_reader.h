@@ -8,8 +8,9 @@
 #include <thread>
 
 // The background reader of one open port: a worker thread that waits for received bytes
-// with a short time-out (so it can be stopped) and posts each chunk, or the error that ends
-// reading, to the UI thread. It shares nothing with the program but those posted calls.
+// with a short time-out (so it can be stopped) and hands each chunk to the chunk handler on
+// this worker thread (the handler is thread-safe: see ReceiveGate); the error that ends
+// reading is posted to the UI thread.
 class PortReaderThread {
 public:
     // Waits at most timeoutMs for bytes and gives those read (maybe none). Throws

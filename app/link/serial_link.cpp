@@ -13,12 +13,17 @@
 #include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/link_timeouts.h"
+#include "link/operation_clock.h"
 #include "link/port_order.h"
 #include "link/port_search.h"
+#include "link/receive_gate.h"
 #include "link/serial_trace.h"
 #include "link/work_loop.h"
 #include "model/link_commands.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <utility>
 
 static_assert(linkCommands::learnStopCode == frames::CMD_LEARN_STOP);
@@ -28,19 +33,9 @@ namespace communication {
 namespace {
 
 QString _linkFailure;
-// Received bytes outside a frame, kept for their own trace line.
-QByteArray _strayBytes;
-
-void traceStrayBytes() {
-    serialTrace::received(_strayBytes);
-    _strayBytes.clear();
-}
-
-void resetAssembly() {
-    rxCount = 0;
-    rxInFrame = false;
-    _r = QByteArray();
-}
+QString _lastOpenFailure;
+// The receive path of _port (or of chunks handed to handleReceivedChunk without a port).
+std::shared_ptr<ReceiveGate> _gate;
 
 void closeQuietly(SerialPort& port) {
     try {
@@ -69,35 +64,103 @@ void handleWriteError(const SerialPortError& error) {
     disconnect();
 }
 
-void assembleByte(char b) {
-    if (!rxInFrame) {
-        if (b == frames::STX) {
-            traceStrayBytes();
-            rxFrame.reset(); // an unconsumed earlier frame is dropped
-            _r = QByteArray(1, b);
-            rxCount = 1;
-            rxInFrame = true;
-        } else if (serialTrace::active()) {
-            _strayBytes.append(b); // bytes outside a frame are discarded, but traced
+bool identifying() {
+    switch (_currentSerialState) {
+    case SerialStates::COMSTATE_DISCONNECTED:
+    case SerialStates::COMSTATE_INIT_RESP:
+    case SerialStates::COMSTATE_WAIT_INIT_RESP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The device broke the protocol on the line (too much, or a frame too long to be one). While
+// the port search still identifies, the port is given up; a connected device's connection ends.
+void receiveFault(const QString& why) {
+    if (_currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
+        return;
+    }
+    if (identifying()) {
+        console::printLine("Giving up port " + currentPortName + ": " + why);
+        _currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+        return;
+    }
+    _linkFailure = inFirmwareState() ? why + '\n' + notFinishedText() : why;
+    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+}
+
+// UI thread: takes what the gate holds; a complete frame becomes rxFrame and the waiting pass
+// of the work loop runs at once.
+void deliverReceived(const std::shared_ptr<ReceiveGate>& gate) {
+    if (!gate || gate != _gate) {
+        return; // a port given up since
+    }
+    const QList<ReceiveGate::Item> items = gate->take();
+    if (items.isEmpty()) {
+        return;
+    }
+    _startComTime = scheduler().nowMs();
+    bool forTheLoop = false;
+    for (const ReceiveGate::Item& item : items) {
+        using Kind = ReceiveGate::Item::Kind;
+        if (!item.bytes.isEmpty()) {
+            console::printLine("RX data: " + frames::byteList(item.bytes));
+            serialTrace::received(item.bytes);
         }
-        return;
+        switch (item.kind) {
+        case Kind::Frame:
+        case Kind::Raw:
+            rxFrame = item.bytes; // an unconsumed earlier frame is dropped
+            forTheLoop = true;
+            break;
+        case Kind::Stray:
+            break;
+        case Kind::NoEtx:
+            // No ETX where the length says the frame ends: line noise.
+            console::printLine("Frame dropped, no ETX at its end: " + frames::toHex(item.bytes));
+            break;
+        case Kind::TooLong:
+            console::printLine("Frame too long, dropped: " + frames::toHex(item.bytes));
+            receiveFault(I18Manager::getStringOr("txtFrameTooLong",
+                                                 "The device sent a frame of %1 bytes, longer than any frame "
+                                                 "it may send (at most %2). The connection was ended; check "
+                                                 "the device and connect again.")
+                             .arg(item.bytes.size())
+                             .arg(ReceiveGate::maxFrameLength));
+            forTheLoop = true;
+            break;
+        case Kind::Flooded:
+            console::printLine("The device sends more than it should; received bytes are dropped");
+            receiveFault(I18Manager::getStringOr("txtDeviceFloods",
+                                                 "The device sends more than it should, so the connection was "
+                                                 "ended. Check the device and its cable, then connect again."));
+            forTheLoop = true;
+            break;
+        }
     }
-    if (rxCount == 1) {
-        rxLength = static_cast<quint8>(b);
+    if (forTheLoop) {
+        runWaitingPassNow();
     }
-    _r.append(b);
-    ++rxCount;
-    if (_r.size() < rxLength + 4) {
-        return;
-    }
-    serialTrace::received(_r);
-    if (b == frames::ETX) {
-        rxFrame = _r;
-    } else {
-        // No ETX where the length says the frame ends: line noise. Hunt for the next STX.
-        console::printLine("Frame dropped, no ETX at its end: " + frames::toHex(_r));
-    }
-    resetAssembly();
+}
+
+// A gate whose wake hands its items to the UI thread: at once when fed there (simulated
+// ports), else by one queued call.
+std::shared_ptr<ReceiveGate> newGate() {
+    auto self = std::make_shared<std::weak_ptr<ReceiveGate>>();
+    auto gate = std::make_shared<ReceiveGate>([self] {
+        const std::weak_ptr<ReceiveGate> weak = *self;
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr || QThread::currentThread() == application->thread()) {
+            deliverReceived(weak.lock());
+            return;
+        }
+        QMetaObject::invokeMethod(
+            application, [weak] { errorGuard::run([&weak] { deliverReceived(weak.lock()); }); },
+            Qt::QueuedConnection);
+    });
+    *self = gate;
+    return gate;
 }
 
 } // namespace
@@ -123,6 +186,7 @@ void startSerialCommunication(const SerialPortConfig& config) {
         }
         _port->configure(config);
         listenOnPort(_port);
+        _lastOpenFailure.clear();
     } catch (const SerialPortError& error) {
         if (_port->isOpen()) {
             closeQuietly(*_port);
@@ -130,8 +194,10 @@ void startSerialCommunication(const SerialPortConfig& config) {
         const QString reason = QString::fromUtf8(error.what());
         console::printLine("Serial port error: " + reason + '\n' + error.stackTrace());
         if (const auto* refusal = dynamic_cast<const PortOpenError*>(&error)) {
+            _lastOpenFailure.clear(); // said plainly, with its remedy, by the search itself
             portSearch::refused(*refusal);
         } else {
+            _lastOpenFailure = reason;
             portSearch::openFailed(reason);
         }
     }
@@ -145,41 +211,31 @@ void setNextSerialPort() {
 }
 
 void listenOnPort(const std::shared_ptr<SerialPort>& port) {
-    std::weak_ptr<SerialPort> weak = port;
-    port->startReading(
-        [weak](const QByteArray& chunk) {
-            const std::shared_ptr<SerialPort> source = weak.lock();
-            if (source && source == _port) {
-                handleReceivedChunk(chunk);
-            }
-        },
-        [](const QString& message) { errorGuard::report(SerialPortError(message)); });
+    const std::shared_ptr<ReceiveGate> gate = newGate();
+    if (port == _port) {
+        _gate = gate;
+    }
+    // Runs on the port's reader thread: the gate is all it touches.
+    port->startReading([gate](const QByteArray& chunk) { gate->feed(chunk); },
+                       [](const QString& message) { errorGuard::report(SerialPortError(message)); });
 }
 
 void handleReceivedChunk(const QByteArray& chunk) {
-    if (_port) {
-        try {
-            _port->drain();
-        } catch (const SerialPortError& error) {
-            console::printLine("Error :  " + error.stackTrace());
-        }
+    if (!_gate) {
+        _gate = newGate();
     }
-    _startComTime = scheduler().nowMs();
-    console::printLine("RX data: " + frames::byteList(chunk));
-    if (fwRawMode) {
-        serialTrace::received(chunk);
-        rxFrame = chunk;
-    } else {
-        for (const char b : chunk) {
-            assembleByte(b);
-        }
-        traceStrayBytes();
-    }
-    wakeWorkLoop();
+    const std::shared_ptr<ReceiveGate> gate = _gate;
+    gate->setRawMode(fwRawMode);
+    gate->feed(chunk);
+    deliverReceived(gate); // bytes outside a frame too, for the trace
 }
 
+void forgetReceivedBytes() { _gate = newGate(); }
+
 void writeToSerialPort(const QByteArray& bytes) {
-    resetAssembly();
+    if (_gate) {
+        _gate->wrote(fwRawMode, true); // a partly received frame is abandoned
+    }
     if (!_port) {
         return;
     }
@@ -195,6 +251,9 @@ void writeToSerialPort(const QByteArray& bytes) {
 int writeStraight(const QByteArray& bytes) {
     if (!_port) {
         return -1;
+    }
+    if (_gate) {
+        _gate->wrote(fwRawMode, false);
     }
     try {
         serialTrace::sent(bytes);
@@ -226,11 +285,13 @@ void sendCommData(const QString& text) {
 
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
+    _lastOpenFailure.clear();
     firmware::forgetChosenFile();
     if (linkHooks::connectionChanged()) {
         linkHooks::connectionChanged()();
     }
     checksumsChecked = true;
+    operationClock::end();
     portSearch::start();
     portOrder::start();
     portIndex = 0;
@@ -252,6 +313,7 @@ void disconnect() {
     firmware::forgetChosenFile();
     cancelCommunicationTimer();
     cancelRetryTimers();
+    operationClock::end();
     if (userDialogs().isLoaderShowing()) {
         userDialogs().closeLoader();
     }
@@ -273,5 +335,7 @@ void disconnect() {
 }
 
 QString takeLinkFailure() { return std::exchange(_linkFailure, QString()); }
+
+QString lastOpenFailure() { return _lastOpenFailure; }
 
 } // namespace communication

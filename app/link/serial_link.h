@@ -18,11 +18,15 @@ SerialPortConfig serialPortConfig(int baudRate);
 void startSerialCommunication(const SerialPortConfig& config);
 // portIndex to the next listed port, wrapping to 0.
 void setNextSerialPort();
-// Attaches the receive handler to the port's reader; chunks of a port that is no longer
-// _port are ignored.
+// Gives the port's reader a receive path of its own (frames are assembled on the reader's
+// thread, at most a bounded number of bytes wait for the UI thread); what a port that is no
+// longer _port received is ignored.
 void listenOnPort(const std::shared_ptr<SerialPort>& port);
-// The receive handler: one received chunk.
+// Received bytes handed over on the UI thread (no port's reader involved): assembled and
+// delivered at once.
 void handleReceivedChunk(const QByteArray& chunk);
+// A fresh receive path: nothing received so far counts.
+void forgetReceivedBytes();
 
 // Abandons a partly received frame, writes and waits until the bytes have left. A port error
 // is printed and ends the connection (disconnect).
@@ -48,5 +52,8 @@ void disconnect();
 // Why the connection ended by itself (a port error), or empty after a break; cleared by the
 // call and by connect. The loop's end shows it to the user.
 QString takeLinkFailure();
+// Why the last port tried could not be opened, or empty once one opened (and at connect) or
+// when the system refused it for a reason the search states itself (portSearch::refused).
+QString lastOpenFailure();
 
 } // namespace communication

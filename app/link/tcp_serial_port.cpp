@@ -1,6 +1,7 @@
 #include "link/tcp_serial_port.h"
 
 #include "core/app_error.h"
+#include "i18n/i18n_manager.h"
 #include "link/port_reader.h"
 
 #include <cerrno>
@@ -41,6 +42,7 @@ int connectTo(const addrinfo& address, int timeoutMs) {
     if (::connect(fd, address.ai_addr, address.ai_addrlen) < 0 && errno != EINPROGRESS) {
         const int error = errno;
         ::close(fd);
+        errno = error; // the caller tells a refusal by it
         throw socketError("connect", error);
     }
     pollfd waiting{fd, POLLOUT, 0};
@@ -53,6 +55,7 @@ int connectTo(const addrinfo& address, int timeoutMs) {
     ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
     if (error != 0) {
         ::close(fd);
+        errno = error; // the caller tells a refusal by it
         throw socketError("connect", error);
     }
     return fd;
@@ -80,14 +83,24 @@ void TcpSerialPort::open() {
     }
     std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, ::freeaddrinfo);
     QString lastFailure;
+    bool refused = false;
     for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
         try {
             _socket = connectTo(*address, connectTimeoutMs);
             _dropped = std::make_shared<std::atomic<bool>>(false);
             return;
         } catch (const SerialPortError& error) {
+            refused = refused || errno == ECONNREFUSED;
             lastFailure = QString::fromUtf8(error.what());
         }
+    }
+    if (refused) {
+        // Nothing listens at that address: the cause to name, not a silent device.
+        throw SerialPortError(I18Manager::getStringOr("txtNetworkPortRefused",
+                                                      "The network port %1 refused the connection: nothing "
+                                                      "listens there. Check the address and that the serial "
+                                                      "server runs.")
+                                  .arg(_name));
     }
     throw SerialPortError(_name + ": " + lastFailure);
 }

@@ -9,6 +9,7 @@
 #include "link/firmware_states.h"
 #include "link/image_exchange.h"
 #include "link/learn_report.h"
+#include "link/operation_clock.h"
 #include "link/serial_link.h"
 
 #include <optional>
@@ -51,6 +52,12 @@ namespace {
 bool _loopRunning = false;
 std::optional<Scheduler::TimerId> _nextPass;
 bool _pausing = false;
+bool _inPass = false;
+
+// Passes that ask for the next one at once run in the same turn, up to this many in a row
+// (an answer's pass and the next request's pass), so a reply costs no extra turn of the event
+// loop; past it the next pass is queued, so other handlers still get their turn.
+constexpr int atOnceChain = 4;
 
 void runPass();
 
@@ -62,6 +69,7 @@ void scheduleNextPass(qint64 delayMs) {
 void endLoop(const QString& failure) {
     _loopRunning = false;
     _nextPass.reset();
+    operationClock::end();
     if (!failure.isEmpty()) {
         // The connection is no longer running: close it and tell the user why.
         disconnect();
@@ -72,16 +80,29 @@ void endLoop(const QString& failure) {
     }
 }
 
-void runPass() {
-    _nextPass.reset();
-    LoopStep step;
+LoopStep onePass() {
+    const QString overdue = operationClock::overdueText();
+    if (!overdue.isEmpty()) {
+        console::printLine("Operation time-out: " + overdue);
+        return LoopStep::end(overdue);
+    }
     try {
-        step = handleState(_currentSerialState);
+        return handleState(_currentSerialState);
     } catch (const std::exception& error) {
         errorGuard::report(error);
-        step = LoopStep::end(I18Manager::getStringOr("txtConnectionStopped", "The connection stopped: %1")
+        return LoopStep::end(I18Manager::getStringOr("txtConnectionStopped", "The connection stopped: %1")
                                  .arg(QString::fromUtf8(error.what())));
     }
+}
+
+void runPass() {
+    _nextPass.reset();
+    _inPass = true;
+    LoopStep step = onePass();
+    for (int chained = 1; step.kind == LoopStep::Kind::AtOnce && chained < atOnceChain; ++chained) {
+        step = onePass();
+    }
+    _inPass = false;
     switch (step.kind) {
     case LoopStep::Kind::End:
         endLoop(step.failure);
@@ -121,6 +142,14 @@ void wakeWorkLoop() {
     scheduleNextPass(0);
 }
 
+void runWaitingPassNow() {
+    if (!_loopRunning || !_nextPass || !_pausing || _inPass) {
+        return;
+    }
+    scheduler().cancel(*_nextPass);
+    runPass();
+}
+
 void saveProgrammingData() {
     console::printLine("saveProgrammingData");
     if (firmwareUpdateRunning()) {
@@ -134,6 +163,7 @@ void saveProgrammingData() {
     }
     writeFrameNo = 0;
     beginWrite();
+    operationClock::begin(operationClock::Operation::write);
     _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
     wakeWorkLoop();
 }

@@ -25,8 +25,11 @@ namespace communication {
 // the running loop takes the state as it finds it.
 void doWork(std::function<void()> refresh);
 bool workLoopRunning();
-// A chunk arrived: a pausing loop runs its next pass now.
+// Something changed the state: a pausing loop runs its next pass at the next turn.
 void wakeWorkLoop();
+// An answer arrived (UI thread, outside any pass): a pausing loop runs its next pass in this
+// call, so the next request goes out without a turn of the event loop.
+void runWaitingPassNow();
 
 // Starts writing programData to the device, block 0 first.
 void saveProgrammingData();

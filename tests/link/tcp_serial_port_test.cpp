@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -78,13 +79,23 @@ TEST(TcpSerialPort, CarriesBytesBothWaysAndReportsADroppedConnection) {
     ASSERT_TRUE(port.isOpen());
     port.configure({}); // line settings belong to the server
 
+    // Chunks arrive on the reader's own thread, the error on this one.
+    std::mutex receiving;
     QByteArray received;
     QString error;
-    port.startReading([&](const QByteArray& chunk) { received += chunk; }, [&](const QString& e) { error = e; });
+    port.startReading(
+        [&](const QByteArray& chunk) {
+            const std::lock_guard<std::mutex> lock(receiving);
+            received += chunk;
+        },
+        [&](const QString& e) { error = e; });
     port.write("\x02\x01\x41\x44\x03");
     EXPECT_EQ(server.read(5), QByteArray("\x02\x01\x41\x44\x03"));
     server.send("\x02\x01\x61\x64\x03");
-    EXPECT_TRUE(processEventsUntil([&] { return received.size() == 5; }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        const std::lock_guard<std::mutex> lock(receiving);
+        return received.size() == 5;
+    }));
 
     server.closeClient();
     EXPECT_TRUE(processEventsUntil([&] { return !error.isEmpty(); }));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The time-out of a whole read, write or firmware update. It runs from the start of the
+// operation and starts again only when the device answers a part it had not answered before
+// (a new block or line); keep-alives, repeated requests, repeated answers and a new
+// identification after a lost port do not count. Past the limit the work loop ends with a text
+// naming the part that did not arrive. UI thread.
+namespace operationClock {
+
+enum class Operation { none, read, write, readBack, firmwareBlocks, firmwareLines };
+
+inline constexpr qint64 defaultLimitMs = 30000;
+void setLimitMs(qint64 limitMs);
+qint64 limitMs();
+
+// Starts an operation; part 0 is awaited first.
+void begin(Operation operation);
+// The device answered parts up to `awaited` (exclusive): a part past every earlier one restarts
+// the clock.
+void answered(int awaited);
+void end();
+Operation running();
+
+// Empty while the limit has not passed (or nothing runs); else what the user is told.
+QString overdueText();
+
+} // namespace operationClock
