@@ -3,7 +3,11 @@
 const QList<CliCommand>& cliCommands() {
     static const QList<CliCommand> commands{
         {"text", "KEY [--language NAME]", "print the text of a language key", runTextCommand},
-        {"ports", "[--port NAME | --simulate KIND[:FILE]]", "list the serial ports, one name a line", runPortsCommand},
+        {"ports", "[--json] [--port NAME | --simulate KIND[:FILE]]",
+         "list the serial ports, one a line as a person knows it (\"FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0\"); "
+         "--json: one object a line with name, description, manufacturer, product, usbVid, usbPid and serial "
+         "where known",
+         runPortsCommand},
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
                  "[--sim-fault FAULTS]] [--timeout S] [--trace FILE] [--language NAME]",
          "connect, identify the device and save its programming image to FILE, marked with the device's kind, "

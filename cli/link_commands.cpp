@@ -2,6 +2,7 @@
 #include "cli/image_files.h"
 #include "cli/json_text.h"
 #include "cli/link_session.h"
+#include "core/serial_port.h"
 #include "core/file_io.h"
 #include "core/terminal_text.h"
 #include "device/file_kinds.h"
@@ -36,12 +37,37 @@ void refuseRest(const QStringList& arguments) {
 
 } // namespace
 
+namespace {
+
+// {"name":…,"description":…,"manufacturer":…,"product":…,"usbVid":"0403","usbPid":"6001","serial":…}
+// with only the members the system told.
+QString portJson(const SerialPortInfo& port) {
+    OrderedJsonObject object;
+    object.add("name", port.name);
+    const auto addKnown = [&object](const char* key, const QString& value) {
+        if (!value.isEmpty()) {
+            object.add(key, value);
+        }
+    };
+    addKnown("description", port.description);
+    addKnown("manufacturer", port.manufacturer);
+    addKnown("product", port.product);
+    const auto hexId = [](int id) { return id < 0 ? QString() : QString("%1").arg(id, 4, 16, QChar('0')); };
+    addKnown("usbVid", hexId(port.usbVid));
+    addKnown("usbPid", hexId(port.usbPid));
+    addKnown("serial", port.serialNumber);
+    return object.text();
+}
+
+} // namespace
+
 int runPortsCommand(const QStringList& arguments) {
     QStringList rest = arguments;
+    const bool json = rest.removeAll("--json") > 0;
     LinkSession session(rest);
     refuseRest(rest);
-    for (const QString& name : LinkSession::portNames()) {
-        standardOutput() << terminalText(name) << '\n';
+    for (const SerialPortInfo& port : LinkSession::ports()) {
+        standardOutput() << (json ? portJson(port) : terminalText(portLabel(port))) << '\n';
     }
     return 0;
 }

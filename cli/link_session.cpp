@@ -14,6 +14,7 @@
 #include "link/firmware_states.h"
 #include "link/libserialport_provider.h"
 #include "link/operation_clock.h"
+#include "link/port_search.h"
 #include "link/serial_link.h"
 #include "link/serial_trace.h"
 #include "link/work_loop.h"
@@ -64,6 +65,9 @@ bool _imageRead = false;
 bool _saved = false;
 bool _firmwareDone = false;
 std::optional<QString> _ended;
+// A named port (--port) that the system refused for a reason the user must mend: the session
+// fails with it at once.
+std::optional<QString> _refused;
 qint64 _lastProgressMs = 0;
 qint64 _identifiedMs = 0;
 QEventLoop* _loop = nullptr;
@@ -115,6 +119,17 @@ LinkSession::LinkSession(QStringList& arguments) {
     } else {
         platform::registerSerialPorts(machineSerialPorts(portName));
     }
+    // Said once per port: while every port is searched it is a progress line, for the one
+    // named port it is the failure.
+    const bool onePort = !portName.isEmpty();
+    portSearch::refusalReported() = [onePort](const QString& line) {
+        if (onePort) {
+            _refused = line;
+            progressed();
+        } else {
+            printProgress(line);
+        }
+    };
     auto dialogs = std::make_unique<CliDialogs>();
     _dialogs = dialogs.get();
     installUserDialogs(std::move(dialogs));
@@ -154,9 +169,10 @@ LinkSession::~LinkSession() {
     linkEvents::saveCompleted = nullptr;
     linkEvents::firmwareFinished = nullptr;
     linkEvents::loopEnded = nullptr;
+    portSearch::refusalReported() = nullptr;
 }
 
-QStringList LinkSession::portNames() { return platform::serialPorts().listPortNames(); }
+QList<SerialPortInfo> LinkSession::ports() { return platform::serialPorts().listPorts(); }
 
 void LinkSession::runUntil(const std::function<bool()>& done, const QString& activity) {
     const qint64 timeoutMs = static_cast<qint64>(_timeoutS * 1000);
@@ -169,7 +185,7 @@ void LinkSession::runUntil(const std::function<bool()>& done, const QString& act
     QEventLoop loop;
     _loop = &loop;
     while (!done()) {
-        if (_ended) {
+        if (_ended || _refused) {
             break;
         }
         if (scheduler().nowMs() - _lastProgressMs > timeoutMs + (_identified ? backupSlackMs : 0)) {
@@ -193,7 +209,7 @@ void LinkSession::runUntil(const std::function<bool()>& done, const QString& act
     scheduler().cancel(watch);
     _loop = nullptr;
     if (!done()) {
-        const QString reason = _dialogs->alert.isEmpty() ? *_ended : _dialogs->alert;
+        const QString reason = _refused ? *_refused : _dialogs->alert.isEmpty() ? *_ended : _dialogs->alert;
         throw CommandFailure(reason.toStdString());
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/serial_port.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,8 +18,8 @@ public:
     explicit LinkSession(QStringList& arguments);
     ~LinkSession();
 
-    // Names of the ports the session would scan.
-    static QStringList portNames();
+    // The ports the session would scan.
+    static QList<SerialPortInfo> ports();
 
     // Connects, identifies the device and reads its image into programData. Throws
     // CommandFailure when no device answers within the time-out or the connection fails. What the

@@ -9,9 +9,11 @@
 #include "sim/demo_options.h"
 #include "ui/app_entry.h"
 #include "ui/desktop_services.h"
+#include "startup_probe.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
 #include <cstdio>
 #include <stdexcept>
 
@@ -84,6 +86,7 @@ void startTrace(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    startupProbe::markStart();
     if (answeredInformation(argc, argv)) {
         return 0;
     }
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
     platform::registerPrintOutput(std::make_unique<DesktopPrintOutput>());
     platform::registerWebOpener(std::make_unique<DesktopWebOpener>());
 
-    startApp();
+    startupProbe::watch(startApp());
     application.exec();
     return 0;
 }

@@ -3,10 +3,13 @@
 #include "core/app_error.h"
 #include "core/platform_services.h"
 
+#include <algorithm>
+
 namespace sim {
 
-SimulatedSerialPort::SimulatedSerialPort(QString name, std::shared_ptr<SimulatedDevice> device, bool canOpen)
-    : _name(std::move(name)), _device(std::move(device)), _canOpen(canOpen) {}
+SimulatedSerialPort::SimulatedSerialPort(QString name, std::shared_ptr<SimulatedDevice> device, bool canOpen,
+                                         std::optional<PortOpenError::Reason> refusal)
+    : _name(std::move(name)), _device(std::move(device)), _canOpen(canOpen), _refusal(refusal) {}
 
 SimulatedSerialPort::~SimulatedSerialPort() {
     if (_device) {
@@ -15,8 +18,14 @@ SimulatedSerialPort::~SimulatedSerialPort() {
 }
 
 void SimulatedSerialPort::open() {
+    if (_refusal == PortOpenError::Reason::AccessDenied) {
+        throw PortOpenError(*_refusal, _name + ": Permission denied", QStringLiteral("dialout"));
+    }
+    if (_refusal == PortOpenError::Reason::InUse) {
+        throw PortOpenError(*_refusal, _name + ": Device or resource busy");
+    }
     if (!_canOpen) {
-        throw SerialPortError(_name + ": Permission denied");
+        throw SerialPortError(_name + ": Input/output error");
     }
     if (_device && _device->unplugged()) {
         return;
@@ -80,12 +89,52 @@ void SimulatedSerialPort::unplug() {
 }
 
 void SimulatedPortProvider::addDevice(const QString& name, std::shared_ptr<SimulatedDevice> device) {
-    _entries.append({name, std::move(device), true});
+    _entries.append({name, std::move(device), true, {}, {}});
 }
 
-void SimulatedPortProvider::addSilentPort(const QString& name) { _entries.append({name, nullptr, true}); }
+void SimulatedPortProvider::insertDevice(qsizetype position, const QString& name,
+                                         std::shared_ptr<SimulatedDevice> device) {
+    _entries.insert(std::clamp<qsizetype>(position, 0, _entries.size()), {name, std::move(device), true, {}, {}});
+}
 
-void SimulatedPortProvider::addUnopenablePort(const QString& name) { _entries.append({name, nullptr, false}); }
+void SimulatedPortProvider::addSilentPort(const QString& name) { _entries.append({name, nullptr, true, {}, {}}); }
+
+void SimulatedPortProvider::addUnopenablePort(const QString& name) { _entries.append({name, nullptr, false, {}, {}}); }
+
+void SimulatedPortProvider::addRefusingPort(const QString& name, PortOpenError::Reason reason) {
+    _entries.append({name, nullptr, true, reason, {}});
+}
+
+SimulatedPortProvider::Entry* SimulatedPortProvider::find(const QString& name) {
+    for (Entry& entry : _entries) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void SimulatedPortProvider::setRefusal(const QString& name, std::optional<PortOpenError::Reason> reason) {
+    if (Entry* entry = find(name)) {
+        entry->refusal = reason;
+    }
+}
+
+void SimulatedPortProvider::describe(const SerialPortInfo& info) {
+    if (Entry* entry = find(info.name)) {
+        entry->info = info;
+    }
+}
+
+QList<SerialPortInfo> SimulatedPortProvider::listPorts() {
+    QList<SerialPortInfo> ports;
+    for (const QString& name : listPortNames()) {
+        SerialPortInfo info = find(name)->info;
+        info.name = name;
+        ports << info;
+    }
+    return ports;
+}
 
 QStringList SimulatedPortProvider::listPortNames() {
     QStringList names;
@@ -100,7 +149,7 @@ QStringList SimulatedPortProvider::listPortNames() {
 std::shared_ptr<SerialPort> SimulatedPortProvider::portByName(const QString& name) {
     for (const Entry& entry : std::as_const(_entries)) {
         if (entry.name == name) {
-            return std::make_shared<SimulatedSerialPort>(entry.name, entry.device, entry.canOpen);
+            return std::make_shared<SimulatedSerialPort>(entry.name, entry.device, entry.canOpen, entry.refusal);
         }
     }
     throw SerialPortError(name + ": no such port");

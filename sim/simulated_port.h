@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <memory>
+#include <optional>
 
 namespace sim {
 
@@ -12,7 +13,9 @@ namespace sim {
 // Received bytes arrive through the scheduler, on the UI thread.
 class SimulatedSerialPort : public SerialPort, public std::enable_shared_from_this<SimulatedSerialPort> {
 public:
-    SimulatedSerialPort(QString name, std::shared_ptr<SimulatedDevice> device, bool canOpen);
+    // refusal: the reason a port that cannot be opened gives (a plain port error without one).
+    SimulatedSerialPort(QString name, std::shared_ptr<SimulatedDevice> device, bool canOpen,
+                        std::optional<PortOpenError::Reason> refusal = {});
     ~SimulatedSerialPort() override;
 
     QString name() const override { return _name; }
@@ -33,6 +36,7 @@ private:
     QString _name;
     std::shared_ptr<SimulatedDevice> _device;
     bool _canOpen;
+    std::optional<PortOpenError::Reason> _refusal;
     bool _open = false;
     ChunkHandler _onChunk;
     ErrorHandler _onError;
@@ -43,12 +47,21 @@ private:
 class SimulatedPortProvider : public SerialPortProvider {
 public:
     void addDevice(const QString& name, std::shared_ptr<SimulatedDevice> device);
+    // A device plugged in whose port the system lists at that position (0: first).
+    void insertDevice(qsizetype position, const QString& name, std::shared_ptr<SimulatedDevice> device);
     // A port that opens but where nothing ever answers.
     void addSilentPort(const QString& name);
     // A port that is listed but cannot be opened.
     void addUnopenablePort(const QString& name);
+    // A port that is listed but refused for a reason the user can mend (no permission, held by
+    // another program); setRefusal changes or (with no reason) ends the refusal.
+    void addRefusingPort(const QString& name, PortOpenError::Reason reason);
+    void setRefusal(const QString& name, std::optional<PortOpenError::Reason> reason);
+    // What the port's listing tells besides the name (a USB adapter's strings and ids).
+    void describe(const SerialPortInfo& info);
 
     QStringList listPortNames() override;
+    QList<SerialPortInfo> listPorts() override;
     std::shared_ptr<SerialPort> portByName(const QString& name) override;
 
 private:
@@ -56,7 +69,10 @@ private:
         QString name;
         std::shared_ptr<SimulatedDevice> device;
         bool canOpen;
+        std::optional<PortOpenError::Reason> refusal;
+        SerialPortInfo info;
     };
+    Entry* find(const QString& name);
     QList<Entry> _entries;
 };
 

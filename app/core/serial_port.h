@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/app_error.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,6 +17,35 @@ struct SerialPortConfig {
     int stopBits = 1;
 };
 
+// What the machine tells about a port besides its name. The USB fields are empty (ids -1)
+// for ports that are not USB adapters or when the system does not say.
+struct SerialPortInfo {
+    QString name;         // the device path ("/dev/ttyUSB0", "COM3")
+    QString description;  // the system's description; may be the name itself
+    QString manufacturer; // USB maker string ("FTDI")
+    QString product;      // USB product string ("FT232R USB UART")
+    QString serialNumber; // USB serial number
+    int usbVid = -1;
+    int usbPid = -1;
+};
+
+// A port the system refused to open for a reason the user can mend: no permission for the
+// device file, or another program holds it. Other refusals stay plain SerialPortErrors.
+class PortOpenError : public SerialPortError {
+public:
+    enum class Reason { AccessDenied, InUse };
+    // detail: for AccessDenied the group that may open the port ("dialout"); for InUse the
+    // other program's name when known; may be empty.
+    PortOpenError(Reason reason, const QString& message, QString detail = {})
+        : SerialPortError(message), _reason(reason), _detail(std::move(detail)) {}
+    Reason reason() const { return _reason; }
+    const QString& detail() const { return _detail; }
+
+private:
+    Reason _reason;
+    QString _detail;
+};
+
 // One serial port. Every failing call throws SerialPortError with the library's message.
 // All calls are made on the UI thread.
 class SerialPort {
@@ -25,6 +57,7 @@ public:
 
     virtual QString name() const = 0;
     // Opens for reading and writing; a failure to open leaves the port closed (see isOpen).
+    // A refusal the user can mend throws PortOpenError.
     virtual void open() = 0;
     virtual void configure(const SerialPortConfig& config) = 0;
     virtual bool isOpen() const = 0;
@@ -46,6 +79,12 @@ public:
     virtual ~SerialPortProvider() = default;
     // Names of the available ports; a listing error gives an empty list.
     virtual QStringList listPortNames() = 0;
+    // The same ports with what the system tells about them; by default the names alone.
+    virtual QList<SerialPortInfo> listPorts();
     // A new, closed port object for the name; throws SerialPortError when there is no such port.
     virtual std::shared_ptr<SerialPort> portByName(const QString& name) = 0;
 };
+
+// The port as a person knows it: "FT232R USB UART (FTDI) — /dev/ttyUSB0" for a USB adapter,
+// "Description — name" when the system's description tells more than the name, else the name.
+QString portLabel(const SerialPortInfo& port);

@@ -1,9 +1,11 @@
 #include "link/libserialport_provider.h"
 
 #include "core/app_error.h"
+#include "link/port_holders.h"
 #include "link/port_reader.h"
 #include "link/tcp_serial_port.h"
 
+#include <cerrno>
 #include <libserialport.h>
 
 namespace {
@@ -34,8 +36,34 @@ public:
 
     QString name() const override { return QString::fromLocal8Bit(sp_get_port_name(_port)); }
 
-    // A refused opening carries the system's reason (busy, no permission) to the caller.
-    void open() override { check(sp_open(_port, SP_MODE_READ_WRITE), "sp_open"); }
+    // A refused opening carries the system's reason to the caller; no permission and a port
+    // that another program holds (its exclusive mode, a flock() or a UUCP lock file) throw
+    // PortOpenError. An open port holds a flock() of its own until it is closed.
+    void open() override {
+        const QString portName = name();
+        if (sp_open(_port, SP_MODE_READ_WRITE) != SP_OK) {
+            const int error = sp_last_error_code();
+            const QString message = QString("sp_open: %1").arg(lastError());
+            if (error == EACCES || error == EPERM) {
+                throw PortOpenError(PortOpenError::Reason::AccessDenied, message, portHolders::accessGroup(portName));
+            }
+            if (error == EBUSY) {
+                throw PortOpenError(PortOpenError::Reason::InUse, message);
+            }
+            throw SerialPortError(message);
+        }
+        int descriptor = -1;
+        QString holder;
+        if (sp_get_port_handle(_port, &descriptor) == SP_OK && !portHolders::lockPort(descriptor, portName, holder)) {
+            sp_close(_port);
+            throw PortOpenError(PortOpenError::Reason::InUse, portName + ": locked by another program", holder);
+        }
+        holder = portHolders::lockFileHolder(portName);
+        if (!holder.isEmpty()) {
+            sp_close(_port);
+            throw PortOpenError(PortOpenError::Reason::InUse, portName + ": locked by " + holder, holder);
+        }
+    }
 
     void configure(const SerialPortConfig& config) override {
         sp_port_config* settings = nullptr;
@@ -111,19 +139,46 @@ private:
     std::unique_ptr<PortReaderThread> _reader;
 };
 
+SerialPortInfo describe(const sp_port* port) {
+    const auto text = [](const char* value) { return value == nullptr ? QString() : QString::fromUtf8(value).trimmed(); };
+    SerialPortInfo info;
+    info.name = QString::fromLocal8Bit(sp_get_port_name(port));
+    info.description = text(sp_get_port_description(port));
+    if (sp_get_port_transport(port) == SP_TRANSPORT_USB) {
+        info.manufacturer = text(sp_get_port_usb_manufacturer(port));
+        info.product = text(sp_get_port_usb_product(port));
+        info.serialNumber = text(sp_get_port_usb_serial(port));
+        int vid = -1;
+        int pid = -1;
+        if (sp_get_port_usb_vid_pid(port, &vid, &pid) == SP_OK) {
+            info.usbVid = vid;
+            info.usbPid = pid;
+        }
+    }
+    return info;
+}
+
 } // namespace
 
 QStringList LibSerialPortProvider::listPortNames() {
+    QStringList names;
+    for (const SerialPortInfo& port : listPorts()) {
+        names << port.name;
+    }
+    return names;
+}
+
+QList<SerialPortInfo> LibSerialPortProvider::listPorts() {
     sp_port** ports = nullptr;
     if (sp_list_ports(&ports) != SP_OK) {
         return {};
     }
-    QStringList names;
+    QList<SerialPortInfo> list;
     for (int i = 0; ports[i] != nullptr; ++i) {
-        names << QString::fromLocal8Bit(sp_get_port_name(ports[i]));
+        list << describe(ports[i]);
     }
     sp_free_port_list(ports);
-    return names;
+    return list;
 }
 
 std::shared_ptr<SerialPort> LibSerialPortProvider::portByName(const QString& name) {
@@ -145,4 +200,16 @@ std::unique_ptr<SerialPortProvider> machineSerialPorts(const QString& portName) 
         return ports;
     }
     return std::make_unique<SinglePortProvider>(portName, std::move(ports));
+}
+
+QList<SerialPortInfo> SinglePortProvider::listPorts() {
+    SerialPortInfo info;
+    info.name = _name;
+    sp_port* port = nullptr;
+    const QByteArray localName = _name.toLocal8Bit();
+    if (!isTcpPortName(_name) && sp_get_port_by_name(localName.constData(), &port) == SP_OK) {
+        info = describe(port);
+        sp_free_port(port);
+    }
+    return {info};
 }

@@ -7,6 +7,8 @@
 class LibSerialPortProvider : public SerialPortProvider {
 public:
     QStringList listPortNames() override;
+    // With libserialport's description and, for USB adapters, the USB ids and strings.
+    QList<SerialPortInfo> listPorts() override;
     std::shared_ptr<SerialPort> portByName(const QString& name) override;
 };
 
@@ -15,6 +17,8 @@ class SinglePortProvider : public SerialPortProvider {
 public:
     SinglePortProvider(QString name, std::unique_ptr<SerialPortProvider> ports);
     QStringList listPortNames() override { return {_name}; }
+    // The one port, described as the machine's list describes it.
+    QList<SerialPortInfo> listPorts() override;
     std::shared_ptr<SerialPort> portByName(const QString& name) override { return _ports->portByName(name); }
 
 private:

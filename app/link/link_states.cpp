@@ -15,6 +15,7 @@
 #include "link/learn_report.h"
 #include "link/link_timeouts.h"
 #include "link/operation_clock.h"
+#include "link/port_order.h"
 #include "link/port_search.h"
 #include "link/serial_link.h"
 #include "link/work_loop.h"
@@ -37,19 +38,28 @@ void forgetPort() {
     _port.reset();
 }
 
+// A port of this round that is no longer listed (its adapter was pulled) is passed over;
+// any other error tries the same port again in the next pass.
+void skipVanishedPort() {
+    if (!platform::serialPorts().listPortNames().contains(currentPortName)) {
+        setNextSerialPort();
+    }
+}
+
 LoopStep scanPorts() {
     retryTicks = 0;
-    const QStringList names = platform::serialPorts().listPortNames();
-    if (names.isEmpty()) {
+    if (portIndex == 0 || portIndex >= portOrder::round().size()) {
+        portOrder::beginRound();
+        portIndex = 0;
+    }
+    if (portOrder::round().isEmpty()) {
         portSearch::noPorts();
         return nextStep();
     }
-    if (portIndex >= names.size()) {
-        portIndex = 0;
-    }
-    currentPortName = names.at(portIndex);
+    const SerialPortInfo port = portOrder::round().at(portIndex);
+    currentPortName = port.name;
     console::printLine("Current port:" + currentPortName);
-    portSearch::trying(currentPortName);
+    portSearch::trying(currentPortName, portLabel(port));
     try {
         forgetPort();
         _port = platform::serialPorts().portByName(currentPortName);
@@ -59,6 +69,7 @@ LoopStep scanPorts() {
             setNextSerialPort();
             return nextStep();
         }
+        portSearch::opened();
         _currentSerialState = SerialStates::COMSTATE_INIT_RESP;
         console::printLine("Port is open " + currentPortName + "! Set state to COMSTATE_INIT_RESP");
         console::printLine("Set program data buffer size!");
@@ -67,9 +78,11 @@ LoopStep scanPorts() {
     } catch (const SerialPortError& error) {
         console::printLine("Error :  " + error.stackTrace());
         forgetPort();
+        skipVanishedPort();
     } catch (const std::exception& error) {
         console::printLine(QString("Error :  ") + error.what());
         forgetPort();
+        skipVanishedPort();
     }
     return nextStep();
 }
@@ -124,6 +137,7 @@ void identify(const QByteArray& frame) {
     mainModule::softVersionController.setText(QString(version).remove(notAlphanumeric));
     applyIdentification(frame);
     portSearch::answered();
+    portOrder::answeredOn(currentPortName);
     if (refreshCallback) {
         refreshCallback();
     }

@@ -3,29 +3,98 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 
+#include <QList>
+#include <algorithm>
 #include <QStringList>
 
 namespace portSearch {
 
 namespace {
 
+struct Refusal {
+    QString name;
+    QString label;
+    PortOpenError::Reason reason;
+    QString detail;
+};
+
 QStringList _triedThisRound;
-QStringList _silentPorts; // every port of the last full round, none of which answered
+QStringList _silentPorts; // every port of the last full round that opened but did not answer
 QString _currentPort;
+QString _currentLabel;
 QString _openFailure;
+QList<Refusal> _refusals; // in the order they were first seen
+std::function<void(const QString&)> _refusalReported;
+
+QString accessDeniedLine(const QStringList& labels, const QString& group) {
+    return I18Manager::getStringOr("txtPortAccessDenied",
+                                   "%1: permission denied. Your user account may use serial ports only as a member "
+                                   "of the group \"%2\": run  sudo usermod -aG %2 $USER  in a terminal, then log out "
+                                   "and log in again.")
+        .arg(labels.join(", "), group);
+}
+
+QString inUseLine(const Refusal& refusal) {
+    if (refusal.detail.isEmpty()) {
+        return I18Manager::getStringOr("txtPortInUse", "%1 is in use by another program. Close that program (a "
+                                                       "terminal left open, for example).")
+            .arg(refusal.label);
+    }
+    return I18Manager::getStringOr("txtPortInUseBy", "%1 is in use by another program (%2). Close that program.")
+        .arg(refusal.label, refusal.detail);
+}
+
+QStringList refusalLines() {
+    QStringList lines;
+    QStringList denied;
+    QString group;
+    for (const Refusal& refusal : std::as_const(_refusals)) {
+        if (refusal.reason == PortOpenError::Reason::AccessDenied) {
+            denied << refusal.label;
+            if (group.isEmpty()) {
+                group = refusal.detail;
+            }
+        }
+    }
+    if (!denied.isEmpty()) {
+        lines << accessDeniedLine(denied, group.isEmpty() ? QStringLiteral("dialout") : group);
+    }
+    for (const Refusal& refusal : std::as_const(_refusals)) {
+        if (refusal.reason == PortOpenError::Reason::InUse) {
+            lines << inUseLine(refusal);
+        }
+    }
+    return lines;
+}
+
+bool isRefused(const QString& portName) {
+    for (const Refusal& refusal : std::as_const(_refusals)) {
+        if (refusal.name == portName) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void show() {
     QStringList lines;
     if (!_currentPort.isEmpty()) {
-        lines << I18Manager::getString("txtTryingPort").arg(_currentPort);
+        lines << I18Manager::getString("txtTryingPort").arg(_currentLabel);
     }
     if (!_openFailure.isEmpty()) {
         lines << I18Manager::getString("txtPortOpenFailed").arg(_currentPort, _openFailure);
     }
+    lines << refusalLines();
     if (!_silentPorts.isEmpty()) {
         lines << I18Manager::getString("txtNoDeviceAnswered").arg(_silentPorts.join(", "));
     }
     userDialogs().setLoaderDetail(lines.join('\n'));
+}
+
+void forgetRefusal(const QString& portName) {
+    _refusals.erase(std::remove_if(_refusals.begin(), _refusals.end(),
+                                   [&portName](const Refusal& refusal) { return refusal.name == portName; }),
+                    _refusals.end());
 }
 
 } // namespace
@@ -34,7 +103,9 @@ void start() {
     _triedThisRound.clear();
     _silentPorts.clear();
     _currentPort.clear();
+    _currentLabel.clear();
     _openFailure.clear();
+    _refusals.clear();
 }
 
 void noPorts() {
@@ -42,15 +113,28 @@ void noPorts() {
     userDialogs().setLoaderDetail(I18Manager::getString("txtNoSerialPort"));
 }
 
-void trying(const QString& portName) {
+void trying(const QString& portName, const QString& label) {
     if (_triedThisRound.contains(portName)) {
-        _silentPorts = _triedThisRound;
+        _silentPorts.clear();
+        for (const QString& tried : std::as_const(_triedThisRound)) {
+            if (!isRefused(tried)) {
+                _silentPorts << tried;
+            }
+        }
         _triedThisRound.clear();
     }
     _triedThisRound << portName;
     _currentPort = portName;
+    _currentLabel = label.isEmpty() ? portName : label;
     _openFailure.clear();
     show();
+}
+
+void opened() {
+    if (isRefused(_currentPort)) {
+        forgetRefusal(_currentPort);
+        show();
+    }
 }
 
 void openFailed(const QString& reason) {
@@ -58,9 +142,30 @@ void openFailed(const QString& reason) {
     show();
 }
 
+void refused(const PortOpenError& error) {
+    for (const Refusal& refusal : std::as_const(_refusals)) {
+        if (refusal.name == _currentPort && refusal.reason == error.reason()) {
+            return; // said already
+        }
+    }
+    forgetRefusal(_currentPort);
+    _refusals << Refusal{_currentPort, _currentLabel, error.reason(), error.detail()};
+    show();
+    if (_refusalReported) {
+        const Refusal& added = _refusals.last();
+        _refusalReported(added.reason == PortOpenError::Reason::AccessDenied
+                             ? accessDeniedLine({added.label}, added.detail.isEmpty() ? "dialout" : added.detail)
+                             : inUseLine(added));
+    }
+}
+
 void answered() {
     start();
     userDialogs().setLoaderDetail({});
 }
+
+QString refusalText() { return refusalLines().join('\n'); }
+
+std::function<void(const QString&)>& refusalReported() { return _refusalReported; }
 
 } // namespace portSearch

@@ -14,6 +14,7 @@
 #include "link/frames.h"
 #include "link/link_timeouts.h"
 #include "link/operation_clock.h"
+#include "link/port_order.h"
 #include "link/port_search.h"
 #include "link/receive_gate.h"
 #include "link/serial_trace.h"
@@ -191,16 +192,21 @@ void startSerialCommunication(const SerialPortConfig& config) {
             closeQuietly(*_port);
         }
         const QString reason = QString::fromUtf8(error.what());
-        _lastOpenFailure = reason;
         console::printLine("Serial port error: " + reason + '\n' + error.stackTrace());
-        portSearch::openFailed(reason);
+        if (const auto* refusal = dynamic_cast<const PortOpenError*>(&error)) {
+            _lastOpenFailure.clear(); // said plainly, with its remedy, by the search itself
+            portSearch::refused(*refusal);
+        } else {
+            _lastOpenFailure = reason;
+            portSearch::openFailed(reason);
+        }
     }
 }
 
 void setNextSerialPort() {
     ++portIndex;
-    if (portIndex >= platform::serialPorts().listPortNames().size()) {
-        portIndex = 0;
+    if (portIndex >= portOrder::round().size()) {
+        portIndex = 0; // the next scan lists the ports afresh
     }
 }
 
@@ -287,6 +293,8 @@ void connect(std::function<void()> refresh) {
     checksumsChecked = true;
     operationClock::end();
     portSearch::start();
+    portOrder::start();
+    portIndex = 0;
     // The screens' commands must not reach a boot loader that is taking firmware.
     linkCommands::install({sendLearnCommand, [](int code) {
                                if (!firmwareUpdateRunning()) {

@@ -52,7 +52,8 @@ void disconnect();
 // Why the connection ended by itself (a port error), or empty after a break; cleared by the
 // call and by connect. The loop's end shows it to the user.
 QString takeLinkFailure();
-// Why the last port tried could not be opened, or empty once one opened (and at connect).
+// Why the last port tried could not be opened, or empty once one opened (and at connect) or
+// when the system refused it for a reason the search states itself (portSearch::refused).
 QString lastOpenFailure();
 
 } // namespace communication

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 
@@ -104,6 +105,14 @@ void OverlayDialog::present() {
 
 void OverlayDialog::fitToContent() {
     adjustSize();
+    // adjustSize takes the height for the width it wanted, then narrows a wide dialog to two
+    // thirds of the screen: wrapped text then needs more lines than that height holds.
+    if (layout() != nullptr && layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height()) {
+            resize(width(), needed);
+        }
+    }
     if (QWidget* window = parentWidget()) {
         const QPoint centre = window->mapToGlobal(window->rect().center());
         move(centre - QPoint(width() / 2, height() / 2));

@@ -9,6 +9,7 @@
 #include "test_support.h"
 
 #include <QStringList>
+#include <optional>
 
 // Dialogs that remember what the link did with them.
 class RecordingDialogs : public UserDialogs {
@@ -40,6 +41,9 @@ public:
 class LinkFixture {
 public:
     LinkFixture() : clock(installManualScheduler()) {
+        if (qEnvironmentVariableIsEmpty("VEXO_DOCUMENTS_DIR")) {
+            documents.emplace();
+        }
         auto recording = std::make_unique<RecordingDialogs>();
         dialogs = recording.get();
         installUserDialogs(std::move(recording));
@@ -65,6 +69,9 @@ public:
     }
     SerialStates state() const { return communication::_currentSerialState; }
 
+    // The search keeps the port that last answered in the settings file: never the user's
+    // (a test that set up its own documents folder keeps it).
+    std::optional<TemporaryDocuments> documents;
     ManualScheduler& clock;
     ConsoleCapture console;
     RecordingDialogs* dialogs = nullptr;

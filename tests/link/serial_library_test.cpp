@@ -1,14 +1,21 @@
 // The libserialport provider against simulated devices served on pseudo-terminals: the
 // program (vexo-cli with --port) on the slave side, the device on the master side.
 #include "cli_runner.h"
+#include "link/frames.h"
 #include "link/identification.h"
+#include "link/port_holders.h"
 #include "sim/default_images.h"
 #include "sim/pty_device.h"
 #include "sim/simulated_device.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,4 +98,71 @@ TEST(SerialLibrary, TheServeCommandServesADeviceOnAPseudoTerminalUntilItsInputEn
     serve.closeWriteChannel();
     ASSERT_TRUE(serve.waitForFinished(20000));
     EXPECT_EQ(serve.exitCode(), 0);
+}
+
+// A USB adapter as the machine describes it (the preload library answers libserialport's sysfs
+// look-ups for the pseudo-terminal as for an FTDI adapter).
+TEST(SerialLibrary, APortIsListedByItsAdaptersProductAndMakerAndAsJson) {
+    const auto device = serve("receiver");
+    const QString port = device->slaveName();
+    const QStringList adapter{"VEXO_SHIM_USB=0403:6001:FTDI:FT232R USB UART:A50285BI"};
+    const CliResult listed = runCliOnPty({"ports", "--port", port}, 30000, adapter);
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, "FT232R USB UART (FTDI) \u2014 " + port + "\n");
+    const CliResult json = runCliOnPty({"ports", "--json", "--port", port}, 30000, adapter);
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out, R"({"name":")" + port +
+                            R"(","description":"FT232R USB UART - A50285BI","manufacturer":"FTDI","product":"FT232R USB UART",)"
+                            R"("usbVid":"0403","usbPid":"6001","serial":"A50285BI"})"
+                            "\n")
+        << json.out.toStdString();
+    // An on-board port tells nothing beyond its name.
+    EXPECT_EQ(runCliOnPty({"ports", "--json", "--port", port}).out, R"({"name":")" + port + R"(","description":")" +
+                                                                        port.mid(5) + "\"}\n");
+    EXPECT_EQ(runCliOnPty({"ports", "--port", port}).out, port + "\n");
+}
+
+// A port whose device file the user may not open (as a user outside "dialout" meets it; the
+// preload library refuses a pseudo-terminal of mode 000 even to root): the read ends at once
+// with the remedy, said once, and nothing reached the device.
+TEST(SerialLibrary, APortTheUserMayNotOpenEndsTheReadWithTheRemedy) {
+    TemporaryDocuments documents;
+    const auto device = serve("receiver");
+    const QByteArray path = device->slaveName().toLocal8Bit();
+    ASSERT_EQ(chmod(path.constData(), 0), 0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const CliResult read = runCliOnPty(
+        {"read", "--port", device->slaveName(), "--out", documents.path() + "/read.bin", "--timeout", "20"});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_LT(elapsed.elapsed(), 15000) << "not a time-out";
+    EXPECT_TRUE(read.err.contains(device->slaveName() + ": permission denied. Your user account may use serial "
+                                                        "ports only as a member of the group \"dialout\": run  sudo "
+                                                        "usermod -aG dialout $USER  in a terminal, then log out and "
+                                                        "log in again."))
+        << read.err.toStdString();
+    EXPECT_EQ(read.err.count("usermod"), 1);
+    EXPECT_EQ(device->device().receivedCount(frames::CMD_INIT), 0);
+}
+
+// Another program holds the port with a lock (as picocom and tio do): the read says so, naming
+// it, and once the other program lets go the same command reads the device.
+TEST(SerialLibrary, APortHeldByAnotherProgramIsSaidToBeInUse) {
+    TemporaryDocuments documents;
+    const auto device = serve("receiver");
+    const QByteArray path = device->slaveName().toLocal8Bit();
+    const int other = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    const QStringList arguments{"read", "--port", device->slaveName(), "--out", documents.path() + "/read.bin",
+                                "--timeout", "20"};
+    const CliResult busy = runCliOnPty(arguments);
+    EXPECT_EQ(busy.status, 1);
+    const QString holder = QString("%1, PID %2").arg(portHolders::programName(getpid())).arg(getpid());
+    EXPECT_TRUE(busy.err.contains(device->slaveName() + " is in use by another program (" + holder +
+                                  "). Close that program."))
+        << busy.err.toStdString();
+    ::close(other);
+    const CliResult read = runCliOnPty(arguments);
+    EXPECT_EQ(read.status, 0) << read.err.toStdString();
 }

@@ -73,8 +73,8 @@ TEST(WorkLoop, TheLoaderNamesThePortTriedAndThenThePortsThatDidNotAnswer) {
     link.clock.advance(100);
     EXPECT_EQ(link.dialogs->loaderDetail, "Trying port A ...");
     ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "B"; }, 60000));
-    EXPECT_EQ(link.dialogs->loaderDetail, "Trying port B ...\nPort B could not be opened: B: Permission denied");
-    EXPECT_FALSE(link.console.lines().filter("Serial port error: B: Permission denied").isEmpty());
+    EXPECT_EQ(link.dialogs->loaderDetail, "Trying port B ...\nPort B could not be opened: B: Input/output error");
+    EXPECT_FALSE(link.console.lines().filter("Serial port error: B: Input/output error").isEmpty());
     ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "A"; }, 60000));
     link.clock.advance(100);
     EXPECT_EQ(link.dialogs->loaderDetail,

@@ -5,6 +5,7 @@
 #include "ui/progress_dialog.h"
 #include "ui_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -86,4 +87,33 @@ TEST(ConnectFlow, ClosingTheConnectingDialogEndsTheSearchAsBreakDoes) {
     fixture.clock.advance(30000);
     EXPECT_EQ(device->receivedCount(frames::CMD_INIT), requests) << "no search runs on unseen";
     EXPECT_FALSE(communication::_port && communication::_port->isOpen());
+}
+
+// A new laptop: the adapter is there, the user is not yet in "dialout". The connecting dialog
+// names the adapter and gives the remedy instead of a port that did not answer.
+TEST(ConnectFlow, TheConnectingDialogNamesTheAdapterAndTheRemedyForAPortTheUserMayNotOpen) {
+    WindowFixture fixture;
+    auto& ports = sim::installSimulatedPorts();
+    ports.addRefusingPort("/dev/ttyUSB0", PortOpenError::Reason::AccessDenied);
+    SerialPortInfo adapter;
+    adapter.name = "/dev/ttyUSB0";
+    adapter.manufacturer = "FTDI";
+    adapter.product = "FT232R USB UART";
+    ports.describe(adapter);
+    fixture.window->headerBar()->connectButton()->click();
+    fixture.clock.advance(20000);
+    ASSERT_FALSE(mainDialogs::loaderDialog.isNull());
+    EXPECT_TRUE(mainDialogs::loaderDialog->isVisible());
+    EXPECT_EQ(mainDialogs::loaderDialog->detail(),
+              "Trying port FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0 ...\n"
+              "FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0: permission denied. Your user account may use serial ports "
+              "only as a member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then "
+              "log out and log in again.");
+    // Shown whole, however the long line wraps.
+    QApplication::processEvents();
+    auto* detail = mainDialogs::loaderDialog->findChild<QLabel*>("progressDetail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
+    EXPECT_LE(detail->geometry().bottom(), mainDialogs::loaderDialog->contentsRect().bottom());
+    EXPECT_TRUE(mainModule::connectionActive) << "the search goes on";
 }

@@ -264,10 +264,15 @@ int main(int argc, char** argv) {
         portSearch::start();
         for (int round = 0; round < 2; ++round) {
             for (const char* port : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
-                portSearch::trying(QString::fromLatin1(port));
+                portSearch::trying(QString::fromLatin1(port), QString::fromLatin1(port));
             }
         }
         ok &= save(loader, folder, prefix + "_loader_searching");
+        // A new laptop: the user is not yet in the group that may open serial ports.
+        portSearch::start();
+        portSearch::trying("/dev/ttyUSB0", QString::fromUtf8("FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0"));
+        portSearch::refused(PortOpenError(PortOpenError::Reason::AccessDenied, "sp_open: Permission denied", "dialout"));
+        ok &= save(loader, folder, prefix + "_loader_permission");
         portSearch::answered();
         loader->setMessage(I18Manager::getString("txtLoadingDataWait"));
         loader->setValue(45);

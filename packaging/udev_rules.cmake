@@ -1,0 +1,18 @@
+# Writes the udev rule that marks the USB serial adapters of usb-adapters.txt for ModemManager to
+# ignore. cmake -DLIST=usb-adapters.txt -DOUTPUT=60-vexo-tools.rules -P udev_rules.cmake
+file(STRINGS "${LIST}" lines)
+set(rules "# Vexo Tools: ModemManager leaves the USB serial adapters of Vexo programming cables alone.\n")
+string(APPEND rules "# Made from usb-adapters.txt of the Vexo Tools sources; do not edit.\n")
+string(APPEND rules "ACTION!=\"add|change|move|bind\", GOTO=\"vexo_tools_end\"\n")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([0-9a-fA-F][0-9a-fA-F][0-9a-fA-F][0-9a-fA-F]):([0-9a-fA-F][0-9a-fA-F][0-9a-fA-F][0-9a-fA-F])[ \t]+(.*)$")
+    string(TOLOWER "${CMAKE_MATCH_1}" vendor)
+    string(TOLOWER "${CMAKE_MATCH_2}" product)
+    string(APPEND rules "# ${CMAKE_MATCH_3}\n")
+    string(APPEND rules "ATTRS{idVendor}==\"${vendor}\", ATTRS{idProduct}==\"${product}\", ENV{ID_MM_DEVICE_IGNORE}=\"1\"\n")
+  elseif(NOT line MATCHES "^[ \t]*(#.*)?$")
+    message(FATAL_ERROR "${LIST}: not an adapter line: ${line}")
+  endif()
+endforeach()
+string(APPEND rules "LABEL=\"vexo_tools_end\"\n")
+file(WRITE "${OUTPUT}" "${rules}")
