@@ -1,3 +1,4 @@
+#include "cli/cli_command.h"
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "core/file_io.h"
@@ -108,6 +109,7 @@ int runHistoryCommand(const QStringList& arguments) {
     takeSwitch(rest, "--history");
     const QString reportPath = takeOption(rest, "--report");
     const QString transmitter = takeOption(rest, "--transmitter");
+    loadLanguageOption(rest);
     HistoryFilter filter;
     filter.from = dateOption(rest, "--from");
     filter.to = dateOption(rest, "--to");
@@ -118,7 +120,6 @@ int runHistoryCommand(const QStringList& arguments) {
         throw UsageError("--csv and --stats exclude each other");
     }
     const QString serial = rest.first().trimmed();
-    loadSettingsLanguage();
 
     std::vector<HistoryEvent> stored;
     try {
