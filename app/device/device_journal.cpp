@@ -15,7 +15,7 @@ void note(siteBook::Action action, const QString& deviceName, const QStringList&
     }
     try {
         siteBook::record({communication::serialNumber, deviceTypeKey(communication::currentDeviceType),
-                          mainModule::softVersionController.text(), deviceName},
+                          mainModule::softVersionController.text().trimmed(), deviceName.trimmed()},
                          action, changes, verified);
     } catch (const AppError& error) {
         console::printLine("Site journal: " + QString::fromUtf8(error.what()));

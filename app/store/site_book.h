@@ -30,7 +30,7 @@ struct Site {
 
 struct Device {
     QString serial;
-    QString kind;     // the kind's key ("pager", "receiverNextGen", ...)
+    QString kind;     // the kind's key, as vexo-cli names it ("PAGER", "RECEIVER", ...)
     QString firmware; // the version the device reported
     QString name;     // its own name (the device name it holds)
     QString location; // where it hangs
