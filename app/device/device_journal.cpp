@@ -14,8 +14,12 @@ void note(siteBook::Action action, const QString& deviceName, const QStringList&
         return; // nothing to key the entry on
     }
     try {
-        siteBook::record({communication::serialNumber, deviceTypeKey(communication::currentDeviceType),
-                          mainModule::softVersionController.text().trimmed(), deviceName.trimmed()},
+        // After a firmware update the version reported before it no longer holds: the next
+        // read notes the new one.
+        const QString firmware =
+            action == siteBook::Action::firmware ? QString() : mainModule::softVersionController.text().trimmed();
+        siteBook::record({communication::serialNumber, deviceTypeKey(communication::currentDeviceType), firmware,
+                          deviceName.trimmed()},
                          action, changes, verified);
     } catch (const AppError& error) {
         console::printLine("Site journal: " + QString::fromUtf8(error.what()));

@@ -167,6 +167,7 @@ void imageReadFromDevice() {
     linkHooks::learnReportReceived() = handleLearnReport;
     linkHooks::writeConfirmed() = writeConfirmed;
     linkHooks::writeReadBack() = checkReadBack;
+    linkHooks::firmwareUpdated() = [] { deviceJournal::note(siteBook::Action::firmware, {}); };
     linkHooks::connectionChanged() = [] {
         deviceImage::forget();
         imageEdit::forgetBaseline();

@@ -27,7 +27,7 @@ QMap<QString, QJsonObject> devicesBySerial(const QJsonObject& site) {
 
 // A technician adds a site, reads a receiver and a pager, attaches both and writes the pager:
 // the site shows both devices with their latest read and write, and the journal in order with
-// the write's change list, verified.
+// the write's change list, verified, and the firmware update after it.
 TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     TemporaryDocuments documents;
     const CliResult added = runCli({"site", "add", "Elm House", "--address", "1 Elm Road", "--contact", "Ann 555"});
@@ -53,6 +53,11 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     const CliResult write = runCli(QStringList{"write", "--verify", "--in", image, "--kind", "pager"} + pager);
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
 
+    const QString firmware = documents.path() + "/new.FW";
+    writeFileBytes(firmware, ":A\r\n");
+    const CliResult update = runCli(QStringList{"firmware", "--in", firmware} + pager);
+    ASSERT_EQ(update.status, 0) << update.err.toStdString();
+
     const CliResult list = runCli({"site", "list"});
     ASSERT_EQ(list.status, 0) << list.err.toStdString();
     const QStringList lines = list.out.split('\n', Qt::SkipEmptyParts);
@@ -74,12 +79,12 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     EXPECT_EQ(devices["PG28A5"]["kind"].toString(), "PAGER");
     EXPECT_EQ(devices["PG28A5"]["name"].toString(), "Ward 9");
     EXPECT_FALSE(devices["PG28A5"]["lastWrite"].toString().isEmpty());
-    EXPECT_GE(devices["PG28A5"]["lastWrite"].toString(), devices["PG28A5"]["lastRead"].toString());
 
-    // "write" reads the device first, then writes: read, read, read, write.
+    // "write" and "firmware" read the device first.
     const QJsonArray journal = site["journal"].toArray();
-    const std::vector<std::pair<QString, QString>> expected{
-        {"RX0042", "read"}, {"PG28A5", "read"}, {"PG28A5", "read"}, {"PG28A5", "write"}};
+    const std::vector<std::pair<QString, QString>> expected{{"RX0042", "read"},  {"PG28A5", "read"},
+                                                            {"PG28A5", "read"},  {"PG28A5", "write"},
+                                                            {"PG28A5", "read"},  {"PG28A5", "firmware"}};
     ASSERT_EQ(journal.size(), static_cast<qsizetype>(expected.size())) << show.out.toStdString();
     QString previous;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -89,12 +94,15 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
         EXPECT_GE(entry["time"].toString(), previous) << i;
         previous = entry["time"].toString();
     }
-    const QJsonObject written = journal.last().toObject();
+    const QJsonObject written = journal[3].toObject();
     EXPECT_TRUE(written["verified"].toBool());
     const QJsonArray changes = written["changes"].toArray();
     ASSERT_EQ(changes.size(), 1) << show.out.toStdString();
     EXPECT_TRUE(changes[0].toString().contains("Ward 9")) << changes[0].toString().toStdString();
     EXPECT_TRUE(journal.first().toObject()["verified"].isNull());
+    EXPECT_EQ(devices["PG28A5"]["lastWrite"].toString(), written["time"].toString());
+    EXPECT_EQ(devices["PG28A5"]["lastRead"].toString(), journal[4].toObject()["time"].toString());
+    EXPECT_EQ(devices["RX0042"]["lastRead"].toString(), journal[0].toObject()["time"].toString());
 
     EXPECT_EQ(runCli({"site", "show", "Nowhere"}).status, 1);
     EXPECT_EQ(runCli({"site", "remove", "Elm House"}).status, 2);
