@@ -2,6 +2,7 @@
 #include "cli/image_files.h"
 
 #include "core/app_error.h"
+#include "core/terminal_text.h"
 #include "device/backups.h"
 #include "device/image_kinds.h"
 #include "link/identification.h"
@@ -9,6 +10,7 @@
 int runDiffCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const DeviceIdentity identity = identityForCode(takeKindOption(rest));
+    loadLanguageOption(rest);
     if (rest.size() != 2) {
         throw UsageError("diff needs OLD and NEW");
     }
@@ -23,7 +25,7 @@ int runDiffCommand(const QStringList& arguments) {
     for (FieldChange& change : unshownByteChanges(kind->layout(), before, after)) {
         changes.push_back(std::move(change));
     }
-    standardOutput() << changeListText(changes);
+    standardOutput() << terminalLines(changeListText(changes)); // the images' names and texts
     return 0;
 }
 
@@ -32,7 +34,7 @@ int runBackupsCommand(const QStringList& arguments) {
         throw UsageError("backups needs the device's SERIAL number");
     }
     for (const backups::Backup& backup : backups::list(arguments.first())) {
-        standardOutput() << backup.madeAt.toString("yyyy-MM-dd HH:mm:ss") << "  " << backup.path << '\n';
+        standardOutput() << backup.madeAt.toString("yyyy-MM-dd HH:mm:ss") << "  " << terminalText(backup.path) << '\n';
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "cli/cli_command.h"
 
 #include "core/settings_file.h"
+#include "core/terminal_text.h"
 #include "i18n/i18n_manager.h"
 #include "model/choice_maps.h"
 #include "sim/default_images.h"
@@ -37,9 +38,8 @@ QTextStream& standardOutput() {
     return stream;
 }
 
-namespace {
-
-void loadLanguage(QString language) {
+void loadLanguageOption(QStringList& arguments) {
+    QString language = takeOption(arguments, "--language");
     if (language.isEmpty()) {
         language = settingsFile::loadFromSettings("currentLanguage");
     }
@@ -48,15 +48,10 @@ void loadLanguage(QString language) {
     }
     I18Manager manager;
     manager.readFileContent(language);
-}
-
-} // namespace
-
-void loadLanguageOption(QStringList& arguments) {
-    loadLanguage(takeOption(arguments, "--language"));
-}
-
-void loadSettingsLanguage() {
-    loadLanguage({});
     initializeData();
+}
+
+void printWarning(const QString& message) {
+    std::fprintf(stderr, "warning: %s\n", terminalText(message).toUtf8().constData());
+    std::fflush(stderr);
 }

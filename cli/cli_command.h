@@ -36,13 +36,14 @@ QString takeOption(QStringList& arguments, const QString& name, const QString& f
 // identification code; UsageError when it is missing or unknown.
 int takeKindOption(QStringList& arguments);
 
-// Removes "--language NAME" and loads that language, else the stored one, else English.
+// Removes "--language NAME" and loads that language, else the stored one, else English, and
+// builds the choice lists in it. Every command that shows a language text, a choice or a message
+// of the program's core loads its language this way before it starts; a command that reads a
+// device thereby records a pager's logbook in the log file in that language, as the window does.
 void loadLanguageOption(QStringList& arguments);
 
-// Loads the language of the program's settings (English when none is stored) and builds the
-// choice lists in it: what a command that reads a device needs, since the read records a
-// pager's logbook in the log file in that language, as the window does.
-void loadSettingsLanguage();
+// "warning: " and the message on standard error, control characters shown as \xNN.
+void printWarning(const QString& message);
 
 // Standard output as UTF-8 text.
 QTextStream& standardOutput();

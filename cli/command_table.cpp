@@ -7,18 +7,23 @@ const QList<CliCommand>& cliCommands() {
         {"read", "--out FILE [--port NAME | --simulate KIND[:FILE] [--sim-serial TEXT] [--sim-latency MS] "
                  "[--sim-fault FAULTS]] [--timeout S] [--trace FILE] [--language NAME]",
          "connect, identify the device and save its programming image to FILE, marked with the device's kind, "
-         "serial number, firmware version and date; a pager's logbook is appended to its log file (\"logFile\")",
+         "serial number, firmware version and date; a pager's logbook is appended to its log file (\"logFile\"; "
+         "null when it could not be written). A backup or log file that could not be written is a warning on "
+         "standard error and in \"warnings\"",
          runReadCommand},
         {"write", "--in FILE [--kind KIND] [--other-serial] [--verify] [--port NAME | --simulate KIND[:FILE] "
-                  "[--sim-*]] [--timeout S] [--trace FILE]",
+                  "[--sim-*]] [--timeout S] [--trace FILE] [--language NAME]",
          "connect and write FILE to the device: a marked file of the device's kind (of another serial number "
          "only with --other-serial), or a raw image of its size (--kind names the kind of a raw 780-byte image); "
-         "--verify reads it back and compares",
+         "--verify reads it back and compares; nothing is written when the image read first could not be kept as a "
+         "backup",
          runWriteCommand},
         {"backups", "SERIAL", "list the backups kept of a device's images, newest first", runBackupsCommand},
-        {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S]",
+        {"firmware", "--in FILE [--port NAME | --simulate KIND[:FILE] [--sim-*] [--sim-firmware FILE]] [--timeout S] "
+                     "[--language NAME]",
          "connect and send the firmware FILE to the device's boot loader; prints kind, bytes, blocks or lines, "
-         "resends and ms",
+         "resends and ms. A text file with a line over 1024 characters or a damaged Intel HEX or S-record record "
+         "is refused; one whose lines are no records of a known format is sent with a warning",
          runFirmwareCommand},
         {"logbook", "SERIAL [--history | --csv | --stats] [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--transmitter NAME] "
                     "[--report FILE.pdf]",
@@ -31,7 +36,7 @@ const QList<CliCommand>& cliCommands() {
          "print a programming image as one JSON object (a pager without --serial: all 128 entries)", runDecodeCommand},
         {"encode", "--kind KIND --base FILE --json EDIT --out NEW [--language NAME]",
          "apply a JSON edit (text or file) to an image and write the encoded image", runEncodeCommand},
-        {"diff", "--kind KIND OLD NEW", "list the settings, transmitters and other bytes that differ between two images",
+        {"diff", "--kind KIND OLD NEW [--language NAME]", "list the settings, transmitters and other bytes that differ between two images",
          runDiffCommand},
         {"serve", "--pty --simulate KIND[:FILE] [--sim-*]",
          "serve a simulated device on a pseudo-terminal and print its name, until the input ends",
@@ -40,7 +45,8 @@ const QList<CliCommand>& cliCommands() {
          "write the transmitter list of a receiver or pager image as a PDF document", runReportCommand},
         {"csv", "export --kind KIND IMAGE [--out FILE] | import --kind KIND IMAGE CSV --out NEWIMAGE "
                 "[--serial TEXT] [--language NAME]",
-         "write the transmitter list of a receiver or pager image as CSV (standard output without --out), or "
+         "write the transmitter list of a receiver or pager image as CSV (standard output without --out, control "
+         "characters shown as \\xNN), or "
          "take the rows a CSV file names into a copy of the image; a fault names its line and column",
          runCsvCommand},
         {"site", "add NAME [--address TEXT] [--contact TEXT] [--notes TEXT] | list | show NAME | attach NAME SERIAL",

@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/image_files.h"
+#include "core/terminal_text.h"
 #include "cli/image_json.h"
 #include "core/app_error.h"
 #include "device/image_kinds.h"
@@ -47,7 +48,13 @@ int exportCsv(QStringList arguments) {
         throw failure(error);
     }
     if (out.isEmpty()) {
-        standardOutput() << QString::fromUtf8(csv);
+        // On the terminal the names of the image show their control characters as \xNN; --out
+        // writes the file as it is.
+        QStringList lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+        for (QString& line : lines) {
+            line = terminalText(line);
+        }
+        standardOutput() << lines.join(QStringLiteral("\r\n"));
     } else {
         writeOutput(out, csv);
     }

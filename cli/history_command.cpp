@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "core/file_io.h"
+#include "core/terminal_text.h"
 #include "image/log_file.h"
 #include "image/logbook_history.h"
 #include "model/history_export.h"
@@ -54,27 +55,25 @@ QString eventJson(const HistoryEvent& event) {
 }
 
 QString statsJson(const QString& serial, const AnswerTimes& times) {
+    // Joined piece by piece: names and the serial come from the pager and may hold "%1".
     QStringList transmitters;
     for (const TransmitterAnswers& row : times.transmitters) {
-        transmitters << QString("{\"number\":%1,\"name\":%2,\"alarms\":%3,\"answered\":%4,\"unanswered\":%5,"
-                                "\"lowBattery\":%6,\"medianAnswerSeconds\":%7,\"longestAnswerSeconds\":%8}")
-                            .arg(row.number)
-                            .arg(jsonString(row.name))
-                            .arg(row.alarms)
-                            .arg(row.answered)
-                            .arg(row.unanswered)
-                            .arg(row.lowBattery)
-                            .arg(row.medianSeconds ? number(*row.medianSeconds) : "null",
-                                 row.longestSeconds ? QString::number(*row.longestSeconds) : "null");
+        transmitters << "{\"number\":" + QString::number(row.number) + ",\"name\":" + jsonString(row.name) +
+                            ",\"alarms\":" + QString::number(row.alarms) +
+                            ",\"answered\":" + QString::number(row.answered) +
+                            ",\"unanswered\":" + QString::number(row.unanswered) +
+                            ",\"lowBattery\":" + QString::number(row.lowBattery) +
+                            ",\"medianAnswerSeconds\":" + (row.medianSeconds ? number(*row.medianSeconds) : "null") +
+                            ",\"longestAnswerSeconds\":" +
+                            (row.longestSeconds ? QString::number(*row.longestSeconds) : "null") + "}";
     }
     QStringList hours;
     for (int count : times.alarmsByHour) {
         hours << QString::number(count);
     }
-    return QString("{\"serial\":%1,\"events\":%2,\"from\":%3,\"to\":%4,\"transmitters\":[%5],\"alarmsByHour\":[%6]}")
-        .arg(jsonString(serial))
-        .arg(times.events)
-        .arg(jsonOrNull(times.from), jsonOrNull(times.to), transmitters.join(','), hours.join(','));
+    return "{\"serial\":" + jsonString(serial) + ",\"events\":" + QString::number(times.events) +
+           ",\"from\":" + jsonOrNull(times.from) + ",\"to\":" + jsonOrNull(times.to) + ",\"transmitters\":[" +
+           transmitters.join(',') + "],\"alarmsByHour\":[" + hours.join(',') + "]}";
 }
 
 // The latest name of each transmitter number the stored events know, index = number.
@@ -167,7 +166,12 @@ int runHistoryCommand(const QStringList& arguments) {
     if (stats) {
         standardOutput() << statsJson(serial, answerTimes(shown)) << '\n';
     } else if (asCsv) {
-        standardOutput() << QString::fromUtf8(historyCsv(shown));
+        // Names on the terminal show their control characters as \xNN (the report file keeps them).
+        QStringList lines = QString::fromUtf8(historyCsv(shown)).split(QStringLiteral("\r\n"));
+        for (QString& line : lines) {
+            line = terminalText(line);
+        }
+        standardOutput() << lines.join(QStringLiteral("\r\n"));
     } else if (reportPath.isEmpty()) {
         for (const HistoryEvent* event : shown) {
             standardOutput() << eventJson(*event) << '\n';

@@ -15,11 +15,9 @@ QByteArray readInputFile(const QString& path) {
 
 void requireImageSize(const QString& path, const QByteArray& image, DeviceType type, int size) {
     if (image.size() != size) {
+        // One pass of arg(): a path holding "%2" stays as it is.
         throw CommandFailure(QString("%1 holds %2 bytes; a %3 image has %4")
-                                 .arg(path)
-                                 .arg(image.size())
-                                 .arg(deviceTypeKey(type))
-                                 .arg(size)
+                                 .arg(path, QString::number(image.size()), deviceTypeKey(type), QString::number(size))
                                  .toStdString());
     }
 }
@@ -38,9 +36,9 @@ programmingFile::Contents readImageOfKind(const QString& path, DeviceType type, 
         const fileKinds::FileKind* fileKind = fileKinds::kindOfCode(contents.marks->deviceCode);
         if (fileKind == nullptr || fileKind != fileKinds::kindOf(type)) {
             throw CommandFailure(QString("%1 holds the image of a %2 (code %3, serial %4), not of a %5")
-                                     .arg(path, fileKind == nullptr ? QString("device") : QString(fileKind->name))
-                                     .arg(contents.marks->deviceCode)
-                                     .arg(contents.marks->serialNumber, deviceTypeKey(type))
+                                     .arg(path, fileKind == nullptr ? QString("device") : QString(fileKind->name),
+                                          QString::number(contents.marks->deviceCode),
+                                          contents.marks->serialNumber, deviceTypeKey(type))
                                      .toStdString());
         }
     }

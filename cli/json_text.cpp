@@ -8,10 +8,24 @@
 #include <QJsonDocument>
 #include <cmath>
 
-QString jsonString(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
+QString jsonValueText(const QJsonValue& value) {
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QString json = QString::fromUtf8(array.mid(1, array.size() - 2));
+    // JSON escapes the C0 characters; DEL and C1 pass unless escaped here. They stand only inside
+    // strings, where \u00NN is the same character.
+    QString escaped;
+    escaped.reserve(json.size());
+    for (const QChar c : json) {
+        if (c.unicode() >= 0x7F && c.unicode() <= 0x9F) {
+            escaped += QStringLiteral("\\u00") + QString::number(c.unicode(), 16);
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
+
+QString jsonString(const QString& text) { return jsonValueText(text); }
 
 OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QString& text) {
     return addJson(key, jsonString(text));
@@ -19,6 +33,10 @@ OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QString& tex
 
 OrderedJsonObject& OrderedJsonObject::add(const QString& key, int number) {
     return addJson(key, QString::number(number));
+}
+
+OrderedJsonObject& OrderedJsonObject::addValue(const QString& key, const QJsonValue& value) {
+    return addJson(key, jsonValueText(value));
 }
 
 OrderedJsonObject& OrderedJsonObject::addJson(const QString& key, const QString& json) {

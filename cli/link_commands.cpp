@@ -3,7 +3,9 @@
 #include "cli/json_text.h"
 #include "cli/link_session.h"
 #include "core/file_io.h"
+#include "core/terminal_text.h"
 #include "device/file_kinds.h"
+#include "device/programming.h"
 #include "device/image_kinds.h"
 #include "image/log_file.h"
 #include "link/communication.h"
@@ -13,6 +15,7 @@
 #include "model/choice_maps.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QStringDecoder>
 
 namespace {
@@ -38,27 +41,42 @@ int runPortsCommand(const QStringList& arguments) {
     LinkSession session(rest);
     refuseRest(rest);
     for (const QString& name : LinkSession::portNames()) {
-        standardOutput() << name << '\n';
+        standardOutput() << terminalText(name) << '\n';
     }
     return 0;
 }
 
+namespace {
+
+// The warnings of the read, when there were any.
+void addWarnings(OrderedJsonObject& json, const QStringList& warnings) {
+    if (!warnings.isEmpty()) {
+        json.addValue("warnings", QJsonArray::fromStringList(warnings));
+    }
+}
+
+} // namespace
+
 int runReadCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString outPath = requiredOption(rest, "--out");
-    loadSettingsLanguage();
+    loadLanguageOption(rest);
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
     const QByteArray image = communication::programData.left(communication::programDataSize);
     writeImageLike(outPath, image, fileKinds::connectedMarks());
-    QString extra = QString(R"(,"readMs":%1)").arg(session.readMs());
+    OrderedJsonObject json = LinkSession::deviceJson();
+    json.add("readMs", static_cast<int>(session.readMs()));
     const ImageKind* kind = imageKindFor(communication::currentDeviceType);
     if (kind != nullptr && kind->recordLogbook != nullptr) {
-        // The read appended the logbook to the device's log file, as the window does.
-        extra += R"(,"logFile":)" + jsonString(logFilePath(logFileName(communication::serialNumber)));
+        // The read appended the logbook to the device's log file, as the window does; null when
+        // it could not (a warning says why).
+        const QString logFile = lastReadKeeping().logFilePath;
+        json.addValue("logFile", logFile.isEmpty() ? QJsonValue() : QJsonValue(logFile));
     }
-    standardOutput() << session.describeDevice(extra) << '\n';
+    addWarnings(json, session.readWarnings());
+    standardOutput() << json.text() << '\n';
     return 0;
 }
 
@@ -99,7 +117,7 @@ int runLogbookCommand(const QStringList& arguments) {
         pending = last ? QString() : lines.takeLast();
         for (const QString& line : lines) {
             if (!line.isEmpty()) {
-                standardOutput() << line << '\n';
+                standardOutput() << terminalText(line) << '\n'; // transmitter names: no control character
             }
         }
     };
@@ -176,11 +194,15 @@ int runWriteCommand(const QStringList& arguments) {
     const bool otherSerial = rest.removeAll("--other-serial") > 0;
     const int namedKindCode = rest.contains("--kind") ? takeKindOption(rest) : -1;
     const programmingFile::Contents file = readProgrammingFile(inPath);
-    loadSettingsLanguage();
+    loadLanguageOption(rest);
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
     requireFileForDevice(inPath, file, namedKindCode, otherSerial);
+    // Without a backup of what the device holds, nothing is written over it.
+    if (lastReadKeeping().backupPath.isEmpty()) {
+        throw CommandFailure((session.readWarnings().value(0) + "; nothing was sent").toStdString());
+    }
     if (!session.alert().isEmpty()) {
         throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
     }
@@ -188,11 +210,12 @@ int runWriteCommand(const QStringList& arguments) {
     communication::programData = image;
     communication::verifyAfterWrite = verify;
     session.writeImage();
-    standardOutput() << session.describeDevice(QString(R"(,"written":%1,"writeMs":%2,"verified":%3)")
-                                                   .arg(communication::blocksToWrite() * 64)
-                                                   .arg(session.writeMs())
-                                                   .arg(verify ? "true" : "false"))
-                     << '\n';
+    OrderedJsonObject json = LinkSession::deviceJson();
+    json.add("written", communication::blocksToWrite() * 64)
+        .add("writeMs", static_cast<int>(session.writeMs()))
+        .addValue("verified", verify);
+    addWarnings(json, session.readWarnings());
+    standardOutput() << json.text() << '\n';
     return 0;
 }
 
@@ -212,22 +235,28 @@ int runFirmwareCommand(const QStringList& arguments) {
     QStringList rest = arguments;
     const QString inPath = requiredOption(rest, "--in");
     // A file that cannot be used fails before the device is touched.
+    loadLanguageOption(rest);
     loadFirmwareOrFail(inPath);
-    loadSettingsLanguage();
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
     loadFirmwareOrFail(inPath); // a new connection forgets a file chosen before it
     const firmware::ChosenFile file = *firmware::chosenFile;
+    // The window asks before such a file is sent; here the call is the answer, and it is noted.
+    QStringList warnings = session.readWarnings();
+    if (const QString note = firmware::formatWarning(); !note.isEmpty()) {
+        warnings << note;
+        printWarning(note);
+    }
     session.updateFirmware();
     const bool binary = file.binary;
-    standardOutput() << QString(R"({"kind":"%1","bytes":%2,"%3":%4,"resends":%5,"ms":%6})")
-                            .arg(deviceTypeKey(communication::currentDeviceType))
-                            .arg(file.size)
-                            .arg(binary ? "blocks" : "lines")
-                            .arg(binary ? communication::fwBlockNo : communication::fwPosition)
-                            .arg(communication::fwResends)
-                            .arg(session.firmwareMs())
-                     << '\n';
+    OrderedJsonObject json;
+    json.add("kind", deviceTypeKey(communication::currentDeviceType))
+        .add("bytes", static_cast<int>(file.size))
+        .add(binary ? "blocks" : "lines", binary ? communication::fwBlockNo : communication::fwPosition)
+        .add("resends", communication::fwResends)
+        .add("ms", static_cast<int>(session.firmwareMs()));
+    addWarnings(json, warnings);
+    standardOutput() << json.text() << '\n';
     return 0;
 }

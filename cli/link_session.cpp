@@ -1,11 +1,14 @@
 #include "cli/link_session.h"
 
 #include "cli/cli_command.h"
+#include "cli/json_text.h"
 #include "core/app_error.h"
 #include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/scheduler.h"
+#include "core/terminal_text.h"
 #include "core/text_controller.h"
+#include "device/programming.h"
 #include "core/user_dialogs.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
@@ -17,15 +20,14 @@
 #include "sim/demo_options.h"
 
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <cstdio>
 #include <optional>
 
 namespace {
 
+// The line may quote the device (its serial number): no control character reaches the terminal.
 void printProgress(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", terminalText(line).toUtf8().constData());
     std::fflush(stderr);
 }
 
@@ -74,11 +76,6 @@ void progressed() {
     if (_loop != nullptr) {
         _loop->quit();
     }
-}
-
-QString jsonText(const QString& text) {
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 } // namespace
@@ -211,6 +208,17 @@ void LinkSession::readImage() {
                   communication::currentPortName);
     runUntil([] { return _imageRead; }, "reading");
     _readMs = scheduler().nowMs() - _identifiedMs;
+    // The window shows these in one alert after the read; here they are warnings, and the alert
+    // is no failure of what follows.
+    const QStringList problems = lastReadKeeping().problems;
+    if (!problems.isEmpty() && _dialogs->alert == problems.join("\n\n")) {
+        _dialogs->alert.clear();
+    }
+    _readWarnings.clear();
+    for (const QString& problem : problems) {
+        _readWarnings << QString(problem).replace('\n', ' ');
+        printWarning(_readWarnings.last());
+    }
 }
 
 void LinkSession::writeImage() {
@@ -249,12 +257,15 @@ void LinkSession::updateFirmware() {
     _firmwareMs = scheduler().nowMs() - startMs;
 }
 
-QString LinkSession::describeDevice(const QString& extraFields) const {
+OrderedJsonObject LinkSession::deviceJson() {
     using namespace communication;
-    return QString(R"({"port":%1,"kind":%2,"size":%3,"name":%4,"serial":%5,"version":%6,"code":%7%8})")
-        .arg(jsonText(currentPortName), jsonText(deviceTypeKey(currentDeviceType)))
-        .arg(programDataSize)
-        .arg(jsonText(deviceTypeName), jsonText(serialNumber), jsonText(mainModule::softVersionController.text()))
-        .arg(deviceCode)
-        .arg(extraFields);
+    OrderedJsonObject device;
+    device.add("port", currentPortName)
+        .add("kind", deviceTypeKey(currentDeviceType))
+        .add("size", programDataSize)
+        .add("name", deviceTypeName)
+        .add("serial", serialNumber)
+        .add("version", mainModule::softVersionController.text())
+        .add("code", deviceCode);
+    return device;
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class OrderedJsonObject;
+
 // One device connection of the command line: chooses the ports from the options, runs the
 // program's own work loop on the event loop and waits for its milestones.
 class LinkSession {
@@ -18,13 +20,16 @@ public:
     static QStringList portNames();
 
     // Connects, identifies the device and reads its image into programData. Throws
-    // CommandFailure when no device answers within the time-out or the connection fails.
+    // CommandFailure when no device answers within the time-out or the connection fails. What the
+    // read could not keep on disk (its backup, a pager's log file) does not fail it: each is
+    // printed as a warning and listed in readWarnings().
     void readImage();
+    QStringList readWarnings() const { return _readWarnings; }
     // Writes programData to the device (and reads it back when verifyAfterWrite); returns once
     // the last block was confirmed. CommandFailure with the alert when the check failed.
     void writeImage();
 
-    // The last alert the program raised (a backup that could not be kept), or empty.
+    // The last alert the program raised, or empty; the alert after a read is readWarnings().
     QString alert() const;
 
     // After readImage: sends the chosen firmware file (firmware::loadFirmwareFile) to the
@@ -36,8 +41,9 @@ public:
     qint64 writeMs() const { return _writeMs; } // from the first block written to the last confirmed
     qint64 firmwareMs() const { return _firmwareMs; } // from the Update press to the last answer
 
-    // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…} plus extra fields.
-    QString describeDevice(const QString& extraFields = {}) const;
+    // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…}; callers add their
+    // own members after these.
+    static OrderedJsonObject deviceJson();
 
 private:
     void runUntil(const std::function<bool()>& done, const QString& activity);
@@ -46,4 +52,5 @@ private:
     qint64 _readMs = 0;
     qint64 _writeMs = 0;
     qint64 _firmwareMs = 0;
+    QStringList _readWarnings;
 };

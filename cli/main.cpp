@@ -5,8 +5,11 @@
 #include "core/error_guard.h"
 #include "core/file_io.h"
 #include "core/platform_services.h"
+#include "core/terminal_text.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +40,7 @@ int runCommand(QStringList arguments) {
     const bool verbose = arguments.removeAll("--verbose") > 0;
     console::setSink([verbose](const QString& line) {
         if (verbose) {
-            printLineTo(stderr, line);
+            printLineTo(stderr, terminalLines(line));
         }
     });
     if (arguments.isEmpty()) {
@@ -73,6 +76,15 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Without a runtime folder (a batch job, a service) the GUI application warns and makes one of
+    // its own under the temporary folder; a private one, removed at exit, keeps standard error to
+    // the program's own lines.
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtimeFolder;
+        if (runtimeFolder.isValid()) {
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
+        }
+    }
     return std::make_unique<GuardedApplication<QGuiApplication>>(argc, argv);
 }
 
@@ -89,11 +101,12 @@ int main(int argc, char** argv) {
     try {
         status = runCommand(arguments);
     } catch (const UsageError& error) {
-        printLineTo(stderr, QString("vexo-cli: ") + error.what());
+        printLineTo(stderr, "vexo-cli: " + terminalText(QString::fromUtf8(error.what())));
         printLineTo(stderr, usageLine());
         status = 2;
     } catch (const std::exception& error) {
-        printLineTo(stderr, QString("vexo-cli: ") + error.what());
+        // Messages quote devices, files and arguments: one line, no control character.
+        printLineTo(stderr, "vexo-cli: " + terminalText(QString::fromUtf8(error.what())));
         status = 1;
     }
     standardOutput().flush();

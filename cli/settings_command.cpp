@@ -1,13 +1,14 @@
 #include "cli/commands.h"
 
 #include "core/settings_file.h"
+#include "core/terminal_text.h"
 
 #include <QFileInfo>
 
 int runSettingsCommand(const QStringList& arguments) {
     const QString action = arguments.value(0);
     if (action == "get" && arguments.size() == 2) {
-        standardOutput() << settingsFile::loadFromSettings(arguments.at(1)) << '\n';
+        standardOutput() << terminalText(settingsFile::loadFromSettings(arguments.at(1))) << '\n';
         return 0;
     }
     if (action == "set" && arguments.size() == 3) {

@@ -32,10 +32,9 @@ bool applyTextMember(const EditedTransmitter& edited, const QString& key, const 
 void requireNameFits(const QString& name, int maxBytes, const QString& owner) {
     const qsizetype bytes = name.toUtf8().size();
     if (bytes > maxBytes) {
+        // One pass: a name holding "%3" stays as typed.
         throw CommandFailure(QString("%1 \"%2\" is %3 bytes of UTF-8, the device keeps at most %4")
-                                 .arg(owner, name)
-                                 .arg(bytes)
-                                 .arg(maxBytes)
+                                 .arg(owner, name, QString::number(bytes), QString::number(maxBytes))
                                  .toStdString());
     }
 }

@@ -2,8 +2,9 @@
 // extension (one of each format's, or one of neither); the rest is the file.
 // Properties: a binary file is kept byte for byte and its blocks carry it whole, each with the
 // right number, complement and CRC-16/XMODEM (computed here bit by bit); a text file is kept as
-// its lines, and the lines sent each end in a carriage return and hold no line feed. A file
-// that is refused leaves no file chosen.
+// its lines, and the lines sent each end in a carriage return, hold no line feed, are no longer
+// than a boot loader takes and, when all are records, are intact ones. A file that is refused
+// leaves no file chosen.
 #include "fuzz_support.h"
 
 #include "link/communication.h"
@@ -79,10 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         FUZZ_CHECK(communication::fwList.join('\n') == bytes);
-        for (const QByteArray& line : firmware::linesToSend(communication::fwList)) {
+        const QList<QByteArray> sent = firmware::linesToSend(communication::fwList);
+        for (const QByteArray& line : sent) {
             FUZZ_CHECK(line.endsWith('\r'));
             FUZZ_CHECK(!line.contains('\n'));
+            FUZZ_CHECK(line.size() <= firmware::maximumLineLength + 1);
         }
+        const firmware::TextCheck check = firmware::checkTextLines(sent);
+        FUZZ_CHECK(check.longLine < 0 && check.damagedRecord < 0);
+        FUZZ_CHECK(firmware::formatWarning().isEmpty() == (check.format != firmware::RecordFormat::none));
     }
     return 0;
 }

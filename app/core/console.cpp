@@ -1,5 +1,7 @@
 #include "core/console.h"
 
+#include "core/terminal_text.h"
+
 #include <cstdio>
 
 namespace console {
@@ -12,7 +14,8 @@ void printLine(const QString& line) {
         _sink(line);
         return;
     }
-    const QByteArray bytes = line.toUtf8();
+    // Lines quote what devices and files hold: no control character reaches the terminal.
+    const QByteArray bytes = terminalLines(line).toUtf8();
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

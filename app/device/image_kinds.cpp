@@ -27,9 +27,10 @@ int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
 
-void recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
-    recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
+bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+    const bool logged = recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
     logbookHistory::recordHistory(image, device.serialNumber, communication::pagerTransmitterCount);
+    return logged;
 }
 
 const std::array<ImageKind, 3> kinds{{

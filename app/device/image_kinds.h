@@ -20,8 +20,9 @@ struct ImageKind {
     // The image into the records and the kind's settings values; CodecError when it lacks a field.
     void (*decode)(const QByteArray& image, const DeviceFacts& device);
     // After decode of an image just read from the device: its logbook's new events into the
-    // device's log file, and the logbook cells reloaded; nullptr: the kind keeps no logbook.
-    void (*recordLogbook)(const QByteArray& image, const DeviceFacts& device);
+    // device's log file, and the logbook cells reloaded; whether the log file holds them.
+    // nullptr: the kind keeps no logbook.
+    bool (*recordLogbook)(const QByteArray& image, const DeviceFacts& device);
     // The image with everything the screens show written; InputError naming a value it cannot store.
     QByteArray (*encodeImage)(QByteArray image);
     // The image with only the transmitters written (after a learn).

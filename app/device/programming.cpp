@@ -12,6 +12,7 @@
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
 #include "image/image_edit.h"
+#include "image/log_file.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
@@ -73,17 +74,18 @@ const ImageKind* connectedKind() {
     return imageKindFor(communication::currentDeviceType);
 }
 
+ReadKeeping _readKeeping;
+
 // Every image read completely is kept before anything is written to the device.
 void keepBackup(const QByteArray& image) {
     try {
-        const QString path = backups::keep(communication::serialNumber, image, scheduler().now());
-        console::printLine("Backup: " + path);
+        _readKeeping.backupPath = backups::keep(communication::serialNumber, image, scheduler().now());
+        console::printLine("Backup: " + _readKeeping.backupPath);
     } catch (const AppError& error) {
         console::printLine(error.what());
-        userDialogs().showAlert(I18Manager::getString("AppName"),
-                                I18Manager::getStringOr("txtBackupFailed", "The configuration read from the device "
-                                                                           "could not be kept as a backup:") +
-                                    "\n" + QString::fromUtf8(error.what()));
+        _readKeeping.problems << I18Manager::getStringOr("txtBackupFailed", "The configuration read from the device "
+                                                                            "could not be kept as a backup:") +
+                                     "\n" + QString::fromUtf8(error.what());
     }
 }
 
@@ -103,9 +105,18 @@ QString checkReadBack(const QByteArray& written, const QByteArray& readBack) {
 // the transmitter count that names the events).
 void recordDeviceLogbook(const QByteArray& image) {
     const ImageKind* kind = connectedKind();
-    if (kind != nullptr && kind->recordLogbook != nullptr) {
-        kind->recordLogbook(image, connectedDevice());
+    if (kind == nullptr || kind->recordLogbook == nullptr) {
+        return;
     }
+    const QString fileName = logFileName(communication::serialNumber);
+    const QString path = logFilePath(fileName);
+    if (kind->recordLogbook(image, connectedDevice())) {
+        _readKeeping.logFilePath = path;
+        return;
+    }
+    _readKeeping.problems << I18Manager::getStringOr("txtLogFileFailed", "The logbook read from the pager could not "
+                                                                         "be added to its log file:") +
+                                 "\n" + (path.isEmpty() ? fileName : path);
 }
 
 // The device name a written image holds, as its decoder shows it on the home tab (and in the
@@ -150,7 +161,9 @@ void writeConfirmed() {
     }
 }
 
+// The read is shown first; what could not be kept on disk follows in one alert.
 void imageReadFromDevice() {
+    _readKeeping = ReadKeeping();
     deviceImage::remember(communication::programData);
     keepBackup(communication::programData);
     displayProgramming(communication::programData);
@@ -158,6 +171,9 @@ void imageReadFromDevice() {
     deviceJournal::note(siteBook::Action::read, storedDeviceName(communication::programData));
     if (communication::refreshCallback) {
         communication::refreshCallback();
+    }
+    if (!_readKeeping.problems.isEmpty()) {
+        userDialogs().showAlert(I18Manager::getString("AppName"), _readKeeping.problems.join("\n\n"));
     }
 }
 
@@ -169,6 +185,7 @@ void imageReadFromDevice() {
     linkHooks::writeReadBack() = checkReadBack;
     linkHooks::firmwareUpdated() = [] { deviceJournal::note(siteBook::Action::firmware, {}); };
     linkHooks::connectionChanged() = [] {
+        _readKeeping = ReadKeeping();
         deviceImage::forget();
         imageEdit::forgetBaseline();
     };
@@ -185,6 +202,8 @@ void clearRecordsBeyond(int count) {
 }
 
 } // namespace
+
+const ReadKeeping& lastReadKeeping() { return _readKeeping; }
 
 void displayProgramming(const QByteArray& data) {
     imageEdit::forgetBaseline();

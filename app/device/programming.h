@@ -1,9 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 // The sequences that join the image codecs and the device link: after a read (decode, then
 // refresh) and on a save (encode, check, then send). UI thread.
+
+// What the last read from the device kept on disk. A read that could not write its backup or
+// its log file still succeeds: `problems` tells the user (the window shows them in one alert
+// after the read; the command line names them as warnings).
+struct ReadKeeping {
+    QString backupPath;   // the backup written; empty when it could not be written
+    QString logFilePath;  // the log file that holds the pager's events; empty when none does
+    QStringList problems; // what could not be written, as the user's texts
+};
+const ReadKeeping& lastReadKeeping();
 
 // Decodes a complete programming image, by the identified device kind, into the transmitter
 // records and the settings values of the device's settings page. Run when the last block has

@@ -133,8 +133,9 @@ bool appendLines(const QStringList& lines, const QString& path) {
 }
 
 // The lines of the entries that neither the record nor the end of the log file holds go to the
-// file, then the record is brought up to date. The caller holds the log file's lock.
-void appendNewEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+// file, then the record is brought up to date. The caller holds the log file's lock. Whether the
+// lines reached the file.
+bool appendNewEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                       const QString& path) {
     const RawLogbook current = rawLogbook(image);
     const bool logged = !loggedLines(path, 1).isEmpty();
@@ -154,13 +155,15 @@ void appendNewEntries(const QByteArray& image, const QString& serialNumber, int 
     }
     // The lines are on disk before the record says they are: a failure between the two can
     // write an event twice, never lose one.
-    if (appendLines(lines, path) && !(recorded && *recorded == current)) {
+    const bool appended = appendLines(lines, path);
+    if (appended && !(recorded && *recorded == current)) {
         try {
             logbookRecord::save(serialNumber, current);
         } catch (const FileError& error) {
             console::printLine(QString("Couldn't write file ") + error.what());
         }
     }
+    return appended;
 }
 
 } // namespace
@@ -232,22 +235,24 @@ QString displayLog(const QString& fileName) {
     return "OK";
 }
 
-void recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
+bool recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
     const QString fileName = logFileName(serialNumber);
     if (!lineTextsLoaded()) {
         console::printLine("The logbook is not recorded: no language is loaded");
         displayLog(fileName);
-        return;
+        return true; // nothing failed to be written
     }
+    bool appended = false;
     const QString path = logPathWithFolder(fileName);
     if (!path.isEmpty()) {
         try {
             // Another program reading the same pager waits, then finds these entries recorded.
             const FileLock lock(path);
-            appendNewEntries(image, serialNumber, transmitterCount, path);
+            appended = appendNewEntries(image, serialNumber, transmitterCount, path);
         } catch (const FileLockError& error) {
             console::printLine(QString("Couldn't write file ") + error.what());
         }
     }
     displayLog(fileName);
+    return appended;
 }

@@ -37,5 +37,6 @@ QStringList cellsOfLogText(const QString& text, qint64 firstNumber = 1);
 // of the program) or without log lines, every entry is new, except that lines equal to the
 // file's last lines are not written twice. Records nothing while no language is loaded (the
 // lines would have no texts); the next read records those entries. Only a read from the
-// device calls this: an image from a file never adds to a log file.
-void recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount);
+// device calls this: an image from a file never adds to a log file. False when the lines could
+// not be appended to the log file (its reason on the console).
+bool recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount);

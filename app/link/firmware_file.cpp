@@ -93,6 +93,26 @@ void refuseNonFirmware(const QByteArray& bytes, bool binary) {
     }
 }
 
+// A line longer than a boot loader takes, or a damaged record, is never sent: the update would
+// stop in the middle and leave the device without working firmware.
+void refuseBrokenLines(const TextCheck& check) {
+    if (check.longLine >= 0) {
+        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareLineTooLong",
+                                                        "Line %1 of the chosen file holds %2 characters; a "
+                                                        "firmware line holds at most %3. The file is no firmware "
+                                                        "for this device.")
+                                    .arg(QString::number(check.longLine + 1), QLocale().toString(check.longLineLength),
+                                         QString::number(maximumLineLength)));
+    }
+    if (check.damagedRecord >= 0) {
+        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareDamagedRecord",
+                                                        "Line %1 of the chosen file is a damaged record: its length "
+                                                        "or checksum is wrong. Nothing was sent; choose an "
+                                                        "undamaged firmware file.")
+                                    .arg(check.damagedRecord + 1));
+    }
+}
+
 QString wrongFileText(DeviceType type) {
     return I18Manager::getStringOr("txtFirmwareWrongFile",
                                    "The chosen file is no firmware file for this device. Choose a file of the "
@@ -120,6 +140,7 @@ void loadFirmwareFile(const QString& path) {
     }
     const QByteArray bytes = readAll(path);
     refuseNonFirmware(bytes, binary);
+    TextCheck check;
     if (binary) {
         communication::fwData = bytes;
         console::printLine("Firmware: " + frames::byteList(bytes.left(1024)));
@@ -128,13 +149,26 @@ void loadFirmwareFile(const QString& path) {
         if (!text) {
             throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
         }
-        if (linesToSend(splitLines(*text)).isEmpty()) {
+        const QList<QByteArray> lines = linesToSend(splitLines(*text));
+        if (lines.isEmpty()) {
             throw FirmwareFileError(emptyFileText(communication::currentDeviceType));
         }
+        check = checkTextLines(lines);
+        refuseBrokenLines(check);
         communication::fwList = splitLines(*text);
     }
     communication::fwPosition = 0;
-    chosenFile = ChosenFile{path, QFileInfo(path).fileName(), bytes.size(), binary};
+    chosenFile = ChosenFile{path, QFileInfo(path).fileName(), bytes.size(), binary,
+                            !binary && check.format != RecordFormat::none};
+}
+
+QString formatWarning() {
+    if (!chosenFile || chosenFile->binary || chosenFile->knownRecords) {
+        return {};
+    }
+    return I18Manager::getStringOr("txtFirmwareNoRecords",
+                                   "The lines of this file are no records of a known firmware format (Intel HEX, "
+                                   "S-record). Update only when you are sure it is firmware for this device.");
 }
 
 void getAndUpload() {
@@ -202,7 +236,7 @@ QString confirmationText() {
     const auto text = [](const char* key, const char* english) {
         return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromLatin1(english));
     };
-    const QStringList lines{
+    QStringList lines{
         text("txtFirmwareConfirmQuestion", "Update the firmware of this device?"),
         QString(),
         text("txtFirmwareDevice", "Device:") + ' ' + communication::deviceTypeName,
@@ -213,10 +247,13 @@ QString confirmationText() {
         text("txtFirmwareFile", "File:") + ' ' + chosenFile->name,
         text("txtFirmwareFileSize", "%1 bytes").arg(QLocale().toString(chosenFile->size)) + ", " + sizeInUnits(),
         QString(),
-        text("txtFirmwareKeepPowered", "The device must stay powered and connected until the update has "
-                                       "finished. An interrupted update leaves it without working firmware until "
-                                       "it is updated again."),
     };
+    if (!formatWarning().isEmpty()) {
+        lines << formatWarning() << QString();
+    }
+    lines << text("txtFirmwareKeepPowered", "The device must stay powered and connected until the update has "
+                                            "finished. An interrupted update leaves it without working firmware "
+                                            "until it is updated again.");
     return lines.join('\n');
 }
 

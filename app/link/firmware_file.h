@@ -15,6 +15,7 @@ struct ChosenFile {
     QString name;    // file name without the folder
     qint64 size = 0; // bytes
     bool binary = false;
+    bool knownRecords = false; // text: every line is an intact Intel HEX or S-record record
 };
 
 // Nothing until a file was read; the contents are in communication::fwData or fwList.
@@ -34,8 +35,14 @@ QString extensionsText(DeviceType type);
 // chosenFile and fwPosition 0. Throws FirmwareFileError when the file cannot be read, is larger
 // than 1 MiB, has no firmware extension, is empty, starts like a well-known other file format
 // (PDF, ZIP, PNG, ...), is not text where text is expected or only text where binary is;
-// chosenFile is then cleared.
+// chosenFile is then cleared. A text file is refused too when a line is longer than a boot
+// loader takes as one record (firmware::maximumLineLength) or, when every line is an Intel HEX
+// or S-record record, when any record is damaged (digits, length or checksum).
 void loadFirmwareFile(const QString& path);
+
+// What the user should know before the chosen file is sent (language text): that the lines of a
+// text file are no records of a known format. Empty otherwise.
+QString formatWarning();
 
 // The platform's file chooser for the extensions of the connected kind, then loadFirmwareFile.
 // Cancelling changes nothing; a file that cannot be used is cleared and shown in an alert.
@@ -49,8 +56,8 @@ QString unsuitableFileReason(DeviceType type);
 void forgetChosenFile();
 
 // The question before an update (language text): the connected device (kind, name, serial
-// number, firmware version), the chosen file (name, size, blocks or lines) and that the device
-// must stay powered and connected. Empty without a chosen file.
+// number, firmware version), the chosen file (name, size, blocks or lines, formatWarning) and
+// that the device must stay powered and connected. Empty without a chosen file.
 QString confirmationText();
 
 } // namespace firmware

@@ -4,6 +4,7 @@
 #include "link/frames.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace firmware {
@@ -50,7 +51,97 @@ const std::vector<FirmwareFormat>& formats() {
     return table;
 }
 
+QByteArray withoutCarriageReturn(const QByteArray& line) {
+    return line.endsWith('\r') ? line.chopped(1) : line;
+}
+
+bool allHexDigits(const QByteArray& digits) {
+    return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+}
+
+// The record format a line is written in, judged by its first characters and its digits only.
+RecordFormat lineFormat(const QByteArray& line) {
+    if (line.startsWith(':') && allHexDigits(line.mid(1))) {
+        return RecordFormat::intelHex;
+    }
+    if (line.size() > 2 && line.at(0) == 'S' && line.at(1) >= '0' && line.at(1) <= '9' && allHexDigits(line.mid(2))) {
+        return RecordFormat::sRecord;
+    }
+    return RecordFormat::none;
+}
+
+// The record's bytes from its hexadecimal digits; nothing for an odd number of digits.
+std::optional<QByteArray> recordBytes(const QByteArray& digits) {
+    if (digits.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    return QByteArray::fromHex(digits);
+}
+
+quint8 byteSum(const QByteArray& bytes) {
+    quint8 sum = 0;
+    for (const char b : bytes) {
+        sum = static_cast<quint8>(sum + static_cast<quint8>(b));
+    }
+    return sum;
+}
+
+// Count, two address bytes, type (0 to 5), data, checksum; all bytes sum to 0.
+bool intelHexRecordIntact(const QByteArray& line) {
+    const std::optional<QByteArray> bytes = recordBytes(line.mid(1));
+    constexpr int framing = 5;
+    return bytes && bytes->size() >= framing && static_cast<quint8>(bytes->at(0)) == bytes->size() - framing &&
+           static_cast<quint8>(bytes->at(3)) <= 5 && byteSum(*bytes) == 0;
+}
+
+// Count, address (2, 3 or 4 bytes by type; no type 4), data, checksum; the count counts the bytes
+// after it, and all bytes sum to 0xFF.
+bool sRecordIntact(const QByteArray& line) {
+    static const int addressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+    const int type = line.at(1) - '0';
+    const std::optional<QByteArray> bytes = recordBytes(line.mid(2));
+    return type != 4 && bytes && bytes->size() >= addressBytes[type] + 2 &&
+           static_cast<quint8>(bytes->at(0)) == bytes->size() - 1 && byteSum(*bytes) == 0xFF;
+}
+
 } // namespace
+
+TextCheck checkTextLines(const QList<QByteArray>& lines) {
+    TextCheck check;
+    // Empty lines say nothing about the format; any other line that is no record ends the check.
+    std::optional<RecordFormat> common;
+    bool allRecords = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = withoutCarriageReturn(lines.at(i));
+        if (check.longLine < 0 && line.size() > maximumLineLength) {
+            check.longLine = i;
+            check.longLineLength = static_cast<int>(line.size());
+        }
+        if (line.isEmpty()) {
+            continue;
+        }
+        const RecordFormat format = lineFormat(line);
+        allRecords = allRecords && format != RecordFormat::none;
+        common = !common || *common == format ? format : RecordFormat::none;
+    }
+    if (!allRecords || !common) {
+        return check;
+    }
+    check.format = *common;
+    for (int i = 0; i < lines.size() && check.damagedRecord < 0; ++i) {
+        const QByteArray line = withoutCarriageReturn(lines.at(i));
+        if (line.isEmpty()) {
+            continue;
+        }
+        const bool intact = lineFormat(line) == RecordFormat::intelHex ? intelHexRecordIntact(line) : sRecordIntact(line);
+        if (!intact) {
+            check.damagedRecord = i;
+        }
+    }
+    return check;
+}
 
 const FirmwareFormat& formatFor(DeviceType type) {
     const FirmwareFormat* format = findForDeviceType(formats(), type);

@@ -51,6 +51,30 @@ QList<QByteArray> splitLines(const QByteArray& text);
 // sees where each line ends.
 QList<QByteArray> linesToSend(const QList<QByteArray>& lines);
 
+// The longest line, without its carriage return, that a line-by-line boot loader takes as one
+// record: a longer line is no firmware.
+inline constexpr int maximumLineLength = 1024;
+
+// The record formats a text firmware comes in.
+enum class RecordFormat {
+    none,     // some line is no record of a known format (or the lines mix two formats)
+    intelHex, // ":" and hexadecimal digits: count, address, type, data, checksum
+    sRecord,  // "S", the type digit, then hexadecimal digits: count, address, data, checksum
+};
+
+// What the lines of a text firmware are, found before an update starts.
+struct TextCheck {
+    RecordFormat format = RecordFormat::none;
+    int longLine = -1;      // index of the first line longer than maximumLineLength, or -1
+    int longLineLength = 0; // its length without the carriage return
+    // Index of the first record whose digits, length or checksum are wrong, or -1. Checked when
+    // every line but empty ones is a record (":", or "S" and a digit, then hexadecimal digits only).
+    int damagedRecord = -1;
+};
+
+// Checks the lines a text update sends (linesToSend).
+TextCheck checkTextLines(const QList<QByteArray>& lines);
+
 // The answer a binary boot loader gave in a chunk: the first ACK, NAK or CAN byte, or 0.
 char firstAnswer(const QByteArray& chunk);
 

@@ -118,3 +118,20 @@ TEST(CliHistory, WrongCallsAndUnknownPagersOrTransmittersAreRefused) {
     EXPECT_TRUE(object["from"].isNull());
     EXPECT_TRUE(object["transmitters"].toArray().isEmpty());
 }
+
+// A serial number holding "%1" reaches the figures as it is: the JSON is not built by
+// substituting into a pattern.
+TEST(CliHistory, AnswerTimesOfASerialHoldingPercentSignsStayValidJson) {
+    TemporaryDocuments documents;
+    const QString serial = QStringLiteral("PG%2A%1");
+    ASSERT_EQ(runCli({"read", "--simulate", "pager", "--sim-serial", serial, "--out", documents.path() + "/p.bin"})
+                  .status,
+              0);
+    const CliResult stats = runCli({"logbook", serial, "--stats"});
+    ASSERT_EQ(stats.status, 0) << stats.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(stats.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << stats.out.toStdString();
+    EXPECT_EQ(object["serial"].toString(), serial);
+    EXPECT_EQ(object["events"].toInt(), 26);
+}

@@ -175,7 +175,7 @@ TEST(CliPager, WriteKeepsEventsLoggedSinceTheReadAndEveryReadLogsInTheSettingsLa
     EXPECT_EQ(eventCount(stored), 29) << "the three events logged after the read are still there";
 
     const QString firmware = documents.path() + "/new.FW";
-    writeFileBytes(firmware, ":A\r\n");
+    writeFileBytes(firmware, ":00000001FF\r\n");
     const CliResult update = runCli(QStringList{"firmware", "--in", firmware} + pager);
     ASSERT_EQ(update.status, 0) << update.err.toStdString();
 

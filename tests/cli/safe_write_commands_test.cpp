@@ -73,8 +73,11 @@ TEST(CliSafeWrite, DiffListsTheChangesBetweenTwoImages) {
     const int oldVolume = readFileBytes(before).at(610);
     const CliResult diff = runCli({"diff", "--kind", "receiver", before, after});
     ASSERT_EQ(diff.status, 0) << diff.err.toStdString();
-    EXPECT_EQ(lines(diff.out), (QStringList{QString("Transmitter 3: name '%1' -> 'Room 12 bed'").arg(oldName),
+    // The fields are named as the window's change list names them, in the settings' language.
+    EXPECT_EQ(lines(diff.out), (QStringList{QString("Transmitter 3, Name '%1' -> 'Room 12 bed'").arg(oldName),
                                             QString("Buzzer volume: %1 -> 5").arg(oldVolume)}));
+    EXPECT_TRUE(runCli({"diff", "--kind", "receiver", before, after, "--language", "DEUTSCH"})
+                    .out.startsWith("Sender 3, Name"));
     EXPECT_EQ(runCli({"diff", "--kind", "receiver", before, before}).out, "");
 
     writeFileBytes(after, changed.left(700));

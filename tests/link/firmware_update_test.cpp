@@ -89,10 +89,14 @@ TEST_P(TextUpdate, GoesLineByLineAfterTheHandshake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextUpdate,
-    testing::Values(TextCase{"finalLineFeed", 3, "new.FW", ":10000000AA\r\n:10001000BB\r\n:00000001FF\r\n",
-                             ":10000000AA\r:10001000BB\r:00000001FF\r", 3},
-                    TextCase{"noFinalLineFeed", 4, "new.FW2", ":A\n:B\n:C", ":A\r:B\r:C\r", 3},
-                    TextCase{"pager", 1, "new.doc", ":A\r\n", ":A\r", 1}),
+    testing::Values(TextCase{"finalLineFeed", 3, "new.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+                             ":020000040000FA\r:0400000001020304F2\r:00000001FF\r", 3},
+                    TextCase{"noFinalLineFeed", 4, "new.FW2", ":020000040000FA\n:0400000001020304F2\n:00000001FF",
+                             ":020000040000FA\r:0400000001020304F2\r:00000001FF\r", 3},
+                    TextCase{"sRecords", 3, "new.FW", "S00600004844521B\r\nS107000001020304EE\r\nS9030000FC\r\n",
+                             "S00600004844521B\rS107000001020304EE\rS9030000FC\r", 3},
+                    TextCase{"noKnownFormat", 3, "new.FW", "hello world\r\n   \r\n", "hello world\r   \r", 2},
+                    TextCase{"pager", 1, "new.doc", ":00000001FF\r\n", ":00000001FF\r", 1}),
     [](const testing::TestParamInfo<TextCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 class NakedBlock : public testing::TestWithParam<int> {};
@@ -166,7 +170,7 @@ TEST_P(CancelledUpdate, CanFromTheBootLoaderIsARefusalNeverSuccess) {
     faults.firmwareCancelAfter = 1;
     ASSERT_TRUE(fw.connectTo(code, faults));
     const bool binary = code == 8;
-    ASSERT_TRUE(binary ? fw.start("new.EFW", countingBytes(64 * 3)) : fw.start("new.FW", ":A\r\n:B\r\n:C\r\n"));
+    ASSERT_TRUE(binary ? fw.start("new.EFW", countingBytes(64 * 3)) : fw.start("new.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n"));
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_EQ(fw.finished, 0);
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
@@ -222,7 +226,7 @@ TEST_P(RefusedUpdate, AnAlertSaysWhatToChooseNothingIsSentAndTheConnectionStays)
 INSTANTIATE_TEST_SUITE_P(
     Choices, RefusedUpdate,
     testing::Values(RefusalCase{"noFile", 8, nullptr, {}, "Choose a firmware file"},
-                    RefusalCase{"textForNextGen", 8, "text.FW", ":A\r\n", "no firmware file for this device"},
+                    RefusalCase{"textForNextGen", 8, "text.FW", ":00000001FF\r\n", "no firmware file for this device"},
                     RefusalCase{"binaryForOlder", 3, "binary.EFW", countingBytes(64), "no firmware file for this device"}),
     [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
@@ -296,7 +300,16 @@ INSTANTIATE_TEST_SUITE_P(
                     NotFirmwareCase{"textAsBinary", "hex.EFW", ":10000000AABBCCDD\r\n:00000001FF\r\n",
                                     "holds only text"},
                     NotFirmwareCase{"emptyBinary", "empty.EFW", QByteArray(), "is empty"},
-                    NotFirmwareCase{"emptyText", "empty.FW", "", "is empty"}),
+                    NotFirmwareCase{"emptyText", "empty.FW", "", "is empty"},
+                    NotFirmwareCase{"oneLineOfOneMiB", "big.FW", QByteArray(1024 * 1024, ':'),
+                                    "Line 1 of the chosen file holds"},
+                    NotFirmwareCase{"aLongLineAmongRecords", "long.FW2",
+                                    ":00000001FF\r\n" + QByteArray(1025, 'x') + "\r\n",
+                                    "Line 2 of the chosen file holds"},
+                    NotFirmwareCase{"damagedHexRecord", "new.FW", ":020000040000FA\r\n:0400000001020304F3\r\n",
+                                    "Line 2 of the chosen file is a damaged record"},
+                    NotFirmwareCase{"damagedSRecord", "new.doc", "S107000001020304EF\r\n",
+                                    "Line 1 of the chosen file is a damaged record"}),
     [](const testing::TestParamInfo<NotFirmwareCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FirmwareUpdate, AFileChosenForOneConnectionIsForgottenWhenItChanges) {

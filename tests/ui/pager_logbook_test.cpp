@@ -9,6 +9,8 @@
 #include "model/tab_row.h"
 #include "store/history_store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -129,4 +131,36 @@ TEST(PagerLogbook, OpeningAnotherPagersFileLogsNothingForTheConnectedPager) {
     EXPECT_EQ(readFileBytes(logFilePath("PN64B600124.log")), logBefore);
     EXPECT_EQ(QDir(settingsFile::programFolderPath()).entryList({"*.log"}, QDir::Files),
               QStringList{"PN64B600124.log"});
+}
+
+// The read still shows the pager when its log file and its backup cannot be written (a folder
+// stands where the log file belongs, a file where the backups' folder does; this holds for root
+// too): one alert after the read, in the program's language, says both.
+TEST(PagerLogbook, AReadThatCannotWriteItsLogFileOrBackupSaysSoInOneAlert) {
+    PagerLogSession session;
+    I18Manager german;
+    german.readFileContent("DEUTSCH");
+    const QString program = settingsFile::programFolderPath();
+    ASSERT_TRUE(QDir().mkpath(program + "/PN64B600124.log"));
+    writeFileBytes(program + "/backups", "not a folder");
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+
+    const QString alert = session.alertMessage();
+    EXPECT_TRUE(alert.startsWith(I18Manager::getString("txtBackupFailed") + "\n")) << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith("\n\n" + I18Manager::getString("txtLogFileFailed") + "\n" +
+                               logFilePath("PN64B600124.log")))
+        << alert.toStdString();
+    EXPECT_TRUE(I18Manager::getString("txtLogFileFailed").startsWith("Das vom Pager gelesene Logbuch"));
+    openDialog("alertDialog")->accept();
+    session.clock.advance(1000);
+    EXPECT_EQ(openDialog("alertDialog"), nullptr) << "one alert for both";
+    EXPECT_EQ(communication::programData, session.device->image()) << "the read itself is complete";
+    EXPECT_EQ(session.page, session.window->page(PageKind::PagerSettings));
+
+    // Once the log file can be written, the next read logs the events and says nothing.
+    QDir(program + "/PN64B600124.log").removeRecursively();
+    QFile::remove(program + "/backups");
+    ASSERT_NO_FATAL_FAILURE(session.readAgain());
+    EXPECT_EQ(session.alertMessage(), "");
+    EXPECT_EQ(session.logLines().size(), defaultEvents);
 }

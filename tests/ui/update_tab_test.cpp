@@ -198,3 +198,49 @@ TEST(UpdateTab, APdfRenamedToFirmwareIsRefusedWithAnAlert) {
     EXPECT_FALSE(firmware::chosenFile);
     EXPECT_EQ(page->findChild<QLabel*>("chosenFile")->text(), "No file chosen");
 }
+
+// An older receiver takes text firmware: a file whose lines are no records of a known format is
+// named as such in the question; records are not; a line too long for the boot loader is
+// refused when chosen.
+TEST(UpdateTab, TheQuestionSaysWhenTextLinesAreNoKnownRecordsAndALongLineIsRefused) {
+    QTemporaryDir folder;
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 3;
+    setup.firmwareFile = folder.filePath("received.txt");
+    DeviceSession session(setup);
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    session.show(PageKind::Update);
+    const auto press = [&session](const char* button) {
+        session.window->page(PageKind::Update)->findChild<QPushButton*>(button)->click();
+    };
+    const QString noRecords = I18Manager::getString("txtFirmwareNoRecords");
+    ASSERT_FALSE(noRecords.isEmpty());
+    const struct {
+        const char* file;
+        QByteArray contents;
+        bool named;
+    } files[] = {
+        {"words.FW", "hello world\r\n", true},
+        {"spaces.FW2", "   \r\n   \r\n", true},
+        {"records.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n", false},
+    };
+    for (const auto& f : files) {
+        session.chooser.openAnswer = folder.filePath(f.file);
+        writeFileBytes(session.chooser.openAnswer, f.contents);
+        press("browseButton");
+        ASSERT_TRUE(firmware::chosenFile) << f.file;
+        press("updateButton");
+        const QString question = questionText();
+        ASSERT_FALSE(question.isEmpty()) << f.file;
+        EXPECT_EQ(question.contains(noRecords), f.named) << f.file << ": " << question.toStdString();
+        openDialog("changeListDialog")->findChild<QPushButton*>("cancelButton")->click();
+    }
+
+    session.chooser.openAnswer = folder.filePath("long.FW");
+    writeFileBytes(session.chooser.openAnswer, ":00000001FF\r\n" + QByteArray(1024 * 1024 - 13, 'A'));
+    press("browseButton");
+    EXPECT_TRUE(session.alertMessage().startsWith("Line 2 of the chosen file holds")) << session.alertMessage().toStdString();
+    EXPECT_FALSE(firmware::chosenFile);
+    session.clock.advance(3000);
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_FWUPDATE), 0);
+}
