@@ -111,6 +111,7 @@ int runHistoryCommand(const QStringList& arguments) {
     HistoryFilter filter;
     filter.from = dateOption(rest, "--from");
     filter.to = dateOption(rest, "--to");
+    loadLanguageOption(rest);
     if (rest.size() != 1 || rest.first().startsWith("--")) {
         throw UsageError("logbook needs exactly one SERIAL");
     }
@@ -118,7 +119,6 @@ int runHistoryCommand(const QStringList& arguments) {
         throw UsageError("--csv and --stats exclude each other");
     }
     const QString serial = rest.first().trimmed();
-    loadSettingsLanguage();
 
     std::vector<HistoryEvent> stored;
     try {
