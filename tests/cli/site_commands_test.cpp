@@ -54,7 +54,7 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
 
     const QString firmware = documents.path() + "/new.FW";
-    writeFileBytes(firmware, ":A\r\n");
+    writeFileBytes(firmware, ":00000001FF\r\n");
     const CliResult update = runCli(QStringList{"firmware", "--in", firmware} + pager);
     ASSERT_EQ(update.status, 0) << update.err.toStdString();
 
