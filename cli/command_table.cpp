@@ -53,6 +53,11 @@ const QList<CliCommand>& cliCommands() {
          "characters shown as \\xNN), or "
          "take the rows a CSV file names into a copy of the image; a fault names its line and column",
          runCsvCommand},
+        {"site", "add NAME [--address TEXT] [--contact TEXT] [--notes TEXT] | list | show NAME | attach NAME SERIAL",
+         "keep the site book: add a site, list the sites as JSON lines, show a site with its devices and the "
+         "journal of their reads and writes as one JSON object, or put a device (by serial number) at a site, "
+         "moving it from any other",
+         runSiteCommand},
     };
     return commands;
 }

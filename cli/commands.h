@@ -19,3 +19,4 @@ int runBackupsCommand(const QStringList& arguments);
 int runServeCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);
 int runCsvCommand(const QStringList& arguments);
+int runSiteCommand(const QStringList& arguments);

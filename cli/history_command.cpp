@@ -109,10 +109,10 @@ int runHistoryCommand(const QStringList& arguments) {
     takeSwitch(rest, "--history");
     const QString reportPath = takeOption(rest, "--report");
     const QString transmitter = takeOption(rest, "--transmitter");
-    loadLanguageOption(rest);
     HistoryFilter filter;
     filter.from = dateOption(rest, "--from");
     filter.to = dateOption(rest, "--to");
+    loadLanguageOption(rest);
     if (rest.size() != 1 || rest.first().startsWith("--")) {
         throw UsageError("logbook needs exactly one SERIAL");
     }

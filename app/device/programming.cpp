@@ -8,6 +8,7 @@
 #include "core/setting_switches.h"
 #include "device/backups.h"
 #include "device/device_image.h"
+#include "device/device_journal.h"
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
 #include "image/image_edit.h"
@@ -20,6 +21,8 @@
 #include "model/transmitter_table.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -86,8 +89,12 @@ void keepBackup(const QByteArray& image) {
     }
 }
 
+// Whether the last write was read back and found as written; nullopt until a read back.
+std::optional<bool> _readBackMatched;
+
 QString checkReadBack(const QByteArray& written, const QByteArray& readBack) {
     const QString problem = deviceImage::readBackProblem(written, readBack);
+    _readBackMatched = problem.isEmpty();
     if (problem.isEmpty()) {
         userDialogs().setSaveCompletionText("Done! " + I18Manager::getStringOr("txtVerified", "verified"));
     }
@@ -130,8 +137,23 @@ QString storedDeviceName(const QByteArray& image) {
     return {};
 }
 
+// The fields a confirmed write changed on the device, as the change list names them.
+QStringList writtenChanges() {
+    QStringList texts;
+    try {
+        for (const FieldChange& change : deviceImage::changesTo(communication::programData)) {
+            texts << change.text();
+        }
+    } catch (const AppError& error) {
+        texts << QString::fromUtf8(error.what());
+    }
+    return texts;
+}
+
 // The device holds what was written: the home tab and the window title follow its name.
 void writeConfirmed() {
+    deviceJournal::note(siteBook::Action::write, storedDeviceName(communication::programData), writtenChanges(),
+                        std::exchange(_readBackMatched, std::nullopt).value_or(false));
     deviceImage::remember(communication::programData);
     mainModule::deviceNameController.setText(storedDeviceName(communication::programData));
     if (communication::refreshCallback) {
@@ -146,6 +168,7 @@ void imageReadFromDevice() {
     keepBackup(communication::programData);
     displayProgramming(communication::programData);
     recordDeviceLogbook(communication::programData);
+    deviceJournal::note(siteBook::Action::read, storedDeviceName(communication::programData));
     if (communication::refreshCallback) {
         communication::refreshCallback();
     }
@@ -160,6 +183,7 @@ void imageReadFromDevice() {
     linkHooks::learnReportReceived() = handleLearnReport;
     linkHooks::writeConfirmed() = writeConfirmed;
     linkHooks::writeReadBack() = checkReadBack;
+    linkHooks::firmwareUpdated() = [] { deviceJournal::note(siteBook::Action::firmware, {}); };
     linkHooks::connectionChanged() = [] {
         _readKeeping = ReadKeeping();
         deviceImage::forget();

@@ -128,6 +128,9 @@ LoopStep finish() {
                             I18Manager::getStringOr("txtFirmwareFinished",
                                                     "The firmware update has finished. Reconnect the "
                                                     "device and check its settings."));
+    if (linkHooks::firmwareUpdated()) {
+        linkHooks::firmwareUpdated()();
+    }
     if (linkEvents::firmwareFinished) {
         linkEvents::firmwareFinished();
     }

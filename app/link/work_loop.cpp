@@ -43,6 +43,10 @@ std::function<void()>& connectionChanged() {
     static std::function<void()> hook;
     return hook;
 }
+std::function<void()>& firmwareUpdated() {
+    static std::function<void()> hook;
+    return hook;
+}
 } // namespace linkHooks
 
 namespace communication {

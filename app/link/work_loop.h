@@ -67,4 +67,6 @@ std::function<void()>& writeConfirmed();
 std::function<QString(const QByteArray& written, const QByteArray& readBack)>& writeReadBack();
 // A connection starts or ends: what was known about the previous device no longer holds.
 std::function<void()>& connectionChanged();
+// The boot loader took the last block or line of a firmware update (before linkEvents' own).
+std::function<void()>& firmwareUpdated();
 } // namespace linkHooks

@@ -31,6 +31,14 @@ const std::vector<std::vector<const char*>> migrations{
     {"CREATE INDEX events_by_time ON events (serial, occurred, position)"},
     // 3: each pager's name as its last read gave it, for the reports
     {"CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', last_read TEXT NOT NULL)"},
+    // 4: the site book: sites, the devices seen (each at one site at most) and every device's journal
+    {"CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL DEFAULT '',"
+     " contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
+     "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL DEFAULT '',"
+     " name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '', site INTEGER REFERENCES sites (id))",
+     "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL, action TEXT NOT NULL,"
+     " changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
+     "CREATE INDEX journal_by_serial ON journal (serial, id)"},
 };
 
 // SQLite's codes for a file that is not a database and for a damaged one.
@@ -39,9 +47,6 @@ bool isDamage(const QSqlError& error) {
     return code == "26" || code == "11";
 }
 
-QString now() {
-    return QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss");
-}
 
 // Paths whose file was checked whole in this process.
 QSet<QString>& checkedPaths() {
@@ -68,32 +73,6 @@ QString setAside(const QString& path) {
     return target;
 }
 
-class Transaction {
-public:
-    explicit Transaction(Connection& connection) : _connection(connection) {
-        // Immediate: the write lock is taken (or waited for) now, never half-way through.
-        _connection.exec("BEGIN IMMEDIATE");
-    }
-    ~Transaction() {
-        if (!_done) {
-            QSqlQuery(_connection.database()).exec("ROLLBACK");
-        }
-    }
-    void commit() {
-        _connection.exec("COMMIT");
-        _done = true;
-    }
-
-private:
-    Connection& _connection;
-    bool _done = false;
-};
-
-// A null text binds as SQL NULL, which the NOT NULL columns refuse (and INSERT OR IGNORE would
-// skip the row without a word): texts go in as "" at least.
-QString text(const QString& value) {
-    return value.isNull() ? QStringLiteral("") : value;
-}
 
 void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& event, const QString& readAt) {
     query.bindValue(":serial", text(serial));
@@ -110,11 +89,6 @@ void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& even
     query.bindValue(":line", text(event.text));
 }
 
-void run(QSqlQuery& query, const QString& what) {
-    if (!query.exec()) {
-        throw StoreError("history database: " + what + ": " + query.lastError().text());
-    }
-}
 
 int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events) {
     QSqlQuery insert(connection.database());
@@ -145,6 +119,36 @@ int insertEvents(Connection& connection, const QString& serial, const std::vecto
 }
 
 } // namespace
+
+QString now() {
+    return QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss");
+}
+
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+void run(QSqlQuery& query, const QString& what) {
+    if (!query.exec()) {
+        throw StoreError("history database: " + what + ": " + query.lastError().text());
+    }
+}
+
+Transaction::Transaction(Connection& connection) : _connection(connection) {
+    // Immediate: the write lock is taken (or waited for) now, never half-way through.
+    _connection.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!_done) {
+        QSqlQuery(_connection.database()).exec("ROLLBACK");
+    }
+}
+
+void Transaction::commit() {
+    _connection.exec("COMMIT");
+    _done = true;
+}
 
 QString databasePath() {
     const QString folder = settingsFile::programFolderPath();

@@ -4,6 +4,7 @@
 #include "store/history_event.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
     using AppError::AppError;
 };
 
-inline constexpr int schemaVersion = 3;
+inline constexpr int schemaVersion = 4;
 inline constexpr int busyTimeoutMs = 5000;
 
 // "<documents>/Vexo/vexo.db"; empty when there is no documents folder.
@@ -49,6 +50,29 @@ private:
     QString _name;
     QSqlDatabase _db;
 };
+
+// One immediate transaction: the write lock is taken (or waited for, busy time-out) at once;
+// rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& _connection;
+    bool _done = false;
+};
+
+// Local time "YYYY-MM-DDTHH:MM:SS", as the tables keep it.
+QString now();
+// A null text binds as SQL NULL, which the NOT NULL columns refuse (and INSERT OR IGNORE would
+// skip the row without a word): texts go in as "" at least.
+QString text(const QString& value);
+// Runs a prepared query; StoreError naming `what` when it fails.
+void run(QSqlQuery& query, const QString& what);
 
 // Stores the events of one pager that it does not hold yet, in one transaction; how many were
 // added. A device event replaces a log-file line of its pager with the same time and name (the

@@ -1,0 +1,29 @@
+#include "device/device_journal.h"
+
+#include "core/app_error.h"
+#include "core/console.h"
+#include "core/main_state.h"
+#include "link/communication.h"
+#include "link/device_types.h"
+
+namespace deviceJournal {
+
+void note(siteBook::Action action, const QString& deviceName, const QStringList& changes,
+          std::optional<bool> verified) {
+    if (communication::serialNumber.trimmed().isEmpty()) {
+        return; // nothing to key the entry on
+    }
+    try {
+        // After a firmware update the version reported before it no longer holds: the next
+        // read notes the new one.
+        const QString firmware =
+            action == siteBook::Action::firmware ? QString() : mainModule::softVersionController.text().trimmed();
+        siteBook::record({communication::serialNumber, deviceTypeKey(communication::currentDeviceType), firmware,
+                          deviceName.trimmed()},
+                         action, changes, verified);
+    } catch (const AppError& error) {
+        console::printLine("Site journal: " + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace deviceJournal

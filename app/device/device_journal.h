@@ -1,0 +1,18 @@
+#pragma once
+
+#include "store/site_book.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The connected device's entry in the site book's journal, made where reads, writes and
+// firmware updates finish (programming.cpp, through the link's hooks), so the window and the command line journal alike. The serial number, kind
+// and firmware version are those of the connection. A journal that cannot be written is
+// printed to the console and the device work carries on. UI thread.
+namespace deviceJournal {
+
+void note(siteBook::Action action, const QString& deviceName, const QStringList& changes = {},
+          std::optional<bool> verified = std::nullopt);
+
+} // namespace deviceJournal

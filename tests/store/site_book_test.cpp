@@ -1,0 +1,160 @@
+#include "core/settings_file.h"
+#include "store/history_store.h"
+#include "store/site_book.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+using namespace siteBook;
+
+namespace {
+
+int userVersion(const QString& path) {
+    int version = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        if (query.exec("PRAGMA user_version") && query.next()) {
+            version = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("probe");
+    return version;
+}
+
+QStringList serialsOf(const std::vector<Device>& devices) {
+    QStringList serials;
+    for (const Device& device : devices) {
+        serials << device.serial;
+    }
+    return serials;
+}
+
+} // namespace
+
+// A database the previous version made (schema 3: events, log files, pagers' names) gains the
+// site book and keeps its history.
+TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
+    TemporaryDocuments documents;
+    QDir().mkpath(settingsFile::programFolderPath());
+    const QString path = historyStore::databasePath();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement : {
+                 "CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
+                 " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
+                 " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '',"
+                 " code INTEGER NOT NULL DEFAULT -1, alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0,"
+                 " first_read TEXT NOT NULL, line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
+                 "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)",
+                 "CREATE INDEX events_by_time ON events (serial, occurred, position)",
+                 "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '',"
+                 " last_read TEXT NOT NULL)",
+                 "INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
+                 " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')",
+                 "INSERT INTO pagers (serial, name, last_read) VALUES ('P1', 'Ward B', '2025-05-06T10:00:00')",
+                 "PRAGMA user_version = 3"}) {
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("old");
+
+    addSite({"Elm House", "1 Elm Road", "Ann", ""});
+    record({"P1", "pager", "2.10", "Ward B"}, Action::read);
+    EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
+    EXPECT_EQ(historyStore::schemaVersion, 4);
+    ASSERT_EQ(historyStore::events("P1").size(), 1u);
+    EXPECT_EQ(historyStore::events("P1")[0].name, "Bed 3");
+    EXPECT_EQ(historyStore::pagerName("P1"), "Ward B");
+    const std::optional<Site> site = findSite("Elm House");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->address, "1 Elm Road");
+    EXPECT_EQ(site->contact, "Ann");
+    ASSERT_EQ(journalOf("P1").size(), 1u);
+}
+
+// Attaching a device at another site moves it there: it is at one site at most, and the
+// journal made before the move shows at its new site.
+TEST(SiteBook, AttachingMovesADeviceFromOneSiteToAnother) {
+    TemporaryDocuments documents;
+    addSite({"North", "", "", ""});
+    addSite({"South", "", "", ""});
+    record({"R7", "receiver", "1.4", "Hall"}, Action::read);
+    attach("North", "R7");
+    attach("North", "P2"); // never seen: known by its serial number alone
+    EXPECT_EQ(serialsOf(devicesAt("North")), (QStringList{"P2", "R7"}));
+
+    attach("South", "R7");
+    EXPECT_EQ(serialsOf(devicesAt("North")), QStringList{"P2"});
+    const std::vector<Device> south = devicesAt("South");
+    ASSERT_EQ(serialsOf(south), QStringList{"R7"});
+    EXPECT_EQ(south[0].kind, "receiver");
+    EXPECT_EQ(south[0].firmware, "1.4");
+    EXPECT_EQ(south[0].name, "Hall");
+    EXPECT_EQ(south[0].site, "South");
+    EXPECT_FALSE(south[0].lastRead.isEmpty());
+    EXPECT_TRUE(south[0].lastWrite.isEmpty());
+    EXPECT_EQ(siteJournal("South").size(), 1u);
+    EXPECT_TRUE(siteJournal("North").empty());
+
+    EXPECT_THROW(attach("West", "R7"), SiteError);
+    EXPECT_THROW(addSite({"South", "", "", ""}), SiteError);
+    EXPECT_THROW(addSite({"  ", "", "", ""}), SiteError);
+    EXPECT_EQ(findDevice("R7")->site, "South");
+}
+
+// The journal keeps every entry in the order made, with a write's change list and whether it
+// was verified; a later record with a value the device did not report keeps the one noted.
+TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "", "", ""});
+    attach("Elm House", "P1");
+    attach("Elm House", "R1");
+    record({"P1", "pager", "2.10", "Ward B"}, Action::read);
+    record({"R1", "receiver", "1.0", ""}, Action::read);
+    record({"P1", "pager", "", ""}, Action::write, {"Buzzer volume: 3 -> 5", "Transmitter 2: name 'A' -> 'B'"}, true);
+    record({"P1", "pager", "", ""}, Action::write, {}, false);
+    record({"X9", "repeater", "", ""}, Action::read); // at no site
+
+    const std::vector<JournalEntry> journal = siteJournal("Elm House");
+    ASSERT_EQ(journal.size(), 4u);
+    const std::vector<std::pair<QString, Action>> expected{
+        {"P1", Action::read}, {"R1", Action::read}, {"P1", Action::write}, {"P1", Action::write}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(journal[i].serial, expected[i].first) << i;
+        EXPECT_EQ(journal[i].action, expected[i].second) << i;
+        EXPECT_FALSE(journal[i].time.isEmpty()) << i;
+        if (i > 0) {
+            EXPECT_GT(journal[i].id, journal[i - 1].id);
+        }
+    }
+    EXPECT_FALSE(journal[0].verified.has_value());
+    EXPECT_EQ(journal[2].changes, (QStringList{"Buzzer volume: 3 -> 5", "Transmitter 2: name 'A' -> 'B'"}));
+    EXPECT_EQ(journal[2].verified, std::optional<bool>(true));
+    EXPECT_EQ(journal[3].verified, std::optional<bool>(false));
+    EXPECT_EQ(journalOf("X9").size(), 1u);
+
+    const std::optional<Device> pager = findDevice("P1");
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->firmware, "2.10");
+    EXPECT_EQ(pager->name, "Ward B");
+    EXPECT_FALSE(pager->lastWrite.isEmpty());
+    for (const auto& [action, key] : std::vector<std::pair<Action, QString>>{
+             {Action::read, "read"}, {Action::write, "write"}, {Action::backup, "backup"},
+             {Action::firmware, "firmware"}, {Action::restore, "restore"}}) {
+        EXPECT_EQ(actionKey(action), key);
+        EXPECT_EQ(actionFromKey(key), action);
+    }
+    EXPECT_FALSE(actionFromKey("erase"));
+}
