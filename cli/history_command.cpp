@@ -77,19 +77,6 @@ QString statsJson(const QString& serial, const AnswerTimes& times) {
            transmitters.join(',') + "],\"alarmsByHour\":[" + hours.join(',') + "]}";
 }
 
-// The latest name of each transmitter number the stored events know, index = number.
-QStringList knownNames(const std::vector<HistoryEvent>& events) {
-    QStringList names;
-    for (const HistoryEvent& event : events) {
-        if (event.fromTransmitter() && !event.raw.isEmpty() && event.transmitter < 256) {
-            while (names.size() <= event.transmitter) {
-                names << QString();
-            }
-            names[event.transmitter] = event.name;
-        }
-    }
-    return names;
-}
 
 } // namespace
 
@@ -124,7 +111,7 @@ int runHistoryCommand(const QStringList& arguments) {
     std::vector<HistoryEvent> stored;
     try {
         stored = historyStore::events(serial);
-        logbookHistory::takeLogFileOnce(serial, knownNames(stored));
+        logbookHistory::takeLogFileOnce(serial, logbookHistory::knownNames(stored));
         stored = historyStore::events(serial);
     } catch (const historyStore::StoreError& error) {
         throw CommandFailure(error.what());

@@ -149,6 +149,19 @@ std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStri
     return events;
 }
 
+QStringList knownNames(const std::vector<HistoryEvent>& events) {
+    QStringList names;
+    for (const HistoryEvent& event : events) {
+        if (event.fromTransmitter() && !event.raw.isEmpty() && event.transmitter < 256) {
+            while (names.size() <= event.transmitter) {
+                names << QString();
+            }
+            names[event.transmitter] = event.name;
+        }
+    }
+    return names;
+}
+
 QString eventText(const HistoryEvent& event) {
     if (event.raw.isEmpty() && !event.text.isEmpty()) {
         QStringList fields = event.text.split(';');

@@ -22,6 +22,10 @@ std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStri
 // The transmitter names of a pager image, index = number, as the logbook names them.
 QStringList transmitterNames(const QByteArray& image, int transmitterCount);
 
+// The latest name of each transmitter number that stored events read from a pager know,
+// index = number (as transmitterNames gives them for an image).
+QStringList knownNames(const std::vector<HistoryEvent>& events);
+
 // The event's text in the current language, without time and name: the transmitter type or the
 // pager's event, then alarm or restore, then low battery. A log-file line gives its own fields.
 QString eventText(const HistoryEvent& event);

@@ -216,17 +216,8 @@ void HistoryView::load(const QString& serialNumber) {
     std::vector<HistoryEvent> events;
     try {
         events = historyStore::events(_serial);
-        QStringList names;
-        for (const HistoryEvent& event : events) {
-            if (event.fromTransmitter() && !event.raw.isEmpty() && event.transmitter < 256) {
-                while (names.size() <= event.transmitter) {
-                    names << QString();
-                }
-                names[event.transmitter] = event.name;
-            }
-        }
         if (!historyStore::logFileTaken(_serial)) {
-            logbookHistory::takeLogFileOnce(_serial, names);
+            logbookHistory::takeLogFileOnce(_serial, logbookHistory::knownNames(events));
             events = historyStore::events(_serial);
         }
     } catch (const historyStore::StoreError& error) {

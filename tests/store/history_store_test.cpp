@@ -1,4 +1,5 @@
 #include "core/settings_file.h"
+#include "database_probe.h"
 #include "receiver_fixture.h"
 #include "store/history_store.h"
 #include "test_support.h"
@@ -37,22 +38,6 @@ HistoryEvent lineEvent(const QString& line, const QString& occurred, const QStri
     event.name = name;
     event.alarm = alarm;
     return event;
-}
-
-int userVersion(const QString& path) {
-    int version = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        if (query.exec("PRAGMA user_version") && query.next()) {
-            version = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("probe");
-    return version;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/settings_file.h"
+#include "database_probe.h"
 #include "store/history_store.h"
 #include "store/site_book.h"
 #include "test_support.h"
@@ -12,22 +13,6 @@
 using namespace siteBook;
 
 namespace {
-
-int userVersion(const QString& path) {
-    int version = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        if (query.exec("PRAGMA user_version") && query.next()) {
-            version = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("probe");
-    return version;
-}
 
 QStringList serialsOf(const std::vector<Device>& devices) {
     QStringList serials;
