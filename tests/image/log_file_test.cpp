@@ -316,7 +316,14 @@ TEST(LogFile, AHugeLogFileAndRecordAreNeverReadWhole) {
     const std::clock_t start = std::clock(); // processor time: a busy machine does not count
     readPager(imageWithLog(entries(0, 3)));
     EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
-    EXPECT_LT(peakKib() - beforeReadKib, 32 * 1024) << "the log file is not read whole";
+    // AddressSanitizer keeps freed blocks in quarantine, so there every chunk read stays in the
+    // peak; reading the whole file and splitting it into lines would still take ten times more.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr long readBoundKib = 160 * 1024;
+#else
+    constexpr long readBoundKib = 32 * 1024;
+#endif
+    EXPECT_LT(peakKib() - beforeReadKib, readBoundKib) << "the log file is not read whole";
 
     ASSERT_TRUE(logbook::logbookCells.has_value());
     const QStringList& cells = *logbook::logbookCells;
