@@ -113,16 +113,21 @@ static mode_t modeArgument(int flags, va_list arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(arguments, int) : 0;
 }
 
+// The real open (or open64) of the C library, unless the path is refused by its mode.
+static int openUnlessRefused(const char* symbol, const char* path, int flags, mode_t mode) {
+    if (refusedByMode(path)) {
+        errno = EACCES;
+        return -1;
+    }
+    return ((int (*)(const char*, int, mode_t))next(symbol))(path, flags, mode);
+}
+
 int open(const char* path, int flags, ...) {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
-    if (refusedByMode(path)) {
-        errno = EACCES;
-        return -1;
-    }
-    return ((int (*)(const char*, int, mode_t))next("open"))(path, flags, mode);
+    return openUnlessRefused("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -130,11 +135,7 @@ int open64(const char* path, int flags, ...) {
     va_start(arguments, flags);
     const mode_t mode = modeArgument(flags, arguments);
     va_end(arguments);
-    if (refusedByMode(path)) {
-        errno = EACCES;
-        return -1;
-    }
-    return ((int (*)(const char*, int, mode_t))next("open64"))(path, flags, mode);
+    return openUnlessRefused("open64", path, flags, mode);
 }
 
 int __open_2(const char* path, int flags) {
