@@ -122,6 +122,34 @@ std::vector<Site> sites(const QString& path) {
     return found;
 }
 
+void updateSite(const QString& name, const Site& site, const QString& path) {
+    const QString newName = site.name.trimmed();
+    if (newName.isEmpty()) {
+        throw SiteError("a site needs a name");
+    }
+    Connection connection(path);
+    Transaction transaction(connection);
+    const qint64 id = siteId(connection, name);
+    QSqlQuery taken(connection.database());
+    taken.prepare("SELECT 1 FROM sites WHERE name = :name AND id <> :id");
+    taken.bindValue(":name", newName);
+    taken.bindValue(":id", id);
+    run(taken, "looking up a site");
+    if (taken.next()) {
+        throw SiteError("there is a site named \"" + newName + "\" already");
+    }
+    QSqlQuery query(connection.database());
+    query.prepare("UPDATE sites SET name = :name, address = :address, contact = :contact, notes = :notes"
+                  " WHERE id = :id");
+    query.bindValue(":name", newName);
+    query.bindValue(":address", text(site.address));
+    query.bindValue(":contact", text(site.contact));
+    query.bindValue(":notes", text(site.notes));
+    query.bindValue(":id", id);
+    run(query, "changing a site");
+    transaction.commit();
+}
+
 std::optional<Site> findSite(const QString& name, const QString& path) {
     for (Site& site : sites(path)) {
         if (site.name == name.trimmed()) {

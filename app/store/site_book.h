@@ -65,6 +65,10 @@ struct DeviceFacts {
 void addSite(const Site& site, const QString& path = historyStore::databasePath());
 // Every site by name.
 std::vector<Site> sites(const QString& path = historyStore::databasePath());
+// Gives the site named `name` the name, address, contact and notes of `site` (a new name moves
+// its devices and journal with it). SiteError when there is no such site, or the new name is
+// empty or another site's.
+void updateSite(const QString& name, const Site& site, const QString& path = historyStore::databasePath());
 std::optional<Site> findSite(const QString& name, const QString& path = historyStore::databasePath());
 
 // Puts the device at the site (moving it from any other); a device never seen before is added

@@ -143,3 +143,29 @@ TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
     }
     EXPECT_FALSE(actionFromKey("erase"));
 }
+
+// A site's details change in place; renamed, it keeps its devices and journal, and a name
+// another site has (or none) is refused without changing anything.
+TEST(SiteBook, ASiteIsEditedAndRenamedWithItsDevicesAndJournal) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "1 Elm Road", "Ann", ""});
+    addSite({"Oak Court", "", "", ""});
+    record({"P1", "PAGER", "2.10", "Ward B"}, Action::read);
+    attach("Elm House", "P1");
+
+    updateSite("Elm House", {"Elm House Care", "3 Elm Road", "Bob, 0171 555", "Key at the desk"});
+    EXPECT_FALSE(findSite("Elm House"));
+    const std::optional<Site> renamed = findSite("Elm House Care");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->address, "3 Elm Road");
+    EXPECT_EQ(renamed->contact, "Bob, 0171 555");
+    EXPECT_EQ(renamed->notes, "Key at the desk");
+    EXPECT_EQ(serialsOf(devicesAt("Elm House Care")), QStringList{"P1"});
+    EXPECT_EQ(siteJournal("Elm House Care").size(), 1u);
+
+    EXPECT_THROW(updateSite("Elm House Care", {"Oak Court", "", "", ""}), SiteError);
+    EXPECT_THROW(updateSite("Elm House Care", {" ", "", "", ""}), SiteError);
+    EXPECT_THROW(updateSite("Nowhere", {"Nowhere", "", "", ""}), SiteError);
+    EXPECT_EQ(findSite("Elm House Care")->address, "3 Elm Road");
+    EXPECT_EQ(sites().size(), 2u);
+}
