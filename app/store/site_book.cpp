@@ -232,6 +232,35 @@ void record(const DeviceFacts& device, Action action, const QStringList& changes
     transaction.commit();
 }
 
+bool siteQuestionDue(const QString& serial, const QString& path) {
+    const QString trimmed = serial.trimmed();
+    if (trimmed.isEmpty()) {
+        return false;
+    }
+    Connection connection(path);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT EXISTS (SELECT 1 FROM devices WHERE serial = :serial AND site IS NOT NULL)"
+                  " OR EXISTS (SELECT 1 FROM site_declined WHERE serial = :serial)");
+    query.bindValue(":serial", trimmed);
+    run(query, "looking up a device's site");
+    return query.next() && query.value(0).toInt() == 0;
+}
+
+void declineSite(const QString& serial, const QString& path) {
+    const QString trimmed = serial.trimmed();
+    if (trimmed.isEmpty()) {
+        return;
+    }
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery query(connection.database());
+    query.prepare("INSERT OR REPLACE INTO site_declined (serial, time) VALUES (:serial, :time)");
+    query.bindValue(":serial", trimmed);
+    query.bindValue(":time", historyStore::now());
+    run(query, "noting a device's answer");
+    transaction.commit();
+}
+
 std::vector<JournalEntry> journalOf(const QString& serial, const QString& path) {
     Connection connection(path);
     QSqlQuery query(connection.database());

@@ -83,6 +83,12 @@ std::optional<Device> findDevice(const QString& serial, const QString& path = hi
 void record(const DeviceFacts& device, Action action, const QStringList& changes = {},
             std::optional<bool> verified = std::nullopt, const QString& path = historyStore::databasePath());
 
+// Whether the window should offer to add the device to a site: it is at none, and "Not now" was
+// never answered for it. False for an empty serial number.
+bool siteQuestionDue(const QString& serial, const QString& path = historyStore::databasePath());
+// Remembers "Not now" for the device, so it is not asked again.
+void declineSite(const QString& serial, const QString& path = historyStore::databasePath());
+
 // The journal entries of one device, or of every device at a site, in the order they were made.
 std::vector<JournalEntry> journalOf(const QString& serial, const QString& path = historyStore::databasePath());
 std::vector<JournalEntry> siteJournal(const QString& siteName, const QString& path = historyStore::databasePath());

@@ -58,7 +58,7 @@ TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
     addSite({"Elm House", "1 Elm Road", "Ann", ""});
     record({"P1", "pager", "2.10", "Ward B"}, Action::read);
     EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
-    EXPECT_EQ(historyStore::schemaVersion, 4);
+    EXPECT_GE(historyStore::schemaVersion, 4);
     ASSERT_EQ(historyStore::events("P1").size(), 1u);
     EXPECT_EQ(historyStore::events("P1")[0].name, "Bed 3");
     EXPECT_EQ(historyStore::pagerName("P1"), "Ward B");
@@ -168,4 +168,24 @@ TEST(SiteBook, ASiteIsEditedAndRenamedWithItsDevicesAndJournal) {
     EXPECT_THROW(updateSite("Nowhere", {"Nowhere", "", "", ""}), SiteError);
     EXPECT_EQ(findSite("Elm House Care")->address, "3 Elm Road");
     EXPECT_EQ(sites().size(), 2u);
+}
+
+// The window offers a site once per device: not for one at a site, never again after "Not now"
+// (also after a restart, and while it is at no site), and not for a device without a serial.
+TEST(SiteBook, TheSiteQuestionIsDueOnceForADeviceAtNoSite) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "", "", ""});
+    record({"P1", "PAGER", "2.10", ""}, Action::read);
+    record({"R1", "RECEIVER", "1.0", ""}, Action::read);
+    EXPECT_TRUE(siteQuestionDue("P1"));
+    EXPECT_TRUE(siteQuestionDue("NEVER-SEEN"));
+    EXPECT_FALSE(siteQuestionDue("  "));
+
+    attach("Elm House", "R1");
+    EXPECT_FALSE(siteQuestionDue("R1"));
+    declineSite(" P1 ");
+    EXPECT_FALSE(siteQuestionDue("P1"));
+    declineSite("P1"); // answered twice: still one answer
+    EXPECT_FALSE(siteQuestionDue("P1"));
+    EXPECT_TRUE(siteQuestionDue("P2"));
 }
