@@ -176,6 +176,22 @@ void attach(const QString& siteName, const QString& serial, const QString& path)
     transaction.commit();
 }
 
+void setLocation(const QString& serial, const QString& location, const QString& path) {
+    const QString trimmed = serial.trimmed();
+    if (trimmed.isEmpty()) {
+        throw SiteError("a device needs a serial number");
+    }
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery query(connection.database());
+    query.prepare("INSERT INTO devices (serial, location) VALUES (:serial, :location)"
+                  " ON CONFLICT (serial) DO UPDATE SET location = excluded.location");
+    query.bindValue(":serial", trimmed);
+    query.bindValue(":location", text(location.trimmed()));
+    run(query, "noting a device's location");
+    transaction.commit();
+}
+
 std::vector<Device> devicesAt(const QString& siteName, const QString& path) {
     Connection connection(path);
     const qint64 site = siteId(connection, siteName);

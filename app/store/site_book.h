@@ -75,6 +75,10 @@ std::optional<Site> findSite(const QString& name, const QString& path = historyS
 // with its serial number only. SiteError when there is no such site.
 void attach(const QString& siteName, const QString& serial, const QString& path = historyStore::databasePath());
 
+// Notes where the device hangs ("" when unknown); a device never seen before is added with its
+// serial number and the location. SiteError for an empty serial number.
+void setLocation(const QString& serial, const QString& location, const QString& path = historyStore::databasePath());
+
 // The devices at the site, by serial number, with their latest read and write.
 std::vector<Device> devicesAt(const QString& siteName, const QString& path = historyStore::databasePath());
 std::optional<Device> findDevice(const QString& serial, const QString& path = historyStore::databasePath());

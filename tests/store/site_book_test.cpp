@@ -168,6 +168,16 @@ TEST(SiteBook, ASiteIsEditedAndRenamedWithItsDevicesAndJournal) {
     EXPECT_THROW(updateSite("Nowhere", {"Nowhere", "", "", ""}), SiteError);
     EXPECT_EQ(findSite("Elm House Care")->address, "3 Elm Road");
     EXPECT_EQ(sites().size(), 2u);
+
+    // Where a device hangs: kept through later reads, which do not report it.
+    setLocation("P1", " Ward B, by the lift ");
+    setLocation("P9", "Kitchen"); // never seen: noted with its serial number
+    record({"P1", "PAGER", "2.11", ""}, Action::read);
+    EXPECT_EQ(findDevice("P1")->location, "Ward B, by the lift");
+    EXPECT_EQ(findDevice("P1")->firmware, "2.11");
+    EXPECT_EQ(findDevice("P9")->location, "Kitchen");
+    EXPECT_TRUE(findDevice("P9")->site.isEmpty());
+    EXPECT_THROW(setLocation(" ", "Hall"), SiteError);
 }
 
 // The window offers a site once per device: not for one at a site, never again after "Not now"
