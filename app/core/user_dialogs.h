@@ -1,7 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+
+// The answer to "Add this device to a site?": the site's name (isNew: to be added first), or an
+// empty name for "Not now".
+struct SiteChoice {
+    QString name;
+    bool isNew = false;
+};
 
 // What the device link and the codecs need from the window's dialogs, without widgets: the
 // main window installs an implementation on its dialogs; the command line one that prints.
@@ -30,6 +39,12 @@ public:
     virtual void closeSaveDialog(bool /*completed*/) {}
     // Replaces the text the save dialog shows when it completes ("Done!").
     virtual void setSaveCompletionText(const QString& /*text*/) {}
+
+    // "Add this device to a site?" after a read of a device that is at no site and was never
+    // asked about; `sites` are the names to choose from. Returns at once; `answered` runs once
+    // with the choice when the user answers. The default (the command line) never asks.
+    virtual void askForSite(const QString& /*serial*/, const QStringList& /*sites*/,
+                            std::function<void(const SiteChoice&)> /*answered*/) {}
 };
 
 UserDialogs& userDialogs();

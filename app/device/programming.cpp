@@ -9,6 +9,7 @@
 #include "device/backups.h"
 #include "device/device_image.h"
 #include "device/device_journal.h"
+#include "device/site_question.h"
 #include "core/user_dialogs.h"
 #include "device/image_kinds.h"
 #include "image/image_edit.h"
@@ -161,7 +162,8 @@ void writeConfirmed() {
     }
 }
 
-// The read is shown first; what could not be kept on disk follows in one alert.
+// The read is shown first; what could not be kept on disk follows in one alert, then (once per
+// device at no site) the offer to add it to a site.
 void imageReadFromDevice() {
     _readKeeping = ReadKeeping();
     deviceImage::remember(communication::programData);
@@ -175,6 +177,7 @@ void imageReadFromDevice() {
     if (!_readKeeping.problems.isEmpty()) {
         userDialogs().showAlert(I18Manager::getString("AppName"), _readKeeping.problems.join("\n\n"));
     }
+    siteQuestion::afterRead(communication::serialNumber);
 }
 
 // The link hands finished reads and learn reports to this layer.

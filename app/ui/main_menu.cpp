@@ -14,6 +14,7 @@
 #include "ui/restore_backup_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/settings_dialog.h"
+#include "ui/sites_dialog.h"
 #include "ui/transmitter_csv_actions.h"
 
 #include <QActionGroup>
@@ -66,6 +67,9 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
     _save = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onSave); });
     _restore = _file->addAction(QString(), this, [window] { callHook([window] { showRestoreBackupDialog(window); }); });
     _file->addSeparator();
+    // The site book needs no device: it is there whether one is connected or not.
+    _sites = _file->addAction(QString(), this, [window] { showSitesDialog(window); });
+    _file->addSeparator();
     _exportCsv = _file->addAction(QString(), this, [] { callHook(exportTransmittersCsv); });
     _importCsv = _file->addAction(QString(), this, [] { callHook(importTransmittersCsv); });
     _file->addSeparator();
@@ -110,6 +114,7 @@ void MainMenu::refresh() {
     _open->setText(languageText("frm_open1"));
     _save->setText(languageText("frm_oppc"));
     _restore->setText(languageText("frm_restorebackup"));
+    _sites->setText(languageText("frm_sites"));
     _exportCsv->setText(languageText("frm_exportcsv"));
     _importCsv->setText(languageText("frm_importcsv"));
     _exit->setText(languageText("frm_exit"));

@@ -23,7 +23,7 @@ const std::vector<LanguageEntry>& languageEntries();
 // current, stores it under "currentLanguage" and asks for a redraw.
 void switchLanguage(const QString& name, const std::function<void()>& redraw);
 
-// The three menus of the main window: file (open, save, restore, transmitters as CSV, exit),
+// The three menus of the main window: file (open, save, restore, sites, transmitters as CSV, exit),
 // settings (options, the languages), information (About). UI thread only.
 class MainMenu : public QObject {
     Q_OBJECT
@@ -39,6 +39,7 @@ public:
     QAction* openAction() const { return _open; }
     QAction* saveAction() const { return _save; }
     QAction* restoreAction() const { return _restore; }
+    QAction* sitesAction() const { return _sites; }
     QAction* exportCsvAction() const { return _exportCsv; }
     QAction* importCsvAction() const { return _importCsv; }
     QAction* exitAction() const { return _exit; }
@@ -53,6 +54,7 @@ private:
     QAction* _open;
     QAction* _save;
     QAction* _restore;
+    QAction* _sites;
     QAction* _exportCsv;
     QAction* _importCsv;
     QAction* _exit;

@@ -2,6 +2,7 @@
 
 #include "ui/alert_dialog.h"
 #include "ui/progress_dialog.h"
+#include "ui/site_question_dialog.h"
 
 #include <QPointer>
 
@@ -83,5 +84,12 @@ void WidgetUserDialogs::closeSaveDialog(bool completed) {
         mainDialogs::saveProgressDialog->setValue(100); // completion text, closes itself
     } else {
         mainDialogs::saveProgressDialog->accept();
+    }
+}
+
+void WidgetUserDialogs::askForSite(const QString& serial, const QStringList& sites,
+                                   std::function<void(const SiteChoice&)> answered) {
+    if (mainWindow::globalContext() != nullptr) {
+        askForSiteDialog(mainWindow::globalContext(), serial, sites, std::move(answered));
     }
 }

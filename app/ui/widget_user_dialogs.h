@@ -20,6 +20,9 @@ public:
     void setSaveProgress(int percent) override;
     void closeSaveDialog(bool completed) override;
     void setSaveCompletionText(const QString& text) override;
+
+    void askForSite(const QString& serial, const QStringList& sites,
+                    std::function<void(const SiteChoice&)> answered) override;
 };
 
 namespace mainWindow {

@@ -14,6 +14,7 @@
 #include "ui/settings_pager_tab.h"
 #include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
+#include "ui/widget_user_dialogs.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -29,8 +30,18 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+// The window's dialogs, except that the offer to add a device to a site after a read is only
+// counted, not shown: tests that do not look for it never meet it.
+class QuietSiteQuestion : public WidgetUserDialogs {
+public:
+    void askForSite(const QString& serial, const QStringList&, std::function<void(const SiteChoice&)>) override {
+        askedFor << serial;
+    }
+    QStringList askedFor;
+};
+
 // A main window on the manual clock with English texts, a fresh documents folder and no serial
-// ports (Connect scans an empty port list until Break).
+// ports (Connect scans an empty port list until Break). The site question is quiet (above).
 struct WindowFixture {
     WindowFixture() : clock(installManualScheduler()) {
         I18Manager english;
@@ -39,6 +50,9 @@ struct WindowFixture {
         sim::installSimulatedPorts();
         registerWindowParts();
         window = std::make_unique<MyHomePage>();
+        auto quiet = std::make_unique<QuietSiteQuestion>();
+        siteQuestions = quiet.get();
+        installUserDialogs(std::move(quiet));
         window->show();
     }
 
@@ -51,6 +65,7 @@ struct WindowFixture {
     TemporaryDocuments documents;
     ManualScheduler& clock;
     std::unique_ptr<MyHomePage> window;
+    QuietSiteQuestion* siteQuestions = nullptr; // until a test installs other dialogs
 };
 
 // A folder picker that gives a canned answer and remembers the question.

@@ -38,6 +38,7 @@
 #include "model/transmitter_csv.h"
 
 #include "pager_screens.h"
+#include "site_screens.h"
 #include "shots.h"
 #include "simulated_device.h"
 #include "transmitter_screens.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
         ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()), folder,
                          prefix + "_csv_import_alert");
         ok &= saveDialog(showReceiverWriteQuestion(window), folder, prefix + "_changes_dialog");
+        ok &= saveSiteScreens(window, folder, prefix);
         // Connect: two rounds over three silent ports, then a device answers and is read.
         ProgressDialog* loader = showLoaderDialog(&window);
         portSearch::start();

@@ -1,0 +1,102 @@
+#include "ui/site_tables.h"
+
+#include "device/file_kinds.h"
+#include "link/device_types.h"
+#include "ui/language_text.h"
+
+#include <QStandardItemModel>
+#include <array>
+
+namespace siteTables {
+namespace {
+
+constexpr std::array<DeviceType, 6> knownTypes{DeviceType::RECEIVER,       DeviceType::REPEATER,
+                                               DeviceType::PAGER,          DeviceType::PAGER_NEXT_GEN,
+                                               DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN};
+
+const std::array<std::pair<siteBook::Action, const char*>, 5> actionKeys{{
+    {siteBook::Action::read, "txtActionRead"},
+    {siteBook::Action::write, "txtActionWrite"},
+    {siteBook::Action::backup, "txtActionBackup"},
+    {siteBook::Action::firmware, "txtActionFirmware"},
+    {siteBook::Action::restore, "txtActionRestore"},
+}};
+
+constexpr int minuteLength = 16; // "2026-12-17 09:41": the devices table leaves the seconds out
+
+QStandardItem* cell(const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+} // namespace
+
+QString kindText(const QString& kindKey) {
+    for (DeviceType type : knownTypes) {
+        if (deviceTypeKey(type) != kindKey) {
+            continue;
+        }
+        const fileKinds::FileKind* kind = fileKinds::kindOf(type);
+        QString name = kind == nullptr ? kindKey : fileKinds::shownName(*kind);
+        if (!name.isEmpty()) {
+            name[0] = name[0].toUpper();
+        }
+        return kindKey.endsWith(QLatin1String("_NEXT_GEN")) ? name + QStringLiteral(" Next Gen.") : name;
+    }
+    return kindKey;
+}
+
+QString actionText(siteBook::Action action) {
+    for (const auto& [value, key] : actionKeys) {
+        if (value == action) {
+            return languageText(key);
+        }
+    }
+    return siteBook::actionKey(action);
+}
+
+QString timeText(const QString& stored) {
+    QString shown = stored;
+    return shown.replace(QLatin1Char('T'), QLatin1Char(' '));
+}
+
+void setDeviceHeaders(QStandardItemModel& model) {
+    model.setHorizontalHeaderLabels({languageText("lbDeviceKind"), languageText("lbDeviceSerial"),
+                                     languageText("lbDeviceName"), languageText("lbDeviceLocation"),
+                                     languageText("lbDeviceFirmware"), languageText("lbLastRead"),
+                                     languageText("lbLastWrite")});
+}
+
+void setJournalHeaders(QStandardItemModel& model) {
+    model.setHorizontalHeaderLabels({languageText("lbJournalTime"), languageText("lbDeviceSerial"),
+                                     languageText("lbJournalAction"), languageText("lbJournalChanges"),
+                                     languageText("lbJournalVerified")});
+}
+
+void fillDevices(QStandardItemModel& model, const std::vector<siteBook::Device>& devices) {
+    model.removeRows(0, model.rowCount());
+    for (const siteBook::Device& device : devices) {
+        QList<QStandardItem*> row{cell(kindText(device.kind)),     cell(device.serial),
+                                  cell(device.name),               cell(device.location),
+                                  cell(device.firmware),           cell(timeText(device.lastRead).left(minuteLength)),
+                                  cell(timeText(device.lastWrite).left(minuteLength))};
+        row[kindColumn]->setData(device.serial, Qt::UserRole);
+        row[locationColumn]->setEditable(true);
+        model.appendRow(row);
+    }
+}
+
+void fillJournal(QStandardItemModel& model, const std::vector<siteBook::JournalEntry>& entries) {
+    model.removeRows(0, model.rowCount());
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const QString verified =
+            entry->verified ? languageText(*entry->verified ? "frm_yes" : "frm_no") : QString();
+        QStandardItem* changes = cell(entry->changes.join(QStringLiteral("; ")));
+        changes->setToolTip(entry->changes.join(QLatin1Char('\n')));
+        model.appendRow({cell(timeText(entry->time)), cell(entry->serial), cell(actionText(entry->action)), changes,
+                         cell(verified)});
+    }
+}
+
+} // namespace siteTables

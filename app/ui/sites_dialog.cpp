@@ -1,0 +1,340 @@
+#include "ui/sites_dialog.h"
+
+#include "core/app_error.h"
+#include "core/error_guard.h"
+#include "device/backups.h"
+#include "link/communication.h"
+#include "store/site_book.h"
+#include "ui/alert_dialog.h"
+#include "ui/app_alert.h"
+#include "ui/file_actions.h"
+#include "ui/language_text.h"
+#include "ui/site_form.h"
+#include "ui/site_tables.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowHeight = 24;          // pixels
+constexpr int windowMargin = 24;       // pixels left free around the dialog on each side
+constexpr QSize largest(1180, 860);    // pixels: on a big screen the dialog stays readable
+constexpr QSize smallest(340, 400);    // pixels
+enum SiteColumn { siteNameColumn, siteAddressColumn, siteContactColumn, siteNotesColumn };
+
+QTableView* table(const char* objectName) {
+    auto* view = new QTableView;
+    view->setObjectName(QString::fromLatin1(objectName));
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setSortingEnabled(true);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setStyleSheet(QStringLiteral(
+        "QTableView { background: white; gridline-color: #c8d0d8; border: 1px solid #c8d0d8; }"
+        "QHeaderView::section { background: #eef3f8; border: none; border-right: 1px solid #c8d0d8;"
+        "  border-bottom: 1px solid #c8d0d8; padding: 3px; font-weight: 600; }"));
+    view->setMinimumHeight(3 * rowHeight);
+    return view;
+}
+
+QPushButton* button(const char* objectName, const char* captionKey) {
+    auto* made = new QPushButton(languageText(captionKey));
+    made->setObjectName(QString::fromLatin1(objectName));
+    made->setAutoDefault(false);
+    return made;
+}
+
+// Columns as wide as their texts, the last taking the rest.
+void fitColumns(QTableView* view) {
+    view->resizeColumnsToContents();
+    view->horizontalHeader()->setStretchLastSection(true);
+}
+
+void alertStoreError(const AppError& error) {
+    showAppAlert(languageText("txtSiteBookFailed") + "\n" + QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+SitesDialog::SitesDialog(QWidget* window)
+    : OverlayDialog(window, true), _search(new QLineEdit), _sites(new QStandardItemModel(this)),
+      _shown(new QSortFilterProxyModel(this)), _siteTable(table("siteTable")), _empty(new QLabel),
+      _tabs(new QTabWidget), _form(new SiteForm), _deviceRows(new QStandardItemModel(this)),
+      _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)), _journal(table("siteJournal")),
+      _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
+      _setLocation(button("setLocationButton", "btnSetLocation")) {
+    setObjectName(QStringLiteral("sitesDialog"));
+    const QString title = languageText("txtSites");
+    setWindowTitle(title);
+
+    _search->setObjectName(QStringLiteral("siteSearch"));
+    _search->setPlaceholderText(languageText("txtSiteSearchHint"));
+    _search->setClearButtonEnabled(true);
+    QPushButton* newSite = button("newSiteButton", "btnNewSite");
+
+    _sites->setHorizontalHeaderLabels({languageText("lbSiteName"), languageText("lbSiteAddress"),
+                                       languageText("lbSiteContact"), languageText("lbSiteNotes")});
+    _shown->setSourceModel(_sites);
+    _shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    _shown->setSortCaseSensitivity(Qt::CaseInsensitive);
+    _shown->setFilterKeyColumn(-1); // every column, the hidden notes too
+    _siteTable->setModel(_shown);
+    _siteTable->setColumnHidden(siteNotesColumn, true);
+    _siteTable->sortByColumn(siteNameColumn, Qt::AscendingOrder);
+    _empty->setObjectName(QStringLiteral("noSites"));
+    _empty->setText(languageText("txtNoSites"));
+    _empty->setWordWrap(true);
+
+    siteTables::setDeviceHeaders(*_deviceRows);
+    _devices->setModel(_deviceRows);
+    _devices->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    _devices->sortByColumn(siteTables::serialColumn, Qt::AscendingOrder);
+    siteTables::setJournalHeaders(*_journalRows);
+    _journal->setModel(_journalRows);
+    _journal->sortByColumn(siteTables::timeColumn, Qt::DescendingOrder);
+
+    QPushButton* save = button("saveSiteButton", "btnSave");
+    auto* details = new QWidget;
+    auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->addWidget(_form);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    saveRow->addWidget(save);
+    detailsLayout->addLayout(saveRow);
+    detailsLayout->addStretch(1);
+
+    auto* devicesPage = new QWidget;
+    auto* devicesLayout = new QVBoxLayout(devicesPage);
+    devicesLayout->addWidget(_devices, 1);
+    auto* deviceButtons = new QHBoxLayout;
+    deviceButtons->addWidget(_openBackup);
+    deviceButtons->addWidget(_setLocation);
+    deviceButtons->addStretch(1);
+    devicesLayout->addLayout(deviceButtons);
+
+    _tabs->setObjectName(QStringLiteral("siteTabs"));
+    _tabs->addTab(details, languageText("txtSiteDetails"));
+    _tabs->addTab(devicesPage, QString());
+    _tabs->addTab(_journal, QString());
+
+    auto* close = new QDialogButtonBox;
+    QPushButton* closeButton = close->addButton(languageText("btnClose"), QDialogButtonBox::RejectRole);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setAutoDefault(false);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(_search, 1);
+    searchRow->addWidget(newSite);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setSpacing(10);
+    layout->addWidget(dialogTitle(title));
+    layout->addLayout(searchRow);
+    layout->addWidget(_siteTable, 2);
+    layout->addWidget(_empty);
+    layout->addWidget(_tabs, 3);
+    layout->addWidget(close);
+
+    const auto guarded = [](auto work) { return [work] { errorGuard::run(work); }; };
+    connect(_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        _shown->setFilterFixedString(text.trimmed());
+        if (!_siteTable->currentIndex().isValid() && _shown->rowCount() > 0) {
+            _siteTable->setCurrentIndex(_shown->index(0, siteNameColumn));
+        }
+        showSite();
+    });
+    connect(_siteTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showSite(); });
+    connect(_devices->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const bool chosen = !currentDevice().isEmpty();
+        _openBackup->setEnabled(chosen);
+        _setLocation->setEnabled(chosen);
+    });
+    connect(_deviceRows, &QStandardItemModel::itemChanged, this, &SitesDialog::locationEdited);
+    connect(save, &QPushButton::clicked, this, guarded([this] { saveDetails(); }));
+    connect(_openBackup, &QPushButton::clicked, this, guarded([this] { openLastBackup(); }));
+    connect(_setLocation, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = _devices->currentIndex();
+        if (current.isValid()) {
+            _devices->setFocus();
+            _devices->edit(current.siblingAtColumn(siteTables::locationColumn));
+        }
+    });
+    connect(newSite, &QPushButton::clicked, this, [this] {
+        askNewSite(parentWidget(), [this](const QString& name) {
+            _search->clear();
+            reload(name);
+        });
+    });
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    reload();
+}
+
+QString SitesDialog::currentSite() const {
+    const QModelIndex current = _siteTable->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(siteNameColumn).data().toString() : QString();
+}
+
+bool SitesDialog::chooseSite(const QString& name) {
+    for (int row = 0; row < _shown->rowCount(); ++row) {
+        const QModelIndex index = _shown->index(row, siteNameColumn);
+        if (index.data().toString() == name) {
+            _siteTable->setCurrentIndex(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString SitesDialog::currentDevice() const {
+    const QModelIndex current = _devices->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(siteTables::kindColumn).data(Qt::UserRole).toString()
+                             : QString();
+}
+
+void SitesDialog::reload(const QString& select) {
+    const QString wanted = select.isEmpty() ? currentSite() : select;
+    std::vector<siteBook::Site> found;
+    try {
+        found = siteBook::sites();
+    } catch (const AppError& error) {
+        alertStoreError(error);
+    }
+    {
+        const QSignalBlocker quiet(_siteTable->selectionModel());
+        _sites->removeRows(0, _sites->rowCount());
+        for (const siteBook::Site& site : found) {
+            QList<QStandardItem*> row;
+            for (const QString& text : {site.name, site.address, site.contact, site.notes}) {
+                auto* item = new QStandardItem(text);
+                item->setEditable(false);
+                row << item;
+            }
+            _sites->appendRow(row);
+        }
+    }
+    _empty->setVisible(found.empty());
+    _siteTable->setVisible(!found.empty());
+    fitColumns(_siteTable);
+    if (!chooseSite(wanted) && _shown->rowCount() > 0) {
+        _siteTable->setCurrentIndex(_shown->index(0, siteNameColumn));
+    }
+    _shownSite.clear(); // the chosen site's rows are read anew
+    showSite();
+}
+
+void SitesDialog::showSite() {
+    const QString name = currentSite();
+    if (name == _shownSite && !name.isEmpty()) {
+        return;
+    }
+    _shownSite = name;
+    std::optional<siteBook::Site> site;
+    std::vector<siteBook::Device> devices;
+    std::vector<siteBook::JournalEntry> journal;
+    if (!name.isEmpty()) {
+        try {
+            site = siteBook::findSite(name);
+            devices = siteBook::devicesAt(name);
+            journal = siteBook::siteJournal(name);
+        } catch (const AppError& error) {
+            alertStoreError(error);
+        }
+    }
+    _filling = true;
+    _form->setSite(site.value_or(siteBook::Site()));
+    siteTables::fillDevices(*_deviceRows, devices);
+    siteTables::fillJournal(*_journalRows, journal);
+    _filling = false;
+    _devices->sortByColumn(_devices->horizontalHeader()->sortIndicatorSection(),
+                           _devices->horizontalHeader()->sortIndicatorOrder());
+    _journal->sortByColumn(_journal->horizontalHeader()->sortIndicatorSection(),
+                           _journal->horizontalHeader()->sortIndicatorOrder());
+    fitColumns(_devices);
+    fitColumns(_journal);
+    _tabs->setTabText(1, languageText("txtSiteDevices").arg(devices.size()));
+    _tabs->setTabText(2, languageText("txtSiteJournal").arg(journal.size()));
+    _tabs->setEnabled(site.has_value());
+    if (!devices.empty()) {
+        _devices->setCurrentIndex(_deviceRows->index(0, siteTables::kindColumn));
+    }
+    _openBackup->setEnabled(!currentDevice().isEmpty());
+    _setLocation->setEnabled(!currentDevice().isEmpty());
+}
+
+void SitesDialog::saveDetails() {
+    const QString old = currentSite();
+    if (old.isEmpty()) {
+        return;
+    }
+    const siteBook::Site site = _form->site();
+    if (storeSite(site, old)) {
+        reload(site.name);
+    }
+}
+
+void SitesDialog::openLastBackup() {
+    const QString serial = currentDevice();
+    if (serial.isEmpty()) {
+        return;
+    }
+    const QList<backups::Backup> found = backups::list(serial);
+    if (found.isEmpty()) {
+        showAppAlert(languageText("txtNoBackupOf").arg(serial));
+        return;
+    }
+    if (communication::currentDeviceType == DeviceType::NONE) {
+        showAppAlert(languageText("txtOpenBackupNeedsDevice").arg(serial));
+        return;
+    }
+    const QString path = found.first().path;
+    accept(); // the screens that show the backup are behind the dialog
+    openProgrammingFileAt(path);
+}
+
+void SitesDialog::locationEdited(QStandardItem* item) {
+    if (_filling || item == nullptr || item->column() != siteTables::locationColumn) {
+        return;
+    }
+    const QString serial = _deviceRows->item(item->row(), siteTables::kindColumn)->data(Qt::UserRole).toString();
+    try {
+        siteBook::setLocation(serial, item->text());
+    } catch (const AppError& error) {
+        alertStoreError(error);
+    }
+}
+
+void SitesDialog::fitToWindow() {
+    QWidget* window = parentWidget();
+    if (window == nullptr) {
+        return;
+    }
+    const QSize room = window->size() - QSize(2 * windowMargin, 2 * windowMargin);
+    resize(room.boundedTo(largest).expandedTo(smallest));
+    const QPoint centre = window->mapToGlobal(window->rect().center());
+    move(centre - QPoint(width() / 2, height() / 2));
+}
+
+SitesDialog* showSitesDialog(QWidget* window) {
+    auto* dialog = new SitesDialog(window);
+    dialog->present();
+    dialog->fitToWindow();
+    return dialog;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/overlay_dialog.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItem;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class SiteForm;
+
+// "Sites" (File menu), over the window: the sites, searched by name, address, contact or notes;
+// for the chosen one its details (name, address, contact, notes: changed with "Save"), its
+// devices (kind, serial number, name, location, firmware, last read and write; the location is
+// typed into its cell) and its journal, newest first. "Open last backup" opens the chosen
+// device's newest backup like a programming file into the connected device's screens (the
+// dialog closes first). The site book is read when the dialog opens and after each change.
+// UI thread.
+class SitesDialog : public OverlayDialog {
+    Q_OBJECT
+public:
+    explicit SitesDialog(QWidget* window);
+
+    // Reads the sites again and chooses `select` (or the site chosen before, else the first shown).
+    void reload(const QString& select = {});
+    // The chosen site's name; "" when none is.
+    QString currentSite() const;
+    // Chooses the site of that name among those shown; false when it is not shown.
+    bool chooseSite(const QString& name);
+    // The chosen device's serial number; "" when none is.
+    QString currentDevice() const;
+
+    QLineEdit* search() const { return _search; }
+    QTableView* siteTable() const { return _siteTable; }
+    QTableView* devices() const { return _devices; }
+    QTableView* journal() const { return _journal; }
+    QTabWidget* tabs() const { return _tabs; }
+    SiteForm* form() const { return _form; }
+
+    void saveDetails();
+    void openLastBackup();
+
+    // Sizes the dialog to its window (most of it, within limits) and centres it.
+    void fitToWindow();
+
+private:
+    void showSite();
+    void locationEdited(QStandardItem* item);
+
+    QLineEdit* _search;
+    QStandardItemModel* _sites;
+    QSortFilterProxyModel* _shown;
+    QTableView* _siteTable;
+    QLabel* _empty;
+    QTabWidget* _tabs;
+    SiteForm* _form;
+    QStandardItemModel* _deviceRows;
+    QTableView* _devices;
+    QStandardItemModel* _journalRows;
+    QTableView* _journal;
+    QPushButton* _openBackup;
+    QPushButton* _setLocation;
+    QString _shownSite;
+    bool _filling = false;
+};
+
+// Opens the Sites dialog over the window; returns at once.
+SitesDialog* showSitesDialog(QWidget* window);

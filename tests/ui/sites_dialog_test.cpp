@@ -1,0 +1,209 @@
+// The Sites dialog over a prepared site book: the technician searches the sites, changes a
+// site's details, sees its devices and journal, notes where a device hangs and adds a site;
+// "Open last backup" opens a device's newest backup into the screens of the connected device.
+#include "device/backups.h"
+#include "device_session.h"
+#include "store/site_book.h"
+#include "ui/site_form.h"
+#include "ui/site_tables.h"
+#include "ui/sites_dialog.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace siteBook;
+
+namespace {
+
+// Three sites; a receiver and a pager at Elm House (read, then the pager written twice), a
+// repeater at no site.
+void prepareBook() {
+    addSite({"Elm House", "1 Elm Road", "Ann Miller", ""});
+    addSite({"Oak Court", "2 Oak Lane", "Bob Smith", ""});
+    addSite({"Pine Lodge", "", "", "Key at the front desk"});
+    record({"RC00A000001", "RECEIVER", "V312", "Nurse call"}, Action::read);
+    record({"PN2025-0031", "PAGER_NEXT_GEN", "V401", "Ward 3"}, Action::read);
+    record({"PN2025-0031", "PAGER_NEXT_GEN", "", ""}, Action::write, {"Buzzer volume: 3 -> 5"}, true);
+    record({"PN2025-0031", "PAGER_NEXT_GEN", "", ""}, Action::write,
+           {"Transmitter 2: name 'Bed 1' -> 'Bed 12'", "Vibration: off -> on"}, false);
+    record({"RP2023-0042", "REPEATER", "V208", ""}, Action::read);
+    attach("Elm House", "RC00A000001");
+    attach("Elm House", "PN2025-0031");
+}
+
+QStringList column(QTableView* view, int col) {
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        texts << view->model()->index(row, col).data().toString();
+    }
+    return texts;
+}
+
+SitesDialog* openSites(WindowFixture& fixture) {
+    fixture.window->mainMenu()->sitesAction()->trigger();
+    return openDialog<SitesDialog>("sitesDialog");
+}
+
+} // namespace
+
+TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOne) {
+    WindowFixture fixture;
+    prepareBook();
+    EXPECT_TRUE(fixture.window->mainMenu()->sitesAction()->isEnabled()) << "no device is needed";
+    SitesDialog* sites = openSites(fixture);
+    ASSERT_NE(sites, nullptr);
+    EXPECT_EQ(column(sites->siteTable(), 0), (QStringList{"Elm House", "Oak Court", "Pine Lodge"}));
+    EXPECT_EQ(sites->currentSite(), "Elm House");
+
+    struct Search {
+        const char* typed;
+        QStringList shown;
+    };
+    for (const Search& search : {Search{"bob", {"Oak Court"}}, Search{"ELM ROAD", {"Elm House"}},
+                                 Search{"front desk", {"Pine Lodge"}}, Search{"o", {"Elm House", "Oak Court", "Pine Lodge"}},
+                                 Search{"nowhere", {}}}) {
+        retypeField(sites->search(), search.typed);
+        EXPECT_EQ(column(sites->siteTable(), 0), search.shown) << search.typed;
+        // The chosen site stays chosen while it is shown; else the first shown is chosen.
+        EXPECT_TRUE(search.shown.isEmpty() ? sites->currentSite().isEmpty() : search.shown.contains(sites->currentSite()))
+            << search.typed;
+        EXPECT_EQ(sites->tabs()->isEnabled(), !search.shown.isEmpty()) << search.typed;
+    }
+    sites->search()->clear();
+    ASSERT_TRUE(sites->chooseSite("Elm House"));
+
+    EXPECT_EQ(sites->form()->addressField()->text(), "1 Elm Road");
+    EXPECT_EQ(sites->form()->contactField()->text(), "Ann Miller");
+    EXPECT_EQ(sites->tabs()->tabText(1), "Devices (2)");
+    EXPECT_EQ(column(sites->devices(), siteTables::serialColumn), (QStringList{"PN2025-0031", "RC00A000001"}));
+    EXPECT_EQ(column(sites->devices(), siteTables::kindColumn), (QStringList{"Pager Next Gen.", "Receiver"}));
+    EXPECT_EQ(column(sites->devices(), siteTables::nameColumn), (QStringList{"Ward 3", "Nurse call"}));
+    EXPECT_EQ(column(sites->devices(), siteTables::firmwareColumn), (QStringList{"V401", "V312"}));
+    const QStringList lastWrites = column(sites->devices(), siteTables::lastWriteColumn);
+    EXPECT_EQ(lastWrites[0].size(), 16) << "to the minute: " << lastWrites[0].toStdString();
+    EXPECT_TRUE(lastWrites[1].isEmpty()) << "the receiver was never written";
+
+    // The journal: newest first, the changes of a write and whether it was verified.
+    EXPECT_EQ(sites->tabs()->tabText(2), "Journal (4)");
+    EXPECT_EQ(column(sites->journal(), siteTables::actionColumn), (QStringList{"Write", "Write", "Read", "Read"}));
+    EXPECT_EQ(column(sites->journal(), siteTables::journalSerialColumn),
+              (QStringList{"PN2025-0031", "PN2025-0031", "PN2025-0031", "RC00A000001"}));
+    EXPECT_EQ(column(sites->journal(), siteTables::changesColumn)[0],
+              "Transmitter 2: name 'Bed 1' -> 'Bed 12'; Vibration: off -> on");
+    EXPECT_EQ(column(sites->journal(), siteTables::verifiedColumn), (QStringList{"No", "Yes", "", ""}));
+    EXPECT_FALSE(column(sites->journal(), siteTables::timeColumn)[0].contains('T'));
+
+    // Oak Court has nothing yet; the repeater at no site shows nowhere.
+    ASSERT_TRUE(sites->chooseSite("Oak Court"));
+    EXPECT_EQ(sites->devices()->model()->rowCount(), 0);
+    EXPECT_EQ(sites->journal()->model()->rowCount(), 0);
+    EXPECT_EQ(sites->form()->contactField()->text(), "Bob Smith");
+}
+
+TEST(SitesDialog, DetailsLocationAndNewSitesAreStoredAndATakenNameIsRefused) {
+    WindowFixture fixture;
+    prepareBook();
+    SitesDialog* sites = openSites(fixture);
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(sites->chooseSite("Elm House"));
+
+    retypeField(sites->form()->addressField(), "3 Elm Road, Leeds");
+    sites->form()->notesField()->setPlainText("Panel in the office");
+    sites->findChild<QPushButton*>("saveSiteButton")->click();
+    EXPECT_EQ(findSite("Elm House")->address, "3 Elm Road, Leeds");
+    EXPECT_EQ(findSite("Elm House")->notes, "Panel in the office");
+    EXPECT_EQ(column(sites->siteTable(), 1)[0], "3 Elm Road, Leeds");
+
+    // Renamed to another site's name: refused with a word, nothing changed.
+    retypeField(sites->form()->nameField(), "Oak Court");
+    sites->findChild<QPushButton*>("saveSiteButton")->click();
+    EXPECT_EQ(DeviceSession::alertMessage(), "There is already a site named Oak Court.");
+    openDialog("alertDialog")->accept();
+    EXPECT_TRUE(findSite("Elm House"));
+    // Renamed to a free name: the devices go with it.
+    retypeField(sites->form()->nameField(), "Elm House Care");
+    sites->findChild<QPushButton*>("saveSiteButton")->click();
+    EXPECT_EQ(sites->currentSite(), "Elm House Care");
+    EXPECT_EQ(sites->devices()->model()->rowCount(), 2);
+
+    // The location is typed into the device's cell.
+    auto* rows = qobject_cast<QStandardItemModel*>(sites->devices()->model());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->item(0, siteTables::locationColumn)->isEditable());
+    EXPECT_FALSE(rows->item(0, siteTables::nameColumn)->isEditable());
+    rows->item(0, siteTables::locationColumn)->setText("Ward 3, nurses' room");
+    EXPECT_EQ(findDevice("PN2025-0031")->location, "Ward 3, nurses' room");
+    sites->reload();
+    EXPECT_EQ(column(sites->devices(), siteTables::locationColumn)[0], "Ward 3, nurses' room");
+
+    // A new site: an empty name is refused in the dialog, a good one is added and chosen.
+    sites->findChild<QPushButton*>("newSiteButton")->click();
+    QDialog* form = openDialog("newSiteDialog");
+    ASSERT_NE(form, nullptr);
+    form->findChild<QPushButton*>("okButton")->click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->findChild<QLabel*>("newSiteProblem")->text(), "A site needs a name.");
+    retypeField(form->findChild<QLineEdit*>("siteName"), "Birch Hall");
+    retypeField(form->findChild<QLineEdit*>("siteContact"), "Carl, 0113 496 0000");
+    form->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(openDialog("newSiteDialog"), nullptr);
+    EXPECT_EQ(findSite("Birch Hall")->contact, "Carl, 0113 496 0000");
+    EXPECT_EQ(sites->currentSite(), "Birch Hall");
+    EXPECT_EQ(sites->siteTable()->model()->rowCount(), 4);
+}
+
+// "Open last backup" needs a backup and a connected device; with both it opens the newest
+// backup like a programming file, and nothing is sent.
+TEST(SitesDialog, OpenLastBackupOpensTheNewestBackupIntoTheConnectedDevice) {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 3;
+    DeviceSession session(setup);
+    addSite({"Elm House", "", "", ""});
+
+    // Before any connection: no backup, then a backup but no device to open it into.
+    attach("Elm House", "RX-NEVER-READ");
+    SitesDialog* sites = openSites(session);
+    ASSERT_NE(sites, nullptr);
+    sites->findChild<QPushButton*>("openLastBackupButton")->click();
+    EXPECT_EQ(DeviceSession::alertMessage(), "No backup of the device RX-NEVER-READ has been kept yet.");
+    openDialog("alertDialog")->accept();
+    sites->reject();
+
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const QString connected = communication::serialNumber.trimmed();
+    attach("Elm House", connected);
+    QByteArray edited = communication::programData;
+    edited[631] = 'Q'; // the receiver's name, as another visit left it
+    backups::keep(connected, edited, QDateTime::currentDateTime().addSecs(60));
+    const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
+
+    sites = openSites(session);
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(sites->chooseSite("Elm House"));
+    sites->tabs()->setCurrentIndex(1);
+    const int row = column(sites->devices(), siteTables::serialColumn).indexOf(connected);
+    ASSERT_GE(row, 0);
+    sites->devices()->setCurrentIndex(sites->devices()->model()->index(row, 0));
+    sites->findChild<QPushButton*>("openLastBackupButton")->click();
+    EXPECT_EQ(openDialog("sitesDialog"), nullptr) << "closed, so the opened image shows";
+    EXPECT_EQ(communication::programData, edited);
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
+}
+
+TEST(SitesDialog, OpenLastBackupWithoutAConnectedDeviceSaysWhatIsNeeded) {
+    WindowFixture fixture;
+    addSite({"Elm House", "", "", ""});
+    attach("Elm House", "RC00A000001");
+    backups::keep("RC00A000001", QByteArray(780, '\0'), QDateTime::currentDateTime());
+    SitesDialog* sites = openSites(fixture);
+    ASSERT_NE(sites, nullptr);
+    sites->findChild<QPushButton*>("openLastBackupButton")->click();
+    EXPECT_TRUE(DeviceSession::alertMessage().startsWith("A backup opens into the screens of the connected device: "
+                                                         "connect the device RC00A000001"));
+    EXPECT_NE(openDialog("sitesDialog"), nullptr) << "stays open";
+}
