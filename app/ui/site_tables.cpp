@@ -22,12 +22,19 @@ const std::array<std::pair<siteBook::Action, const char*>, 5> actionKeys{{
     {siteBook::Action::restore, "txtActionRestore"},
 }};
 
-constexpr int minuteLength = 16; // "2026-12-17 09:41": the devices table leaves the seconds out
+constexpr int dayLength = 10; // "2026-12-17": the devices table shows the day, its tool tip the time
 
-QStandardItem* cell(const QString& text) {
+// A read-only cell whose tool tip shows the whole text (a narrow column elides it).
+QStandardItem* cell(const QString& text, const QString& toolTip = {}) {
     auto* item = new QStandardItem(text);
     item->setEditable(false);
+    item->setToolTip(toolTip.isEmpty() ? text : toolTip);
     return item;
+}
+
+QStandardItem* dayCell(const QString& stored) {
+    const QString time = timeText(stored);
+    return cell(time.left(dayLength), time);
 }
 
 } // namespace
@@ -70,17 +77,16 @@ void setDeviceHeaders(QStandardItemModel& model) {
 
 void setJournalHeaders(QStandardItemModel& model) {
     model.setHorizontalHeaderLabels({languageText("lbJournalTime"), languageText("lbDeviceSerial"),
-                                     languageText("lbJournalAction"), languageText("lbJournalChanges"),
-                                     languageText("lbJournalVerified")});
+                                     languageText("lbJournalAction"), languageText("lbJournalVerified"),
+                                     languageText("lbJournalChanges")});
 }
 
 void fillDevices(QStandardItemModel& model, const std::vector<siteBook::Device>& devices) {
     model.removeRows(0, model.rowCount());
     for (const siteBook::Device& device : devices) {
-        QList<QStandardItem*> row{cell(kindText(device.kind)),     cell(device.serial),
-                                  cell(device.name),               cell(device.location),
-                                  cell(device.firmware),           cell(timeText(device.lastRead).left(minuteLength)),
-                                  cell(timeText(device.lastWrite).left(minuteLength))};
+        QList<QStandardItem*> row{cell(kindText(device.kind)), cell(device.serial),       cell(device.name),
+                                  cell(device.location),       cell(device.firmware),     dayCell(device.lastRead),
+                                  dayCell(device.lastWrite)};
         row[kindColumn]->setData(device.serial, Qt::UserRole);
         row[locationColumn]->setEditable(true);
         model.appendRow(row);
@@ -92,10 +98,8 @@ void fillJournal(QStandardItemModel& model, const std::vector<siteBook::JournalE
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         const QString verified =
             entry->verified ? languageText(*entry->verified ? "frm_yes" : "frm_no") : QString();
-        QStandardItem* changes = cell(entry->changes.join(QStringLiteral("; ")));
-        changes->setToolTip(entry->changes.join(QLatin1Char('\n')));
-        model.appendRow({cell(timeText(entry->time)), cell(entry->serial), cell(actionText(entry->action)), changes,
-                         cell(verified)});
+        model.appendRow({cell(timeText(entry->time)), cell(entry->serial), cell(actionText(entry->action)),
+                         cell(verified), cell(entry->changes.join(QStringLiteral("; ")), entry->changes.join('\n'))});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "store/site_book.h"
 #include "ui/alert_dialog.h"
 #include "ui/app_alert.h"
+#include "ui/column_fit.h"
 #include "ui/file_actions.h"
 #include "ui/language_text.h"
 #include "ui/site_form.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int rowHeight = 24;          // pixels
-constexpr int windowMargin = 24;       // pixels left free around the dialog on each side
+constexpr int windowMargin = 10;       // pixels left free around the dialog on each side
 constexpr QSize largest(1180, 860);    // pixels: on a big screen the dialog stays readable
 constexpr QSize smallest(340, 400);    // pixels
 enum SiteColumn { siteNameColumn, siteAddressColumn, siteContactColumn, siteNotesColumn };
@@ -45,12 +46,14 @@ QTableView* table(const char* objectName) {
     view->setSortingEnabled(true);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setStretchLastSection(false); // ColumnFit gives the last column the rest
     view->setStyleSheet(QStringLiteral(
         "QTableView { background: white; gridline-color: #c8d0d8; border: 1px solid #c8d0d8; }"
         "QHeaderView::section { background: #eef3f8; border: none; border-right: 1px solid #c8d0d8;"
         "  border-bottom: 1px solid #c8d0d8; padding: 3px; font-weight: 600; }"));
     view->setMinimumHeight(3 * rowHeight);
+    view->setTextElideMode(Qt::ElideRight);
+    new ColumnFit(view);
     return view;
 }
 
@@ -61,10 +64,11 @@ QPushButton* button(const char* objectName, const char* captionKey) {
     return made;
 }
 
-// Columns as wide as their texts, the last taking the rest.
+// Columns as wide as their texts as far as the view has room (ColumnFit), the last taking the rest.
 void fitColumns(QTableView* view) {
-    view->resizeColumnsToContents();
-    view->horizontalHeader()->setStretchLastSection(true);
+    if (auto* fit = view->findChild<ColumnFit*>(QString(), Qt::FindDirectChildrenOnly)) {
+        fit->fit();
+    }
 }
 
 void alertStoreError(const AppError& error) {
@@ -122,6 +126,7 @@ SitesDialog::SitesDialog(QWidget* window)
 
     auto* devicesPage = new QWidget;
     auto* devicesLayout = new QVBoxLayout(devicesPage);
+    devicesLayout->setContentsMargins(6, 6, 6, 6);
     devicesLayout->addWidget(_devices, 1);
     auto* deviceButtons = new QHBoxLayout;
     deviceButtons->addWidget(_openBackup);
@@ -143,13 +148,13 @@ SitesDialog::SitesDialog(QWidget* window)
     searchRow->addWidget(_search, 1);
     searchRow->addWidget(newSite);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setContentsMargins(14, 12, 14, 10);
     layout->setSpacing(10);
     layout->addWidget(dialogTitle(title));
     layout->addLayout(searchRow);
-    layout->addWidget(_siteTable, 2);
+    layout->addWidget(_siteTable, 1);
     layout->addWidget(_empty);
-    layout->addWidget(_tabs, 3);
+    layout->addWidget(_tabs, 2);
     layout->addWidget(close);
 
     const auto guarded = [](auto work) { return [work] { errorGuard::run(work); }; };

@@ -85,7 +85,7 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
     EXPECT_EQ(column(sites->devices(), siteTables::nameColumn), (QStringList{"Ward 3", "Nurse call"}));
     EXPECT_EQ(column(sites->devices(), siteTables::firmwareColumn), (QStringList{"V401", "V312"}));
     const QStringList lastWrites = column(sites->devices(), siteTables::lastWriteColumn);
-    EXPECT_EQ(lastWrites[0].size(), 16) << "to the minute: " << lastWrites[0].toStdString();
+    EXPECT_EQ(lastWrites[0].size(), 10) << "the day: " << lastWrites[0].toStdString();
     EXPECT_TRUE(lastWrites[1].isEmpty()) << "the receiver was never written";
 
     // The journal: newest first, the changes of a write and whether it was verified.
