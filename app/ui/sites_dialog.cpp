@@ -31,7 +31,9 @@ constexpr int rowHeight = 24;          // pixels
 constexpr int windowMargin = 10;       // pixels left free around the dialog on each side
 constexpr QSize largest(1180, 860);    // pixels: on a big screen the dialog stays readable
 constexpr QSize smallest(340, 400);    // pixels
-enum SiteColumn { siteNameColumn, siteAddressColumn, siteContactColumn, siteNotesColumn };
+// The notes and the devices (serial numbers, names, locations) are hidden columns the search
+// looks through.
+enum SiteColumn { siteNameColumn, siteAddressColumn, siteContactColumn, siteNotesColumn, siteDevicesColumn };
 
 QTableView* table(const char* objectName) {
     auto* view = new QTableView;
@@ -94,13 +96,14 @@ SitesDialog::SitesDialog(QWidget* window)
     QPushButton* newSite = button("newSiteButton", "btnNewSite");
 
     _sites->setHorizontalHeaderLabels({languageText("lbSiteName"), languageText("lbSiteAddress"),
-                                       languageText("lbSiteContact"), languageText("lbSiteNotes")});
+                                       languageText("lbSiteContact"), languageText("lbSiteNotes"), QString()});
     _shown->setSourceModel(_sites);
     _shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
     _shown->setSortCaseSensitivity(Qt::CaseInsensitive);
     _shown->setFilterKeyColumn(-1); // every column, the hidden notes too
     _siteTable->setModel(_shown);
     _siteTable->setColumnHidden(siteNotesColumn, true);
+    _siteTable->setColumnHidden(siteDevicesColumn, true);
     _siteTable->sortByColumn(siteNameColumn, Qt::AscendingOrder);
     _empty->setObjectName(QStringLiteral("noSites"));
     _empty->setText(languageText("txtNoSites"));
@@ -188,6 +191,7 @@ SitesDialog::SitesDialog(QWidget* window)
         });
     });
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(_journal, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { showEntry(index.row()); });
 
     reload();
 }
@@ -217,17 +221,27 @@ QString SitesDialog::currentDevice() const {
 void SitesDialog::reload(const QString& select) {
     const QString wanted = select.isEmpty() ? currentSite() : select;
     std::vector<siteBook::Site> found;
+    QStringList deviceTexts; // per site
     try {
         found = siteBook::sites();
+        for (const siteBook::Site& site : found) {
+            QStringList texts;
+            for (const siteBook::Device& device : siteBook::devicesAt(site.name)) {
+                texts << device.serial << device.name << device.location;
+            }
+            deviceTexts << texts.join(QLatin1Char('\n'));
+        }
     } catch (const AppError& error) {
         alertStoreError(error);
     }
     {
         const QSignalBlocker quiet(_siteTable->selectionModel());
         _sites->removeRows(0, _sites->rowCount());
-        for (const siteBook::Site& site : found) {
+        for (size_t i = 0; i < found.size(); ++i) {
+            const siteBook::Site& site = found[i];
             QList<QStandardItem*> row;
-            for (const QString& text : {site.name, site.address, site.contact, site.notes}) {
+            for (const QString& text :
+                 {site.name, site.address, site.contact, site.notes, deviceTexts.value(static_cast<qsizetype>(i))}) {
                 auto* item = new QStandardItem(text);
                 item->setEditable(false);
                 row << item;
@@ -282,6 +296,19 @@ void SitesDialog::showSite() {
     }
     _openBackup->setEnabled(!currentDevice().isEmpty());
     _setLocation->setEnabled(!currentDevice().isEmpty());
+}
+
+void SitesDialog::showEntry(int row) {
+    const auto text = [this, row](int column) { return _journalRows->index(row, column).data().toString(); };
+    const QString changes = _journalRows->index(row, siteTables::changesColumn).data(Qt::ToolTipRole).toString();
+    QString message = text(siteTables::timeColumn) + "  " + text(siteTables::journalSerialColumn);
+    if (!text(siteTables::verifiedColumn).isEmpty()) {
+        message += "\n" + languageText("lbJournalVerified") + ": " + text(siteTables::verifiedColumn);
+    }
+    if (!changes.isEmpty()) {
+        message += "\n\n" + changes;
+    }
+    showAlertDialog(parentWidget(), text(siteTables::actionColumn), message)->setObjectName("journalEntryDialog");
 }
 
 void SitesDialog::saveDetails() {

@@ -12,10 +12,11 @@ class QTabWidget;
 class QTableView;
 class SiteForm;
 
-// "Sites" (File menu), over the window: the sites, searched by name, address, contact or notes;
+// "Sites" (File menu), over the window: the sites, searched by name, address, contact, notes or
+// a device's serial number, name or location;
 // for the chosen one its details (name, address, contact, notes: changed with "Save"), its
 // devices (kind, serial number, name, location, firmware, last read and write; the location is
-// typed into its cell) and its journal, newest first. "Open last backup" opens the chosen
+// typed into its cell) and its journal, newest first (a double click shows an entry whole). "Open last backup" opens the chosen
 // device's newest backup like a programming file into the connected device's screens (the
 // dialog closes first). The site book is read when the dialog opens and after each change.
 // UI thread.
@@ -42,6 +43,8 @@ public:
 
     void saveDetails();
     void openLastBackup();
+    // The journal entry in that row of the table whole: its changes one a line.
+    void showEntry(int row);
 
     // Sizes the dialog to its window (most of it, within limits) and centres it.
     void fitToWindow();

@@ -66,6 +66,8 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
     };
     for (const Search& search : {Search{"bob", {"Oak Court"}}, Search{"ELM ROAD", {"Elm House"}},
                                  Search{"front desk", {"Pine Lodge"}}, Search{"o", {"Elm House", "Oak Court", "Pine Lodge"}},
+                                 Search{"pn2025", {"Elm House"}}, Search{"nurse call", {"Elm House"}},
+                                 Search{"RP2023", {}},
                                  Search{"nowhere", {}}}) {
         retypeField(sites->search(), search.typed);
         EXPECT_EQ(column(sites->siteTable(), 0), search.shown) << search.typed;
@@ -97,6 +99,13 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
               "Transmitter 2: name 'Bed 1' -> 'Bed 12'; Vibration: off -> on");
     EXPECT_EQ(column(sites->journal(), siteTables::verifiedColumn), (QStringList{"No", "Yes", "", ""}));
     EXPECT_FALSE(column(sites->journal(), siteTables::timeColumn)[0].contains('T'));
+    sites->showEntry(0);
+    QDialog* entry = openDialog("journalEntryDialog");
+    ASSERT_NE(entry, nullptr);
+    const QString shown = entry->findChild<QLabel*>("alertMessage")->text();
+    EXPECT_TRUE(shown.endsWith("Verified: No\n\nTransmitter 2: name 'Bed 1' -> 'Bed 12'\nVibration: off -> on"))
+        << shown.toStdString();
+    entry->accept();
 
     // Oak Court has nothing yet; the repeater at no site shows nowhere.
     ASSERT_TRUE(sites->chooseSite("Oak Court"));
