@@ -7,7 +7,11 @@
 #include "ui/language_text.h"
 
 QString chooseSavePath(const char* titleKey, const QString& nameSuffix, const QString& extension) {
-    const QString suggested = suggestedFilePath(mainModule::serialNumberController.text() + nameSuffix, extension);
+    return chooseSavePathNamed(titleKey, mainModule::serialNumberController.text() + nameSuffix, extension);
+}
+
+QString chooseSavePathNamed(const char* titleKey, const QString& name, const QString& extension) {
+    const QString suggested = suggestedFilePath(name, extension);
     const QString chosen =
         platform::fileChooser().chooseFileToSave(languageText(titleKey), suggested, {extension.toUpper()});
     return chosen.isEmpty() ? chosen : withExtension(chosen, extension);

@@ -4,6 +4,7 @@
 #include "ui/progress_dialog.h"
 #include "ui/site_question_dialog.h"
 
+#include <QDialog>
 #include <QPointer>
 
 namespace {
@@ -89,7 +90,15 @@ void WidgetUserDialogs::closeSaveDialog(bool completed) {
 
 void WidgetUserDialogs::askForSite(const QString& serial, const QStringList& sites,
                                    std::function<void(const SiteChoice&)> answered) {
-    if (mainWindow::globalContext() != nullptr) {
-        askForSiteDialog(mainWindow::globalContext(), serial, sites, std::move(answered));
+    QWidget* window = mainWindow::globalContext();
+    if (window == nullptr) {
+        return;
     }
+    // A question still open from an earlier read of the same device is answer enough.
+    for (auto* open : window->findChildren<QDialog*>(QStringLiteral("siteQuestionDialog"))) {
+        if (open->isVisible() && open->property("serial").toString() == serial) {
+            return;
+        }
+    }
+    askForSiteDialog(window, serial, sites, std::move(answered))->setProperty("serial", serial);
 }

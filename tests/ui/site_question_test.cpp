@@ -46,6 +46,11 @@ TEST(SiteQuestion, IsAskedAfterTheFirstReadAndNotNowIsRememberedForTheDevice) {
     EXPECT_EQ(choice->itemText(0), "Elm House");
     EXPECT_FALSE(question->findChild<QPushButton*>("addToSiteButton")->isEnabled()) << "nothing chosen yet";
 
+    // Read again before answering: still one question.
+    ASSERT_NO_FATAL_FAILURE(session.readAgain());
+    ASSERT_EQ(openDialog("siteQuestionDialog"), question);
+    EXPECT_EQ(session.window->findChildren<QDialog*>("siteQuestionDialog").size(), 1);
+
     // A click beside it does not count as an answer.
     QTest::mouseClick(OverlayDialog::barrierOf(session.window.get()), Qt::LeftButton);
     ASSERT_EQ(openDialog("siteQuestionDialog"), question);
