@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -185,9 +186,11 @@ SitesDialog::SitesDialog(QWidget* window)
         }
     });
     connect(newSite, &QPushButton::clicked, this, [this] {
-        askNewSite(parentWidget(), [this](const QString& name) {
-            _search->clear();
-            reload(name);
+        askNewSite(parentWidget(), [self = QPointer<SitesDialog>(this)](const QString& name) {
+            if (self) {
+                self->_search->clear();
+                self->reload(name);
+            }
         });
     });
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
