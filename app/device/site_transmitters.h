@@ -2,6 +2,7 @@
 
 #include "image/image_fields.h"
 #include "link/device_types.h"
+#include "store/history_store.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,7 +29,7 @@ struct DeviceImage {
 // The slots of one device holding a wireless ID (from 1).
 struct Holder {
     QString serial;
-    QList<int> slots;
+    QList<int> slotNumbers; // from 1
 };
 
 struct SiteTransmitter {
@@ -38,6 +39,10 @@ struct SiteTransmitter {
     int type = 0;      // stored type number
     QString reference; // serial of the device whose name and type these are
     std::vector<Holder> devices; // in the order of the site's devices
+    // The reference's slot as its layout stores it (for a new row of a device of the same
+    // layout: a receiver's zone and alarm lines).
+    const FieldTable* slotTable = nullptr;
+    FieldValues slotValues;
 };
 
 struct Difference {
@@ -50,9 +55,8 @@ struct Difference {
     Kind kind = names;
     quint32 wiId = 0;
     QString serial;
-    QString value;     // the other name, or the other type's number; "" for missing ones
-    // "Transmitter 1a2b3c: named 'Room 12' in 2216000123, 'Room 12 bed' in the reference 1003"
-    QString text() const;
+    QString value;     // the other name, or the other type's number; "" for the others
+    QString text;      // the difference in words, in the user's language
 };
 
 struct SiteList {
@@ -68,13 +72,12 @@ struct SiteList {
 // (repeaters) and images lacking a slot are listed in problems and left out.
 SiteList unionOf(const std::vector<DeviceImage>& devices);
 
-// The site's devices (site book) each with its latest backup; devices without a backup are
-// named in problems. SiteError for an unknown site, StoreError when the book cannot be read.
-std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& problems);
-std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& problems, const QString& databasePath);
+// The site's devices (site book) each with its latest backup; devices without a usable backup
+// are named in problems. SiteError for an unknown site, StoreError when the book cannot be read.
+std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& problems,
+                                    const QString& databasePath = historyStore::databasePath());
 // unionOf(siteImages(siteName)) with the problems of both.
-SiteList ofSite(const QString& siteName);
-SiteList ofSite(const QString& siteName, const QString& databasePath);
+SiteList ofSite(const QString& siteName, const QString& databasePath = historyStore::databasePath());
 
 // A transmitter of the site that was not written into the device, and why.
 struct NotApplied {
