@@ -148,6 +148,20 @@ void attach(const QString& siteName, const QString& serial, const QString& path)
     transaction.commit();
 }
 
+void setLocation(const QString& serial, const QString& location, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery query(connection.database());
+    query.prepare("UPDATE devices SET location = :location WHERE serial = :serial");
+    query.bindValue(":location", text(location.trimmed()));
+    query.bindValue(":serial", text(serial.trimmed()));
+    run(query, "noting a device's location");
+    if (query.numRowsAffected() <= 0) {
+        throw SiteError("there is no device with the serial number \"" + serial.trimmed() + "\"");
+    }
+    transaction.commit();
+}
+
 std::vector<Device> devicesAt(const QString& siteName, const QString& path) {
     Connection connection(path);
     const qint64 site = siteId(connection, siteName);
