@@ -143,3 +143,27 @@ TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
     }
     EXPECT_FALSE(actionFromKey("erase"));
 }
+
+// Where a device hangs is noted, changed and cleared; a serial the book does not know is refused.
+// A restore counts as the device's latest write, a backup does not.
+TEST(SiteBook, ADeviceKeepsItsLocationAndARestoreIsItsLatestWrite) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "", "", ""});
+    attach("Elm House", "R1");
+    setLocation("R1", "  Nurse station, hall 2 ");
+    EXPECT_EQ(findDevice("R1")->location, "Nurse station, hall 2");
+    attach("Elm House", "R1");
+    EXPECT_EQ(devicesAt("Elm House").front().location, "Nurse station, hall 2") << "attaching again keeps it";
+    setLocation("R1", "");
+    EXPECT_EQ(findDevice("R1")->location, "");
+    EXPECT_THROW(setLocation("R404", "Cellar"), SiteError);
+    EXPECT_FALSE(findDevice("R404"));
+
+    record({"R1", "receiver", "", ""}, Action::backup, {"/backups/R1/a.bin"});
+    EXPECT_TRUE(findDevice("R1")->lastWrite.isEmpty());
+    record({"R1", "receiver", "", ""}, Action::restore, {"Buzzer volume: 3 -> 5"}, true);
+    const std::vector<JournalEntry> journal = journalOf("R1");
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].changes, QStringList{"/backups/R1/a.bin"});
+    EXPECT_EQ(findDevice("R1")->lastWrite, journal[1].time);
+}
