@@ -151,17 +151,25 @@ QString hexDump(const QByteArray& image) {
 
 } // namespace
 
-int pagerCountFromSerial(const QString& serialNumber) {
+std::optional<int> pagerCountOf(const QString& serialNumber) {
     const QString digits = serialNumber.mid(2, 2);
     const bool twoDigits =
         digits.size() == 2 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
     const int read = twoDigits ? digits.toInt() : 0;
     const int count = read == 28 ? 128 : read;
     if (std::find(pagerCounts.begin(), pagerCounts.end(), count) == pagerCounts.end()) {
+        return std::nullopt;
+    }
+    return count;
+}
+
+int pagerCountFromSerial(const QString& serialNumber) {
+    const std::optional<int> count = pagerCountOf(serialNumber);
+    if (!count) {
         console::printLine(QString("The serial number \"%1\" gives no transmitter count; 16 are shown").arg(serialNumber));
         return pagerCounts.front();
     }
-    return count;
+    return *count;
 }
 
 void displayPagerWiProgramming(const QByteArray& image, int count) {

@@ -177,18 +177,16 @@ void attach(const QString& siteName, const QString& serial, const QString& path)
 }
 
 void setLocation(const QString& serial, const QString& location, const QString& path) {
-    const QString trimmed = serial.trimmed();
-    if (trimmed.isEmpty()) {
-        throw SiteError("a device needs a serial number");
-    }
     Connection connection(path);
     Transaction transaction(connection);
     QSqlQuery query(connection.database());
-    query.prepare("INSERT INTO devices (serial, location) VALUES (:serial, :location)"
-                  " ON CONFLICT (serial) DO UPDATE SET location = excluded.location");
-    query.bindValue(":serial", trimmed);
+    query.prepare("UPDATE devices SET location = :location WHERE serial = :serial");
     query.bindValue(":location", text(location.trimmed()));
+    query.bindValue(":serial", text(serial.trimmed()));
     run(query, "noting a device's location");
+    if (query.numRowsAffected() <= 0) {
+        throw SiteError("there is no device with the serial number \"" + serial.trimmed() + "\"");
+    }
     transaction.commit();
 }
 

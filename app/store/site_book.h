@@ -49,7 +49,7 @@ struct JournalEntry {
     QString time; // local "YYYY-MM-DDTHH:MM:SS"
     QString serial;
     Action action = Action::read;
-    QStringList changes;          // a write's change list, one text per field
+    QStringList changes;          // a write's or restore's change list, one text per field; a backup's file
     std::optional<bool> verified; // a write: read back and found as written; nullopt otherwise
 };
 
@@ -75,8 +75,7 @@ std::optional<Site> findSite(const QString& name, const QString& path = historyS
 // with its serial number only. SiteError when there is no such site.
 void attach(const QString& siteName, const QString& serial, const QString& path = historyStore::databasePath());
 
-// Notes where the device hangs ("" when unknown); a device never seen before is added with its
-// serial number and the location. SiteError for an empty serial number.
+// Notes where the device hangs ("" clears it). SiteError for a serial number the book does not know.
 void setLocation(const QString& serial, const QString& location, const QString& path = historyStore::databasePath());
 
 // The devices at the site, by serial number, with their latest read and write.

@@ -168,16 +168,6 @@ TEST(SiteBook, ASiteIsEditedAndRenamedWithItsDevicesAndJournal) {
     EXPECT_THROW(updateSite("Nowhere", {"Nowhere", "", "", ""}), SiteError);
     EXPECT_EQ(findSite("Elm House Care")->address, "3 Elm Road");
     EXPECT_EQ(sites().size(), 2u);
-
-    // Where a device hangs: kept through later reads, which do not report it.
-    setLocation("P1", " Ward B, by the lift ");
-    setLocation("P9", "Kitchen"); // never seen: noted with its serial number
-    record({"P1", "PAGER", "2.11", ""}, Action::read);
-    EXPECT_EQ(findDevice("P1")->location, "Ward B, by the lift");
-    EXPECT_EQ(findDevice("P1")->firmware, "2.11");
-    EXPECT_EQ(findDevice("P9")->location, "Kitchen");
-    EXPECT_TRUE(findDevice("P9")->site.isEmpty());
-    EXPECT_THROW(setLocation(" ", "Hall"), SiteError);
 }
 
 // The window offers a site once per device: not for one at a site, never again after "Not now"
@@ -198,4 +188,28 @@ TEST(SiteBook, TheSiteQuestionIsDueOnceForADeviceAtNoSite) {
     declineSite("P1"); // answered twice: still one answer
     EXPECT_FALSE(siteQuestionDue("P1"));
     EXPECT_TRUE(siteQuestionDue("P2"));
+}
+
+// Where a device hangs is noted, changed and cleared; a serial the book does not know is refused.
+// A restore counts as the device's latest write, a backup does not.
+TEST(SiteBook, ADeviceKeepsItsLocationAndARestoreIsItsLatestWrite) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "", "", ""});
+    attach("Elm House", "R1");
+    setLocation("R1", "  Nurse station, hall 2 ");
+    EXPECT_EQ(findDevice("R1")->location, "Nurse station, hall 2");
+    attach("Elm House", "R1");
+    EXPECT_EQ(devicesAt("Elm House").front().location, "Nurse station, hall 2") << "attaching again keeps it";
+    setLocation("R1", "");
+    EXPECT_EQ(findDevice("R1")->location, "");
+    EXPECT_THROW(setLocation("R404", "Cellar"), SiteError);
+    EXPECT_FALSE(findDevice("R404"));
+
+    record({"R1", "receiver", "", ""}, Action::backup, {"/backups/R1/a.bin"});
+    EXPECT_TRUE(findDevice("R1")->lastWrite.isEmpty());
+    record({"R1", "receiver", "", ""}, Action::restore, {"Buzzer volume: 3 -> 5"}, true);
+    const std::vector<JournalEntry> journal = journalOf("R1");
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].changes, QStringList{"/backups/R1/a.bin"});
+    EXPECT_EQ(findDevice("R1")->lastWrite, journal[1].time);
 }
