@@ -10,6 +10,7 @@
 #include "ui/column_fit.h"
 #include "ui/file_actions.h"
 #include "ui/language_text.h"
+#include "ui/site_apply_action.h"
 #include "ui/site_form.h"
 #include "ui/site_tables.h"
 
@@ -86,7 +87,7 @@ SitesDialog::SitesDialog(QWidget* window)
       _tabs(new QTabWidget), _form(new SiteForm), _deviceRows(new QStandardItemModel(this)),
       _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)), _journal(table("siteJournal")),
       _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
-      _setLocation(button("setLocationButton", "btnSetLocation")) {
+      _setLocation(button("setLocationButton", "btnSetLocation")), _apply(button("applySiteButton", "btnApplySite")) {
     setObjectName(QStringLiteral("sitesDialog"));
     const QString title = languageText("txtSites");
     setWindowTitle(title);
@@ -148,6 +149,11 @@ SitesDialog::SitesDialog(QWidget* window)
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setAutoDefault(false);
 
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(_apply);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(close);
+
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(_search, 1);
     searchRow->addWidget(newSite);
@@ -159,7 +165,7 @@ SitesDialog::SitesDialog(QWidget* window)
     layout->addWidget(_siteTable, 1);
     layout->addWidget(_empty);
     layout->addWidget(_tabs, 2);
-    layout->addWidget(close);
+    layout->addLayout(bottomRow);
 
     const auto guarded = [](auto work) { return [work] { errorGuard::run(work); }; };
     connect(_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -178,6 +184,7 @@ SitesDialog::SitesDialog(QWidget* window)
     connect(_deviceRows, &QStandardItemModel::itemChanged, this, &SitesDialog::locationEdited);
     connect(save, &QPushButton::clicked, this, guarded([this] { saveDetails(); }));
     connect(_openBackup, &QPushButton::clicked, this, guarded([this] { openLastBackup(); }));
+    connect(_apply, &QPushButton::clicked, this, guarded([this] { applySite(); }));
     connect(_setLocation, &QPushButton::clicked, this, [this] {
         const QModelIndex current = _devices->currentIndex();
         if (current.isValid()) {
@@ -299,6 +306,7 @@ void SitesDialog::showSite() {
     }
     _openBackup->setEnabled(!currentDevice().isEmpty());
     _setLocation->setEnabled(!currentDevice().isEmpty());
+    _apply->setEnabled(site.has_value() && canApplySiteTransmitters());
 }
 
 void SitesDialog::showEntry(int row) {
@@ -342,6 +350,15 @@ void SitesDialog::openLastBackup() {
     const QString path = found.first().path;
     accept(); // the screens that show the backup are behind the dialog
     openProgrammingFileAt(path);
+}
+
+void SitesDialog::applySite() {
+    const QString site = currentSite();
+    if (site.isEmpty()) {
+        return;
+    }
+    accept(); // the rows it fills are behind the dialog
+    applySiteTransmitters(site);
 }
 
 void SitesDialog::locationEdited(QStandardItem* item) {

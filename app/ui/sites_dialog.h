@@ -18,7 +18,9 @@ class SiteForm;
 // devices (kind, serial number, name, location, firmware, last read and write; the location is
 // typed into its cell) and its journal, newest first (a double click shows an entry whole). "Open last backup" opens the chosen
 // device's newest backup like a programming file into the connected device's screens (the
-// dialog closes first). The site book is read when the dialog opens and after each change.
+// dialog closes first). "Apply the site's transmitters" fills the connected device's rows from
+// the chosen site's transmitter list (site_apply_action.h; the dialog closes first). The site
+// book is read when the dialog opens and after each change.
 // UI thread.
 class SitesDialog : public OverlayDialog {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
 
     void saveDetails();
     void openLastBackup();
+    // The chosen site's transmitters into the connected device's rows (the dialog closes first).
+    void applySite();
     // The journal entry in that row of the table whole: its changes one a line.
     void showEntry(int row);
 
@@ -66,6 +70,7 @@ private:
     QTableView* _journal;
     QPushButton* _openBackup;
     QPushButton* _setLocation;
+    QPushButton* _apply;
     QString _shownSite;
     bool _filling = false;
 };

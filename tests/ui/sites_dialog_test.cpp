@@ -1,14 +1,22 @@
 // The Sites dialog over a prepared site book: the technician searches the sites, changes a
 // site's details, sees its devices and journal, notes where a device hangs and adds a site;
-// "Open last backup" opens a device's newest backup into the screens of the connected device.
+// "Open last backup" opens a device's newest backup into the screens of the connected device;
+// "Apply the site's transmitters" fills the connected device's rows for the normal Save.
+#include "core/file_io.h"
 #include "device/backups.h"
+#include "device/programming.h"
 #include "device_session.h"
+#include "image/pager_layout.h"
+#include "model/transmitter.h"
+#include "sim/default_images.h"
 #include "store/site_book.h"
 #include "ui/site_form.h"
 #include "ui/site_tables.h"
 #include "ui/sites_dialog.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -215,4 +223,55 @@ TEST(SitesDialog, OpenLastBackupWithoutAConnectedDeviceSaysWhatIsNeeded) {
     EXPECT_TRUE(DeviceSession::alertMessage().startsWith("A backup opens into the screens of the connected device: "
                                                          "connect the device RC00A000001"));
     EXPECT_NE(openDialog("sitesDialog"), nullptr) << "stays open";
+}
+
+// The site's receiver was read on an earlier visit (its backup); a new pager of 16 is
+// connected: "Apply the site's transmitters" fills its rows, nothing is sent, and the change
+// list of the normal Save names the rows before the device gets them.
+TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
+    sim::SimulatedDeviceSetup setup;
+    setup.code = 5; // a pager of 16
+    DeviceSession session(setup);
+    addSite({"Elm House", "", "", ""});
+    record({"RC00A104711", "RECEIVER", "V312", "Nurse call"}, Action::read);
+    attach("Elm House", "RC00A104711");
+    const QString folder = backups::folderFor("RC00A104711");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFileAtomically(folder + "/20261201-100000.bin", sim::defaultsForCode(3).image); // a raw backup
+
+    // Before a device is connected there is nothing to fill.
+    SitesDialog* sites = openSites(session);
+    ASSERT_NE(sites, nullptr);
+    EXPECT_FALSE(sites->findChild<QPushButton*>("applySiteButton")->isEnabled());
+    sites->reject();
+
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
+    sites = openSites(session);
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(sites->chooseSite("Elm House"));
+    QPushButton* apply = sites->findChild<QPushButton*>("applySiteButton");
+    ASSERT_TRUE(apply->isEnabled());
+    apply->click();
+    EXPECT_EQ(openDialog("sitesDialog"), nullptr) << "closed, so the filled rows show";
+    const QString said = DeviceSession::alertMessage();
+    EXPECT_TRUE(said.contains("1 rows changed, 4 transmitters added in free slots")) << said.toStdString();
+    EXPECT_TRUE(said.contains("Nothing is sent to the device until you save")) << said.toStdString();
+    openDialog("alertDialog")->accept();
+    EXPECT_EQ(transmittersTab::currentTransmitters()[6].wiId, "4d5e6f") << "the rows show the site's transmitters";
+    EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
+
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    QDialog* changes = openDialog("changeListDialog");
+    ASSERT_NE(changes, nullptr);
+    QStringList listed;
+    auto* list = changes->findChild<QListWidget*>("changeList");
+    for (int i = 0; i < list->count(); ++i) {
+        listed << list->item(i)->text();
+    }
+    EXPECT_TRUE(listed.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'")) << listed.join('\n').toStdString();
+    EXPECT_TRUE(listed.contains("Transmitter 7, Wireless ID 0 -> 4D5E6F")) << listed.join('\n').toStdString();
+    ASSERT_TRUE(confirmWrite());
+    ASSERT_TRUE(session.waitForSaved());
+    EXPECT_EQ(session.device->image().mid(pagerLayout::nameStart(0), 11), "Room 12 bed");
 }
