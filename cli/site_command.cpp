@@ -102,7 +102,7 @@ int attach(QStringList rest) {
 
 int runSiteCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        throw UsageError("site needs add, list, show or attach");
+        throw UsageError("site needs add, list, show, attach or report");
     }
     QStringList rest = arguments.mid(1);
     const QString what = arguments.first();
@@ -117,6 +117,9 @@ int runSiteCommand(const QStringList& arguments) {
     }
     if (what == "attach") {
         return attach(rest);
+    }
+    if (what == "report") {
+        return runSiteReportCommand(rest);
     }
     throw UsageError(("site has no " + what).toStdString());
 }
