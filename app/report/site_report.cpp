@@ -153,19 +153,24 @@ void labelledRows(Flow& flow, const std::vector<LabelledText>& rows) {
     }
 }
 
-void transmitterTable(Flow& flow, const ReportDocument& document) {
+// The table of a device's transmitters. The column header stays with the first row; a page the
+// table runs onto starts with the caption (device and "Transmitters") and the header again.
+void transmitterTable(Flow& flow, const ReportDocument& document, const QString& caption) {
     const std::vector<double> widths = reportColumnWidths(document, flow.width());
     const QFont& bold = flow.fonts().bold;
-    // The column header stays with the first row, and starts each page the table runs onto.
     const double headerHeight = flow.rowHeightOf(document.columnHeaders, bold, widths);
-    bool headerDue = true;
+    const double captionHeight = flow.rowHeightOf({caption}, bold, {flow.width()});
+    bool first = true;
     for (const QStringList& cells : document.rows) {
         const double height = flow.rowHeightOf(cells, flow.fonts().text, widths);
         const int before = flow.pages();
-        flow.need((headerDue ? headerHeight : 0) + height);
-        if (headerDue || flow.pages() != before) {
+        flow.need((first ? 0 : captionHeight) + headerHeight + height);
+        if (first || flow.pages() != before) {
+            if (!first) {
+                flow.line(caption, bold);
+            }
             flow.row(document.columnHeaders, bold, widths);
-            headerDue = false;
+            first = false;
         }
         flow.row(cells, flow.fonts().text, widths);
     }
@@ -200,8 +205,9 @@ void deviceBlock(Flow& flow, const DeviceSection& section) {
     if (section.transmitters) {
         flow.gap(subheadingGap);
         flow.need(3 * flow.rowHeightOf({QStringLiteral("X")}, flow.fonts().bold, {flow.width()}));
-        flow.line(I18Manager::getString(QStringLiteral("txtSiteReportTransmitters")), flow.fonts().bold);
-        transmitterTable(flow, *section.transmitters);
+        const QString transmitters = I18Manager::getString(QStringLiteral("txtSiteReportTransmitters"));
+        flow.line(transmitters, flow.fonts().bold);
+        transmitterTable(flow, *section.transmitters, section.heading + " \u2013 " + transmitters);
     }
 }
 

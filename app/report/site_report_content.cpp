@@ -8,6 +8,7 @@
 #include "link/identification.h"
 #include "model/transmitter_list.h"
 
+#include <algorithm>
 #include <array>
 
 namespace siteReport {
@@ -39,6 +40,25 @@ DeviceType typeOfKey(const QString& key) {
         }
     }
     return DeviceType::NONE;
+}
+
+// Receivers first (they drive the nurse-call panel and their list is the site's reference),
+// then repeaters, pagers and devices of no known kind.
+int kindRank(const QString& key) {
+    switch (typeOfKey(key)) {
+    case DeviceType::RECEIVER:
+    case DeviceType::RECEIVER_NEXT_GEN:
+        return 0;
+    case DeviceType::REPEATER:
+    case DeviceType::REPEATER_NEXT_GEN:
+        return 1;
+    case DeviceType::PAGER:
+    case DeviceType::PAGER_NEXT_GEN:
+        return 2;
+    case DeviceType::NONE:
+        break;
+    }
+    return 3;
 }
 
 // The newest backup that can be read; the notice says why there is none.
@@ -128,7 +148,11 @@ Content content(const QString& siteName, const std::optional<QString>& technicia
                  {text("print1"), reportDate(date)},
                  {text("txtSiteReportTechnician"), parties.technician},
                  {text("txtSiteReportCustomer"), parties.customer}};
-    for (const siteBook::Device& device : siteBook::devicesAt(site->name, databasePath)) {
+    std::vector<siteBook::Device> devices = siteBook::devicesAt(site->name, databasePath);
+    std::stable_sort(devices.begin(), devices.end(), [](const siteBook::Device& a, const siteBook::Device& b) {
+        return kindRank(a.kind) < kindRank(b.kind);
+    });
+    for (const siteBook::Device& device : devices) {
         made.devices.push_back(deviceSection(device, date));
     }
     made.noDevices = text("txtSiteReportNoDevices");

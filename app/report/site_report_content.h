@@ -33,7 +33,8 @@ struct Content {
     QString noDevices; // the line shown when the site has no devices
 };
 
-// The site's devices with their newest backups, the parties as given or remembered (a given
+// The site's devices (receivers, repeaters, pagers, others; each kind by serial number) with
+// their newest backups, the parties as given or remembered (a given
 // one is remembered). SiteError for an unknown site; StoreError when the book fails.
 Content content(const QString& siteName, const std::optional<QString>& technician,
                 const std::optional<QString>& customer, const QDate& date, const QString& databasePath);

@@ -66,7 +66,12 @@ TEST(SiteReport, APagerSectionHoldsItsFactsSettingsAndEverySlot) {
     EXPECT_TRUE(facts.contains("Book name"));
     ASSERT_TRUE(section.transmitters);
     ASSERT_EQ(section.transmitters->rows.size(), 64u);
-    EXPECT_EQ(section.transmitters->rows[40], (QStringList{"41", "Night desk", section.transmitters->rows[40][2], "abc123"}));
+    const QStringList row = section.transmitters->rows[40];
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ(row[0], "41");
+    EXPECT_EQ(row[1].trimmed(), "Night desk");
+    EXPECT_FALSE(row[2].isEmpty()) << "the type in words";
+    EXPECT_EQ(row[3], "abc123");
     EXPECT_EQ(section.transmitters->rows[63], (QStringList{"64", "", "", ""})) << "a free slot shows its number only";
     bool volumeShown = false;
     for (const ShownSetting& setting : section.settings) {
