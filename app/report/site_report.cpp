@@ -28,11 +28,6 @@ constexpr double sectionGap = 14;    // above a device and above the signatures
 constexpr double subheadingGap = 6;  // above "Settings" and "Transmitters"
 constexpr double signatureSpace = 48; // room to sign above the line
 
-QPageLayout pageLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
-}
-
 QFont boldOfSize(double points, QPaintDevice* device) {
     QFont font = fontOfSize(points, device);
     font.setBold(true);
@@ -241,16 +236,26 @@ QByteArray pdfOf(const Content& report) {
         writer.setPageLayout(pageLayout());
         writer.setCreator(QStringLiteral("Vexo Tools"));
         writer.setTitle(report.title + " \u2013 " + report.siteName);
-        Flow counting(&writer, nullptr, 0, {});
-        const int pageCount = layOut(report, counting);
         QPainter painter(&writer);
-        Flow painting(&writer, &painter, pageCount, [&writer] { writer.newPage(); });
-        layOut(report, painting);
+        paintPages(report, painter, [&writer] { writer.newPage(); });
     }
     return bytes;
 }
 
 } // namespace
+
+QPageLayout pageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+}
+
+int paintPages(const Content& report, QPainter& painter, const std::function<void()>& nextPage) {
+    Flow counting(painter.device(), nullptr, 0, {});
+    const int pageCount = layOut(report, counting);
+    Flow painting(painter.device(), &painter, pageCount, nextPage);
+    layOut(report, painting);
+    return pageCount;
+}
 
 QByteArray pdf(const QString& siteName, const Fields& fields, const QDate& date, const QString& databasePath) {
     return pdfOf(content(siteName, fields.technician, fields.customer, date, databasePath));

@@ -18,6 +18,9 @@ QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
 }
 
+// The place of the device's name among the facts.
+constexpr size_t nameFact = 3;
+
 // How the transmitters of a kind's image are read without the screens.
 struct ImageList {
     DeviceType types[2];
@@ -76,15 +79,32 @@ std::optional<programmingFile::Contents> newestImage(const QString& serial, QStr
     }
 }
 
+// The device name the image holds: the settings field every kind's layout calls "device name".
+std::optional<QString> deviceNameIn(const ImageLayout& layout, const QByteArray& image) {
+    for (const LayoutRegion& region : layout) {
+        const FieldTable& table = region.fields();
+        for (size_t i = 0; region.recordName == nullptr && i < table.size(); ++i) {
+            if (qstrcmp(table[i].name, "device name") == 0) {
+                requireFields(image, region.base, table);
+                return readFields(image, region.base, table)[i].text.trimmed();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The settings and transmitters of the image; an image the kind's layout does not fit leaves
 // them out, with the reason in the notice.
-void describeImage(DeviceSection& section, const QByteArray& image, const ListedDevice& device, const QDate& date) {
+// The name the image holds replaces the one the site book noted.
+void describeImage(DeviceSection& section, const QByteArray& image, ListedDevice device, const QDate& date) {
     const ImageKind* kind = imageKindFor(device.type);
     if (kind == nullptr) {
         return;
     }
     try {
         section.settings = shownSettings(kind->layout(), image);
+        device.name = deviceNameIn(kind->layout(), image).value_or(device.name);
+        section.facts[nameFact].second = device.name;
         if (const ImageList* list = findForDeviceType(imageLists, device.type)) {
             ListedDevice listed = device;
             listed.transmitterCount = list->count(device.serialNumber);

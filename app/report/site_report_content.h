@@ -5,10 +5,14 @@
 #include "store/site_book.h"
 
 #include <QDate>
+#include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QPainter;
 
 // What the site report says, as texts in the current language, before any painting
 // (site_report.h describes the document).
@@ -42,5 +46,14 @@ Content content(const QString& siteName, const std::optional<QString>& technicia
 // One device as the report shows it: from the newest backup of its image, else its facts from
 // the site book and a line saying that no image was read yet.
 DeviceSection deviceSection(const siteBook::Device& device, const QDate& date);
+
+// The report's page: A4 portrait with margins of 2 cm.
+QPageLayout pageLayout();
+
+// Paints every page in points, with (0, 0) at the top left of the printable area, measuring on
+// the painter's device (whose fonts are sized so that they measure in points); nextPage is
+// called between two pages and may begin the painter on another device of the same
+// resolution. Gives the number of pages.
+int paintPages(const Content& report, QPainter& painter, const std::function<void()>& nextPage);
 
 } // namespace siteReport

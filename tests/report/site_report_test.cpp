@@ -55,6 +55,7 @@ TEST(SiteReport, APagerSectionHoldsItsFactsSettingsAndEverySlot) {
     QByteArray image = fixture::pagerImage();
     fixture::putPagerEntry(image, 40, 0xABC123, 1);
     fixture::putText(image, 512 + 40 * 20, 20, "Night desk");
+    fixture::putText(image, 3152, 16, "Ward 9 pager");
     putBackup("PG64A500001", image, 7, "2.10");
 
     const DeviceSection section = siteReport::deviceSection(bookDevice("PG64A500001", "PAGER"), reportDay);
@@ -63,7 +64,7 @@ TEST(SiteReport, APagerSectionHoldsItsFactsSettingsAndEverySlot) {
     const QString facts = cellsOf(section);
     EXPECT_TRUE(facts.contains(text("txtFirmwareVersion") + " 2.10")) << "the backup's version, not the book's";
     EXPECT_TRUE(facts.contains("Ward B, room 4"));
-    EXPECT_TRUE(facts.contains("Book name"));
+    EXPECT_TRUE(facts.contains(text("txtSiteReportDeviceName") + " Ward 9 pager")) << "the image's name, not the book's";
     ASSERT_TRUE(section.transmitters);
     ASSERT_EQ(section.transmitters->rows.size(), 64u);
     const QStringList row = section.transmitters->rows[40];
@@ -89,6 +90,7 @@ TEST(SiteReport, ADeviceWithoutAUsableImageIsListedWithItsFactsAndWhy) {
     EXPECT_EQ(never.heading, "RECEIVER RX0001");
     EXPECT_EQ(never.notice, text("txtSiteReportNoImage"));
     EXPECT_TRUE(cellsOf(never).contains("RX0001"));
+    EXPECT_TRUE(cellsOf(never).contains("Book name"));
     EXPECT_TRUE(never.settings.empty());
     EXPECT_FALSE(never.transmitters);
 

@@ -41,6 +41,7 @@
 #include "pager_screens.h"
 #include "shots.h"
 #include "simulated_device.h"
+#include "site_report_screens.h"
 #include "transmitter_screens.h"
 
 #include <QApplication>
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
         ok &= savePage(window, folder, prefix, samples[1], PageKind::Print, "receiver_print");
         ok &= savePagerScreens(window, folder, prefix);
         ok &= saveUpdateTab(window, folder, prefix);
+        ok &= saveSiteReportPages(folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");
