@@ -268,7 +268,7 @@ int apply(QStringList rest) {
 
 int runSiteCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        throw UsageError("site needs add, list, show, attach, locate, transmitters or apply");
+        throw UsageError("site needs add, list, show, attach, locate, transmitters, apply or report");
     }
     QStringList rest = arguments.mid(1);
     const QString what = arguments.first();
@@ -292,6 +292,9 @@ int runSiteCommand(const QStringList& arguments) {
     }
     if (what == "apply") {
         return apply(rest);
+    }
+    if (what == "report") {
+        return runSiteReportCommand(rest);
     }
     throw UsageError(("site has no " + what).toStdString());
 }

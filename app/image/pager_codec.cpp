@@ -172,17 +172,29 @@ int pagerCountFromSerial(const QString& serialNumber) {
     return *count;
 }
 
-void displayPagerWiProgramming(const QByteArray& image, int count) {
-    TransmitterList& records = communication::listTransmitters();
-    for (int i = 0; i < count; ++i) {
+TransmitterList pagerTransmitters(const QByteArray& image, int count) {
+    TransmitterList records;
+    for (int i = 0; i < std::clamp(count, 0, entryCount); ++i) {
+        requireFields(image, entryStart(i), entryFields());
+        requireFields(image, nameStart(i), nameFields());
         const FieldValues entry = readFields(image, entryStart(i), entryFields());
         Transmitter record;
         record.wiId = QString::number(entry[entryWiId].number, 16);
         record.type = numberAt(entry, entryType);
         record.name = readFields(image, nameStart(i), nameFields())[0].text;
+        records.push_back(record);
+    }
+    return records;
+}
+
+void displayPagerWiProgramming(const QByteArray& image, int count) {
+    TransmitterList& records = communication::listTransmitters();
+    const TransmitterList decoded = pagerTransmitters(image, count);
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const Transmitter& record = decoded[i];
         console::printLine("ulWIid val:" + record.wiId);
         console::printLine("uchInputName:" + record.name);
-        records[static_cast<size_t>(i)] = record;
+        records[i] = record;
     }
     transmittersTab::useDecodedTransmitters();
     markRowsStale();

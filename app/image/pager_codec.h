@@ -2,6 +2,7 @@
 
 #include "image/device_facts.h"
 #include "image/image_edit.h"
+#include "model/transmitter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +23,10 @@ std::optional<int> pagerCountOf(const QString& serialNumber);
 // into records 0..n-1, the settings values (clamped), the PIN, the device name. CodecError,
 // before anything changes, when the image lacks a field.
 void decodePagerImage(const QByteArray& image, const DeviceFacts& device);
+
+// Entries and names 0..count-1 (at most 128) as records, without touching the program's state.
+// CodecError when the image lacks an entry or a name.
+TransmitterList pagerTransmitters(const QByteArray& image, int count);
 
 // Entries and names 0..count-1 into records 0..count-1; currentTransmitters() becomes
 // listTransmitters(). Records count..127 keep what they hold.

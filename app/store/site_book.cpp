@@ -159,6 +159,32 @@ std::optional<Site> findSite(const QString& name, const QString& path) {
     return std::nullopt;
 }
 
+ReportParties reportParties(const QString& siteName, const QString& path) {
+    Connection connection(path);
+    const qint64 site = siteId(connection, siteName);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT technician, customer FROM sites WHERE id = :site");
+    query.bindValue(":site", site);
+    run(query, "reading a site's report parties");
+    if (!query.next()) {
+        return {};
+    }
+    return {query.value(0).toString(), query.value(1).toString()};
+}
+
+void rememberReportParties(const QString& siteName, const ReportParties& parties, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    const qint64 site = siteId(connection, siteName);
+    QSqlQuery query(connection.database());
+    query.prepare("UPDATE sites SET technician = :technician, customer = :customer WHERE id = :site");
+    query.bindValue(":technician", text(parties.technician.trimmed()));
+    query.bindValue(":customer", text(parties.customer.trimmed()));
+    query.bindValue(":site", site);
+    run(query, "remembering a site's report parties");
+    transaction.commit();
+}
+
 void attach(const QString& siteName, const QString& serial, const QString& path) {
     const QString trimmed = serial.trimmed();
     if (trimmed.isEmpty()) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-// The site book, kept in the history database (vexo.db, schema step 4): sites, the devices
+// The site book, kept in the history database (vexo.db, schema steps 4 and 5): sites, the devices
 // seen (each at one site at most) and a journal of what was done to every device, keyed on its
 // serial number, whether it is at a site or not; a site shows the entries of its devices.
 // Every write is one immediate transaction, so two programs appending at once lose no entry.
@@ -70,6 +70,18 @@ std::vector<Site> sites(const QString& path = historyStore::databasePath());
 // empty or another site's.
 void updateSite(const QString& name, const Site& site, const QString& path = historyStore::databasePath());
 std::optional<Site> findSite(const QString& name, const QString& path = historyStore::databasePath());
+
+// The two parties a site's report names, remembered per site for its next report.
+struct ReportParties {
+    QString technician;
+    QString customer;
+};
+// The parties last named on the site's report (empty texts before the first). SiteError when
+// there is no such site.
+ReportParties reportParties(const QString& siteName, const QString& path = historyStore::databasePath());
+// Remembers the parties for the site. SiteError when there is no such site.
+void rememberReportParties(const QString& siteName, const ReportParties& parties,
+                           const QString& path = historyStore::databasePath());
 
 // Puts the device at the site (moving it from any other); a device never seen before is added
 // with its serial number only. SiteError when there is no such site.
