@@ -12,6 +12,7 @@
 #include "ui/language_text.h"
 #include "ui/site_apply_action.h"
 #include "ui/site_form.h"
+#include "ui/site_report_dialog.h"
 #include "ui/site_tables.h"
 
 #include <QDialogButtonBox>
@@ -87,7 +88,8 @@ SitesDialog::SitesDialog(QWidget* window)
       _tabs(new QTabWidget), _form(new SiteForm), _deviceRows(new QStandardItemModel(this)),
       _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)), _journal(table("siteJournal")),
       _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
-      _setLocation(button("setLocationButton", "btnSetLocation")), _apply(button("applySiteButton", "btnApplySite")) {
+      _setLocation(button("setLocationButton", "btnSetLocation")), _apply(button("applySiteButton", "btnApplySite")),
+      _report(button("siteReportButton", "btnSiteReport")) {
     setObjectName(QStringLiteral("sitesDialog"));
     const QString title = languageText("txtSites");
     setWindowTitle(title);
@@ -151,6 +153,7 @@ SitesDialog::SitesDialog(QWidget* window)
 
     auto* bottomRow = new QHBoxLayout;
     bottomRow->addWidget(_apply);
+    bottomRow->addWidget(_report);
     bottomRow->addStretch(1);
     bottomRow->addWidget(close);
 
@@ -185,6 +188,7 @@ SitesDialog::SitesDialog(QWidget* window)
     connect(save, &QPushButton::clicked, this, guarded([this] { saveDetails(); }));
     connect(_openBackup, &QPushButton::clicked, this, guarded([this] { openLastBackup(); }));
     connect(_apply, &QPushButton::clicked, this, guarded([this] { applySite(); }));
+    connect(_report, &QPushButton::clicked, this, guarded([this] { reportSite(); }));
     connect(_setLocation, &QPushButton::clicked, this, [this] {
         const QModelIndex current = _devices->currentIndex();
         if (current.isValid()) {
@@ -307,6 +311,7 @@ void SitesDialog::showSite() {
     _openBackup->setEnabled(!currentDevice().isEmpty());
     _setLocation->setEnabled(!currentDevice().isEmpty());
     _apply->setEnabled(site.has_value() && canApplySiteTransmitters());
+    _report->setEnabled(site.has_value());
 }
 
 void SitesDialog::showEntry(int row) {
@@ -359,6 +364,12 @@ void SitesDialog::applySite() {
     }
     accept(); // the rows it fills are behind the dialog
     applySiteTransmitters(site);
+}
+
+void SitesDialog::reportSite() {
+    if (!currentSite().isEmpty()) {
+        askSiteReport(parentWidget(), currentSite());
+    }
 }
 
 void SitesDialog::locationEdited(QStandardItem* item) {

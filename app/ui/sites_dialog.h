@@ -19,8 +19,9 @@ class SiteForm;
 // typed into its cell) and its journal, newest first (a double click shows an entry whole). "Open last backup" opens the chosen
 // device's newest backup like a programming file into the connected device's screens (the
 // dialog closes first). "Apply the site's transmitters" fills the connected device's rows from
-// the chosen site's transmitter list (site_apply_action.h; the dialog closes first). The site
-// book is read when the dialog opens and after each change.
+// the chosen site's transmitter list (site_apply_action.h; the dialog closes first); "Site
+// report..." writes the site's handover PDF. The site book is read when the dialog opens and
+// after each change.
 // UI thread.
 class SitesDialog : public OverlayDialog {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     void openLastBackup();
     // The chosen site's transmitters into the connected device's rows (the dialog closes first).
     void applySite();
+    // "Site report..." for the chosen site (site_report_dialog.h), over this dialog.
+    void reportSite();
     // The journal entry in that row of the table whole: its changes one a line.
     void showEntry(int row);
 
@@ -71,6 +74,7 @@ private:
     QPushButton* _openBackup;
     QPushButton* _setLocation;
     QPushButton* _apply;
+    QPushButton* _report;
     QString _shownSite;
     bool _filling = false;
 };

@@ -275,3 +275,38 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
     ASSERT_TRUE(session.waitForSaved());
     EXPECT_EQ(session.device->image().mid(pagerLayout::nameStart(0), 11), "Room 12 bed");
 }
+
+// "Site report...": the parties are prefilled with those remembered for the site; the file
+// chooser is asked with the site's name, a cancelled choice leaves the question open, and the
+// PDF is written where chosen, the parties remembered for the next report.
+TEST(SitesDialog, TheSiteReportAsksThePartiesAndTheFileAndWritesThePdf) {
+    WindowFixture fixture;
+    FakeFileChooser& chooser = FakeFileChooser::install();
+    prepareBook();
+    rememberReportParties("Elm House", {"Tom Baker", "Ann Miller"});
+    SitesDialog* sites = openSites(fixture);
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(sites->chooseSite("Elm House"));
+    sites->findChild<QPushButton*>("siteReportButton")->click();
+    QDialog* report = openDialog("siteReportDialog");
+    ASSERT_NE(report, nullptr);
+    auto* technician = report->findChild<QLineEdit*>("technicianField");
+    auto* customer = report->findChild<QLineEdit*>("customerField");
+    EXPECT_EQ(technician->text(), "Tom Baker");
+    EXPECT_EQ(customer->text(), "Ann Miller");
+    retypeField(customer, "Ann Miller, manager");
+
+    report->findChild<QPushButton*>("okButton")->click(); // the chooser is cancelled
+    EXPECT_EQ(chooser.questions, 1);
+    EXPECT_TRUE(chooser.suggestedName.endsWith("/Elm_House.pdf")) << chooser.suggestedName.toStdString();
+    EXPECT_EQ(openDialog("siteReportDialog"), report) << "still open";
+
+    const QString path = fixture.documents.path() + "/handover";
+    chooser.saveAnswer = path;
+    report->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(openDialog("siteReportDialog"), nullptr);
+    EXPECT_EQ(DeviceSession::alertMessage(), "The site report was saved to " + path + ".pdf.");
+    EXPECT_TRUE(readFileBytes(path + ".pdf").startsWith("%PDF"));
+    EXPECT_EQ(reportParties("Elm House").customer, "Ann Miller, manager");
+    EXPECT_EQ(reportParties("Elm House").technician, "Tom Baker");
+}

@@ -5,6 +5,7 @@
 #include "ui/my_home_page.h"
 #include "ui/site_question_dialog.h"
 #include "ui/site_form.h"
+#include "ui/site_report_dialog.h"
 #include "ui/sites_dialog.h"
 
 #include "shots.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-const QString careHome = QStringLiteral("Elm House Care Home");
+const QString careHome = QStringLiteral("Birchwood Care Home");
 
 // A care home with a receiver, a repeater and three pagers, their reads and writes; two more
-// sites. Once per run: the documents folder is the run's own.
+// sites (beside the site of the site report's pictures, whose devices it leaves alone). Once per
+// run: the documents folder is the run's own.
 void prepareBook() {
     static bool prepared = false;
     if (prepared) {
@@ -27,7 +29,7 @@ void prepareBook() {
     prepared = true;
     using namespace siteBook;
     try {
-        addSite({careHome, "14 Elm Road, Leeds LS6 2AB", "Ann Miller (manager), 0113 496 0321",
+        addSite({careHome, "14 Birch Road, Leeds LS6 2AB", "Ann Miller (manager), 0113 496 0321",
                  "Panel in the nurses' office, ground floor. Key at the front desk."});
         addSite({"Oak Court Sheltered Housing", "2 Oak Lane, York", "Bob Smith", ""});
         addSite({"St. Mary's Day Clinic", "Church Street 5, Harrogate", "Reception, 01423 555 010", ""});
@@ -39,8 +41,8 @@ void prepareBook() {
             const char* location;
         };
         const Sample devices[] = {
-            {"RX2024-00157", "RECEIVER_NEXT_GEN", "V312", "Nurse call panel", "Nurses' office"},
-            {"RP2023-00042", "REPEATER_NEXT_GEN", "V208", "", "Stairwell, 1st floor"},
+            {"RX2025-00211", "RECEIVER_NEXT_GEN", "V312", "Nurse call panel", "Nurses' office"},
+            {"RP2025-00077", "REPEATER_NEXT_GEN", "V208", "", "Stairwell, 1st floor"},
             {"PN2025-00318", "PAGER_NEXT_GEN", "V401", "Ward 3 Nurse Station", "Ward 3"},
             {"PN2025-00319", "PAGER_NEXT_GEN", "V401", "Night Desk", "Ground floor, night desk"},
             {"PG2019-01234", "PAGER", "V145", "Kitchen", ""},
@@ -55,8 +57,8 @@ void prepareBook() {
                 "Buzzer volume (day): 3 -> 5"},
                true);
         record({"PN2025-00319", "PAGER_NEXT_GEN", "", ""}, Action::write, {"Vibration (day): off -> on"}, false);
-        record({"RX2024-00157", "RECEIVER_NEXT_GEN", "", ""}, Action::firmware);
-        record({"RX2024-00157", "RECEIVER_NEXT_GEN", "V314", ""}, Action::read);
+        record({"RX2025-00211", "RECEIVER_NEXT_GEN", "", ""}, Action::firmware);
+        record({"RX2025-00211", "RECEIVER_NEXT_GEN", "V314", ""}, Action::read);
     } catch (const AppError& error) {
         std::fprintf(stderr, "vexo_screenshots: site book: %s\n", error.what());
     }
@@ -89,6 +91,15 @@ bool saveSiteScreens(MyHomePage& window, const QDir& folder, const QString& pref
                                          [](const SiteChoice&) {});
     ok &= save(question, folder, prefix + "_site_question");
     question->reject();
+    settle();
+    try {
+        siteBook::rememberReportParties(careHome, {"Tom Baker", "Ann Miller (manager)"});
+    } catch (const AppError& error) {
+        std::fprintf(stderr, "vexo_screenshots: site book: %s\n", error.what());
+    }
+    QDialog* report = askSiteReport(&window, careHome);
+    ok &= save(report, folder, prefix + "_site_report_dialog");
+    report->reject();
     settle();
     QDialog* newSite = askNewSite(&window, [](const QString&) {});
     ok &= save(newSite, folder, prefix + "_new_site");

@@ -6,5 +6,5 @@
 class MyHomePage;
 
 // The Sites dialog (each of its tabs) at 800x600 and at full HD, the question after a first
-// read and the new-site form, over a site book of a care home.
+// read, the site report's question and the new-site form, over a site book of a care home.
 bool saveSiteScreens(MyHomePage& window, const QDir& folder, const QString& prefix);
