@@ -53,10 +53,18 @@ const QList<CliCommand>& cliCommands() {
          "characters shown as \\xNN), or "
          "take the rows a CSV file names into a copy of the image; a fault names its line and column",
          runCsvCommand},
-        {"site", "add NAME [--address TEXT] [--contact TEXT] [--notes TEXT] | list | show NAME | attach NAME SERIAL",
+        {"site", "add NAME [--address TEXT] [--contact TEXT] [--notes TEXT] | list | show NAME | attach NAME SERIAL "
+                 "[--location TEXT] | locate SERIAL TEXT | transmitters NAME [--language NAME] | apply NAME --kind "
+                 "KIND --base IMAGE --out NEW [--serial TEXT] [--language NAME] | report NAME --out FILE.pdf "
+                 "[--technician TEXT] [--customer TEXT] [--language NAME]",
          "keep the site book: add a site, list the sites as JSON lines, show a site with its devices and the "
-         "journal of their reads and writes as one JSON object, or put a device (by serial number) at a site, "
-         "moving it from any other",
+         "journal of their reads, backups, writes, restores and firmware updates as one JSON object, put a device "
+         "(by serial number) at a site, moving it from any other, note where it hangs, show the union of the "
+         "transmitters of the site's devices (from their latest backups) with their differences as one JSON "
+         "object, write a copy of an image with the site's transmitters applied (the change list and the "
+         "transmitters that did not fit on standard error), or write the site's handover report as PDF (each "
+         "device from its newest backup; the technician and customer given are remembered for the site's next "
+         "report)",
          runSiteCommand},
     };
     return commands;

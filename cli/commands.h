@@ -20,3 +20,5 @@ int runServeCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);
 int runCsvCommand(const QStringList& arguments);
 int runSiteCommand(const QStringList& arguments);
+// "site report NAME --out FILE.pdf [--technician TEXT] [--customer TEXT]".
+int runSiteReportCommand(const QStringList& arguments);

@@ -4,6 +4,7 @@
 #include "core/terminal_text.h"
 #include "cli/image_json.h"
 #include "core/app_error.h"
+#include "device/connected_device.h"
 #include "device/image_kinds.h"
 #include "link/communication.h"
 #include "model/transmitter_csv.h"
@@ -31,7 +32,7 @@ ImageRequest takeOptionsAndDecode(QStringList& arguments, qsizetype count, const
     if (marks != nullptr) {
         *marks = fileMarks;
     }
-    if (!hasTransmitterCsv()) {
+    if (!hasTransmitterCsv(request.identity.type)) {
         throw CommandFailure(
             QString("a %1 has no transmitter list").arg(deviceTypeKey(request.identity.type)).toStdString());
     }
@@ -43,7 +44,7 @@ int exportCsv(QStringList arguments) {
     takeOptionsAndDecode(arguments, 1, "csv export needs --kind and one IMAGE");
     QByteArray csv;
     try {
-        csv = exportTransmitterCsv();
+        csv = exportTransmitterCsv(connectedListedDevice());
     } catch (const AppError& error) {
         throw failure(error);
     }
@@ -73,7 +74,7 @@ int importCsv(QStringList arguments) {
     QByteArray image;
     int imported = 0;
     try {
-        imported = importTransmitterCsv(csv);
+        imported = importTransmitterCsv(connectedListedDevice(), csv);
         image = imageKindFor(request.identity.type)->encodeTransmitters(communication::programData);
     } catch (const AppError& error) {
         throw failure(error);

@@ -4,10 +4,12 @@
 #include "cli/image_json.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
+#include "device/connected_device.h"
 #include "link/communication.h"
 #include "link/identification.h"
+#include "model/transmitter_report.h"
+#include "report/transmitter_pdf.h"
 #include "sim/default_images.h"
-#include "ui/transmitter_report.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ int runReportCommand(const QStringList& arguments) {
     decodeImageFile(request, rest.first());
     QByteArray pdf;
     try {
-        pdf = _generatePdf();
+        pdf = reportPdf(screensTransmitterReport(connectedListedDevice(), QDate::currentDate()));
     } catch (const AppError& error) {
         throw CommandFailure(error.what());
     }

@@ -234,6 +234,7 @@ int runWriteCommand(const QStringList& arguments) {
     }
     const QByteArray& image = file.image;
     communication::programData = image;
+    noteOpenedFile(inPath); // a backup written back is journaled as a restore
     communication::verifyAfterWrite = verify;
     session.writeImage();
     OrderedJsonObject json = LinkSession::deviceJson();

@@ -59,9 +59,9 @@ int runCommand(QStringList arguments) {
     throw UsageError("unknown command " + name.toStdString());
 }
 
-// The report draws text, whose fonts need a GUI application; it never opens a window, so it
-// runs on the offscreen platform unless the caller chose another. Every other command makes do
-// with a core application.
+// The reports (a device's, the logbook's with --report, a site's) draw text, whose fonts need a
+// GUI application; they never open a window, so they run on the offscreen platform unless the
+// caller chose another. Every other command makes do with a core application.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     const auto command = std::find_if(argv + 1, argv + argc, [](const char* argument) {
         return std::strcmp(argument, "--verbose") != 0;
@@ -69,7 +69,10 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     const bool logbookReport =
         command != argv + argc && std::strcmp(*command, "logbook") == 0 &&
         std::any_of(command, argv + argc, [](const char* argument) { return std::strcmp(argument, "--report") == 0; });
-    const bool drawsText = logbookReport || (command != argv + argc && std::strcmp(*command, "report") == 0);
+    const bool siteReport = command != argv + argc && std::strcmp(*command, "site") == 0 && command + 1 != argv + argc &&
+                            std::strcmp(command[1], "report") == 0;
+    const bool drawsText =
+        logbookReport || siteReport || (command != argv + argc && std::strcmp(*command, "report") == 0);
     if (!drawsText) {
         return std::make_unique<GuardedApplication<QCoreApplication>>(argc, argv);
     }

@@ -1,4 +1,11 @@
 #include "cli/commands.h"
+#include "cli/image_files.h"
+#include "cli/json_text.h"
+#include "core/app_error.h"
+#include "core/terminal_text.h"
+#include "device/image_kinds.h"
+#include "device/site_transmitters.h"
+#include "link/identification.h"
 #include "store/site_book.h"
 
 #include <QJsonArray>
@@ -91,10 +98,169 @@ int show(QStringList rest) {
 }
 
 int attach(QStringList rest) {
+    const std::optional<QString> location =
+        rest.contains("--location") ? std::optional<QString>(takeOption(rest, "--location")) : std::nullopt;
     const QString name = single(rest, "a NAME and a SERIAL");
     const QString serial = single(rest, "a NAME and a SERIAL");
     refuseRest(rest);
     siteBook::attach(name, serial);
+    if (location) {
+        siteBook::setLocation(serial, *location);
+    }
+    return 0;
+}
+
+int locate(QStringList rest) {
+    const QString serial = single(rest, "a SERIAL and a LOCATION");
+    const QString location = single(rest, "a SERIAL and a LOCATION");
+    refuseRest(rest);
+    siteBook::setLocation(serial, location);
+    return 0;
+}
+
+const char* differenceKey(siteTransmitters::Difference::Kind kind) {
+    switch (kind) {
+    case siteTransmitters::Difference::names:
+        return "name";
+    case siteTransmitters::Difference::types:
+        return "type";
+    case siteTransmitters::Difference::missing:
+        return "missing";
+    case siteTransmitters::Difference::notInReference:
+        return "notInReference";
+    }
+    return "";
+}
+
+QString jsonArrayOf(const QStringList& members) {
+    return "[" + members.join(',') + "]";
+}
+
+QString textsJson(const QStringList& texts) {
+    QStringList members;
+    for (const QString& text : texts) {
+        members << jsonString(text);
+    }
+    return jsonArrayOf(members);
+}
+
+// The union as one JSON object: the reference, the transmitters with their holders, the
+// differences and the devices left out.
+QString siteListJson(const QString& name, const siteTransmitters::SiteList& list) {
+    QStringList transmitters;
+    for (const siteTransmitters::SiteTransmitter& transmitter : list.transmitters) {
+        QStringList devices;
+        for (const siteTransmitters::Holder& holder : transmitter.devices) {
+            QStringList numbersOf;
+            for (int slot : holder.slotNumbers) {
+                numbersOf << QString::number(slot);
+            }
+            devices << OrderedJsonObject().add("serial", holder.serial).addJson("slots", jsonArrayOf(numbersOf)).text();
+        }
+        transmitters << OrderedJsonObject()
+                            .add("wiId", transmitter.wiIdText)
+                            .add("name", transmitter.name)
+                            .add("type", transmitter.type)
+                            .add("reference", transmitter.reference)
+                            .addJson("devices", jsonArrayOf(devices))
+                            .text();
+    }
+    QStringList differences;
+    for (const siteTransmitters::Difference& difference : list.differences) {
+        differences << OrderedJsonObject()
+                           .add("kind", QString::fromLatin1(differenceKey(difference.kind)))
+                           .add("wiId", QString::number(difference.wiId, 16))
+                           .add("serial", difference.serial)
+                           .add("value", difference.value)
+                           .add("text", difference.text)
+                           .text();
+    }
+    return OrderedJsonObject()
+        .add("site", name)
+        .addValue("reference", list.reference.isEmpty() ? QJsonValue() : QJsonValue(list.reference))
+        .addJson("transmitters", jsonArrayOf(transmitters))
+        .addJson("differences", jsonArrayOf(differences))
+        .addJson("problems", textsJson(list.problems))
+        .text();
+}
+
+// The site's list; CommandFailure for an unknown site.
+siteTransmitters::SiteList siteList(const QString& name) {
+    if (!siteBook::findSite(name)) {
+        throw CommandFailure(("there is no site named \"" + name + "\"").toStdString());
+    }
+    return siteTransmitters::ofSite(name);
+}
+
+int transmitters(QStringList rest) {
+    loadLanguageOption(rest);
+    const QString name = single(rest, "a NAME");
+    refuseRest(rest);
+    standardOutput() << siteListJson(name, siteList(name)) << '\n';
+    return 0;
+}
+
+int apply(QStringList rest) {
+    const QString base = takeOption(rest, "--base");
+    const QString out = takeOption(rest, "--out");
+    const QString serialOption = takeOption(rest, "--serial");
+    const int code = takeKindOption(rest);
+    loadLanguageOption(rest);
+    const QString name = single(rest, "a NAME");
+    refuseRest(rest);
+    if (base.isEmpty() || out.isEmpty()) {
+        throw UsageError("site apply needs NAME, --kind, --base and --out");
+    }
+    const DeviceIdentity identity = identityForCode(code);
+    const programmingFile::Contents file = readImageOfKind(base, identity.type, identity.imageSize);
+    siteTransmitters::Target target{identity.type, file.marks ? file.marks->deviceCode : code,
+                                    serialOption.isEmpty() && file.marks ? file.marks->serialNumber : serialOption};
+    const siteTransmitters::SiteList list = siteList(name);
+    siteTransmitters::Applied applied;
+    try {
+        applied = siteTransmitters::apply(file.image, target, list);
+    } catch (const AppError& error) {
+        throw CommandFailure(error.what());
+    }
+    for (const QString& problem : list.problems) {
+        printWarning(problem);
+    }
+    writeImageLike(out, applied.image, file.marks);
+    const ImageKind* kind = imageKindFor(identity.type);
+    std::vector<FieldChange> changes = imageChanges(kind->layout(), file.image, applied.image);
+    for (FieldChange& change : unshownByteChanges(kind->layout(), file.image, applied.image)) {
+        changes.push_back(std::move(change));
+    }
+    std::fputs(terminalLines(changeListText(changes)).toUtf8().constData(), stderr);
+    if (!changes.empty()) {
+        std::fputs("\n", stderr);
+    }
+    QStringList notApplied;
+    for (const siteTransmitters::NotApplied& left : applied.notApplied) {
+        printWarning(QString("%1 \"%2\" not applied: %3").arg(left.wiIdText, left.name, left.reason));
+        notApplied << OrderedJsonObject()
+                          .add("wiId", left.wiIdText)
+                          .add("name", left.name)
+                          .add("reason", left.reason)
+                          .text();
+    }
+    std::fflush(stderr);
+    const auto numbers = [](const QList<int>& numbersOf) {
+        QStringList texts;
+        for (int slot : numbersOf) {
+            texts << QString::number(slot);
+        }
+        return jsonArrayOf(texts);
+    };
+    standardOutput() << OrderedJsonObject()
+                            .add("site", name)
+                            .add("out", out)
+                            .add("transmitters", static_cast<int>(list.transmitters.size()))
+                            .addJson("renamed", numbers(applied.renamed))
+                            .addJson("added", numbers(applied.added))
+                            .addJson("notApplied", jsonArrayOf(notApplied))
+                            .text()
+                     << '\n';
     return 0;
 }
 
@@ -102,7 +268,7 @@ int attach(QStringList rest) {
 
 int runSiteCommand(const QStringList& arguments) {
     if (arguments.isEmpty()) {
-        throw UsageError("site needs add, list, show or attach");
+        throw UsageError("site needs add, list, show, attach, locate, transmitters, apply or report");
     }
     QStringList rest = arguments.mid(1);
     const QString what = arguments.first();
@@ -117,6 +283,18 @@ int runSiteCommand(const QStringList& arguments) {
     }
     if (what == "attach") {
         return attach(rest);
+    }
+    if (what == "locate") {
+        return locate(rest);
+    }
+    if (what == "transmitters") {
+        return transmitters(rest);
+    }
+    if (what == "apply") {
+        return apply(rest);
+    }
+    if (what == "report") {
+        return runSiteReportCommand(rest);
     }
     throw UsageError(("site has no " + what).toStdString());
 }

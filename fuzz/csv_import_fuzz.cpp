@@ -6,6 +6,7 @@
 
 #include "cli/image_json.h"
 #include "core/app_error.h"
+#include "device/connected_device.h"
 #include "device/image_kinds.h"
 #include "link/communication.h"
 #include "model/transmitter_csv.h"
@@ -36,14 +37,14 @@ void checkImport(const char* kind, const QByteArray& csv) {
     ensureRowsFilled();
     const TransmitterList decoded = recordsFromRows();
     try {
-        importTransmitterCsv(csv);
+        importTransmitterCsv(connectedListedDevice(), csv);
     } catch (const AppError&) {
         FUZZ_CHECK(recordsFromRows() == decoded);
         return;
     }
     const TransmitterList imported = rowsWithoutPadding();
     const QByteArray saved = savedTransmitters();
-    importTransmitterCsv(exportTransmitterCsv());
+    importTransmitterCsv(connectedListedDevice(), exportTransmitterCsv(connectedListedDevice()));
     FUZZ_CHECK(rowsWithoutPadding() == imported);
     FUZZ_CHECK(savedTransmitters() == saved);
 }

@@ -2,7 +2,7 @@
 // a logbook, laid out as the devices keep them (see the image codecs for the layouts).
 #include "sim/default_images.h"
 
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 #include "link/identification.h"
 
 #include <array>

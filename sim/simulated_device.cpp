@@ -1,7 +1,7 @@
 #include "sim/simulated_device.h"
 
 #include "core/scheduler.h"
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 #include "link/identification.h"
 #include "link/serial_link.h"
 #include "sim/default_images.h"

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace backups {
 
@@ -60,6 +61,18 @@ QString keep(const QString& serialNumber, const QByteArray& image, const QDateTi
     }
     datedFiles::keepNewest(folder, extension, kept);
     return path;
+}
+
+bool isBackupFile(const QString& path) {
+    const QString programFolder = settingsFile::programFolderPath();
+    if (programFolder.isEmpty() || path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo file(path);
+    const QString backupsFolder = QFileInfo(programFolder + "/backups").canonicalFilePath();
+    const QString deviceFolder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return file.isFile() && !backupsFolder.isEmpty() &&
+           QFileInfo(deviceFolder).absolutePath() == backupsFolder;
 }
 
 QList<Backup> list(const QString& serialNumber) {

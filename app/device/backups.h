@@ -34,6 +34,9 @@ QString folderFor(const QString& serialNumber);
 // older backup removed).
 QString keep(const QString& serialNumber, const QByteArray& image, const QDateTime& when);
 
+// Whether the file lies in a device's folder of backups (a write of its image is a restore).
+bool isBackupFile(const QString& path);
+
 // The device's whole backups, newest first: empty files, damaged marked files and raw files of
 // a size no image has are left out.
 QList<Backup> list(const QString& serialNumber);

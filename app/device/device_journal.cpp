@@ -4,7 +4,6 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "link/communication.h"
-#include "link/device_types.h"
 
 namespace deviceJournal {
 

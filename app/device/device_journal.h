@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-// The connected device's entry in the site book's journal, made where reads, writes and
-// firmware updates finish (programming.cpp, through the link's hooks), so the window and the command line journal alike. The serial number, kind
+// The connected device's entry in the site book's journal, made where reads, backups, writes,
+// restores (the write of an opened backup) and firmware updates finish (programming.cpp, through
+// the link's hooks), so the window and the command line journal alike. The serial number, kind
 // and firmware version are those of the connection. A journal that cannot be written is
 // printed to the console and the device work carries on. UI thread.
 namespace deviceJournal {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "image/programming_file.h"
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "image/device_facts.h"
 #include "image/image_changes.h"
 #include "image/image_edit.h"
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 
 #include <QByteArray>
 #include <QString>

@@ -75,6 +75,8 @@ const ImageKind* connectedKind() {
 }
 
 ReadKeeping _readKeeping;
+// The image opened into programData is a backup: its write is a restore.
+bool _backupOpened = false;
 
 // Every image read completely is kept before anything is written to the device.
 void keepBackup(const QByteArray& image) {
@@ -152,7 +154,8 @@ QStringList writtenChanges() {
 
 // The device holds what was written: the home tab and the window title follow its name.
 void writeConfirmed() {
-    deviceJournal::note(siteBook::Action::write, storedDeviceName(communication::programData), writtenChanges(),
+    const siteBook::Action action = std::exchange(_backupOpened, false) ? siteBook::Action::restore : siteBook::Action::write;
+    deviceJournal::note(action, storedDeviceName(communication::programData), writtenChanges(),
                         std::exchange(_readBackMatched, std::nullopt).value_or(false));
     deviceImage::remember(communication::programData);
     mainModule::deviceNameController.setText(storedDeviceName(communication::programData));
@@ -164,11 +167,16 @@ void writeConfirmed() {
 // The read is shown first; what could not be kept on disk follows in one alert.
 void imageReadFromDevice() {
     _readKeeping = ReadKeeping();
+    _backupOpened = false;
     deviceImage::remember(communication::programData);
     keepBackup(communication::programData);
     displayProgramming(communication::programData);
     recordDeviceLogbook(communication::programData);
-    deviceJournal::note(siteBook::Action::read, storedDeviceName(communication::programData));
+    const QString deviceName = storedDeviceName(communication::programData);
+    deviceJournal::note(siteBook::Action::read, deviceName);
+    if (!_readKeeping.backupPath.isEmpty()) {
+        deviceJournal::note(siteBook::Action::backup, deviceName, {_readKeeping.backupPath});
+    }
     if (communication::refreshCallback) {
         communication::refreshCallback();
     }
@@ -186,6 +194,7 @@ void imageReadFromDevice() {
     linkHooks::firmwareUpdated() = [] { deviceJournal::note(siteBook::Action::firmware, {}); };
     linkHooks::connectionChanged() = [] {
         _readKeeping = ReadKeeping();
+        _backupOpened = false;
         deviceImage::forget();
         imageEdit::forgetBaseline();
     };
@@ -235,8 +244,13 @@ void openProgrammingImage(const QByteArray& image) {
         throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
     }
     communication::programData = image;
+    _backupOpened = false;
     displayProgramming(image);
     windowRefresh::request();
+}
+
+void noteOpenedFile(const QString& path) {
+    _backupOpened = backups::isBackupFile(path);
 }
 
 bool canSaveProgramming() {

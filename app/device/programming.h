@@ -35,6 +35,11 @@ void captureEditBaseline(const QByteArray& decoded);
 // the connected device's image (programData then stays as it was).
 void openProgrammingImage(const QByteArray& image);
 
+// The image just opened came from this file: when it is one of the backups (backups.h), the
+// next confirmed write is journaled as a restore. A read, another opened image or a new
+// connection forgets it.
+void noteOpenedFile(const QString& path);
+
 // Whether the connected kind has an encoder for the save buttons.
 bool canSaveProgramming();
 // The encoder of the save buttons for the connected kind: rows and settings into programData,

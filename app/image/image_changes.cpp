@@ -52,6 +52,30 @@ QString place(const LayoutRegion& region, int record, const ImageField& field) {
 
 } // namespace
 
+std::vector<ShownSetting> shownSettings(const ImageLayout& layout, const QByteArray& image) {
+    std::vector<ShownSetting> settings;
+    for (const LayoutRegion& region : layout) {
+        if (region.recordName != nullptr || region.filledByEncoder) {
+            continue;
+        }
+        const FieldTable& table = region.fields();
+        requireFields(image, region.base, table);
+        const FieldValues values = readFields(image, region.base, table);
+        for (size_t i = 0; i < table.size(); ++i) {
+            const ImageField& field = table[i];
+            if (field.keptOnEncode) {
+                continue;
+            }
+            QString shown = shownValue(field, values[i]);
+            if (holdsText(field.encoding)) {
+                shown = shown.mid(1, shown.size() - 2); // without the change list's quotes
+            }
+            settings.push_back({place(region, 0, field), shownChoice(field, values[i], shown)});
+        }
+    }
+    return settings;
+}
+
 QString FieldChange::text() const {
     return place + (inRecord ? " " : ": ") + before + " -> " + after;
 }

@@ -51,5 +51,16 @@ std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArra
 std::vector<FieldChange> unshownByteChanges(const ImageLayout& layout, const QByteArray& before,
                                             const QByteArray& after);
 
+// A setting of an image as the change list names it and the screens show its value.
+struct ShownSetting {
+    QString place; // "Buzzer volume", in the user's language
+    QString value; // "5", "Off", or a text without its padding
+};
+
+// Every field of the layout's settings regions (those that are no numbered records and that
+// the encoder does not fill on its own), read-only ones left out, in layout order. CodecError
+// when the image lacks a field.
+std::vector<ShownSetting> shownSettings(const ImageLayout& layout, const QByteArray& image);
+
 // Each change's text, one a line.
 QString changeListText(const std::vector<FieldChange>& changes);

@@ -151,30 +151,50 @@ QString hexDump(const QByteArray& image) {
 
 } // namespace
 
-int pagerCountFromSerial(const QString& serialNumber) {
+std::optional<int> pagerCountOf(const QString& serialNumber) {
     const QString digits = serialNumber.mid(2, 2);
     const bool twoDigits =
         digits.size() == 2 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
     const int read = twoDigits ? digits.toInt() : 0;
     const int count = read == 28 ? 128 : read;
     if (std::find(pagerCounts.begin(), pagerCounts.end(), count) == pagerCounts.end()) {
-        console::printLine(QString("The serial number \"%1\" gives no transmitter count; 16 are shown").arg(serialNumber));
-        return pagerCounts.front();
+        return std::nullopt;
     }
     return count;
 }
 
-void displayPagerWiProgramming(const QByteArray& image, int count) {
-    TransmitterList& records = communication::listTransmitters();
-    for (int i = 0; i < count; ++i) {
+int pagerCountFromSerial(const QString& serialNumber) {
+    const std::optional<int> count = pagerCountOf(serialNumber);
+    if (!count) {
+        console::printLine(QString("The serial number \"%1\" gives no transmitter count; 16 are shown").arg(serialNumber));
+        return pagerCounts.front();
+    }
+    return *count;
+}
+
+TransmitterList pagerTransmitters(const QByteArray& image, int count) {
+    TransmitterList records;
+    for (int i = 0; i < std::clamp(count, 0, entryCount); ++i) {
+        requireFields(image, entryStart(i), entryFields());
+        requireFields(image, nameStart(i), nameFields());
         const FieldValues entry = readFields(image, entryStart(i), entryFields());
         Transmitter record;
         record.wiId = QString::number(entry[entryWiId].number, 16);
         record.type = numberAt(entry, entryType);
         record.name = readFields(image, nameStart(i), nameFields())[0].text;
+        records.push_back(record);
+    }
+    return records;
+}
+
+void displayPagerWiProgramming(const QByteArray& image, int count) {
+    TransmitterList& records = communication::listTransmitters();
+    const TransmitterList decoded = pagerTransmitters(image, count);
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const Transmitter& record = decoded[i];
         console::printLine("ulWIid val:" + record.wiId);
         console::printLine("uchInputName:" + record.name);
-        records[static_cast<size_t>(i)] = record;
+        records[i] = record;
     }
     transmittersTab::useDecodedTransmitters();
     markRowsStale();

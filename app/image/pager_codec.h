@@ -2,10 +2,12 @@
 
 #include "image/device_facts.h"
 #include "image/image_edit.h"
+#include "model/transmitter.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Conversions between the pager image (pager_layout.h) and the program's state: the records,
 // the rows, the pager settings values and the home tab's device name. The logbook has its own
@@ -14,11 +16,17 @@
 // The transmitter count that characters 2 and 3 of the serial number give (16, 32, 64, or
 // "28" for 128); 16, with a console line, when they give no count.
 int pagerCountFromSerial(const QString& serialNumber);
+// The count the serial number gives, or nullopt when it gives none.
+std::optional<int> pagerCountOf(const QString& serialNumber);
 
 // Decodes the whole image but the logbook: the count from the serial number, entries 0..n-1
 // into records 0..n-1, the settings values (clamped), the PIN, the device name. CodecError,
 // before anything changes, when the image lacks a field.
 void decodePagerImage(const QByteArray& image, const DeviceFacts& device);
+
+// Entries and names 0..count-1 (at most 128) as records, without touching the program's state.
+// CodecError when the image lacks an entry or a name.
+TransmitterList pagerTransmitters(const QByteArray& image, int count);
 
 // Entries and names 0..count-1 into records 0..count-1; currentTransmitters() becomes
 // listTransmitters(). Records count..127 keep what they hold.

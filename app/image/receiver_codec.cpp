@@ -114,15 +114,23 @@ QString slotTrace(int rowIndex, const FieldValues& slot) {
 
 } // namespace
 
-void displayReceiverWiProgramming(const QByteArray& image, int deviceCode) {
+TransmitterList receiverTransmitters(const QByteArray& image) {
     for (int n = 0; n < slotCount; ++n) {
         requireFields(image, slotStart(n), slotFields());
     }
+    TransmitterList records;
+    for (int n = 0; n < slotCount; ++n) {
+        records.push_back(transmitterFromSlot(readFields(image, slotStart(n), slotFields())));
+    }
+    return records;
+}
+
+void displayReceiverWiProgramming(const QByteArray& image, int deviceCode) {
+    const TransmitterList decoded = receiverTransmitters(image);
     const int relayCount = relayCountForCode(deviceCode);
     TransmitterList& records = communication::listTransmitters();
     for (int n = 0; n < slotCount; ++n) {
-        const FieldValues slot = readFields(image, slotStart(n), slotFields());
-        const Transmitter record = transmitterFromSlot(slot);
+        const Transmitter& record = decoded[static_cast<size_t>(n)];
         console::printLine("ulWIid val:" + record.wiId);
         setRelayAccItem(n, relayCount);
         setZoneItem(n, record.zone);

@@ -2,6 +2,7 @@
 
 #include "image/device_facts.h"
 #include "image/image_edit.h"
+#include "model/transmitter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,10 @@
 // listTransmitters()), the settings values (clamped), the device name. CodecError, before
 // anything changes, when the image lacks a field.
 void decodeReceiverImage(const QByteArray& image, const DeviceFacts& device);
+
+// The sixteen slots as records, without touching the program's state. CodecError when the
+// image lacks a slot.
+TransmitterList receiverTransmitters(const QByteArray& image);
 
 // Decodes the sixteen slots into records 0..15 and narrows each row's relay and zone lists
 // (the relay count follows the identification code).

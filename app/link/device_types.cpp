@@ -13,12 +13,6 @@ constexpr std::array<const char*, 17> stateNames{
     "COMSTATE_SEND_FWUPDATE",  "COMSTATE_FU_ERROR",
 };
 
-constexpr std::array<const char*, 7> deviceTypeKeys{
-    "NONE", "RECEIVER", "REPEATER", "PAGER", "PAGER_NEXT_GEN", "RECEIVER_NEXT_GEN", "REPEATER_NEXT_GEN",
-};
-
 } // namespace
 
 QString stateName(SerialStates state) { return stateNames.at(static_cast<size_t>(state)); }
-
-QString deviceTypeKey(DeviceType type) { return deviceTypeKeys.at(static_cast<size_t>(type)); }

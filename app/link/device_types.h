@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "kind/device_kind.h"
 
-// Kind of the identified device; screens and image layouts branch on it.
-enum class DeviceType { NONE, RECEIVER, REPEATER, PAGER, PAGER_NEXT_GEN, RECEIVER_NEXT_GEN, REPEATER_NEXT_GEN };
+#include <QString>
 
 // States of the work loop. Their numbers are never stored or sent.
 enum class SerialStates {
@@ -31,18 +30,3 @@ enum class WaitResonse { NOT_WAITING, WAITING };
 
 // "COMSTATE_CONNECTED" and so on: the name a state prints on entry.
 QString stateName(SerialStates state);
-// "RECEIVER", "PAGER_NEXT_GEN" and so on.
-QString deviceTypeKey(DeviceType type);
-
-// The entry of a per-kind table (entries with a member `types`, the device kinds it serves)
-// that serves type, or nullptr.
-template <class Table> const typename Table::value_type* findForDeviceType(const Table& table, DeviceType type) {
-    for (const auto& entry : table) {
-        for (DeviceType served : entry.types) {
-            if (served == type) {
-                return &entry;
-            }
-        }
-    }
-    return nullptr;
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_error.h"
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 
 #include <QString>
 #include <optional>

@@ -3,7 +3,6 @@
 #include "core/app_error.h"
 #include "core/csv_text.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
 #include "model/choice_maps.h"
 #include "model/number_text.h"
 #include "model/row_filling.h"
@@ -25,15 +24,6 @@ struct Column {
 
 QString text(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
-}
-
-const TransmitterListKind& connectedKind() {
-    const TransmitterListKind* kind = transmitterListKindFor(communication::currentDeviceType);
-    if (kind == nullptr) {
-        throw AppError(
-            QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
-    }
-    return *kind;
 }
 
 std::vector<Column> columnsOf(const TransmitterListKind& kind) {
@@ -194,11 +184,10 @@ bool isBlank(const CsvRecord& record) {
     return true;
 }
 
-// Reads the data rows of one file against the connected kind's columns.
+// Reads the data rows of one file against the device's columns.
 class RowChecker {
 public:
-    RowChecker(const TransmitterListKind& kind, std::vector<Column> columns)
-        : _count(kind.transmitters()), _columns(std::move(columns)) {}
+    RowChecker(int count, std::vector<Column> columns) : _count(count), _columns(std::move(columns)) {}
 
     void checkHeader(const CsvRecord& header) const {
         if (parseDecimal(header.fields.front().text)) {
@@ -394,12 +383,12 @@ private:
 
 } // namespace
 
-bool hasTransmitterCsv() {
-    return transmitterListKindFor(communication::currentDeviceType) != nullptr;
+bool hasTransmitterCsv(DeviceType type) {
+    return transmitterListKindFor(type) != nullptr;
 }
 
-QByteArray exportTransmitterCsv() {
-    const TransmitterListKind& kind = connectedKind();
+QByteArray exportTransmitterCsv(const ListedDevice& device) {
+    const TransmitterListKind& kind = requireTransmitterList(device.type);
     const std::vector<Column> columns = columnsOf(kind);
     ensureRowsFilled();
     const TransmitterList records = recordsFromRows();
@@ -410,7 +399,7 @@ QByteArray exportTransmitterCsv() {
         header << columnTitle(column);
     }
     table.push_back(header);
-    const int count = std::min(kind.transmitters(), static_cast<int>(records.size()));
+    const int count = std::min(device.transmitterCount, static_cast<int>(records.size()));
     for (int index = 0; index < count; ++index) {
         QStringList cells;
         for (const Column& column : columns) {
@@ -421,8 +410,8 @@ QByteArray exportTransmitterCsv() {
     return writeCsv(table);
 }
 
-std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes) {
-    const TransmitterListKind& kind = connectedKind();
+std::vector<ImportedTransmitter> readTransmitterCsv(const ListedDevice& device, const QByteArray& bytes) {
+    const TransmitterListKind& kind = requireTransmitterList(device.type);
     std::vector<Column> columns = columnsOf(kind);
     const char separator = detectSeparator(bytes);
     // The format is checked through the whole file before any row is: the file's records are read
@@ -433,7 +422,7 @@ std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes) {
         refuseSyntax(error, columns);
     }
     ensureRowsFilled();
-    RowChecker checker(kind, std::move(columns));
+    RowChecker checker(device.transmitterCount, std::move(columns));
     std::vector<ImportedTransmitter> imported;
     bool headerSeen = false;
     forEachCsvRecord(bytes, separator, [&](CsvRecord&& record) {
@@ -462,8 +451,8 @@ void applyImportedTransmitters(const std::vector<ImportedTransmitter>& imported)
     }
 }
 
-int importTransmitterCsv(const QByteArray& bytes) {
-    const std::vector<ImportedTransmitter> imported = readTransmitterCsv(bytes);
+int importTransmitterCsv(const ListedDevice& device, const QByteArray& bytes) {
+    const std::vector<ImportedTransmitter> imported = readTransmitterCsv(device, bytes);
     applyImportedTransmitters(imported);
     return static_cast<int>(imported.size());
 }

@@ -2,11 +2,12 @@
 
 #include "model/input_error.h"
 #include "model/transmitter.h"
+#include "model/transmitter_list.h"
 
 #include <QByteArray>
 #include <vector>
 
-// The transmitter list of the connected receiver or pager as a CSV file (core/csv_text.h), for
+// The transmitter list of a receiver or pager on the screens as a CSV file (core/csv_text.h), for
 // the spreadsheets technicians keep. Columns: number (1..count), name, wireless ID, type; for
 // receivers also zone and, for each of the three alarm lines, relay, alarm type, notification and
 // alarm time in seconds. The first row holds the column titles of the current language.
@@ -24,12 +25,13 @@ public:
     using InputError::InputError;
 };
 
-// Whether the connected kind keeps a transmitter list.
-bool hasTransmitterCsv();
+// Whether the kind keeps a transmitter list.
+bool hasTransmitterCsv(DeviceType type);
 
-// The device's transmitters as the rows stand (typed but unsaved values included). AppError for
-// a kind without a transmitter list; InputError naming a row whose fields cannot be read.
-QByteArray exportTransmitterCsv();
+// The device's transmitters (its first device.transmitterCount rows) as the rows stand (typed
+// but unsaved values included). AppError for a kind without a transmitter list; InputError
+// naming a row whose fields cannot be read.
+QByteArray exportTransmitterCsv(const ListedDevice& device);
 
 struct ImportedTransmitter {
     int index; // 0-based row
@@ -37,12 +39,12 @@ struct ImportedTransmitter {
 };
 
 // Checks every row of the file first: header row present, column count, row number within the
-// device's transmitters and given once, name that the device can store (at most
-// transmitterNameBytes of UTF-8, no NUL), wireless ID of at most 24 bits, known choices, alarm
+// device's transmitters (1..device.transmitterCount) and given once, name that the device can
+// store (at most transmitterNameBytes of UTF-8, no NUL), wireless ID of at most 24 bits, known choices, alarm
 // times 0..255, alarm lines in use not repeating each other (an empty relay leaves its line
 // unused, in its place between the others). The first fault throws CsvImportError. The records
 // are the named rows' current ones with the file's values, in file order; blank rows are skipped.
-std::vector<ImportedTransmitter> readTransmitterCsv(const QByteArray& bytes);
+std::vector<ImportedTransmitter> readTransmitterCsv(const ListedDevice& device, const QByteArray& bytes);
 
 // Replaces the named rows and their records; rows not named stay. Nothing is sent: the next save
 // encodes the rows like typed ones.
@@ -50,4 +52,4 @@ void applyImportedTransmitters(const std::vector<ImportedTransmitter>& imported)
 
 // readTransmitterCsv, then applyImportedTransmitters; nothing changes on an error. Gives the
 // number of rows replaced.
-int importTransmitterCsv(const QByteArray& bytes);
+int importTransmitterCsv(const ListedDevice& device, const QByteArray& bytes);

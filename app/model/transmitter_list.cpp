@@ -1,5 +1,6 @@
 #include "model/transmitter_list.h"
 
+#include "core/app_error.h"
 #include "model/pager_settings.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
@@ -27,4 +28,21 @@ const std::array<TransmitterListKind, 2> kinds{{
 
 const TransmitterListKind* transmitterListKindFor(DeviceType type) {
     return findForDeviceType(kinds, type);
+}
+
+const TransmitterListKind& requireTransmitterList(DeviceType type) {
+    const TransmitterListKind* kind = transmitterListKindFor(type);
+    if (kind == nullptr) {
+        throw AppError(QString("A %1 has no transmitter list").arg(deviceTypeKey(type)));
+    }
+    return *kind;
+}
+
+ListedDevice screensDevice(DeviceType type, const QString& serialNumber) {
+    ListedDevice device{type, serialNumber, 0, QString()};
+    if (const TransmitterListKind* kind = transmitterListKindFor(type)) {
+        device.transmitterCount = kind->screensTransmitters();
+        device.name = kind->screensDeviceName();
+    }
+    return device;
 }

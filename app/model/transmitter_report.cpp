@@ -2,7 +2,6 @@
 
 #include "core/app_error.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
 #include "model/choice_maps.h"
 #include "model/transmitter.h"
 #include "model/transmitter_list.h"
@@ -100,30 +99,29 @@ QString reportDate(const QDate& date) {
     return QString("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
-ReportDocument transmitterReport(const QDate& today) {
-    const TransmitterListKind* list = transmitterListKindFor(communication::currentDeviceType);
-    if (list == nullptr) {
-        throw AppError(
-            QString("A %1 has no transmitter list").arg(deviceTypeKey(communication::currentDeviceType)));
-    }
-    ensureRowsFilled();
-    screenToData();
-
+ReportDocument transmitterReport(const ListedDevice& device, const TransmitterList& records, const QDate& today) {
+    const TransmitterListKind& list = requireTransmitterList(device.type);
     ReportDocument document;
-    document.landscape = list->receiverColumns;
-    document.deviceName = list->deviceName();
-    document.serialText = I18Manager::getString("frm_seriennr") + " " + communication::serialNumber;
+    document.landscape = list.receiverColumns;
+    document.deviceName = device.name;
+    document.serialText = I18Manager::getString("frm_seriennr") + " " + device.serialNumber;
     document.dateText = I18Manager::getString("print1") + " " + reportDate(today);
     for (const TableColumn& entry : tableColumns) {
-        if (list->receiverColumns || !entry.receiverOnly) {
+        if (list.receiverColumns || !entry.receiverOnly) {
             document.columns.push_back(entry.column);
             document.columnHeaders << I18Manager::getString(entry.column.headerKey);
         }
     }
-    const TransmitterList& records = transmittersTab::currentTransmitters();
-    const int count = std::min(list->transmitters(), static_cast<int>(records.size()));
+    const int count = std::min(device.transmitterCount, static_cast<int>(records.size()));
     for (int index = 0; index < count; ++index) {
-        document.rows.push_back(rowCells(records[static_cast<size_t>(index)], index, list->receiverColumns));
+        document.rows.push_back(rowCells(records[static_cast<size_t>(index)], index, list.receiverColumns));
     }
     return document;
+}
+
+ReportDocument screensTransmitterReport(const ListedDevice& device, const QDate& today) {
+    requireTransmitterList(device.type);
+    ensureRowsFilled();
+    screenToData();
+    return transmitterReport(device, transmittersTab::currentTransmitters(), today);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "link/device_types.h"
+#include "kind/device_kind.h"
+#include "model/transmitter.h"
+#include "model/transmitter_list.h"
 
 #include <QDate>
 #include <QString>
@@ -39,8 +41,13 @@ bool hasTransmitterReport(DeviceType type);
 // "5/3/2024": day, month and year without leading zeros.
 QString reportDate(const QDate& date);
 
-// The report of the connected device, dated `today`, from the rows as they stand: the rows are
-// copied into the records first, so the report shows what the screens and a saved image hold.
-// InputError (naming the row and field) when a row cannot be copied; AppError when the connected
+// The report of the device from its records (the first device.transmitterCount of them are
+// its own; a record of a free slot shows its number only), dated `today`. AppError when the
 // kind has no report.
-ReportDocument transmitterReport(const QDate& today);
+ReportDocument transmitterReport(const ListedDevice& device, const TransmitterList& records, const QDate& today);
+
+// The report of the device the screens show, from the rows as they stand: the rows are copied
+// into the records first, so the report shows what the screens and a saved image hold.
+// InputError (naming the row and field) when a row cannot be copied; AppError when the kind has
+// no report.
+ReportDocument screensTransmitterReport(const ListedDevice& device, const QDate& today);

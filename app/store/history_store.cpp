@@ -39,6 +39,9 @@ const std::vector<std::vector<const char*>> migrations{
      "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL, action TEXT NOT NULL,"
      " changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
      "CREATE INDEX journal_by_serial ON journal (serial, id)"},
+    // 5: the technician and customer named on each site's report, remembered for the next one
+    {"ALTER TABLE sites ADD COLUMN technician TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE sites ADD COLUMN customer TEXT NOT NULL DEFAULT ''"},
 };
 
 // SQLite's codes for a file that is not a database and for a damaged one.

@@ -23,7 +23,7 @@ public:
     using AppError::AppError;
 };
 
-inline constexpr int schemaVersion = 4;
+inline constexpr int schemaVersion = 5;
 inline constexpr int busyTimeoutMs = 5000;
 
 // "<documents>/Vexo/vexo.db"; empty when there is no documents folder.

@@ -131,6 +131,32 @@ std::optional<Site> findSite(const QString& name, const QString& path) {
     return std::nullopt;
 }
 
+ReportParties reportParties(const QString& siteName, const QString& path) {
+    Connection connection(path);
+    const qint64 site = siteId(connection, siteName);
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT technician, customer FROM sites WHERE id = :site");
+    query.bindValue(":site", site);
+    run(query, "reading a site's report parties");
+    if (!query.next()) {
+        return {};
+    }
+    return {query.value(0).toString(), query.value(1).toString()};
+}
+
+void rememberReportParties(const QString& siteName, const ReportParties& parties, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    const qint64 site = siteId(connection, siteName);
+    QSqlQuery query(connection.database());
+    query.prepare("UPDATE sites SET technician = :technician, customer = :customer WHERE id = :site");
+    query.bindValue(":technician", text(parties.technician.trimmed()));
+    query.bindValue(":customer", text(parties.customer.trimmed()));
+    query.bindValue(":site", site);
+    run(query, "remembering a site's report parties");
+    transaction.commit();
+}
+
 void attach(const QString& siteName, const QString& serial, const QString& path) {
     const QString trimmed = serial.trimmed();
     if (trimmed.isEmpty()) {
@@ -145,6 +171,20 @@ void attach(const QString& siteName, const QString& serial, const QString& path)
     query.bindValue(":serial", trimmed);
     query.bindValue(":site", site);
     run(query, "attaching a device");
+    transaction.commit();
+}
+
+void setLocation(const QString& serial, const QString& location, const QString& path) {
+    Connection connection(path);
+    Transaction transaction(connection);
+    QSqlQuery query(connection.database());
+    query.prepare("UPDATE devices SET location = :location WHERE serial = :serial");
+    query.bindValue(":location", text(location.trimmed()));
+    query.bindValue(":serial", text(serial.trimmed()));
+    run(query, "noting a device's location");
+    if (query.numRowsAffected() <= 0) {
+        throw SiteError("there is no device with the serial number \"" + serial.trimmed() + "\"");
+    }
     transaction.commit();
 }
 

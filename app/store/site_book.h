@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-// The site book, kept in the history database (vexo.db, schema step 4): sites, the devices
+// The site book, kept in the history database (vexo.db, schema steps 4 and 5): sites, the devices
 // seen (each at one site at most) and a journal of what was done to every device, keyed on its
 // serial number, whether it is at a site or not; a site shows the entries of its devices.
 // Every write is one immediate transaction, so two programs appending at once lose no entry.
@@ -49,7 +49,7 @@ struct JournalEntry {
     QString time; // local "YYYY-MM-DDTHH:MM:SS"
     QString serial;
     Action action = Action::read;
-    QStringList changes;          // a write's change list, one text per field
+    QStringList changes;          // a write's or restore's change list, one text per field; a backup's file
     std::optional<bool> verified; // a write: read back and found as written; nullopt otherwise
 };
 
@@ -67,9 +67,24 @@ void addSite(const Site& site, const QString& path = historyStore::databasePath(
 std::vector<Site> sites(const QString& path = historyStore::databasePath());
 std::optional<Site> findSite(const QString& name, const QString& path = historyStore::databasePath());
 
+// The two parties a site's report names, remembered per site for its next report.
+struct ReportParties {
+    QString technician;
+    QString customer;
+};
+// The parties last named on the site's report (empty texts before the first). SiteError when
+// there is no such site.
+ReportParties reportParties(const QString& siteName, const QString& path = historyStore::databasePath());
+// Remembers the parties for the site. SiteError when there is no such site.
+void rememberReportParties(const QString& siteName, const ReportParties& parties,
+                           const QString& path = historyStore::databasePath());
+
 // Puts the device at the site (moving it from any other); a device never seen before is added
 // with its serial number only. SiteError when there is no such site.
 void attach(const QString& siteName, const QString& serial, const QString& path = historyStore::databasePath());
+
+// Notes where the device hangs ("" clears it). SiteError for a serial number the book does not know.
+void setLocation(const QString& serial, const QString& location, const QString& path = historyStore::databasePath());
 
 // The devices at the site, by serial number, with their latest read and write.
 std::vector<Device> devicesAt(const QString& siteName, const QString& path = historyStore::databasePath());

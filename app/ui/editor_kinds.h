@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 
 // How the transmitters editor differs between the device kinds that have transmitters.
 struct EditorKind {

@@ -63,6 +63,7 @@ void openChecked(const QByteArray& image, const QString& path) {
     confirmDiscardingChanges(mainContext(), [image, path] {
         try {
             openProgrammingImage(image);
+            noteOpenedFile(path);
             console::printLine("Programming data opened from " + path);
         } catch (const AppError& error) {
             showAppAlert(QString::fromUtf8(error.what()));

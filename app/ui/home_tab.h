@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/device_types.h"
+#include "kind/device_kind.h"
 #include "ui/tab_page.h"
 
 #include <QStringList>

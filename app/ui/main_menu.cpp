@@ -123,8 +123,8 @@ void MainMenu::refresh() {
     _save->setEnabled(identified);
     _restore->setEnabled(identified);
     // Repeaters keep no transmitter list.
-    _exportCsv->setEnabled(identified && hasTransmitterCsv());
-    _importCsv->setEnabled(identified && hasTransmitterCsv());
+    _exportCsv->setEnabled(identified && hasTransmitterCsv(communication::currentDeviceType));
+    _importCsv->setEnabled(identified && hasTransmitterCsv(communication::currentDeviceType));
 
     const auto& entries = languageEntries();
     const QList<QAction*> actions = _languages->actions();

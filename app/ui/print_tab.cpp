@@ -1,7 +1,9 @@
 #include "ui/print_tab.h"
 
 #include "core/app_error.h"
+#include "device/connected_device.h"
 #include "link/communication.h"
+#include "report/transmitter_pdf.h"
 #include "ui/app_alert.h"
 #include "ui/file_saving.h"
 #include "ui/language_text.h"
@@ -9,7 +11,6 @@
 #include "ui/settings_form.h"
 #include "ui/tab_table.h"
 #include "ui/tool_icons.h"
-#include "ui/transmitter_report.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,7 +146,7 @@ void PrintTab::updateDocument() {
         return;
     }
     try {
-        _document = transmitterReport(QDate::currentDate());
+        _document = screensTransmitterReport(connectedListedDevice(), QDate::currentDate());
         _lastError.clear();
     } catch (const AppError& error) {
         _document = ReportDocument{}; // no stale report on screen, on paper or in a file

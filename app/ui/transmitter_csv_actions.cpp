@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
+#include "device/connected_device.h"
 #include "model/transmitter_csv.h"
 #include "ui/app_alert.h"
 #include "ui/file_saving.h"
@@ -20,12 +21,13 @@ QString csvImportFailure(const AppError& error) {
 }
 
 void exportTransmittersCsv() {
-    if (!hasTransmitterCsv()) {
+    const ListedDevice device = connectedListedDevice();
+    if (!hasTransmitterCsv(device.type)) {
         return;
     }
     QByteArray csv;
     try {
-        csv = exportTransmitterCsv();
+        csv = exportTransmitterCsv(device);
     } catch (const AppError& error) {
         showAppAlert(languageText("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
         return;
@@ -40,7 +42,8 @@ void exportTransmittersCsv() {
 }
 
 void importTransmittersCsv() {
-    if (!hasTransmitterCsv()) {
+    const ListedDevice device = connectedListedDevice();
+    if (!hasTransmitterCsv(device.type)) {
         return;
     }
     const QString path = platform::fileChooser().chooseFileToOpen(languageText("frm_importcsv"), {csvExtension});
@@ -48,7 +51,7 @@ void importTransmittersCsv() {
         return;
     }
     try {
-        const int imported = importTransmitterCsv(readWholeFile(path));
+        const int imported = importTransmitterCsv(device, readWholeFile(path));
         console::printLine("Transmitters imported from " + path);
         windowRefresh::request();
         showAppAlert(languageText("txtCsvImported").arg(imported));

@@ -1,6 +1,9 @@
 #include "cli_runner.h"
+#include "sim/default_images.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,11 +83,12 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     EXPECT_EQ(devices["PG28A5"]["name"].toString(), "Ward 9");
     EXPECT_FALSE(devices["PG28A5"]["lastWrite"].toString().isEmpty());
 
-    // "write" and "firmware" read the device first.
+    // "write" and "firmware" read the device first; every read keeps a backup.
     const QJsonArray journal = site["journal"].toArray();
-    const std::vector<std::pair<QString, QString>> expected{{"RX0042", "read"},  {"PG28A5", "read"},
-                                                            {"PG28A5", "read"},  {"PG28A5", "write"},
-                                                            {"PG28A5", "read"},  {"PG28A5", "firmware"}};
+    const std::vector<std::pair<QString, QString>> expected{
+        {"RX0042", "read"}, {"RX0042", "backup"}, {"PG28A5", "read"},  {"PG28A5", "backup"},
+        {"PG28A5", "read"}, {"PG28A5", "backup"}, {"PG28A5", "write"}, {"PG28A5", "read"},
+        {"PG28A5", "backup"}, {"PG28A5", "firmware"}};
     ASSERT_EQ(journal.size(), static_cast<qsizetype>(expected.size())) << show.out.toStdString();
     QString previous;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -94,14 +98,17 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
         EXPECT_GE(entry["time"].toString(), previous) << i;
         previous = entry["time"].toString();
     }
-    const QJsonObject written = journal[3].toObject();
+    const QJsonObject written = journal[6].toObject();
     EXPECT_TRUE(written["verified"].toBool());
     const QJsonArray changes = written["changes"].toArray();
     ASSERT_EQ(changes.size(), 1) << show.out.toStdString();
     EXPECT_TRUE(changes[0].toString().contains("Ward 9")) << changes[0].toString().toStdString();
     EXPECT_TRUE(journal.first().toObject()["verified"].isNull());
     EXPECT_EQ(devices["PG28A5"]["lastWrite"].toString(), written["time"].toString());
-    EXPECT_EQ(devices["PG28A5"]["lastRead"].toString(), journal[4].toObject()["time"].toString());
+    EXPECT_EQ(devices["PG28A5"]["lastRead"].toString(), journal[7].toObject()["time"].toString());
+    const QJsonArray backupFile = journal[1].toObject()["changes"].toArray();
+    ASSERT_EQ(backupFile.size(), 1);
+    EXPECT_TRUE(QFile::exists(backupFile[0].toString())) << "a backup entry names its file";
     EXPECT_EQ(devices["RX0042"]["lastRead"].toString(), journal[0].toObject()["time"].toString());
 
     EXPECT_EQ(runCli({"site", "show", "Nowhere"}).status, 1);
@@ -135,11 +142,197 @@ TEST(CliSite, SeveralProgramsReadingAtOnceLoseNoJournalEntry) {
 
     const CliResult show = runCli({"site", "show", "Busy"});
     ASSERT_EQ(show.status, 0) << show.err.toStdString();
-    QMap<QString, int> reads;
+    QMap<QString, int> entries;
     for (const QJsonValue& entry : jsonObject(show.out)["journal"].toArray()) {
-        EXPECT_EQ(entry.toObject()["action"].toString(), "read");
-        ++reads[entry.toObject()["serial"].toString()];
+        ++entries[entry.toObject()["serial"].toString() + " " + entry.toObject()["action"].toString()];
     }
-    EXPECT_EQ(reads["RX0001"], programs / 2);
-    EXPECT_EQ(reads["PG0001"], programs / 2);
+    EXPECT_EQ(entries["RX0001 read"], programs / 2);
+    EXPECT_EQ(entries["PG0001 read"], programs / 2);
+    EXPECT_EQ(entries["RX0001 backup"], programs / 2);
+    EXPECT_EQ(entries["PG0001 backup"], programs / 2);
+    EXPECT_EQ(entries.size(), 4);
+}
+
+namespace {
+
+QStringList simulated(const QString& kind, const QString& memory, const QString& serial) {
+    return {"--simulate", kind + ":" + memory, "--sim-serial", serial};
+}
+
+QJsonObject siteShown(const QString& name) {
+    const CliResult show = runCli({"site", "show", name});
+    EXPECT_EQ(show.status, 0) << show.err.toStdString();
+    return jsonObject(show.out);
+}
+
+// The journal's actions of one device, in order.
+QStringList actionsOf(const QJsonObject& site, const QString& serial) {
+    QStringList actions;
+    for (const QJsonValue& entry : site["journal"].toArray()) {
+        if (entry.toObject()["serial"].toString() == serial) {
+            actions << entry.toObject()["action"].toString();
+        }
+    }
+    return actions;
+}
+
+QJsonObject transmittersOf(const QString& site) {
+    const CliResult list = runCli({"site", "transmitters", site});
+    EXPECT_EQ(list.status, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out.count('\n'), 1) << "one JSON object";
+    return jsonObject(list.out);
+}
+
+// "kind serial wiId" of each difference.
+QStringList differencesOf(const QJsonObject& list) {
+    QStringList found;
+    for (const QJsonValue& value : list["differences"].toArray()) {
+        const QJsonObject difference = value.toObject();
+        found << difference["kind"].toString() + " " + difference["serial"].toString() + " " +
+                     difference["wiId"].toString();
+    }
+    return found;
+}
+
+} // namespace
+
+// A care home: a receiver and two pagers are read and put at the site. The receiver's
+// transmitters are applied to both pagers, written and read again: the pagers now hold every
+// one of them under the receiver's names, and the journal lists each step of each device.
+TEST(CliSite, TheReceiversTransmittersAppliedToTwoPagersAreWrittenAndReadBack) {
+    TemporaryDocuments documents;
+    const QString dir = documents.path();
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    const QStringList receiver = simulated("receiver", dir + "/rx.mem", "RX0001");
+    const std::vector<std::pair<QString, QStringList>> pagers{
+        {"PG1600001", simulated("pager", dir + "/pa.mem", "PG1600001")},
+        {"PG1600002", simulated("pager", dir + "/pb.mem", "PG1600002")}};
+    const CliResult readReceiver = runCli(QStringList{"read", "--out", dir + "/rx.bin"} + receiver);
+    ASSERT_EQ(readReceiver.status, 0) << readReceiver.err.toStdString();
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "RX0001", "--location", "Nurse panel"}).status, 0);
+    for (const auto& [serial, device] : pagers) {
+        const CliResult read = runCli(QStringList{"read", "--out", dir + "/" + serial + ".bin"} + device);
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        ASSERT_EQ(runCli({"site", "attach", "Elm House", serial}).status, 0);
+    }
+    ASSERT_EQ(runCli({"site", "locate", "PG1600002", "Staff room"}).status, 0);
+    EXPECT_EQ(runCli({"site", "locate", "PG404", "Cellar"}).status, 1);
+
+    const QJsonObject before = transmittersOf("Elm House");
+    EXPECT_EQ(before["reference"].toString(), "RX0001");
+    const QStringList differences = differencesOf(before);
+    for (const auto& [serial, device] : pagers) {
+        EXPECT_TRUE(differences.contains("name " + serial + " 1a2b3c")) << differences.join(", ").toStdString();
+        EXPECT_TRUE(differences.contains("missing " + serial + " 4d5e6f")) << differences.join(", ").toStdString();
+    }
+    const QJsonObject first = before["transmitters"].toArray().first().toObject();
+    EXPECT_EQ(first["wiId"].toString(), "1a2b3c");
+    EXPECT_EQ(first["name"].toString(), "Room 12 bed");
+    EXPECT_EQ(first["type"].toInt(), 0);
+    EXPECT_EQ(first["devices"].toArray().size(), 3);
+    EXPECT_EQ(first["devices"].toArray().first().toObject()["slots"].toArray().first().toInt(), 1);
+
+    for (const auto& [serial, device] : pagers) {
+        const QString base = dir + "/" + serial + ".bin";
+        const QString applied = dir + "/" + serial + "-site.bin";
+        const CliResult apply = runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", base, "--out", applied});
+        ASSERT_EQ(apply.status, 0) << apply.err.toStdString();
+        EXPECT_TRUE(apply.err.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'")) << apply.err.toStdString();
+        EXPECT_TRUE(apply.err.contains("'Room 14 pull cord'")) << apply.err.toStdString();
+        const QJsonObject result = jsonObject(apply.out);
+        EXPECT_EQ(result["renamed"].toArray(), QJsonArray{1});
+        EXPECT_EQ(result["added"].toArray(), (QJsonArray{7, 8, 9, 10}));
+        EXPECT_TRUE(result["notApplied"].toArray().isEmpty());
+        const CliResult write = runCli(QStringList{"write", "--verify", "--in", applied} + device);
+        ASSERT_EQ(write.status, 0) << write.err.toStdString();
+        const QString again = dir + "/" + serial + "-again.bin";
+        const CliResult read = runCli(QStringList{"read", "--out", again} + device);
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        constexpr int transmitterBytes = 512 + 128 * 20; // entries and names
+        EXPECT_EQ(readFileBytes(again).left(transmitterBytes), readFileBytes(applied).left(transmitterBytes));
+    }
+
+    const QJsonObject after = transmittersOf("Elm House");
+    for (const QString& difference : differencesOf(after)) {
+        EXPECT_TRUE(difference.startsWith("notInReference")) << difference.toStdString();
+    }
+    const QJsonObject site = siteShown("Elm House");
+    EXPECT_EQ(actionsOf(site, "RX0001"), (QStringList{"read", "backup"}));
+    for (const auto& [serial, device] : pagers) {
+        EXPECT_EQ(actionsOf(site, serial),
+                  (QStringList{"read", "backup", "read", "backup", "write", "read", "backup"}));
+    }
+    const QMap<QString, QJsonObject> devices = devicesBySerial(site);
+    EXPECT_EQ(devices["RX0001"]["location"].toString(), "Nurse panel");
+    EXPECT_EQ(devices["PG1600002"]["location"].toString(), "Staff room");
+}
+
+// A pager of 16 with every slot but six taken cannot take the receiver's four other transmitters:
+// the command names them and still writes the image with what fitted.
+TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
+    TemporaryDocuments documents;
+    const QString dir = documents.path();
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    const CliResult read = runCli(QStringList{"read", "--out", dir + "/rx.bin"} +
+                                  simulated("receiver", dir + "/rx.mem", "RX0001"));
+    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "RX0001"}).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600003"}).status, 0); // never read: named, left out
+
+    QByteArray pager = sim::defaultsForCode(5).image; // six transmitters, 1a2b3c first
+    for (int slot = 6; slot < 13; ++slot) {
+        pager.replace(slot * 4, 4, QByteArray::fromHex("7000") + char(slot) + char(0));
+    }
+    writeFileBytes(dir + "/full.bin", pager);
+    const CliResult apply = runCli({"site", "apply", "Elm House", "--kind", "pager", "--serial", "PG1600003", "--base",
+                                    dir + "/full.bin", "--out", dir + "/out.bin"});
+    ASSERT_EQ(apply.status, 0) << apply.err.toStdString();
+    const QJsonObject result = jsonObject(apply.out);
+    EXPECT_EQ(result["added"].toArray(), (QJsonArray{14, 15, 16}));
+    const QJsonArray left = result["notApplied"].toArray();
+    ASSERT_EQ(left.size(), 1) << apply.out.toStdString();
+    EXPECT_EQ(left[0].toObject()["wiId"].toString(), "654321");
+    EXPECT_EQ(left[0].toObject()["name"].toString(), "Bathroom 2");
+    EXPECT_TRUE(apply.err.contains("654321 \"Bathroom 2\" not applied")) << apply.err.toStdString();
+    EXPECT_TRUE(apply.err.contains("PG1600003")) << "the device without a backup is named";
+    const QByteArray written = readFileBytes(dir + "/out.bin");
+    ASSERT_EQ(written.size(), pager.size()) << "a raw base gives a raw image";
+    EXPECT_EQ(written.mid(3200), pager.mid(3200)) << "menu texts and logbook as they were";
+
+    EXPECT_EQ(runCli({"site", "apply", "Nowhere", "--kind", "pager", "--serial", "PG1600003", "--base",
+                      dir + "/full.bin", "--out", dir + "/x.bin"})
+                  .status,
+              1);
+    EXPECT_FALSE(QFile::exists(dir + "/x.bin"));
+    EXPECT_EQ(runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/full.bin"}).status, 2);
+    EXPECT_EQ(runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/full.bin", "--out",
+                      dir + "/x.bin"})
+                  .status,
+              1)
+        << "a raw pager image without --serial has no transmitter count";
+    EXPECT_EQ(runCli({"site", "transmitters", "Nowhere"}).status, 1);
+}
+
+// Writing one of the device's backups back is journaled as a restore, and is its latest write.
+TEST(CliSite, WritingABackupBackIsARestore) {
+    TemporaryDocuments documents;
+    const QString dir = documents.path();
+    const QStringList pager = simulated("pager", dir + "/p.mem", "PG1600001");
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600001"}).status, 0);
+    ASSERT_EQ(runCli(QStringList{"read", "--out", dir + "/p.bin"} + pager).status, 0);
+    const QDir folder(dir + "/Vexo/backups/PG1600001");
+    const QStringList kept = folder.entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const CliResult file = runCli(QStringList{"write", "--in", dir + "/p.bin"} + pager);
+    ASSERT_EQ(file.status, 0) << file.err.toStdString();
+    const CliResult restore = runCli(QStringList{"write", "--in", folder.filePath(kept.first())} + pager);
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+
+    const QJsonObject site = siteShown("Elm House");
+    EXPECT_EQ(actionsOf(site, "PG1600001"),
+              (QStringList{"read", "backup", "read", "backup", "write", "read", "backup", "restore"}));
+    const QJsonArray journal = site["journal"].toArray();
+    EXPECT_EQ(devicesBySerial(site)["PG1600001"]["lastWrite"].toString(),
+              journal.last().toObject()["time"].toString());
 }

@@ -2,6 +2,7 @@
 // is shown, printed and exported with line 3 as line 3, and saved back as it was stored.
 
 #include "image/receiver_codec.h"
+#include "link/communication.h"
 #include "model/alarm_rules.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
@@ -13,6 +14,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The device on the screens, as the window and vexo-cli name it.
+ListedDevice shown() {
+    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+}
 
 constexpr int slot = 4;
 constexpr int s = slot * fixture::slotSize;
@@ -61,7 +67,7 @@ TEST_F(ReceiverAlarmGap, RecordAndRowKeepLineThreeAsLineThree) {
 }
 
 TEST_F(ReceiverAlarmGap, ReportAndCsvShowLineThreeInItsPlace) {
-    const ReportDocument report = transmitterReport(QDate(2024, 5, 1));
+    const ReportDocument report = screensTransmitterReport(shown(), QDate(2024, 5, 1));
     const QStringList cells = report.rows.at(slot);
     const int relayColumn = report.columnHeaders.indexOf(fixture::text("frm_lbRelayAcoustic"));
     ASSERT_GE(relayColumn, 0);
@@ -71,11 +77,11 @@ TEST_F(ReceiverAlarmGap, ReportAndCsvShowLineThreeInItsPlace) {
     ASSERT_EQ(notifications.size(), 3);
     EXPECT_TRUE(notifications.at(2).contains("15 s.")) << notifications.at(2).toStdString();
 
-    const QStringList csvLines = QString::fromUtf8(exportTransmitterCsv()).split('\n');
+    const QStringList csvLines = QString::fromUtf8(exportTransmitterCsv(shown())).split('\n');
     const QString slotLine = csvLines.at(slot + 1);
     EXPECT_TRUE(slotLine.contains(fixture::text("frm_relay_acc_3"))) << slotLine.toStdString();
     // Read back, the file keeps line 3 as line 3 and line 2 unused.
-    const std::vector<ImportedTransmitter> imported = readTransmitterCsv(exportTransmitterCsv());
+    const std::vector<ImportedTransmitter> imported = readTransmitterCsv(shown(), exportTransmitterCsv(shown()));
     const Transmitter& back = imported.at(slot).record;
     EXPECT_EQ(back.relay2, 0);
     EXPECT_EQ(back.relay3, 3);

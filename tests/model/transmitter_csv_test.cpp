@@ -2,6 +2,7 @@
 #include "core/csv_text.h"
 #include "image/pager_codec.h"
 #include "image/receiver_codec.h"
+#include "link/communication.h"
 #include "model/row_editing.h"
 #include "model/transmitter_csv.h"
 #include "model/transmitter_table.h"
@@ -24,6 +25,11 @@ void PrintTo(const Transmitter& r, std::ostream* out) {
 }
 
 namespace {
+
+// The device on the screens, as the window and vexo-cli name it.
+ListedDevice shown() {
+    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+}
 
 const QByteArray receiverHeader = "No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n";
 
@@ -52,7 +58,7 @@ QStringList csvLines(const QByteArray& csv) {
 
 TEST(TransmitterCsv, ReceiverExportImportGivesTheSameRowsAndTheSameImage) {
     decodeSampleReceiver();
-    const QByteArray exported = exportTransmitterCsv();
+    const QByteArray exported = exportTransmitterCsv(shown());
     const QStringList lines = csvLines(exported);
     ASSERT_EQ(lines.size(), 17);
     EXPECT_EQ(
@@ -69,8 +75,8 @@ TEST(TransmitterCsv, ReceiverExportImportGivesTheSameRowsAndTheSameImage) {
     const QByteArray before = encodeReceiverSlots(communication::programData);
 
     clearAllRows();
-    EXPECT_EQ(importTransmitterCsv(exported), 16);
-    EXPECT_EQ(exportTransmitterCsv(), exported);
+    EXPECT_EQ(importTransmitterCsv(shown(), exported), 16);
+    EXPECT_EQ(exportTransmitterCsv(shown()), exported);
     EXPECT_EQ(encodeReceiverSlots(communication::programData), before);
     EXPECT_EQ(tabRow(3).learnState, BntLearnEnum::EREASE) << "a slot with an ID offers erasing";
 }
@@ -78,7 +84,7 @@ TEST(TransmitterCsv, ReceiverExportImportGivesTheSameRowsAndTheSameImage) {
 TEST(TransmitterCsv, PagerExportImportGivesTheSameRowsAndTheSameImage) {
     fixture::loadEnglish();
     fixture::decodePager(fixture::pagerImage());
-    const QByteArray exported = exportTransmitterCsv();
+    const QByteArray exported = exportTransmitterCsv(shown());
     const QStringList lines = csvLines(exported);
     ASSERT_EQ(lines.size(), transmitterCount + 1);
     EXPECT_EQ(lines[0].toStdString(), "No.,Name,Wireless ID,Type");
@@ -88,8 +94,8 @@ TEST(TransmitterCsv, PagerExportImportGivesTheSameRowsAndTheSameImage) {
     const QByteArray before = encodePagerTransmitters(communication::programData);
 
     clearAllRows();
-    EXPECT_EQ(importTransmitterCsv(exported), transmitterCount);
-    EXPECT_EQ(exportTransmitterCsv(), exported);
+    EXPECT_EQ(importTransmitterCsv(shown(), exported), transmitterCount);
+    EXPECT_EQ(exportTransmitterCsv(shown()), exported);
     EXPECT_EQ(encodePagerTransmitters(communication::programData), before);
 }
 
@@ -102,7 +108,7 @@ TEST(TransmitterCsv, TakesAFileAsASpreadsheetSavesIt) {
                            "2,\"Bed, left\",ab12,pull cord,STANDARD,relay 2,1,alarm time,15,,,,,,,,\n"
                            "\n"
                            "6,\"Room 12\nbed \"\"B\"\"\", 00FF ,14,2,3,0,1,,1,1,0,20,,,,\n";
-    EXPECT_EQ(importTransmitterCsv(csv), 2);
+    EXPECT_EQ(importTransmitterCsv(shown(), csv), 2);
 
     const Transmitter& second = currentTransmitters()[1];
     EXPECT_EQ(second.name, "Bed, left");
@@ -152,12 +158,12 @@ TEST(TransmitterCsv, NamesASpreadsheetWouldRunAsFormulasAreWrittenAsTextAndReadB
     for (int i = 0; i < 8; ++i) {
         tabRow(i).nameController.setText(names[i]);
     }
-    const QStringList lines = csvLines(exportTransmitterCsv());
+    const QStringList lines = csvLines(exportTransmitterCsv(shown()));
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(lines[i + 1].section(',', 1, -3).toStdString(), cells[i].toStdString());
     }
     clearAllRows();
-    importTransmitterCsv(QString("No.,Name,Wireless ID,Type\r\n" + lines.mid(1, 8).join("\r\n")).toUtf8());
+    importTransmitterCsv(shown(), QString("No.,Name,Wireless ID,Type\r\n" + lines.mid(1, 8).join("\r\n")).toUtf8());
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(currentTransmitters()[static_cast<size_t>(i)].name.toStdString(), names[i].toStdString());
     }
@@ -166,7 +172,7 @@ TEST(TransmitterCsv, NamesASpreadsheetWouldRunAsFormulasAreWrittenAsTextAndReadB
 TEST(TransmitterCsv, TakesAFileSeparatedBySemicolons) {
     fixture::loadEnglish();
     fixture::decodePager(fixture::pagerImage());
-    EXPECT_EQ(importTransmitterCsv("Nr.;Name;Funk-ID;Typ\r\n4;\"Flur; links\";abc;3\r\n"), 1);
+    EXPECT_EQ(importTransmitterCsv(shown(), "Nr.;Name;Funk-ID;Typ\r\n4;\"Flur; links\";abc;3\r\n"), 1);
     EXPECT_EQ(currentTransmitters()[3].name, "Flur; links");
     EXPECT_EQ(currentTransmitters()[3].wiId, "ABC");
     EXPECT_EQ(currentTransmitters()[3].type, 3);
@@ -234,7 +240,7 @@ TEST(TransmitterCsv, EveryFaultNamesItsPlaceAndChangesNothing) {
     const TransmitterList rows = recordsFromRows();
     const auto expectRefused = [&](const QByteArray& csv, const QString& place, const char* what) {
         try {
-            importTransmitterCsv(csv);
+            importTransmitterCsv(shown(), csv);
             ADD_FAILURE() << "accepted: " << what;
         } catch (const CsvImportError& error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(place)) << what << ": " << error.what();
@@ -257,7 +263,7 @@ TEST(TransmitterCsv, ChoicesAreTheCurrentLanguagesTextsOrNumbers) {
     initializeData();
     const QByteArray csv = receiverHeader + "1,Flur,A1,Zugtaster,24 Stunden,Summer,Ruhemeldung,Dauerhaft,,"
                                             "1,0,0,7,,,,\r\n";
-    importTransmitterCsv(csv);
+    importTransmitterCsv(shown(), csv);
     const Transmitter& first = currentTransmitters()[0];
     EXPECT_EQ(first.type, 3);
     EXPECT_EQ(first.zone, 2);
@@ -268,10 +274,10 @@ TEST(TransmitterCsv, ChoicesAreTheCurrentLanguagesTextsOrNumbers) {
     EXPECT_EQ(first.alarmTime2, 7);
     EXPECT_EQ(tabRow(0).relayController1.text(), "Summer");
 
-    EXPECT_TRUE(csvLines(exportTransmitterCsv())[1].startsWith(
+    EXPECT_TRUE(csvLines(exportTransmitterCsv(shown()))[1].startsWith(
         "1,Flur,A1,Zugtaster,24 Stunden,Summer,Ruhemeldung,Dauerhaft,,Relais 1,Alarmmeldung,Alarmzeit,7,"));
     try {
-        importTransmitterCsv(receiverHeader + "1,Flur,A1,Pull cord,0,1,0,0,0,,,,,,,,\r\n");
+        importTransmitterCsv(shown(), receiverHeader + "1,Flur,A1,Pull cord,0,1,0,0,0,,,,,,,,\r\n");
         ADD_FAILURE() << "an English type in German";
     } catch (const CsvImportError& error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Zeile 2, Spalte 4 (Typ): ")) << error.what();
@@ -281,7 +287,7 @@ TEST(TransmitterCsv, ChoicesAreTheCurrentLanguagesTextsOrNumbers) {
 TEST(TransmitterCsv, RepeatersHaveNoTransmitterList) {
     fixture::loadEnglish();
     communication::currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
-    EXPECT_FALSE(hasTransmitterCsv());
-    EXPECT_THROW(exportTransmitterCsv(), AppError);
-    EXPECT_THROW(importTransmitterCsv("No.,Name\r\n"), AppError);
+    EXPECT_FALSE(hasTransmitterCsv(communication::currentDeviceType));
+    EXPECT_THROW(exportTransmitterCsv(shown()), AppError);
+    EXPECT_THROW(importTransmitterCsv(shown(), "No.,Name\r\n"), AppError);
 }

@@ -1,4 +1,5 @@
 #include "core/app_error.h"
+#include "link/communication.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
 #include "model/transmitter_report.h"
@@ -12,6 +13,11 @@ using fixture::text;
 
 namespace {
 
+// The device on the screens, as the window and vexo-cli name it.
+ListedDevice shown() {
+    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+}
+
 constexpr int relayColumn = 5;
 constexpr int alarmTypeColumn = 6;
 constexpr int notificationColumn = 7;
@@ -19,7 +25,7 @@ constexpr int notificationColumn = 7;
 ReportDocument receiverReport(const QByteArray& image) {
     fixture::loadEnglish();
     fixture::decodeReceiver(image, 9);
-    return transmitterReport(QDate(2024, 3, 5));
+    return screensTransmitterReport(shown(), QDate(2024, 3, 5));
 }
 
 } // namespace
@@ -92,7 +98,7 @@ TEST(TransmitterReport, ShowsTheRowsAsTheyStand) {
     row.typeValue = text("frm_pager_menu_line22");
     row.typeController.setText(row.typeValue);
     settingsTab::devNameController().setText("Ward 4");
-    const ReportDocument report = transmitterReport(QDate(2024, 3, 5));
+    const ReportDocument report = screensTransmitterReport(shown(), QDate(2024, 3, 5));
     EXPECT_EQ(report.rows[4][1], "Bed 4 window");
     EXPECT_EQ(report.rows[4][2], text("frm_pager_menu_line22"));
     EXPECT_EQ(report.deviceName, "Ward 4");
@@ -102,7 +108,7 @@ TEST(TransmitterReport, ShowsTheRowsAsTheyStand) {
 TEST(TransmitterReport, RefusesAKindWithoutTransmitters) {
     communication::currentDeviceType = DeviceType::REPEATER;
     EXPECT_FALSE(hasTransmitterReport(DeviceType::REPEATER));
-    EXPECT_THROW(transmitterReport(QDate(2024, 3, 5)), AppError);
+    EXPECT_THROW(screensTransmitterReport(shown(), QDate(2024, 3, 5)), AppError);
 }
 
 // A pager lists its own transmitters (the count its serial number gives) on portrait pages,
@@ -117,7 +123,7 @@ TEST(TransmitterReport, PagerListsItsOwnTransmitters) {
         fixture::loadEnglish();
         fixture::decodeReceiver(fixture::receiverImage());
         fixture::decodePager(fixture::pagerImage(), c.serial);
-        const ReportDocument report = transmitterReport(QDate(2024, 3, 5));
+        const ReportDocument report = screensTransmitterReport(shown(), QDate(2024, 3, 5));
         EXPECT_FALSE(report.landscape);
         EXPECT_EQ(report.rows.size(), c.rows) << c.serial;
         EXPECT_EQ(report.pageCount(), c.pages) << c.serial;

@@ -58,7 +58,7 @@ TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
     addSite({"Elm House", "1 Elm Road", "Ann", ""});
     record({"P1", "pager", "2.10", "Ward B"}, Action::read);
     EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
-    EXPECT_EQ(historyStore::schemaVersion, 4);
+    EXPECT_EQ(historyStore::schemaVersion, 5);
     ASSERT_EQ(historyStore::events("P1").size(), 1u);
     EXPECT_EQ(historyStore::events("P1")[0].name, "Bed 3");
     EXPECT_EQ(historyStore::pagerName("P1"), "Ward B");
@@ -67,6 +67,45 @@ TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
     EXPECT_EQ(site->address, "1 Elm Road");
     EXPECT_EQ(site->contact, "Ann");
     ASSERT_EQ(journalOf("P1").size(), 1u);
+}
+
+// A database of schema 4 (the site book without the report's parties) gains them, empty, and
+// keeps its sites; the parties are kept per site.
+TEST(SiteBook, AVersionFourDatabaseGainsTheReportPartiesAndKeepsItsSites) {
+    TemporaryDocuments documents;
+    QDir().mkpath(settingsFile::programFolderPath());
+    const QString path = historyStore::databasePath();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement : {
+                 "CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
+                 " DEFAULT '', contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
+                 "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL"
+                 " DEFAULT '', name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '',"
+                 " site INTEGER REFERENCES sites (id))",
+                 "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL,"
+                 " action TEXT NOT NULL, changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
+                 "INSERT INTO sites (name, address, created) VALUES ('Elm House', '1 Elm Road', '2026-12-01T08:00:00')",
+                 "INSERT INTO sites (name, created) VALUES ('Oak Court', '2026-12-01T08:00:00')",
+                 "PRAGMA user_version = 4"}) {
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("old");
+
+    EXPECT_EQ(reportParties("Elm House").technician, "");
+    EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
+    EXPECT_EQ(findSite("Elm House")->address, "1 Elm Road");
+    rememberReportParties("Elm House", {" Tom Fixit ", "Ada Owner"});
+    EXPECT_EQ(reportParties("Elm House").technician, "Tom Fixit");
+    EXPECT_EQ(reportParties("Elm House").customer, "Ada Owner");
+    EXPECT_EQ(reportParties("Oak Court").customer, "") << "each site keeps its own";
+    EXPECT_THROW(reportParties("Nowhere"), SiteError);
+    EXPECT_THROW(rememberReportParties("Nowhere", {"Tom", "Ada"}), SiteError);
 }
 
 // Attaching a device at another site moves it there: it is at one site at most, and the
@@ -142,4 +181,28 @@ TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
         EXPECT_EQ(actionFromKey(key), action);
     }
     EXPECT_FALSE(actionFromKey("erase"));
+}
+
+// Where a device hangs is noted, changed and cleared; a serial the book does not know is refused.
+// A restore counts as the device's latest write, a backup does not.
+TEST(SiteBook, ADeviceKeepsItsLocationAndARestoreIsItsLatestWrite) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "", "", ""});
+    attach("Elm House", "R1");
+    setLocation("R1", "  Nurse station, hall 2 ");
+    EXPECT_EQ(findDevice("R1")->location, "Nurse station, hall 2");
+    attach("Elm House", "R1");
+    EXPECT_EQ(devicesAt("Elm House").front().location, "Nurse station, hall 2") << "attaching again keeps it";
+    setLocation("R1", "");
+    EXPECT_EQ(findDevice("R1")->location, "");
+    EXPECT_THROW(setLocation("R404", "Cellar"), SiteError);
+    EXPECT_FALSE(findDevice("R404"));
+
+    record({"R1", "receiver", "", ""}, Action::backup, {"/backups/R1/a.bin"});
+    EXPECT_TRUE(findDevice("R1")->lastWrite.isEmpty());
+    record({"R1", "receiver", "", ""}, Action::restore, {"Buzzer volume: 3 -> 5"}, true);
+    const std::vector<JournalEntry> journal = journalOf("R1");
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].changes, QStringList{"/backups/R1/a.bin"});
+    EXPECT_EQ(findDevice("R1")->lastWrite, journal[1].time);
 }

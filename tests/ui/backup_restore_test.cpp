@@ -8,6 +8,7 @@
 #include "link/communication.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
+#include "store/site_book.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -86,6 +87,12 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
 
     ASSERT_NO_FATAL_FAILURE(session.saveScreens());
     EXPECT_EQ(session.device->image().left(768), firstRead.left(768)) << "the save writes the backup back";
+    QStringList journal;
+    for (const siteBook::JournalEntry& entry : siteBook::journalOf(communication::serialNumber)) {
+        journal << siteBook::actionKey(entry.action);
+    }
+    EXPECT_EQ(journal, (QStringList{"read", "backup", "write", "read", "backup", "restore"}))
+        << "the backup written back is a restore";
     session.window->headerBar()->breakButton()->click();
     EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "nothing unsaved after the save";
     EXPECT_FALSE(mainModule::connectionActive);

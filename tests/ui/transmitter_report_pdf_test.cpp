@@ -3,8 +3,8 @@
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
 #include "receiver_fixture.h"
+#include "report/transmitter_pdf.h"
 #include "ui/print_tab.h"
-#include "ui/transmitter_report.h"
 
 #include <QAction>
 #include <QDir>

@@ -22,6 +22,7 @@
 #include "ui/change_list_dialog.h"
 #include "ui/restore_backup_dialog.h"
 #include "device/backups.h"
+#include "device/connected_device.h"
 #include "link/communication.h"
 #include "ui/print_tab.h"
 #include "ui/logbook_tab.h"
@@ -40,6 +41,7 @@
 #include "pager_screens.h"
 #include "shots.h"
 #include "simulated_device.h"
+#include "site_report_screens.h"
 #include "transmitter_screens.h"
 
 #include <QApplication>
@@ -105,7 +107,7 @@ QString faultyCsvMessage() {
     applySample(samples[1]);
     initializeData();
     try {
-        importTransmitterCsv("No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
+        importTransmitterCsv(connectedListedDevice(), "No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
                              "1,Hall,1,0,0,1,0,0,0,,,,,,,,\r\n2,Kitchen,2,0,Garden,1,0,0,0,,,,,,,,\r\n");
     } catch (const AppError& error) {
         return csvImportFailure(error);
@@ -246,6 +248,7 @@ int main(int argc, char** argv) {
         ok &= savePage(window, folder, prefix, samples[1], PageKind::Print, "receiver_print");
         ok &= savePagerScreens(window, folder, prefix);
         ok &= saveUpdateTab(window, folder, prefix);
+        ok &= saveSiteReportPages(folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");

@@ -6,12 +6,16 @@
 #include <QPageLayout>
 #include <QSizeF>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
-// Painting the transmitter report: A4 (landscape for receivers, portrait for pagers) with 2 cm
+// Painting the transmitter report (no widget: Qt Gui only): A4 (landscape for receivers, portrait for pagers) with 2 cm
 // margins, the page header line, a rule, the column header, then up to 42 rows each with a
 // thin rule below; at the foot of every page the program's name and version and "Page n of m".
+
+// The columns' widths in points, narrowed in proportion when together they are wider than width.
+std::vector<double> reportColumnWidths(const ReportDocument& document, double width);
 
 // The document's page: A4 in its orientation, margins of 2 cm, in points.
 QPageLayout reportPageLayout(const ReportDocument& document);
@@ -25,6 +29,3 @@ void paintReport(const ReportDocument& document, QPainter& painter, const std::f
 
 // The document as PDF bytes.
 QByteArray reportPdf(const ReportDocument& document);
-
-// The report of the connected device, dated today, as PDF bytes (transmitterReport's errors).
-QByteArray _generatePdf();

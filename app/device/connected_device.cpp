@@ -1,0 +1,7 @@
+#include "device/connected_device.h"
+
+#include "link/communication.h"
+
+ListedDevice connectedListedDevice() {
+    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+}

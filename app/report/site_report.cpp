@@ -1,0 +1,268 @@
+#include "report/site_report.h"
+
+#include "core/file_io.h"
+#include "i18n/i18n_manager.h"
+#include "report/pdf_cells.h"
+#include "report/site_report_content.h"
+#include "report/transmitter_pdf.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <functional>
+
+using namespace pdfCells;
+
+namespace siteReport {
+namespace {
+
+constexpr double textPoints = 9;
+constexpr double headingPoints = 11;
+constexpr double titlePoints = 16;
+constexpr double labelWidth = 150;   // the label column of the label-and-value tables
+constexpr double sectionGap = 14;    // above a device and above the signatures
+constexpr double subheadingGap = 6;  // above "Settings" and "Transmitters"
+constexpr double signatureSpace = 48; // room to sign above the line
+
+QFont boldOfSize(double points, QPaintDevice* device) {
+    QFont font = fontOfSize(points, device);
+    font.setBold(true);
+    return font;
+}
+
+// Lays the report out from the top of each page down, breaking pages where the next block does
+// not fit above the footer. Run once without a painter to count the pages, then with one to
+// paint them; both runs take the same breaks.
+class Flow {
+public:
+    Flow(QPaintDevice* device, QPainter* painter, int pageCount, std::function<void()> nextPage)
+        : _device(device), _painter(painter), _pageCount(pageCount), _nextPage(std::move(nextPage)),
+          _fonts(fontsOfSize(textPoints, device)), _printable(pageLayout().paintRect(QPageLayout::Point).size()) {
+        startPage();
+    }
+
+    int pages() const { return _page + 1; }
+    double width() const { return _printable.width(); }
+    const Fonts& fonts() const { return _fonts; }
+    QPaintDevice* device() const { return _device; }
+
+    // A new page unless height fits below what is on this one (a block taller than a page is
+    // set at the top of a page of its own and runs past it).
+    void need(double height) {
+        if (_y > 0 && _y + height > bottom()) {
+            _page += 1;
+            if (_painter != nullptr) {
+                _nextPage();
+            }
+            _y = 0;
+            startPage();
+        }
+    }
+
+    void gap(double height) {
+        if (_y > 0) {
+            _y = std::min(_y + height, bottom());
+        }
+    }
+
+    double rowHeightOf(const QStringList& cells, const QFont& font, const std::vector<double>& widths) const {
+        return rowHeight(cells, font, _device, widths);
+    }
+
+    // A row of cells with a thin rule below, on this page or the next.
+    void row(const QStringList& cells, const QFont& font, const std::vector<double>& widths) {
+        need(rowHeightOf(cells, font, widths));
+        if (_painter != nullptr) {
+            _y = paintRow(cells, *_painter, font, widths, _y, width());
+        } else {
+            _y += rowHeightOf(cells, font, widths);
+        }
+    }
+
+    // A line of text over the whole width, without a rule; with a rule below when ruled.
+    void line(const QString& text, const QFont& font, double rule = 0) {
+        const double height = rowHeightOf({text}, font, {width()});
+        need(height + rule);
+        if (_painter != nullptr) {
+            _painter->setFont(font);
+            _painter->setPen(Qt::black);
+            drawCell(*_painter, QRectF(0, _y, width(), height), text);
+            if (rule > 0) {
+                drawRule(*_painter, _y + height, width(), rule);
+            }
+        }
+        _y += height + rule;
+    }
+
+    // Two cells side by side (x offsets 0 and half the width), each with a rule above its
+    // caption when signing.
+    void signatures(const QStringList& names, const QString& caption) {
+        const double half = width() / 2;
+        const std::vector<double> columns{half - 2 * sectionGap, half - 2 * sectionGap};
+        const double nameHeight = rowHeightOf(names, _fonts.text, columns);
+        const double captionHeight = rowHeightOf({caption, caption}, _fonts.text, columns);
+        need(nameHeight + signatureSpace + captionHeight);
+        if (_painter != nullptr) {
+            _painter->setFont(_fonts.text);
+            _painter->setPen(Qt::black);
+            for (int i = 0; i < 2; ++i) {
+                const double x = i * half;
+                drawCell(*_painter, QRectF(x, _y, columns[0], nameHeight), names.value(i));
+                const double lineY = _y + nameHeight + signatureSpace;
+                _painter->setPen(QPen(Qt::black, 0.5));
+                _painter->drawLine(QPointF(x, lineY), QPointF(x + columns[0], lineY));
+                _painter->setPen(Qt::black);
+                drawCell(*_painter, QRectF(x, lineY, columns[0], captionHeight), caption);
+            }
+        }
+        _y += nameHeight + signatureSpace + captionHeight;
+    }
+
+private:
+    double bottom() const { return _printable.height() - footerHeight(_fonts); }
+
+    void startPage() {
+        if (_painter != nullptr) {
+            paintFooter(*_painter, _fonts, _printable, _page, _pageCount);
+        }
+    }
+
+    QPaintDevice* _device;
+    QPainter* _painter;
+    int _pageCount;
+    std::function<void()> _nextPage;
+    Fonts _fonts;
+    QSizeF _printable;
+    int _page = 0;
+    double _y = 0;
+};
+
+void labelledRows(Flow& flow, const std::vector<LabelledText>& rows) {
+    const std::vector<double> widths{labelWidth, flow.width() - labelWidth};
+    for (const LabelledText& row : rows) {
+        flow.row({row.first, row.second}, flow.fonts().text, widths);
+    }
+}
+
+// The table of a device's transmitters. The column header stays with the first row; a page the
+// table runs onto starts with the caption (device and "Transmitters") and the header again.
+void transmitterTable(Flow& flow, const ReportDocument& document, const QString& caption) {
+    const std::vector<double> widths = reportColumnWidths(document, flow.width());
+    const QFont& bold = flow.fonts().bold;
+    const double headerHeight = flow.rowHeightOf(document.columnHeaders, bold, widths);
+    const double captionHeight = flow.rowHeightOf({caption}, bold, {flow.width()});
+    bool first = true;
+    for (const QStringList& cells : document.rows) {
+        const double height = flow.rowHeightOf(cells, flow.fonts().text, widths);
+        const int before = flow.pages();
+        flow.need((first ? 0 : captionHeight) + headerHeight + height);
+        if (first || flow.pages() != before) {
+            if (!first) {
+                flow.line(caption, bold);
+            }
+            flow.row(document.columnHeaders, bold, widths);
+            first = false;
+        }
+        flow.row(cells, flow.fonts().text, widths);
+    }
+}
+
+void deviceBlock(Flow& flow, const DeviceSection& section) {
+    const QFont heading = boldOfSize(headingPoints, flow.device());
+    const std::vector<double> widths{labelWidth, flow.width() - labelWidth};
+    // The heading stays with the device's facts.
+    double factsHeight = flow.rowHeightOf({section.heading}, heading, {flow.width()}) + 1;
+    for (const LabelledText& fact : section.facts) {
+        factsHeight += flow.rowHeightOf({fact.first, fact.second}, flow.fonts().text, widths);
+    }
+    flow.gap(sectionGap);
+    flow.need(factsHeight);
+    flow.line(section.heading, heading, 1);
+    labelledRows(flow, section.facts);
+    if (!section.notice.isEmpty()) {
+        flow.gap(subheadingGap);
+        flow.line(section.notice, flow.fonts().text);
+    }
+    if (!section.settings.empty()) {
+        flow.gap(subheadingGap);
+        flow.need(2 * flow.rowHeightOf({QStringLiteral("X")}, flow.fonts().bold, {flow.width()}));
+        flow.line(I18Manager::getString(QStringLiteral("txtSiteReportSettings")), flow.fonts().bold);
+        std::vector<LabelledText> rows;
+        for (const ShownSetting& setting : section.settings) {
+            rows.emplace_back(setting.place, setting.value);
+        }
+        labelledRows(flow, rows);
+    }
+    if (section.transmitters) {
+        flow.gap(subheadingGap);
+        flow.need(3 * flow.rowHeightOf({QStringLiteral("X")}, flow.fonts().bold, {flow.width()}));
+        const QString transmitters = I18Manager::getString(QStringLiteral("txtSiteReportTransmitters"));
+        flow.line(transmitters, flow.fonts().bold);
+        transmitterTable(flow, *section.transmitters, section.heading + " \u2013 " + transmitters);
+    }
+}
+
+// The whole report; gives the number of pages.
+int layOut(const Content& report, Flow& flow) {
+    flow.line(report.title + " \u2013 " + report.siteName, boldOfSize(titlePoints, flow.device()), 1);
+    flow.gap(subheadingGap);
+    labelledRows(flow, report.head);
+    if (report.devices.empty()) {
+        flow.gap(sectionGap);
+        flow.line(report.noDevices, flow.fonts().text);
+    }
+    for (const DeviceSection& section : report.devices) {
+        deviceBlock(flow, section);
+    }
+    flow.gap(sectionGap);
+    const QString caption = I18Manager::getString(QStringLiteral("txtSiteReportSignature"));
+    flow.signatures({I18Manager::getString(QStringLiteral("txtSiteReportTechnician")) + " " + report.parties.technician,
+                     I18Manager::getString(QStringLiteral("txtSiteReportCustomer")) + " " + report.parties.customer},
+                    caption);
+    return flow.pages();
+}
+
+QByteArray pdfOf(const Content& report) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(static_cast<int>(pointsPerInch));
+        writer.setPageLayout(pageLayout());
+        writer.setCreator(QStringLiteral("Vexo Tools"));
+        writer.setTitle(report.title + " \u2013 " + report.siteName);
+        QPainter painter(&writer);
+        paintPages(report, painter, [&writer] { writer.newPage(); });
+    }
+    return bytes;
+}
+
+} // namespace
+
+QPageLayout pageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+}
+
+int paintPages(const Content& report, QPainter& painter, const std::function<void()>& nextPage) {
+    Flow counting(painter.device(), nullptr, 0, {});
+    const int pageCount = layOut(report, counting);
+    Flow painting(painter.device(), &painter, pageCount, nextPage);
+    layOut(report, painting);
+    return pageCount;
+}
+
+QByteArray pdf(const QString& siteName, const Fields& fields, const QDate& date, const QString& databasePath) {
+    return pdfOf(content(siteName, fields.technician, fields.customer, date, databasePath));
+}
+
+void write(const QString& siteName, const Fields& fields, const QString& outPath, const QString& databasePath) {
+    writeFileAtomically(outPath, pdf(siteName, fields, QDate::currentDate(), databasePath));
+}
+
+} // namespace siteReport

@@ -1,0 +1,182 @@
+#include "report/site_report_content.h"
+
+#include "device/backups.h"
+#include "device/image_kinds.h"
+#include "i18n/i18n_manager.h"
+#include "image/pager_codec.h"
+#include "image/receiver_codec.h"
+#include "link/identification.h"
+#include "model/transmitter_list.h"
+
+#include <algorithm>
+#include <array>
+
+namespace siteReport {
+namespace {
+
+QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+
+// The place of the device's name among the facts.
+constexpr size_t nameFact = 3;
+
+// How the transmitters of a kind's image are read without the screens.
+struct ImageList {
+    DeviceType types[2];
+    int (*count)(const QString& serialNumber);
+    TransmitterList (*read)(const QByteArray& image, int count);
+};
+
+const std::array<ImageList, 2> imageLists{{
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, [](const QString&) { return 16; },
+     [](const QByteArray& image, int) { return receiverTransmitters(image); }},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, pagerCountFromSerial, pagerTransmitters},
+}};
+
+// The kind the site book noted ("RECEIVER", ...), NONE for another text.
+DeviceType typeOfKey(const QString& key) {
+    for (DeviceType type : {DeviceType::RECEIVER, DeviceType::REPEATER, DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN,
+                            DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN}) {
+        if (deviceTypeKey(type) == key) {
+            return type;
+        }
+    }
+    return DeviceType::NONE;
+}
+
+// Receivers first (they drive the nurse-call panel and their list is the site's reference),
+// then repeaters, pagers and devices of no known kind.
+int kindRank(const QString& key) {
+    switch (typeOfKey(key)) {
+    case DeviceType::RECEIVER:
+    case DeviceType::RECEIVER_NEXT_GEN:
+        return 0;
+    case DeviceType::REPEATER:
+    case DeviceType::REPEATER_NEXT_GEN:
+        return 1;
+    case DeviceType::PAGER:
+    case DeviceType::PAGER_NEXT_GEN:
+        return 2;
+    case DeviceType::NONE:
+        break;
+    }
+    return 3;
+}
+
+// The newest backup that can be read; the notice says why there is none.
+std::optional<programmingFile::Contents> newestImage(const QString& serial, QString& notice) {
+    const QList<backups::Backup> found = backups::list(serial);
+    if (found.isEmpty()) {
+        notice = text("txtSiteReportNoImage");
+        return std::nullopt;
+    }
+    try {
+        return backups::loadFile(found.first().path);
+    } catch (const AppError& error) {
+        notice = text("txtSiteReportBackupUnreadable").arg(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+// The device name the image holds: the settings field every kind's layout calls "device name".
+std::optional<QString> deviceNameIn(const ImageLayout& layout, const QByteArray& image) {
+    for (const LayoutRegion& region : layout) {
+        const FieldTable& table = region.fields();
+        for (size_t i = 0; region.recordName == nullptr && i < table.size(); ++i) {
+            if (qstrcmp(table[i].name, "device name") == 0) {
+                requireFields(image, region.base, table);
+                return readFields(image, region.base, table)[i].text.trimmed();
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The settings and transmitters of the image; an image the kind's layout does not fit leaves
+// them out, with the reason in the notice.
+// The name the image holds replaces the one the site book noted.
+void describeImage(DeviceSection& section, const QByteArray& image, ListedDevice device, const QDate& date) {
+    const ImageKind* kind = imageKindFor(device.type);
+    if (kind == nullptr) {
+        return;
+    }
+    try {
+        section.settings = shownSettings(kind->layout(), image);
+        device.name = deviceNameIn(kind->layout(), image).value_or(device.name);
+        section.facts[nameFact].second = device.name;
+        if (const ImageList* list = findForDeviceType(imageLists, device.type)) {
+            ListedDevice listed = device;
+            listed.transmitterCount = list->count(device.serialNumber);
+            section.transmitters = transmitterReport(listed, list->read(image, listed.transmitterCount), date);
+        }
+    } catch (const AppError& error) {
+        section.settings.clear();
+        section.transmitters.reset();
+        section.notice = text("txtSiteReportBackupUnreadable").arg(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+DeviceSection deviceSection(const siteBook::Device& device, const QDate& date) {
+    DeviceSection section;
+    const std::optional<programmingFile::Contents> file = newestImage(device.serial, section.notice);
+    const std::optional<programmingFile::Marks> marks = file ? file->marks : std::nullopt;
+    ListedDevice listed{typeOfKey(device.kind), device.serial, 0, device.name.trimmed()};
+    QString kindName = device.kind;
+    QString firmware = device.firmware;
+    if (marks) {
+        const DeviceIdentity identity = identityForCode(marks->deviceCode);
+        listed.type = identity.type;
+        kindName = QString::fromUtf8(identity.displayName);
+        if (!marks->firmwareVersion.trimmed().isEmpty()) {
+            firmware = marks->firmwareVersion.trimmed();
+        }
+    }
+    section.heading = (kindName.isEmpty() ? device.serial : kindName + " " + device.serial).trimmed();
+    section.facts = {{text("txtFirmwareDevice"), kindName},
+                     {text("frm_seriennr"), device.serial},
+                     {text("txtFirmwareVersion"), firmware},
+                     {text("txtSiteReportDeviceName"), listed.name},
+                     {text("txtSiteReportLocation"), device.location.trimmed()}};
+    if (file) {
+        describeImage(section, file->image, listed, date);
+    }
+    return section;
+}
+
+Content content(const QString& siteName, const std::optional<QString>& technician,
+                const std::optional<QString>& customer, const QDate& date, const QString& databasePath) {
+    const std::optional<siteBook::Site> site = siteBook::findSite(siteName, databasePath);
+    if (!site) {
+        throw siteBook::SiteError("there is no site named \"" + siteName.trimmed() + "\"");
+    }
+    siteBook::ReportParties parties = siteBook::reportParties(site->name, databasePath);
+    if (technician || customer) {
+        parties.technician = technician.value_or(parties.technician).trimmed();
+        parties.customer = customer.value_or(parties.customer).trimmed();
+        siteBook::rememberReportParties(site->name, parties, databasePath);
+    }
+    Content made;
+    made.title = text("txtSiteReportTitle");
+    made.siteName = site->name;
+    made.parties = parties;
+    made.head = {{text("txtSiteReportSite"), site->name},
+                 {text("txtSiteReportAddress"), site->address},
+                 {text("txtSiteReportContact"), site->contact},
+                 {text("print1"), reportDate(date)},
+                 {text("txtSiteReportTechnician"), parties.technician},
+                 {text("txtSiteReportCustomer"), parties.customer}};
+    std::vector<siteBook::Device> devices = siteBook::devicesAt(site->name, databasePath);
+    std::stable_sort(devices.begin(), devices.end(), [](const siteBook::Device& a, const siteBook::Device& b) {
+        return kindRank(a.kind) < kindRank(b.kind);
+    });
+    for (const siteBook::Device& device : devices) {
+        made.devices.push_back(deviceSection(device, date));
+    }
+    made.noDevices = text("txtSiteReportNoDevices");
+    return made;
+}
+
+} // namespace siteReport

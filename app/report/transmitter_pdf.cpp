@@ -1,0 +1,119 @@
+#include "report/transmitter_pdf.h"
+
+#include "report/pdf_cells.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+using namespace pdfCells;
+
+namespace {
+
+constexpr double largestFontPoints = 9;
+
+// Widths of the page header line's boxes.
+constexpr double nameBoxWidth = 150;
+constexpr double serialBoxWidth = 170;
+constexpr double dateBoxWidth = 150;
+
+QSizeF printableSize(const ReportDocument& document) {
+    return reportPageLayout(document).paintRect(QPageLayout::Point).size();
+}
+
+double headerHeight(const ReportDocument& document, const Fonts& fonts, const std::vector<double>& widths) {
+    return rowHeight({document.deviceName}, fonts.bold, fonts.device, {nameBoxWidth}) + headerGap +
+           rowHeight(document.columnHeaders, fonts.bold, fonts.device, widths);
+}
+
+// The largest font up to 9 points with which every page fits its printable height.
+Fonts fittingFonts(const ReportDocument& document, const std::vector<double>& widths, QPaintDevice* device) {
+    const double available = printableSize(document).height();
+    for (double points = largestFontPoints; points > smallestFontPoints; points -= fontStepPoints) {
+        const Fonts fonts = fontsOfSize(points, device);
+        bool fits = true;
+        for (size_t first = 0; fits && first < document.rows.size(); first += reportRowsPerPage) {
+            double height = headerHeight(document, fonts, widths) + footerHeight(fonts);
+            for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
+                height += rowHeight(document.rows[i], fonts.text, device, widths);
+            }
+            fits = height <= available;
+        }
+        if (fits) {
+            return fonts;
+        }
+    }
+    return fontsOfSize(smallestFontPoints, device);
+}
+
+double paintPageHeader(const ReportDocument& document, QPainter& painter, const Fonts& fonts,
+                       const std::vector<double>& widths) {
+    const double width = printableSize(document).width();
+    const double height = rowHeight({document.deviceName}, fonts.bold, fonts.device, {nameBoxWidth});
+    painter.setFont(fonts.bold);
+    painter.setPen(Qt::black);
+    drawCell(painter, QRectF(0, 0, nameBoxWidth, height), document.deviceName.trimmed());
+    drawCell(painter, QRectF(nameBoxWidth, 0, serialBoxWidth, height), document.serialText);
+    drawCell(painter, QRectF(width - dateBoxWidth, 0, dateBoxWidth, height), document.dateText,
+             Qt::AlignRight);
+    double y = height + headerGap / 2;
+    drawRule(painter, y, width, 1);
+    y += headerGap / 2;
+    return paintRow(document.columnHeaders, painter, fonts.bold, widths, y, width);
+}
+
+} // namespace
+
+std::vector<double> reportColumnWidths(const ReportDocument& document, double width) {
+    double total = 0;
+    for (const ReportColumn& column : document.columns) {
+        total += column.width;
+    }
+    const double scale = std::min(1.0, width / total);
+    std::vector<double> widths;
+    for (const ReportColumn& column : document.columns) {
+        widths.push_back(column.width * scale);
+    }
+    return widths;
+}
+
+QPageLayout reportPageLayout(const ReportDocument& document) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+}
+
+void paintReport(const ReportDocument& document, QPainter& painter, const std::function<void()>& nextPage) {
+    const QSizeF printable = printableSize(document);
+    const std::vector<double> widths = reportColumnWidths(document, printable.width());
+    const Fonts fonts = fittingFonts(document, widths, painter.device());
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0) {
+            nextPage();
+        }
+        double y = paintPageHeader(document, painter, fonts, widths);
+        paintFooter(painter, fonts, printable, page, document.pageCount());
+        const size_t first = static_cast<size_t>(page) * reportRowsPerPage;
+        for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
+            y = paintRow(document.rows[i], painter, fonts.text, widths, y, printable.width());
+        }
+    }
+}
+
+QByteArray reportPdf(const ReportDocument& document) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(static_cast<int>(pointsPerInch));
+        writer.setPageLayout(reportPageLayout(document));
+        writer.setCreator(QStringLiteral("Vexo Tools"));
+        writer.setTitle(document.deviceName.trimmed());
+        QPainter painter(&writer);
+        paintReport(document, painter, [&writer] { writer.newPage(); });
+    }
+    return bytes;
+}
