@@ -38,6 +38,12 @@ QTextStream& standardOutput() {
     return stream;
 }
 
+void refuseRest(const QStringList& arguments) {
+    if (!arguments.isEmpty()) {
+        throw UsageError(("unexpected argument " + arguments.first()).toStdString());
+    }
+}
+
 void loadLanguageOption(QStringList& arguments) {
     QString language = takeOption(arguments, "--language");
     if (language.isEmpty()) {

@@ -42,6 +42,9 @@ int takeKindOption(QStringList& arguments);
 // device thereby records a pager's logbook in the log file in that language, as the window does.
 void loadLanguageOption(QStringList& arguments);
 
+// UsageError naming the first argument when any is left over.
+void refuseRest(const QStringList& arguments);
+
 // "warning: " and the message on standard error, control characters shown as \xNN.
 void printWarning(const QString& message);
 

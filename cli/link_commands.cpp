@@ -29,12 +29,6 @@ QString requiredOption(QStringList& arguments, const QString& name) {
     return value;
 }
 
-void refuseRest(const QStringList& arguments) {
-    if (!arguments.isEmpty()) {
-        throw UsageError(("unexpected argument " + arguments.first()).toStdString());
-    }
-}
-
 } // namespace
 
 namespace {

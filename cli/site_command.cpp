@@ -41,12 +41,6 @@ QJsonObject entryJson(const siteBook::JournalEntry& entry) {
             {"verified", entry.verified ? QJsonValue(*entry.verified) : QJsonValue()}};
 }
 
-void refuseRest(const QStringList& rest) {
-    if (!rest.isEmpty()) {
-        throw UsageError(("unexpected argument " + rest.first()).toStdString());
-    }
-}
-
 // The one positional argument left after the options; UsageError naming `what` otherwise.
 QString single(QStringList& rest, const char* what) {
     if (rest.isEmpty() || rest.first().startsWith("--")) {

@@ -12,6 +12,7 @@
 #include "link/frames.h"
 #include "link/operation_clock.h"
 #include "link/serial_link.h"
+#include "link/state_steps.h"
 #include "link/serial_trace.h"
 
 #include <cmath>
@@ -33,8 +34,6 @@ qint64 _sentAtMs = 0;         // when _lastSent (or CMD_FWUPDATE) went out
 int _resends = 0;             // resends of _lastSent (after silence or a NAK)
 bool _reopenDue = false;      // the boot loader comes back as a new port
 bool _firstBlockPaused = false;
-
-LoopStep nextStep() { return LoopStep::pause(stepDelay); }
 
 bool silentTooLong() { return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs; }
 

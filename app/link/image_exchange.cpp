@@ -9,6 +9,7 @@
 #include "link/link_timeouts.h"
 #include "link/operation_clock.h"
 #include "link/serial_link.h"
+#include "link/state_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,6 @@ constexpr int blockSize = frames::blockSize;
 QString loadingMessage() {
     return I18Manager::getStringOr("txtLoadingDataWait", "Loading data. Please wait...");
 }
-
-LoopStep nextStep() { return LoopStep::pause(stepDelay); }
 
 // part / whole, and 1 (all done) for an empty whole, so no figure divides by zero.
 double share(double part, double whole) {
@@ -67,8 +66,6 @@ int saveShare(double percent, bool readingBack) {
     }
     return static_cast<int>(readingBack ? 50 + percent / 2 : percent / 2);
 }
-
-bool connectionEnded() { return _currentSerialState == SerialStates::COMSTATE_DISCONNECT; }
 
 void notify(const std::function<void()>& event) {
     if (event) {

@@ -18,6 +18,7 @@
 #include "link/port_order.h"
 #include "link/port_search.h"
 #include "link/serial_link.h"
+#include "link/state_steps.h"
 #include "link/work_loop.h"
 
 #include <QRegularExpression>
@@ -26,10 +27,6 @@
 namespace communication {
 
 namespace {
-
-LoopStep nextStep() { return LoopStep::pause(stepDelay); }
-
-bool connectionEnded() { return _currentSerialState == SerialStates::COMSTATE_DISCONNECT; }
 
 void forgetPort() {
     if (_port && _port->isOpen()) {

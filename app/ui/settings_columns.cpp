@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int pageMargin = 20;
+constexpr int columnsMargin = 20;
 constexpr int columnSpacing = 20;
 constexpr int columnMaximumWidth = 620;
 
@@ -42,7 +42,7 @@ SettingsColumns::SettingsColumns(const char* objectName, std::initializer_list<Q
     setObjectName(QString::fromLatin1(objectName));
     setStyleSheet(settingsPageStyle());
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
+    outer->setContentsMargins(columnsMargin, columnsMargin, columnsMargin, columnsMargin);
     _columns->setSpacing(columnSpacing);
     _columns->addWidget(column(left));
     _columns->addWidget(column(right));

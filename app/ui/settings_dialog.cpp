@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int fieldWidth = 420; // pixels
+constexpr int dialogFieldWidth = 420; // pixels
 
 // A rounded frame holding a small caption over a borderless field.
 QFrame* labelledField(QLineEdit* field, const QString& caption) {
@@ -56,7 +56,7 @@ QDialog* showSettingsDialog(QWidget* context) {
 
     auto* folder = new QLineEdit;
     folder->setObjectName(QStringLiteral("folderField"));
-    folder->setMinimumWidth(fieldWidth);
+    folder->setMinimumWidth(dialogFieldWidth);
     bindLineEdit(folder, mainModule::settingsBrowseController);
 
     auto* browse = new QPushButton(languageText("frm_browse"));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int pageMargin = 30;
+constexpr int updatePageMargin = 30;
 constexpr int barHeight = 30;
 constexpr int barMaximumWidth = 700;
 constexpr int progressSteps = 1000; // the bar's resolution
@@ -67,7 +67,7 @@ UpdatePage::UpdatePage(RedrawCallback redraw, QWidget* parent)
 
     auto* content = new QWidget;
     auto* lines = new QVBoxLayout(content);
-    lines->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
+    lines->setContentsMargins(updatePageMargin, updatePageMargin, updatePageMargin, updatePageMargin);
     lines->setSpacing(14);
     auto* chooseRow = new QHBoxLayout;
     chooseRow->setSpacing(12);

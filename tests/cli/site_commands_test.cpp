@@ -265,6 +265,23 @@ TEST(CliSite, TheReceiversTransmittersAppliedToTwoPagersAreWrittenAndReadBack) {
     const QMap<QString, QJsonObject> devices = devicesBySerial(site);
     EXPECT_EQ(devices["RX0001"]["location"].toString(), "Nurse panel");
     EXPECT_EQ(devices["PG1600002"]["location"].toString(), "Staff room");
+
+    // The handover document names every device and every transmitter the site now knows.
+    const QString report = dir + "/elm.pdf";
+    const CliResult printed = runCli({"site", "report", "Elm House", "--out", report, "--technician", "Tom"});
+    ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
+    const QString text = pdfText(report);
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the site report";
+    for (const QString& serial : {"RX0001", "PG1600001", "PG1600002"}) {
+        EXPECT_TRUE(text.contains(serial)) << serial.toStdString();
+    }
+    const QJsonArray transmitters = after["transmitters"].toArray();
+    ASSERT_FALSE(transmitters.isEmpty());
+    for (const QJsonValue& transmitter : transmitters) {
+        const QString name = transmitter.toObject()["name"].toString().simplified();
+        EXPECT_TRUE(text.contains(name)) << name.toStdString();
+    }
+    EXPECT_EQ(actionsOf(siteShown("Elm House"), "RX0001"), (QStringList{"read", "backup"}));
 }
 
 // A pager of 16 with every slot but six taken cannot take the receiver's four other transmitters:

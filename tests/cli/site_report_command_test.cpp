@@ -11,17 +11,6 @@
 
 namespace {
 
-// The text of the PDF file (pdftotext, from poppler-utils), with every run of white space as one
-// blank, so a name wrapped within its cell reads as one; empty when it cannot be read.
-QString pdfText(const QString& path) {
-    QProcess extract;
-    extract.start("pdftotext", {path, "-"});
-    if (!extract.waitForFinished(20000) || extract.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromUtf8(extract.readAllStandardOutput()).replace(QRegularExpression("\\s+"), " ");
-}
-
 // The names of the transmitters that are in use (a free slot has neither ID nor name).
 QStringList namesInUse(const TransmitterList& records) {
     QStringList names;

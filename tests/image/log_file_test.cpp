@@ -33,12 +33,6 @@ QList<QByteArray> entries(int first, int count) {
     return list;
 }
 
-QByteArray imageWithLog(const QList<QByteArray>& log) {
-    QByteArray image = fixture::pagerImage();
-    fixture::putLogbook(image, log);
-    return image;
-}
-
 } // namespace
 
 TEST(LogFile, NamesAreBuiltFromTheTrimmedSerialAndStayInTheProgramFolder) {
@@ -90,7 +84,7 @@ TEST(LogFile, RereadingAppendsOnlyNewEventsWhateverLanguageOrNamesTheLinesAreWri
         {"that event again after the empty read", {eight.at(2)}, nullptr, nullptr, 12},
         {"same again", {eight.at(2)}, nullptr, nullptr, 12},
     };
-    const QStringList firstLines = logbookLines(imageWithLog(entries(0, 5)), 16);
+    const QStringList firstLines = logbookLines(fixture::pagerImageWithLog(entries(0, 5)), 16);
     QByteArray image = fixture::pagerImage();
     for (const Step& step : steps) {
         if (step.language != nullptr) {
@@ -110,7 +104,7 @@ TEST(LogFile, RereadingAppendsOnlyNewEventsWhateverLanguageOrNamesTheLinesAreWri
     // Each line is written once, in the language and with the names of the read that found it.
     const QStringList lines = fileLines(name);
     ASSERT_EQ(lines.size(), 12);
-    QByteArray renamed = imageWithLog(eight);
+    QByteArray renamed = fixture::pagerImageWithLog(eight);
     fixture::putText(renamed, 512, 20, "Renamed bed 1");
     QByteArray renamedOverwritten = renamed;
     fixture::putLogbook(renamedOverwritten, overwritten);
@@ -125,7 +119,7 @@ TEST(LogFile, RereadingAppendsOnlyNewEventsWhateverLanguageOrNamesTheLinesAreWri
 TEST(LogFile, TheRecordOfTheLastLoggedLogbookIsKeptNextToTheLogFileAndReadBack) {
     fixture::loadEnglish();
     TemporaryDocuments documents;
-    const QByteArray image = imageWithLog(entries(0, 5));
+    const QByteArray image = fixture::pagerImageWithLog(entries(0, 5));
     readPager(image);
     const std::optional<RawLogbook> record = logbookRecord::load("PG16A500123");
     ASSERT_TRUE(record.has_value());
@@ -156,20 +150,20 @@ TEST(LogFile, AMissingOrDamagedRecordNeverDoublesTheLogAndAMissingLogIsWrittenAn
     TemporaryDocuments documents;
     const QString name = logFileName("PG16A500123");
     const QString record = logFilePath(logbookRecord::fileName("PG16A500123"));
-    readPager(imageWithLog(entries(0, 5)));
+    readPager(fixture::pagerImageWithLog(entries(0, 5)));
     ASSERT_EQ(fileLines(name).size(), 5);
 
     QFile::remove(record); // a log file of an earlier version of the program has no record
-    readPager(imageWithLog(entries(0, 6)));
+    readPager(fixture::pagerImageWithLog(entries(0, 6)));
     EXPECT_EQ(fileLines(name).size(), 6) << "lines already at the end of the file are not written twice";
     EXPECT_TRUE(QFile::exists(record)) << "and the record is there again";
 
     writeFileBytes(record, "damaged");
-    readPager(imageWithLog(entries(0, 6)));
+    readPager(fixture::pagerImageWithLog(entries(0, 6)));
     EXPECT_EQ(fileLines(name).size(), 6);
 
     QFile::remove(logFilePath(name)); // the log file deleted: its record describes nothing
-    readPager(imageWithLog(entries(0, 6)));
+    readPager(fixture::pagerImageWithLog(entries(0, 6)));
     EXPECT_EQ(fileLines(name).size(), 6);
 }
 
@@ -177,18 +171,18 @@ TEST(LogFile, ALogFileThatCannotBeWrittenKeepsTheRecordSoTheEventsComeNextTime) 
     fixture::loadEnglish();
     TemporaryDocuments documents;
     const QString name = logFileName("PG16A500123");
-    readPager(imageWithLog(entries(0, 2)));
+    readPager(fixture::pagerImageWithLog(entries(0, 2)));
     const QByteArray before = readFileBytes(logFilePath(name));
     QFile::remove(logFilePath(name));
     QDir().mkpath(logFilePath(name)); // a folder where the file should be: every write fails
     ConsoleCapture console;
-    readPager(imageWithLog(entries(0, 5)));
+    readPager(fixture::pagerImageWithLog(entries(0, 5)));
     EXPECT_FALSE(console.lines().filter("Couldn't write file").isEmpty());
-    EXPECT_EQ(logbookRecord::load("PG16A500123"), rawLogbook(imageWithLog(entries(0, 2)))) << "record unchanged";
+    EXPECT_EQ(logbookRecord::load("PG16A500123"), rawLogbook(fixture::pagerImageWithLog(entries(0, 2)))) << "record unchanged";
 
     QDir().rmdir(logFilePath(name));
     writeFileBytes(logFilePath(name), before);
-    readPager(imageWithLog(entries(0, 5)));
+    readPager(fixture::pagerImageWithLog(entries(0, 5)));
     EXPECT_EQ(fileLines(name).size(), 5) << "the three events are written once the file can be";
 }
 
@@ -196,13 +190,13 @@ TEST(LogFile, NothingIsRecordedWhileNoLanguageIsLoaded) {
     TemporaryDocuments documents;
     const QString name = logFileName("PG16A500123");
     ConsoleCapture console;
-    readPager(imageWithLog(entries(0, 3)));
+    readPager(fixture::pagerImageWithLog(entries(0, 3)));
     EXPECT_TRUE(console.contains("The logbook is not recorded: no language is loaded"));
     EXPECT_FALSE(QFile::exists(logFilePath(name)));
     EXPECT_FALSE(logbookRecord::load("PG16A500123").has_value());
 
     fixture::loadEnglish();
-    readPager(imageWithLog(entries(0, 3)));
+    readPager(fixture::pagerImageWithLog(entries(0, 3)));
     const QStringList lines = fileLines(name);
     ASSERT_EQ(lines.size(), 3);
     for (const QString& line : lines) {
@@ -223,7 +217,7 @@ TEST(LogFile, AppendingWritesEveryLineOnItsOwnLine) {
 TEST(LogFile, AnEmptyLogbookCreatesTheFileEmpty) {
     fixture::loadEnglish();
     TemporaryDocuments documents;
-    readPager(imageWithLog({}), "PG16X");
+    readPager(fixture::pagerImageWithLog({}), "PG16X");
     EXPECT_TRUE(QFile::exists(logFilePath("PG16X.log")));
     EXPECT_TRUE(readFileBytes(logFilePath("PG16X.log")).isEmpty());
     EXPECT_EQ(logbook::logbookCells, QStringList(5, QString()));
@@ -314,7 +308,7 @@ TEST(LogFile, AHugeLogFileAndRecordAreNeverReadWhole) {
 
     const long beforeReadKib = peakKib();
     const std::clock_t start = std::clock(); // processor time: a busy machine does not count
-    readPager(imageWithLog(entries(0, 3)));
+    readPager(fixture::pagerImageWithLog(entries(0, 3)));
     EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
     // AddressSanitizer keeps freed blocks in quarantine, so there every chunk read stays in the
     // peak; reading the whole file and splitting it into lines would still take ten times more.

@@ -17,18 +17,12 @@ using fixture::logEntry;
 
 namespace {
 
-QByteArray imageWithLog(const QList<QByteArray>& log) {
-    QByteArray image = fixture::pagerImage();
-    fixture::putLogbook(image, log);
-    return image;
-}
-
 void rename(QByteArray& image, int number, const QByteArray& name) {
     image.replace(pagerLayout::nameStart(number), 20, name.leftJustified(20, ' '));
 }
 
 // A read from the device as the program records it: the log file first, then the history.
-int readPager(const QByteArray& image, const QString& serial = "PG16A500123") {
+int readPagerIntoHistory(const QByteArray& image, const QString& serial = "PG16A500123") {
     recordLogbook(image, serial, 16);
     return logbookHistory::recordHistory(image, serial, 16);
 }
@@ -37,7 +31,7 @@ int readPager(const QByteArray& image, const QString& serial = "PG16A500123") {
 
 TEST(LogbookHistory, EntriesBecomeEventsWithTheirTimeTransmitterNameAndFlags) {
     fixture::loadEnglish();
-    QByteArray image = imageWithLog({logEntry(9, 5, 7, 24, 3, 1, 2, 0x85), logEntry(23, 59, 59, 26, 12, 31, 0, 0x41),
+    QByteArray image = fixture::pagerImageWithLog({logEntry(9, 5, 7, 24, 3, 1, 2, 0x85), logEntry(23, 59, 59, 26, 12, 31, 0, 0x41),
                                      logEntry(0, 0, 0, 25, 1, 2, 7, 0x4A), logEntry(6, 7, 8, 25, 1, 2, 16, 0x80)});
     rename(image, 2, "Bed 3  ");
     const std::vector<HistoryEvent> events = logbookHistory::eventsOfImage(image, 16);
@@ -81,18 +75,18 @@ TEST(LogbookHistory, ReadingAgainInAnotherLanguageOrAfterARenameAddsOnlyNewEvent
     for (int k = 0; k < 6; ++k) {
         log << logEntry(8 + k, 0, 0, 26, 2, 1, k % 3, k % 2 == 0 ? 0x81 : 0x01);
     }
-    QByteArray image = imageWithLog(log);
+    QByteArray image = fixture::pagerImageWithLog(log);
     image.replace(3152, 16, QByteArray("Ward 9").leftJustified(16, ' ')); // the pager's name
-    EXPECT_EQ(readPager(image), 6);
+    EXPECT_EQ(readPagerIntoHistory(image), 6);
     EXPECT_EQ(historyStore::pagerName("PG16A500123"), "Ward 9");
     I18Manager().readFileContent("Deutsch");
     initializeData();
-    EXPECT_EQ(readPager(image), 0);
+    EXPECT_EQ(readPagerIntoHistory(image), 0);
     rename(image, 1, "Zimmer 12");
-    EXPECT_EQ(readPager(image), 0);
+    EXPECT_EQ(readPagerIntoHistory(image), 0);
     log << logEntry(20, 0, 0, 26, 2, 1, 1, 0x81) << logEntry(20, 1, 0, 26, 2, 1, 1, 0x01);
     fixture::putLogbook(image, log);
-    EXPECT_EQ(readPager(image), 2);
+    EXPECT_EQ(readPagerIntoHistory(image), 2);
     const std::vector<HistoryEvent> stored = historyStore::events("PG16A500123");
     ASSERT_EQ(stored.size(), 8u);
     EXPECT_NE(stored[1].name, "Zimmer 12") << "a stored event keeps the name of the read that stored it";
@@ -111,7 +105,7 @@ TEST(LogbookHistory, AnOldLogFileIsTakenOnceItsRepeatedLinesAsOneEvent) {
                             "02-02-26;10:00:00;" + lowBattery + "; 10%; " + restore + "; " + lowBattery,
                             "not a log line"};
     ASSERT_TRUE(appendLogFile(lines, logFileName("PG16A500123")));
-    QByteArray image = imageWithLog({logEntry(12, 0, 0, 26, 2, 3, 0, 0x81)});
+    QByteArray image = fixture::pagerImageWithLog({logEntry(12, 0, 0, 26, 2, 3, 0, 0x81)});
     rename(image, 2, "Bed 3");
     EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 1);
     std::vector<HistoryEvent> stored = historyStore::events("PG16A500123");
@@ -137,6 +131,6 @@ TEST(LogbookHistory, ADatabaseThatCannotBeWrittenIsReportedAndTheReadGoesOn) {
     fixture::loadEnglish();
     fixture::AlertLog::install();
     QDir().mkpath(historyStore::databasePath()); // a folder where the file should be
-    EXPECT_EQ(logbookHistory::recordHistory(imageWithLog({logEntry(1, 2, 3, 26, 1, 1, 0, 0x81)}), "P1", 16), 0);
+    EXPECT_EQ(logbookHistory::recordHistory(fixture::pagerImageWithLog({logEntry(1, 2, 3, 26, 1, 1, 0, 0x81)}), "P1", 16), 0);
     ASSERT_EQ(fixture::AlertLog::alerts().size(), 1);
 }

@@ -36,6 +36,13 @@ inline void putLogbook(QByteArray& image, const QList<QByteArray>& entries) {
     }
 }
 
+// A pager image whose logbook holds these entries.
+inline QByteArray pagerImageWithLog(const QList<QByteArray>& entries) {
+    QByteArray image = pagerImage();
+    putLogbook(image, entries);
+    return image;
+}
+
 inline QByteArray logEntry(int hour, int minute, int second, int year, int month, int day, int transmitter,
                            int flags) {
     const char bytes[] = {static_cast<char>(hour),  static_cast<char>(minute),      static_cast<char>(second),

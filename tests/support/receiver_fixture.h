@@ -18,6 +18,7 @@ namespace fixture {
 
 inline constexpr int receiverSize = 780;
 inline constexpr int slotSize = 38;
+inline constexpr int receiverNameOffset = 631; // the device name, 16 bytes
 
 // One slot as stored: the alarm lines are relay, alarm type, notification, alarm time, 3 times.
 struct Slot {
@@ -63,7 +64,7 @@ inline QByteArray receiverImage() {
     for (int k = 0; k < 7; ++k) {
         image[608 + k] = settings[k];
     }
-    putText(image, 631, 16, "Ward 3 receiver");
+    putText(image, receiverNameOffset, 16, "Ward 3 receiver");
     return image;
 }
 

@@ -3,6 +3,8 @@
 #include "core/console.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <stdexcept>
 
 TemporaryDocuments::TemporaryDocuments() { qputenv("VEXO_DOCUMENTS_DIR", _dir.path().toUtf8()); }
@@ -36,4 +38,13 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
         throw std::runtime_error("cannot write " + path.toStdString());
     }
     file.write(bytes);
+}
+
+QString pdfText(const QString& path) {
+    QProcess extract;
+    extract.start("pdftotext", {path, "-"});
+    if (!extract.waitForFinished(20000) || extract.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(extract.readAllStandardOutput()).replace(QRegularExpression("\\s+"), " ");
 }

@@ -36,3 +36,7 @@ ManualScheduler& installManualScheduler();
 
 QByteArray readFileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);
+
+// The text of a PDF file (pdftotext, from poppler-utils), every run of white space as one blank,
+// so a name wrapped within its cell reads as one; empty when it cannot be read.
+QString pdfText(const QString& path);

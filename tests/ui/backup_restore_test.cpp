@@ -2,6 +2,7 @@
 // the backups and is asked before unsaved work is thrown away.
 #include "core/main_state.h"
 #include "device/device_image.h"
+#include "receiver_fixture.h"
 #include "device_session.h"
 #include "device/programming.h"
 #include "image/programming_file.h"
@@ -19,16 +20,14 @@
 
 namespace {
 
-constexpr int nameOffset = 631;
-
-sim::SimulatedDeviceSetup receiverSetup() {
+sim::SimulatedDeviceSetup oneRelayReceiver() {
     sim::SimulatedDeviceSetup setup;
     setup.code = 3;
     return setup;
 }
 
 struct RestoreFixture : DeviceSession {
-    RestoreFixture() : DeviceSession(receiverSetup()) {}
+    RestoreFixture() : DeviceSession(oneRelayReceiver()) {}
     void saveScreens() {
         ASSERT_TRUE(saveWithProgress(window.get(), readReceiverPogrammingFormScreen));
         ASSERT_TRUE(confirmWrite());
@@ -74,7 +73,7 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
     EXPECT_EQ(communication::programData, firstRead);
     EXPECT_EQ(settingsTab::devNameController().text(), firstName) << "the screens show the backup";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
-    EXPECT_EQ(session.device->image().mid(nameOffset, 5), "Lobby");
+    EXPECT_EQ(session.device->image().mid(fixture::receiverNameOffset, 5), "Lobby");
 
     // Break now would throw the restored configuration away: the technician is asked.
     session.window->headerBar()->breakButton()->click();
@@ -152,7 +151,7 @@ TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     const QString file = session.documents.path() + "/other.bin";
     QByteArray other = communication::programData;
-    other.replace(nameOffset, 5, "Other");
+    other.replace(fixture::receiverNameOffset, 5, "Other");
     programmingFile::Marks marks; // saved by the program from this receiver
     marks.deviceCode = communication::deviceCode;
     marks.serialNumber = communication::serialNumber;
@@ -178,7 +177,7 @@ TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
         EXPECT_TRUE(mainModule::connectionActive) << name;
         EXPECT_TRUE(session.window->isVisible()) << name;
         EXPECT_EQ(settingsTab::volumeController().text(), "2") << name;
-        EXPECT_NE(communication::programData.mid(nameOffset, 5), "Other") << name << ": the file was not opened";
+        EXPECT_NE(communication::programData.mid(fixture::receiverNameOffset, 5), "Other") << name << ": the file was not opened";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "device/programming.h"
 #include "device_session.h"
+#include "receiver_fixture.h"
 #include "model/receiver_settings.h"
 #include "model/tab_row.h"
 #include "ui/print_tab.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-constexpr int nameOffset = 631;
-
-sim::SimulatedDeviceSetup receiverSetup() {
+sim::SimulatedDeviceSetup namedTwoRelayReceiver() {
     sim::SimulatedDeviceSetup setup;
     setup.code = 9;
     setup.serialNumber = "RC/12 34:56";
@@ -40,7 +39,7 @@ QString nameField(TabPage* page) {
 // Read, save to a file, change the name, open the file: the screen shows the saved name again,
 // and nothing reaches the device until the next save.
 TEST(FileActions, ASavedFileOpensBackToTheSavedScreens) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     TabPage* settings = session.show(PageKind::ReceiverSettings);
     settingsTab::devNameController().setText("Lobby");
@@ -52,7 +51,7 @@ TEST(FileActions, ASavedFileOpensBackToTheSavedScreens) {
     const QString path = session.documents.path() + "/ward 3.bin";
     const QByteArray saved = programmingFile::parse(readFileBytes(path)).image;
     ASSERT_EQ(saved.size(), 780);
-    EXPECT_EQ(saved.mid(nameOffset, 16), QByteArray("Lobby").leftJustified(16, ' '));
+    EXPECT_EQ(saved.mid(fixture::receiverNameOffset, 16), QByteArray("Lobby").leftJustified(16, ' '));
 
     settingsTab::devNameController().setText("Changed");
     session.redraw();
@@ -70,7 +69,7 @@ TEST(FileActions, ASavedFileOpensBackToTheSavedScreens) {
 }
 
 TEST(FileActions, CancelledDialogsChangeNothing) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     settingsTab::devNameController().setText("Lobby");
     session.window->mainMenu()->saveAction()->trigger();
@@ -86,7 +85,7 @@ TEST(FileActions, CancelledDialogsChangeNothing) {
 // Every file the technician saves, into a folder that does not exist: the alert says why and
 // no file appears.
 TEST(FileActions, AFileThatCannotBeWrittenShowsWhy) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     auto* printPage = dynamic_cast<PrintTab*>(session.show(PageKind::Print));
     ASSERT_NE(printPage, nullptr);
@@ -113,7 +112,7 @@ TEST(FileActions, AFileThatCannotBeWrittenShowsWhy) {
 
 // A file of another length is another kind's image: refused, naming both sizes.
 TEST(FileActions, AFileOfTheWrongSizeIsRefused) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     settingsTab::devNameController().setText("Lobby");
     for (const int size : {0, 779, 781, 12287}) {
@@ -161,7 +160,7 @@ TEST(FileActions, APagersFileOpensBackToItsTransmitters) {
 }
 
 TEST(FileActions, AValueThatCannotBeStoredWritesNoFile) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     settingsTab::volumeController().setText("9x"); // typing cannot give this; another editor of the state can
     session.chooser.saveAnswer = session.documents.path() + "/ward.bin";
@@ -205,7 +204,7 @@ QStringList listedChanges() {
 // Save as... writes the file, marked with the device, and nothing else: the device's memory,
 // programData and the unsaved-work guard stay as they were.
 TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     settingsTab::devNameController().setText("Lobby");
     session.chooser.saveAnswer = session.documents.path() + "/ward.bin";
@@ -218,7 +217,7 @@ TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
     EXPECT_EQ(openDialog("saveProgressDialog"), nullptr);
     EXPECT_EQ(session.alertMessage(), "");
     const programmingFile::Contents file = programmingFile::parse(readFileBytes(session.chooser.saveAnswer));
-    EXPECT_EQ(file.image.mid(nameOffset, 16), QByteArray("Lobby").leftJustified(16, ' ')) << "the file holds the screens";
+    EXPECT_EQ(file.image.mid(fixture::receiverNameOffset, 16), QByteArray("Lobby").leftJustified(16, ' ')) << "the file holds the screens";
     ASSERT_TRUE(file.marks.has_value());
     EXPECT_EQ(file.marks->deviceCode, 9);
     EXPECT_EQ(file.marks->serialNumber, "RC/12 34:56");
@@ -230,7 +229,7 @@ TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
 // A folder that takes no file, or a disk that fills up: the alert names the file, a file of
 // that name keeps its bytes, no temporary file stays and nothing reaches the device.
 TEST(FileActions, SaveAsThatCannotWriteSaysSoAndChangesNothing) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     settingsTab::devNameController().setText("Lobby");
     const QByteArray old(780, 'o');
@@ -346,7 +345,7 @@ TEST(FileActions, AnotherDevicesFileAsksFirst) {
 // Opened bytes outside every field are in the change list of the next save, and reach the
 // device only through it.
 TEST(FileActions, TheChangeListNamesBytesOutsideEveryField) {
-    DeviceSession session(receiverSetup());
+    DeviceSession session(namedTwoRelayReceiver());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     QByteArray changed = session.original;
     for (int at = 700; at < 780; ++at) {

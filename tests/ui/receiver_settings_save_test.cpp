@@ -1,5 +1,6 @@
 #include "core/main_state.h"
 #include "device_session.h"
+#include "receiver_fixture.h"
 #include "link/communication.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int volumeOffset = 610;
 constexpr int redLedOffset = 612;
-constexpr int nameOffset = 631;
 constexpr int nameWidth = 16;
 
 sim::SimulatedDeviceSetup twoRelayReceiver(sim::SimFaults faults) {
@@ -114,7 +114,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     QByteArray expected = session.original;
     expected[volumeOffset] = 7;
     expected[redLedOffset] = 1;
-    expected.replace(nameOffset, nameWidth, QByteArray("Lobby").leftJustified(nameWidth, ' '));
+    expected.replace(fixture::receiverNameOffset, nameWidth, QByteArray("Lobby").leftJustified(nameWidth, ' '));
     EXPECT_EQ(session.device->image(), expected) << "exactly the changed bytes reached the device's memory";
 
     session.breakConnection();
