@@ -35,7 +35,7 @@ constexpr int columns = logbook::cellsPerLine;
 constexpr int historyView = 1; // the index of "History" among the views
 constexpr int gridMargin = 8;
 constexpr int measuredLines = 0; // 0: the lines in view set the widths of the columns
-constexpr int rowHeight = 28; // a cell's width to height is the window's width over 140
+constexpr int logRowHeight = 28; // a cell's width to height is the window's width over 140
 constexpr std::array<const char*, columns> headerKeys{"frm_number", "frm_date", "frm_name2", "frm_event",
                                                      "frm_repeater_label_battery_notification"};
 
@@ -101,7 +101,7 @@ QVariant LogbookModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return picture ? QVariant() : QVariant(_cells.at(i));
     case Qt::DecorationRole:
-        return picture ? QVariant(_lowBattery.scaledToHeight(rowHeight - 8, Qt::SmoothTransformation)) : QVariant();
+        return picture ? QVariant(_lowBattery.scaledToHeight(logRowHeight - 8, Qt::SmoothTransformation)) : QVariant();
     case Qt::UserRole:
         return sortKey(index.column(), _cells.at(i));
     default:
@@ -136,7 +136,7 @@ LogbookTab::LogbookTab(RedrawCallback redraw, QWidget* parent)
     _sorted->sort(-1);
     _grid->verticalHeader()->hide();
     _grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    _grid->verticalHeader()->setDefaultSectionSize(logRowHeight);
     // Number, date and battery take the room their texts need, the event the rest; a text cut
     // at the edge shows whole in its tool tip.
     // Measuring every line of a long logbook would hold up the page: the widths follow the header

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int rowHeight = 24;          // pixels
+constexpr int siteRowHeight = 24;          // pixels
 constexpr int windowMargin = 10;       // pixels left free around the dialog on each side
 constexpr QSize largest(1180, 860);    // pixels: on a big screen the dialog stays readable
 constexpr QSize smallest(340, 400);    // pixels
@@ -43,7 +43,7 @@ QTableView* table(const char* objectName) {
     view->setObjectName(QString::fromLatin1(objectName));
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->verticalHeader()->setDefaultSectionSize(siteRowHeight);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -56,7 +56,7 @@ QTableView* table(const char* objectName) {
         "QTableView { background: white; gridline-color: #c8d0d8; border: 1px solid #c8d0d8; }"
         "QHeaderView::section { background: #eef3f8; border: none; border-right: 1px solid #c8d0d8;"
         "  border-bottom: 1px solid #c8d0d8; padding: 3px; font-weight: 600; }"));
-    view->setMinimumHeight(3 * rowHeight);
+    view->setMinimumHeight(3 * siteRowHeight);
     view->setTextElideMode(Qt::ElideRight);
     new ColumnFit(view);
     return view;

@@ -12,7 +12,7 @@
 
 namespace {
 
-sim::SimulatedDeviceSetup pagerSetup() {
+sim::SimulatedDeviceSetup nextGenPagerSetup() {
     sim::SimulatedDeviceSetup setup;
     setup.code = 7;
     return setup;
@@ -20,7 +20,7 @@ sim::SimulatedDeviceSetup pagerSetup() {
 
 // A session whose window shows the question as a technician sees it.
 struct QuestionSession : DeviceSession {
-    QuestionSession() : DeviceSession(pagerSetup()) {
+    QuestionSession() : DeviceSession(nextGenPagerSetup()) {
         installUserDialogs(std::make_unique<WidgetUserDialogs>());
         siteQuestions = nullptr;
     }
@@ -111,7 +111,7 @@ TEST(SiteQuestion, AChosenSiteTakesTheDeviceAndEscapeMeansNotNow) {
 // The tests of other screens read devices too: there the question is only counted, once per
 // read of a device that is due, and never shown.
 TEST(SiteQuestion, TheWindowFixtureCountsTheQuestionWithoutShowingIt) {
-    DeviceSession session(pagerSetup());
+    DeviceSession session(nextGenPagerSetup());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     EXPECT_EQ(session.siteQuestions->askedFor, QStringList{communication::serialNumber.trimmed()});
     EXPECT_EQ(openDialog("siteQuestionDialog"), nullptr);

@@ -30,7 +30,7 @@ namespace {
 
 // Three sites; a receiver and a pager at Elm House (read, then the pager written twice), a
 // repeater at no site.
-void prepareBook() {
+void prepareSiteBook() {
     addSite({"Elm House", "1 Elm Road", "Ann Miller", ""});
     addSite({"Oak Court", "2 Oak Lane", "Bob Smith", ""});
     addSite({"Pine Lodge", "", "", "Key at the front desk"});
@@ -44,7 +44,7 @@ void prepareBook() {
     attach("Elm House", "PN2025-0031");
 }
 
-QStringList column(QTableView* view, int col) {
+QStringList columnTexts(QTableView* view, int col) {
     QStringList texts;
     for (int row = 0; row < view->model()->rowCount(); ++row) {
         texts << view->model()->index(row, col).data().toString();
@@ -61,11 +61,11 @@ SitesDialog* openSites(WindowFixture& fixture) {
 
 TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOne) {
     WindowFixture fixture;
-    prepareBook();
+    prepareSiteBook();
     EXPECT_TRUE(fixture.window->mainMenu()->sitesAction()->isEnabled()) << "no device is needed";
     SitesDialog* sites = openSites(fixture);
     ASSERT_NE(sites, nullptr);
-    EXPECT_EQ(column(sites->siteTable(), 0), (QStringList{"Elm House", "Oak Court", "Pine Lodge"}));
+    EXPECT_EQ(columnTexts(sites->siteTable(), 0), (QStringList{"Elm House", "Oak Court", "Pine Lodge"}));
     EXPECT_EQ(sites->currentSite(), "Elm House");
 
     struct Search {
@@ -78,7 +78,7 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
                                  Search{"RP2023", {}},
                                  Search{"nowhere", {}}}) {
         retypeField(sites->search(), search.typed);
-        EXPECT_EQ(column(sites->siteTable(), 0), search.shown) << search.typed;
+        EXPECT_EQ(columnTexts(sites->siteTable(), 0), search.shown) << search.typed;
         // The chosen site stays chosen while it is shown; else the first shown is chosen.
         EXPECT_TRUE(search.shown.isEmpty() ? sites->currentSite().isEmpty() : search.shown.contains(sites->currentSite()))
             << search.typed;
@@ -90,23 +90,23 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
     EXPECT_EQ(sites->form()->addressField()->text(), "1 Elm Road");
     EXPECT_EQ(sites->form()->contactField()->text(), "Ann Miller");
     EXPECT_EQ(sites->tabs()->tabText(1), "Devices (2)");
-    EXPECT_EQ(column(sites->devices(), siteTables::serialColumn), (QStringList{"PN2025-0031", "RC00A000001"}));
-    EXPECT_EQ(column(sites->devices(), siteTables::kindColumn), (QStringList{"Pager Next Gen.", "Receiver"}));
-    EXPECT_EQ(column(sites->devices(), siteTables::nameColumn), (QStringList{"Ward 3", "Nurse call"}));
-    EXPECT_EQ(column(sites->devices(), siteTables::firmwareColumn), (QStringList{"V401", "V312"}));
-    const QStringList lastWrites = column(sites->devices(), siteTables::lastWriteColumn);
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::serialColumn), (QStringList{"PN2025-0031", "RC00A000001"}));
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::kindColumn), (QStringList{"Pager Next Gen.", "Receiver"}));
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::nameColumn), (QStringList{"Ward 3", "Nurse call"}));
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::firmwareColumn), (QStringList{"V401", "V312"}));
+    const QStringList lastWrites = columnTexts(sites->devices(), siteTables::lastWriteColumn);
     EXPECT_EQ(lastWrites[0].size(), 10) << "the day: " << lastWrites[0].toStdString();
     EXPECT_TRUE(lastWrites[1].isEmpty()) << "the receiver was never written";
 
     // The journal: newest first, the changes of a write and whether it was verified.
     EXPECT_EQ(sites->tabs()->tabText(2), "Journal (4)");
-    EXPECT_EQ(column(sites->journal(), siteTables::actionColumn), (QStringList{"Write", "Write", "Read", "Read"}));
-    EXPECT_EQ(column(sites->journal(), siteTables::journalSerialColumn),
+    EXPECT_EQ(columnTexts(sites->journal(), siteTables::actionColumn), (QStringList{"Write", "Write", "Read", "Read"}));
+    EXPECT_EQ(columnTexts(sites->journal(), siteTables::journalSerialColumn),
               (QStringList{"PN2025-0031", "PN2025-0031", "PN2025-0031", "RC00A000001"}));
-    EXPECT_EQ(column(sites->journal(), siteTables::changesColumn)[0],
+    EXPECT_EQ(columnTexts(sites->journal(), siteTables::changesColumn)[0],
               "Transmitter 2: name 'Bed 1' -> 'Bed 12'; Vibration: off -> on");
-    EXPECT_EQ(column(sites->journal(), siteTables::verifiedColumn), (QStringList{"No", "Yes", "", ""}));
-    EXPECT_FALSE(column(sites->journal(), siteTables::timeColumn)[0].contains('T'));
+    EXPECT_EQ(columnTexts(sites->journal(), siteTables::verifiedColumn), (QStringList{"No", "Yes", "", ""}));
+    EXPECT_FALSE(columnTexts(sites->journal(), siteTables::timeColumn)[0].contains('T'));
     sites->showEntry(0);
     QDialog* entry = openDialog("journalEntryDialog");
     ASSERT_NE(entry, nullptr);
@@ -124,7 +124,7 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
 
 TEST(SitesDialog, DetailsLocationAndNewSitesAreStoredAndATakenNameIsRefused) {
     WindowFixture fixture;
-    prepareBook();
+    prepareSiteBook();
     SitesDialog* sites = openSites(fixture);
     ASSERT_NE(sites, nullptr);
     ASSERT_TRUE(sites->chooseSite("Elm House"));
@@ -134,7 +134,7 @@ TEST(SitesDialog, DetailsLocationAndNewSitesAreStoredAndATakenNameIsRefused) {
     sites->findChild<QPushButton*>("saveSiteButton")->click();
     EXPECT_EQ(findSite("Elm House")->address, "3 Elm Road, Leeds");
     EXPECT_EQ(findSite("Elm House")->notes, "Panel in the office");
-    EXPECT_EQ(column(sites->siteTable(), 1)[0], "3 Elm Road, Leeds");
+    EXPECT_EQ(columnTexts(sites->siteTable(), 1)[0], "3 Elm Road, Leeds");
 
     // Renamed to another site's name: refused with a word, nothing changed.
     retypeField(sites->form()->nameField(), "Oak Court");
@@ -156,7 +156,7 @@ TEST(SitesDialog, DetailsLocationAndNewSitesAreStoredAndATakenNameIsRefused) {
     rows->item(0, siteTables::locationColumn)->setText("Ward 3, nurses' room");
     EXPECT_EQ(findDevice("PN2025-0031")->location, "Ward 3, nurses' room");
     sites->reload();
-    EXPECT_EQ(column(sites->devices(), siteTables::locationColumn)[0], "Ward 3, nurses' room");
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::locationColumn)[0], "Ward 3, nurses' room");
 
     // A new site: an empty name is refused in the dialog, a good one is added and chosen.
     sites->findChild<QPushButton*>("newSiteButton")->click();
@@ -203,7 +203,7 @@ TEST(SitesDialog, OpenLastBackupOpensTheNewestBackupIntoTheConnectedDevice) {
     ASSERT_NE(sites, nullptr);
     ASSERT_TRUE(sites->chooseSite("Elm House"));
     sites->tabs()->setCurrentIndex(1);
-    const int row = column(sites->devices(), siteTables::serialColumn).indexOf(connected);
+    const int row = columnTexts(sites->devices(), siteTables::serialColumn).indexOf(connected);
     ASSERT_GE(row, 0);
     sites->devices()->setCurrentIndex(sites->devices()->model()->index(row, 0));
     sites->findChild<QPushButton*>("openLastBackupButton")->click();
@@ -282,7 +282,7 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
 TEST(SitesDialog, TheSiteReportAsksThePartiesAndTheFileAndWritesThePdf) {
     WindowFixture fixture;
     FakeFileChooser& chooser = FakeFileChooser::install();
-    prepareBook();
+    prepareSiteBook();
     rememberReportParties("Elm House", {"Tom Baker", "Ann Miller"});
     SitesDialog* sites = openSites(fixture);
     ASSERT_NE(sites, nullptr);

@@ -17,7 +17,7 @@ using transmittersTab::tabRow;
 
 namespace {
 
-constexpr int slotSize = 38;
+constexpr int receiverSlotSize = 38;
 // The simulated device never answers a learn by itself; each test puts the report it wants.
 constexpr int neverMs = 3600 * 1000;
 
@@ -154,7 +154,7 @@ TEST(TransmittersOnDevice, ANameAndAnAlarmLineChangedOnScreenReachTheDeviceMemor
     EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible());
 
     const QByteArray memory = receiver.device->image();
-    const int slot = 1 * slotSize;
+    const int slot = 1 * receiverSlotSize;
     EXPECT_EQ(memory.mid(slot, 20), QByteArray("Night desk").leftJustified(20, ' '));
     EXPECT_EQ(static_cast<quint8>(memory[slot + 27]), 0) << "alarm type of line 1";
     EXPECT_EQ(static_cast<quint8>(memory[slot + 29]), 45) << "alarm time of line 1";
@@ -185,7 +185,7 @@ TEST(TransmittersOnDevice, ARefusedLearnKeepsTheSavedNameOfTheBoxThatHoldsTheId)
     name->selectAll();
     QTest::keyClicks(name, "Kitchen");
     ASSERT_TRUE(receiver.save());
-    ASSERT_EQ(receiver.device->image().mid(5 * slotSize, 7), "Kitchen");
+    ASSERT_EQ(receiver.device->image().mid(5 * receiverSlotSize, 7), "Kitchen");
 
     receiver.inBox<QPushButton>(9, "learnButton")->click();
     ++receiver.learnCommands;
@@ -202,6 +202,6 @@ TEST(TransmittersOnDevice, ARefusedLearnKeepsTheSavedNameOfTheBoxThatHoldsTheId)
     receiver.inBox<QPushButton>(9, "learnButton")->click(); // cancel
     EXPECT_EQ(tabRow(8).learnState, BntLearnEnum::LEARN);
     ASSERT_TRUE(receiver.save());
-    EXPECT_EQ(receiver.device->image().mid(5 * slotSize, 20), QByteArray("Kitchen").leftJustified(20, ' '));
-    EXPECT_EQ(receiver.device->image().mid(5 * slotSize + 22, 3).toHex(), "213c5a");
+    EXPECT_EQ(receiver.device->image().mid(5 * receiverSlotSize, 20), QByteArray("Kitchen").leftJustified(20, ' '));
+    EXPECT_EQ(receiver.device->image().mid(5 * receiverSlotSize + 22, 3).toHex(), "213c5a");
 }
