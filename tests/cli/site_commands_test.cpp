@@ -272,8 +272,8 @@ TEST(CliSite, TheReceiversTransmittersAppliedToTwoPagersAreWrittenAndReadBack) {
     ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
     const QString text = pdfText(report);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the site report";
-    for (const QString& serial : {"RX0001", "PG1600001", "PG1600002"}) {
-        EXPECT_TRUE(text.contains(serial)) << serial.toStdString();
+    for (const char* serial : {"RX0001", "PG1600001", "PG1600002"}) {
+        EXPECT_TRUE(text.contains(serial)) << serial;
     }
     const QJsonArray transmitters = after["transmitters"].toArray();
     ASSERT_FALSE(transmitters.isEmpty());
