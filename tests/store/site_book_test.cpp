@@ -22,6 +22,21 @@ QStringList serialsOf(const std::vector<Device>& devices) {
     return serials;
 }
 
+// Leaves the database as an older version made it: these statements, run in order.
+void makeOldDatabase(const QString& path, std::initializer_list<const char*> statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char* statement : statements) {
+            ASSERT_TRUE(query.exec(statement)) << statement;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("old");
+}
+
 } // namespace
 
 // A database the previous version made (schema 3: events, log files, pagers' names) gains the
@@ -30,30 +45,20 @@ TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
     TemporaryDocuments documents;
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        for (const char* statement : {
-                 "CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
-                 " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
-                 " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '',"
-                 " code INTEGER NOT NULL DEFAULT -1, alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0,"
-                 " first_read TEXT NOT NULL, line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
-                 "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)",
-                 "CREATE INDEX events_by_time ON events (serial, occurred, position)",
-                 "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '',"
-                 " last_read TEXT NOT NULL)",
-                 "INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
-                 " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')",
-                 "INSERT INTO pagers (serial, name, last_read) VALUES ('P1', 'Ward B', '2025-05-06T10:00:00')",
-                 "PRAGMA user_version = 3"}) {
-            ASSERT_TRUE(query.exec(statement)) << statement;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("old");
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {
+        "CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
+        " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
+        " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '',"
+        " code INTEGER NOT NULL DEFAULT -1, alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0,"
+        " first_read TEXT NOT NULL, line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
+        "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)",
+        "CREATE INDEX events_by_time ON events (serial, occurred, position)",
+        "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '',"
+        " last_read TEXT NOT NULL)",
+        "INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
+        " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')",
+        "INSERT INTO pagers (serial, name, last_read) VALUES ('P1', 'Ward B', '2025-05-06T10:00:00')",
+        "PRAGMA user_version = 3"}));
 
     addSite({"Elm House", "1 Elm Road", "Ann", ""});
     record({"P1", "pager", "2.10", "Ward B"}, Action::read);
@@ -75,27 +80,17 @@ TEST(SiteBook, AVersionFourDatabaseGainsTheReportPartiesAndKeepsItsSites) {
     TemporaryDocuments documents;
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        for (const char* statement : {
-                 "CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
-                 " DEFAULT '', contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
-                 "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL"
-                 " DEFAULT '', name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '',"
-                 " site INTEGER REFERENCES sites (id))",
-                 "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL,"
-                 " action TEXT NOT NULL, changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
-                 "INSERT INTO sites (name, address, created) VALUES ('Elm House', '1 Elm Road', '2026-12-01T08:00:00')",
-                 "INSERT INTO sites (name, created) VALUES ('Oak Court', '2026-12-01T08:00:00')",
-                 "PRAGMA user_version = 4"}) {
-            ASSERT_TRUE(query.exec(statement)) << statement;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("old");
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {
+        "CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
+        " DEFAULT '', contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
+        "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL"
+        " DEFAULT '', name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '',"
+        " site INTEGER REFERENCES sites (id))",
+        "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL,"
+        " action TEXT NOT NULL, changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
+        "INSERT INTO sites (name, address, created) VALUES ('Elm House', '1 Elm Road', '2026-12-01T08:00:00')",
+        "INSERT INTO sites (name, created) VALUES ('Oak Court', '2026-12-01T08:00:00')",
+        "PRAGMA user_version = 4"}));
 
     EXPECT_EQ(reportParties("Elm House").technician, "");
     EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
