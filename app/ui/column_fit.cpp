@@ -10,8 +10,8 @@ namespace {
 constexpr int slack = 4; // pixels kept free, so rounding never brings the horizontal scroll bar
 }
 
-ColumnFit::ColumnFit(QTableView* view) : QObject(view), _view(view) {
-    view->viewport()->installEventFilter(this);
+ColumnFit::ColumnFit(QTableView* view) : QObject(view), _view(view), _viewport(view->viewport()) {
+    _viewport->installEventFilter(this);
 }
 
 void ColumnFit::fit() {
@@ -66,7 +66,8 @@ void ColumnFit::fit() {
 }
 
 bool ColumnFit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _view->viewport() && event->type() == QEvent::Resize) {
+    // Compares pointers only: the viewport also gets events while the view is being destroyed.
+    if (event->type() == QEvent::Resize && watched == _viewport) {
         fit();
     }
     return false;

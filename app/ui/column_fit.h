@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QTableView;
+class QWidget;
 
 // Keeps a table's columns as wide as their texts and, while the view is narrower than that,
 // narrows the widest columns alike (down to minimumWidth) until every column shows; a narrowed
@@ -20,5 +21,6 @@ protected:
 
 private:
     QTableView* _view;
+    QWidget* _viewport; // the view's viewport, whose resizes refit the columns
     bool _fitting = false;
 };
