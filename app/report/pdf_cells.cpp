@@ -3,8 +3,11 @@
 #include "build_settings.h"
 #include "i18n/i18n_manager.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -116,6 +119,22 @@ void paintFooter(QPainter& painter, const Fonts& fonts, const QSizeF& printable,
     const QString pages =
         I18Manager::getStringOr("txtPageOfPages", "Page %1 of %2").arg(page + 1).arg(pageCount);
     painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, pages);
+}
+
+QByteArray pdfDocument(const QPageLayout& layout, const QString& title, const PagePainter& paint) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(static_cast<int>(pointsPerInch));
+        writer.setPageLayout(layout);
+        writer.setCreator(QStringLiteral("Vexo Tools"));
+        writer.setTitle(title);
+        QPainter painter(&writer);
+        paint(painter, [&writer] { writer.newPage(); });
+    }
+    return bytes;
 }
 
 } // namespace pdfCells

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QRectF>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
+class QPageLayout;
 class QPainter;
 class QPaintDevice;
 
@@ -48,5 +51,10 @@ double paintRow(const QStringList& cells, QPainter& painter, const QFont& font, 
 // on the left, "Page n of m" (page from 0) on the right.
 double footerHeight(const Fonts& fonts);
 void paintFooter(QPainter& painter, const Fonts& fonts, const QSizeF& printable, int page, int pageCount);
+
+// The PDF file of a document: paint draws it in points on the painter and calls newPage between
+// two pages.
+using PagePainter = std::function<void(QPainter& painter, const std::function<void()>& newPage)>;
+QByteArray pdfDocument(const QPageLayout& layout, const QString& title, const PagePainter& paint);
 
 } // namespace pdfCells

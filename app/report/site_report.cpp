@@ -6,12 +6,10 @@
 #include "report/site_report_content.h"
 #include "report/transmitter_pdf.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <functional>
 
@@ -227,19 +225,10 @@ int layOut(const Content& report, Flow& flow) {
 }
 
 QByteArray pdfOf(const Content& report) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(static_cast<int>(pointsPerInch));
-        writer.setPageLayout(pageLayout());
-        writer.setCreator(QStringLiteral("Vexo Tools"));
-        writer.setTitle(report.title + " \u2013 " + report.siteName);
-        QPainter painter(&writer);
-        paintPages(report, painter, [&writer] { writer.newPage(); });
-    }
-    return bytes;
+    return pdfDocument(pageLayout(), report.title + " \u2013 " + report.siteName,
+                       [&report](QPainter& painter, const std::function<void()>& newPage) {
+                           paintPages(report, painter, newPage);
+                       });
 }
 
 } // namespace

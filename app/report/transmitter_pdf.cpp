@@ -2,11 +2,9 @@
 
 #include "report/pdf_cells.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 using namespace pdfCells;
 
@@ -103,17 +101,8 @@ void paintReport(const ReportDocument& document, QPainter& painter, const std::f
 }
 
 QByteArray reportPdf(const ReportDocument& document) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(static_cast<int>(pointsPerInch));
-        writer.setPageLayout(reportPageLayout(document));
-        writer.setCreator(QStringLiteral("Vexo Tools"));
-        writer.setTitle(document.deviceName.trimmed());
-        QPainter painter(&writer);
-        paintReport(document, painter, [&writer] { writer.newPage(); });
-    }
-    return bytes;
+    return pdfDocument(reportPageLayout(document), document.deviceName.trimmed(),
+                       [&document](QPainter& painter, const std::function<void()>& newPage) {
+                           paintReport(document, painter, newPage);
+                       });
 }
