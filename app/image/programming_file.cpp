@@ -1,6 +1,8 @@
 #include "image/programming_file.h"
 
 #include "image/image_fields.h"
+#include "image/pager_layout.h"
+#include "image/receiver_layout.h"
 
 #include <utility>
 
@@ -12,6 +14,7 @@ const QByteArray magic = QByteArrayLiteral("VEXO-PRG");
 constexpr int formatVersion = 1;
 constexpr int footerSize = 2 + 4 + 8; // body length, CRC-32, magic
 constexpr int longestText = 255;
+const char* const cutShort = "the programming file's trailer is cut short";
 
 void appendLittleEndian(QByteArray& out, quint32 value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -57,12 +60,31 @@ public:
 private:
     void need(qsizetype bytes) const {
         if (_at + bytes > _body.size()) {
-            throw CodecError("the programming file's trailer is cut short");
+            throw CodecError(cutShort);
         }
     }
     QByteArray _body;
     qsizetype _at = 0;
 };
+
+// A file that lost the end of its trailer (a copy or download broken off) no longer ends in the
+// mark, but after an image of a known size it still starts like a trailer: the format version,
+// a device code and that image size.
+bool startsLikeACutTrailer(const QByteArray& bytes) {
+    constexpr int trailerStart = 1 + 1 + 4; // version, device code, image size
+    for (const int imageSize : {receiverLayout::imageSize, pagerLayout::imageSize}) {
+        if (bytes.size() == imageSize) {
+            return false; // a raw image
+        }
+    }
+    for (const int imageSize : {receiverLayout::imageSize, pagerLayout::imageSize}) {
+        if (bytes.size() >= imageSize + trailerStart && static_cast<quint8>(bytes[imageSize]) == formatVersion &&
+            littleEndianAt(bytes, imageSize + 2, 4) == static_cast<quint32>(imageSize)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -94,6 +116,9 @@ QByteArray compose(const QByteArray& image, const Marks& marks) {
 
 Contents parse(const QByteArray& bytes) {
     if (bytes.size() < footerSize || !bytes.endsWith(magic)) {
+        if (startsLikeACutTrailer(bytes)) {
+            throw CodecError(cutShort);
+        }
         return {bytes, std::nullopt};
     }
     const qsizetype footer = bytes.size() - footerSize;

@@ -27,7 +27,8 @@ struct Contents {
 QByteArray compose(const QByteArray& image, const Marks& marks);
 
 // A raw file (one that does not end in the trailer's mark) is all image. CodecError naming the
-// fault when the file ends in the mark but the trailer is damaged, cut or of a newer format.
+// fault when the file ends in the mark but the trailer is damaged, cut or of a newer format, and
+// when a file of no image size holds the start of a trailer after an image (its end was cut).
 Contents parse(const QByteArray& bytes);
 
 // CRC-32 as zip and zlib compute it (reflected polynomial 0xEDB88320).

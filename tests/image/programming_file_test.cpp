@@ -67,6 +67,24 @@ TEST(ProgrammingFile, AChangedOrCutFileIsRefused) {
     }
 }
 
+// A file whose end was lost (a copy broken off) still holds the start of its trailer after the
+// image: it is refused as cut, wherever the cut, never read as a raw image of a wrong size. A
+// raw file of a wrong size without that start stays raw.
+TEST(ProgrammingFile, AFileCutWithinItsTrailerIsRefusedAsCut) {
+    for (const int size : {780, 12287}) {
+        const QByteArray file = programmingFile::compose(sampleImage(size), receiverMarks);
+        for (qsizetype cut = size + 6; cut < file.size(); ++cut) {
+            try {
+                programmingFile::parse(file.left(cut));
+                ADD_FAILURE() << size << "-byte image, cut at " << cut << ": read as raw";
+            } catch (const CodecError& error) {
+                EXPECT_TRUE(QString::fromUtf8(error.what()).contains("cut short")) << error.what();
+            }
+        }
+    }
+    EXPECT_FALSE(programmingFile::parse(sampleImage(780) + QByteArray(30, '\0')).marks.has_value());
+}
+
 TEST(ProgrammingFile, ANewerFormatAndOverlongTextsAreRefused) {
     QByteArray file = programmingFile::compose(sampleImage(780), receiverMarks);
     file[780] = 2; // the format version
