@@ -65,31 +65,44 @@ QByteArray readAll(const QString& path) {
     return bytes;
 }
 
-QString emptyFileText(DeviceType type) {
+// The files a refusal names: the connected kind's. With no device connected yet (the command
+// line checks a file before it connects) those of the format the file's extension claims, or of
+// every format when it claims none.
+QString namedExtensions(std::optional<bool> binary) {
+    const DeviceType type = communication::currentDeviceType;
+    if (type != DeviceType::NONE) {
+        return extensionsText(type);
+    }
+    const QString binaryFiles = extensionsText(DeviceType::RECEIVER_NEXT_GEN);
+    const QString textFiles = extensionsText(DeviceType::NONE);
+    return binary ? (*binary ? binaryFiles : textFiles) : binaryFiles + ", " + textFiles;
+}
+
+QString emptyFileText(const QString& extensions) {
     return I18Manager::getStringOr("txtFirmwareEmptyFile",
                                    "The chosen firmware file is empty. Choose a firmware file for this device (%1).")
-        .arg(extensionsText(type));
+        .arg(extensions);
 }
 
 // Files that are plainly something else are refused whatever their extension: nothing that is
 // not firmware ever reaches a boot loader.
 void refuseNonFirmware(const QByteArray& bytes, bool binary) {
-    const DeviceType type = communication::currentDeviceType;
+    const QString extensions = namedExtensions(binary);
     if (bytes.isEmpty()) {
-        throw FirmwareFileError(emptyFileText(type));
+        throw FirmwareFileError(emptyFileText(extensions));
     }
     const QString other = knownOtherFormat(bytes);
     if (!other.isEmpty()) {
         throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareOtherFormat",
                                                         "The chosen file is not firmware: its content is of the "
                                                         "type %1. Choose a firmware file for this device (%2).")
-                                    .arg(other, extensionsText(type)));
+                                    .arg(other, extensions));
     }
     if (binary && holdsOnlyText(bytes)) {
         throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareTextNotBinary",
                                                         "The chosen file holds only text, but binary firmware was "
                                                         "expected. Choose a firmware file for this device (%1).")
-                                    .arg(extensionsText(type)));
+                                    .arg(extensions));
     }
 }
 
@@ -113,11 +126,11 @@ void refuseBrokenLines(const TextCheck& check) {
     }
 }
 
-QString wrongFileText(DeviceType type) {
+QString wrongFileText(const QString& extensions) {
     return I18Manager::getStringOr("txtFirmwareWrongFile",
                                    "The chosen file is no firmware file for this device. Choose a file of the "
                                    "type %1.")
-        .arg(extensionsText(type));
+        .arg(extensions);
 }
 
 } // namespace
@@ -136,7 +149,7 @@ void loadFirmwareFile(const QString& path) {
     const FirmwareFormat& textFormat = formatFor(DeviceType::NONE);
     const bool binary = hasExtension(path, binaryFormat.extensions);
     if (!binary && !hasExtension(path, textFormat.extensions)) {
-        throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
+        throw FirmwareFileError(wrongFileText(namedExtensions(std::nullopt)));
     }
     const QByteArray bytes = readAll(path);
     refuseNonFirmware(bytes, binary);
@@ -147,11 +160,11 @@ void loadFirmwareFile(const QString& path) {
     } else {
         const std::optional<QByteArray> text = firmwareText(bytes);
         if (!text) {
-            throw FirmwareFileError(wrongFileText(communication::currentDeviceType));
+            throw FirmwareFileError(wrongFileText(namedExtensions(false)));
         }
         const QList<QByteArray> lines = linesToSend(splitLines(*text));
         if (lines.isEmpty()) {
-            throw FirmwareFileError(emptyFileText(communication::currentDeviceType));
+            throw FirmwareFileError(emptyFileText(namedExtensions(false)));
         }
         check = checkTextLines(lines);
         refuseBrokenLines(check);
@@ -194,12 +207,12 @@ QString unsuitableFileReason(DeviceType type) {
             .arg(extensionsText(type));
     }
     if (chosenFile->binary != formatFor(type).binary) {
-        return wrongFileText(type);
+        return wrongFileText(extensionsText(type));
     }
     const bool empty = chosenFile->binary ? communication::fwData.isEmpty()
                                           : linesToSend(communication::fwList).isEmpty();
     if (empty) {
-        return emptyFileText(type);
+        return emptyFileText(extensionsText(type));
     }
     return {};
 }
