@@ -188,11 +188,14 @@ void startSerialCommunication(const SerialPortConfig& config) {
         listenOnPort(_port);
         _lastOpenFailure.clear();
     } catch (const SerialPortError& error) {
-        if (_port->isOpen()) {
+        const bool opened = _port->isOpen();
+        if (opened) {
             closeQuietly(*_port);
         }
         const QString reason = QString::fromUtf8(error.what());
-        console::printLine("Serial port error: " + reason + '\n' + error.stackTrace());
+        // A port that could not be opened (refused, in use, gone) is no fault of the program:
+        // its reason says it all, without a stack trace.
+        console::printLine("Serial port error: " + reason + (opened ? '\n' + error.stackTrace() : QString()));
         if (const auto* refusal = dynamic_cast<const PortOpenError*>(&error)) {
             _lastOpenFailure.clear(); // said plainly, with its remedy, by the search itself
             portSearch::refused(*refusal);

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -201,6 +202,12 @@ TEST(CliHostileDevice, ARefusedNetworkPortIsNamedNotASilentDevice) {
                                      documents.path() + "/image.bin", "--timeout", "1"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains("refused the connection")) << result.err.toStdString();
+    // The diagnostic lines say why, without a stack trace: a refusal is no fault of the program.
+    const CliResult verbose = runCli({"--verbose", "read", "--port", QString("tcp:127.0.0.1:%1").arg(closedPort),
+                                      "--out", documents.path() + "/image.bin", "--timeout", "1"});
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_TRUE(verbose.err.contains("Serial port error: ")) << verbose.err.toStdString();
+    EXPECT_FALSE(verbose.err.contains(QRegularExpression(R"(\+0x[0-9a-f]+\))"))) << verbose.err.toStdString();
 }
 
 // Block 3 never comes while block 2 is answered again and again: the read ends within its
