@@ -5,6 +5,7 @@
 #include "core/terminal_text.h"
 #include "device/backups.h"
 #include "device/image_kinds.h"
+#include "i18n/i18n_manager.h"
 #include "link/identification.h"
 
 int runDiffCommand(const QStringList& arguments) {
@@ -24,6 +25,10 @@ int runDiffCommand(const QStringList& arguments) {
     std::vector<FieldChange> changes = imageChanges(kind->layout(), before, after, FieldComparison::storedBytes);
     for (FieldChange& change : unshownByteChanges(kind->layout(), before, after)) {
         changes.push_back(std::move(change));
+    }
+    if (changes.empty()) { // said, so that a silent run is never taken for a failed one
+        standardOutput() << I18Manager::getStringOr("txtNoDifferences", "no differences") << '\n';
+        return 0;
     }
     standardOutput() << terminalLines(changeListText(changes)); // the images' names and texts
     return 0;

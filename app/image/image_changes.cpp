@@ -70,7 +70,7 @@ std::vector<ShownSetting> shownSettings(const ImageLayout& layout, const QByteAr
             if (holdsText(field.encoding)) {
                 shown = shown.mid(1, shown.size() - 2); // without the change list's quotes
             }
-            settings.push_back({place(region, 0, field), shownChoice(field, values[i], shown)});
+            settings.push_back({place(region, 0, field), shownChoice(field, values[i], shown), field.name});
         }
     }
     return settings;

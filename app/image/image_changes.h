@@ -55,6 +55,7 @@ std::vector<FieldChange> unshownByteChanges(const ImageLayout& layout, const QBy
 struct ShownSetting {
     QString place; // "Buzzer volume", in the user's language
     QString value; // "5", "Off", or a text without its padding
+    const char* field = nullptr; // the layout's name of the field ("buzzer volume")
 };
 
 // Every field of the layout's settings regions (those that are no numbered records and that

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -29,34 +31,39 @@ constexpr double footHeight = 18.0;
 constexpr double rowHeight = 13.0;
 constexpr double chartHeight = 130.0;
 
-// Lays the report out page by page; with no painter it only counts the pages.
+// Lays the report out page by page, measuring on the device; with no painter it only counts
+// the pages. Lengths are points: the device's fonts are sized so.
 class Pages {
 public:
-    Pages(QPainter* painter, QPdfWriter* writer, int pageCount) : _painter(painter), _writer(writer), _count(pageCount) {
-        if (_painter != nullptr) {
-            _text = font(8, false);
-            _bold = font(8, true);
-            _title = font(14, true);
-        }
+    Pages(QPaintDevice* device, QPainter* painter, std::function<void()> nextPage, int pageCount)
+        : _device(device), _painter(painter), _nextPage(std::move(nextPage)), _count(pageCount),
+          _text(font(8, false)), _bold(font(8, true)), _title(font(14, true)) {
         startPage();
     }
 
     int pages() const { return _page + 1; }
     double y() const { return _y; }
 
-    // Room for h points below, or a new page.
+    // Room for h points below, or a new page (which starts with the header row of a table that
+    // runs onto it).
     void need(double h) {
-        if (_y + h > pageHeight - footHeight) {
-            ++_page;
-            if (_writer != nullptr) {
-                _writer->newPage();
-            }
-            startPage();
+        if (_y + h <= pageHeight - footHeight || _y == 0) {
+            return;
+        }
+        ++_page;
+        if (_painter != nullptr) {
+            _nextPage();
+        }
+        startPage();
+        if (_header) {
+            drawRow(_header->first, _header->second, true);
         }
     }
     void skip(double h) { _y += h; }
 
+    // A line of text; it ends a table.
     void line(const QString& shown, const QFont* which = nullptr, double h = rowHeight) {
+        _header.reset();
         need(h);
         if (_painter != nullptr) {
             _painter->setFont(which != nullptr ? *which : _text);
@@ -65,31 +72,42 @@ public:
         _y += h;
     }
 
-    // One table row: cells in columns of these widths (fractions of the page), cut with "…" at
-    // the column's edge; a rule under the header row.
+    // One table row: cells in columns of these widths (fractions of the page), wrapped between
+    // words within their columns; a rule under it. A header row starts a table: it stays with
+    // the first row and is repeated on each page the table runs onto.
     void row(const QStringList& cells, const std::vector<double>& widths, bool header = false) {
-        need(rowHeight);
-        if (_painter != nullptr) {
-            _painter->setFont(header ? _bold : _text);
-            const QFontMetricsF metrics(_painter->font(), _painter->device());
-            double x = 0;
-            for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(cells.size()); ++i) {
-                const double w = widths[i] * pageWidth;
-                const QString shown = metrics.elidedText(cells.at(static_cast<int>(i)), Qt::ElideRight, w - 4);
-                _painter->drawText(QRectF(x + 2, _y, w - 4, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, shown);
-                x += w;
-            }
-            _painter->setPen(QPen(QColor(header ? "#555555" : "#d8dde3"), header ? 0.6 : 0.3));
-            _painter->drawLine(QPointF(0, _y + rowHeight), QPointF(pageWidth, _y + rowHeight));
-            _painter->setPen(Qt::black);
+        if (header) {
+            _header.reset();
+            need(heightOf(cells, widths, true) + rowHeight);
+            drawRow(cells, widths, true);
+            _header.emplace(cells, widths);
+            return;
         }
-        _y += rowHeight;
+        need(heightOf(cells, widths, false));
+        drawRow(cells, widths, false);
+    }
+
+    // The widths with each header's longest word fitting its column, the room taken from the
+    // flexible column, so that headers wrap between words and never within one.
+    std::vector<double> fitted(const QStringList& headers, std::vector<double> widths, size_t flexible) const {
+        const QFontMetricsF metrics(_bold, _device);
+        double gained = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const double needed = (longestWord(metrics, headers.value(static_cast<int>(i))) + 2 * cellPadding + 1) / pageWidth;
+            if (i != flexible && needed > widths[i]) {
+                gained += needed - widths[i];
+                widths[i] = needed;
+            }
+        }
+        widths[flexible] = std::max(widths[flexible] - gained, widths[flexible] / 2);
+        return widths;
     }
 
     // A bar chart: one group of bars per label, each series in its colour, the scale from 0 to
-    // the highest value; the legend names the series.
+    // the highest value; the legend names the series. It ends a table.
     void bars(const QString& title, const QStringList& labels, const std::vector<std::vector<double>>& series,
               const QStringList& seriesNames, const QString& unit) {
+        _header.reset();
         need(chartHeight + 2 * rowHeight);
         line(title, &_bold);
         if (_painter != nullptr) {
@@ -99,12 +117,60 @@ public:
     }
 
 private:
+    static constexpr double cellPadding = 2;
+
     QFont font(double points, bool bold) const {
         QFont made;
-        made.setPointSizeF(points * pointsPerInch / _painter->device()->logicalDpiY());
+        made.setPointSizeF(points * pointsPerInch / _device->logicalDpiY());
         made.setStyleStrategy(QFont::PreferNoShaping);
         made.setBold(bold);
         return made;
+    }
+
+    static double longestWord(const QFontMetricsF& metrics, const QString& text) {
+        double longest = 0;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+            longest = std::max(longest, metrics.horizontalAdvance(word));
+        }
+        return longest;
+    }
+
+    // Between words; within a word only where one is wider than the column.
+    static int wrapFlags(const QFontMetricsF& metrics, const QString& text, double width) {
+        return Qt::AlignLeft | Qt::AlignTop |
+               (longestWord(metrics, text) > width ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+    }
+
+    double heightOf(const QStringList& cells, const std::vector<double>& widths, bool header) const {
+        const QFontMetricsF metrics(header ? _bold : _text, _device);
+        double h = rowHeight;
+        for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(cells.size()); ++i) {
+            const QString& cell = cells.at(static_cast<int>(i));
+            const double w = widths[i] * pageWidth - 2 * cellPadding;
+            h = std::max(h, metrics.boundingRect(QRectF(0, 0, w, 1e6), wrapFlags(metrics, cell, w), cell).height() +
+                                2 * cellPadding);
+        }
+        return h;
+    }
+
+    void drawRow(const QStringList& cells, const std::vector<double>& widths, bool header) {
+        const double h = heightOf(cells, widths, header);
+        if (_painter != nullptr) {
+            _painter->setFont(header ? _bold : _text);
+            const QFontMetricsF metrics(_painter->font(), _device);
+            double x = 0;
+            for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(cells.size()); ++i) {
+                const QString& cell = cells.at(static_cast<int>(i));
+                const double w = widths[i] * pageWidth - 2 * cellPadding;
+                _painter->drawText(QRectF(x + cellPadding, _y + cellPadding, w, h - 2 * cellPadding),
+                                   wrapFlags(metrics, cell, w), cell);
+                x += widths[i] * pageWidth;
+            }
+            _painter->setPen(QPen(QColor(header ? "#555555" : "#d8dde3"), header ? 0.6 : 0.3));
+            _painter->drawLine(QPointF(0, _y + h), QPointF(pageWidth, _y + h));
+            _painter->setPen(Qt::black);
+        }
+        _y += h;
     }
 
     void startPage() {
@@ -133,15 +199,19 @@ private:
             }
         }
         const double top = std::max(1.0, highest);
-        const QRectF plot = area.adjusted(34, 4, -4, -rowHeight - 4);
+        const QFontMetricsF metrics(_text, _device);
+        // The scale's labels in a column as wide as the longest ("24:40:00"), so none is cut.
+        const QString topLabel = unit == "s" ? durationText(top) : QString::number(top);
+        const double labelWidth = std::max(30.0, std::ceil(metrics.horizontalAdvance(topLabel)) + 1);
+        const QRectF plot = area.adjusted(labelWidth + 4, 4, -4, -rowHeight - 4);
         _painter->setFont(_text);
         _painter->setPen(QPen(Qt::gray, 0.4));
         _painter->drawLine(plot.bottomLeft(), plot.bottomRight());
         _painter->drawLine(plot.bottomLeft(), plot.topLeft());
         _painter->setPen(Qt::black);
-        _painter->drawText(QRectF(area.left(), plot.top() - 4, 30, rowHeight), Qt::AlignRight | Qt::AlignTop,
-                           unit == "s" ? durationText(top) : QString::number(top));
-        _painter->drawText(QRectF(area.left(), plot.bottom() - rowHeight, 30, rowHeight),
+        _painter->drawText(QRectF(area.left(), plot.top() - 4, labelWidth, rowHeight), Qt::AlignRight | Qt::AlignTop,
+                           topLabel);
+        _painter->drawText(QRectF(area.left(), plot.bottom() - rowHeight, labelWidth, rowHeight),
                            Qt::AlignRight | Qt::AlignBottom, "0");
         const int groups = static_cast<int>(labels.size());
         if (groups == 0) {
@@ -149,7 +219,6 @@ private:
         }
         const double groupWidth = plot.width() / groups;
         const double barWidth = groupWidth * 0.8 / static_cast<double>(std::max<size_t>(1, series.size()));
-        const QFontMetricsF metrics(_text, _painter->device());
         for (int g = 0; g < groups; ++g) {
             for (size_t s = 0; s < series.size(); ++s) {
                 const double value = g < static_cast<int>(series[s].size()) ? series[s][static_cast<size_t>(g)] : 0;
@@ -172,14 +241,16 @@ private:
         }
     }
 
+    QPaintDevice* _device;
     QPainter* _painter;
-    QPdfWriter* _writer;
+    std::function<void()> _nextPage;
     int _count;
     int _page = 0;
     double _y = 0;
     QFont _text;
     QFont _bold;
     QFont _title;
+    std::optional<std::pair<QStringList, std::vector<double>>> _header; // of the table under way
 
 public:
     const QFont& title() const { return _title; }
@@ -208,7 +279,8 @@ void layOut(Pages& pages, const HistoryReport& report) {
     pages.skip(8);
 
     pages.line(text("txtAnswerTimes", "Answer times"), nullptr, 16);
-    const std::vector<double> answerWidths{0.06, 0.26, 0.09, 0.1, 0.11, 0.13, 0.13, 0.12};
+    const std::vector<double> answerWidths =
+        pages.fitted(answerHeaders(), {0.06, 0.26, 0.09, 0.1, 0.11, 0.13, 0.13, 0.12}, 1);
     pages.row(answerHeaders(), answerWidths, true);
     for (const TransmitterAnswers& row : report.times.transmitters) {
         pages.row({QString::number(row.number), row.name, QString::number(row.alarms), QString::number(row.answered),
@@ -239,7 +311,7 @@ void layOut(Pages& pages, const HistoryReport& report) {
                {text("txtMedianAnswer", "Median answer"), text("txtLongestAnswer", "Longest answer")}, "s");
 
     pages.line(text("txtEventList", "Events"), nullptr, 16);
-    const std::vector<double> eventWidths{0.2, 0.07, 0.25, 0.48};
+    const std::vector<double> eventWidths = pages.fitted(historyHeaders(), {0.2, 0.07, 0.25, 0.48}, 3);
     pages.row(historyHeaders(), eventWidths, true);
     for (const HistoryEvent* event : report.events) {
         pages.row(historyRow(*event), eventWidths);
@@ -278,9 +350,15 @@ QByteArray historyCsv(const std::vector<const HistoryEvent*>& events) {
     return writeCsv(records);
 }
 
-QByteArray historyReportPdf(const HistoryReport& report) {
-    Pages counting(nullptr, nullptr, 0);
+int paintHistoryReport(const HistoryReport& report, QPainter& painter, const std::function<void()>& nextPage) {
+    Pages counting(painter.device(), nullptr, {}, 0);
     layOut(counting, report);
+    Pages pages(painter.device(), &painter, nextPage, counting.pages());
+    layOut(pages, report);
+    return counting.pages();
+}
+
+QByteArray historyReportPdf(const HistoryReport& report) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -289,11 +367,14 @@ QByteArray historyReportPdf(const HistoryReport& report) {
         writer.setResolution(static_cast<int>(pointsPerInch));
         writer.setTitle(text("txtHistoryReport", "Logbook report") + " " + report.serial);
         writer.setCreator(I18Manager::getString("AppName"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(margin, margin, margin, margin), QPageLayout::Point));
+        writer.setPageLayout(historyReportPageLayout());
         QPainter painter(&writer);
-        Pages pages(&painter, &writer, counting.pages());
-        layOut(pages, report);
+        paintHistoryReport(report, painter, [&writer] { writer.newPage(); });
     }
     return bytes;
+}
+
+QPageLayout historyReportPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
+                       QPageLayout::Point);
 }

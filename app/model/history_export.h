@@ -4,8 +4,12 @@
 #include "store/history_event.h"
 
 #include <QByteArray>
+#include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <vector>
+
+class QPainter;
 
 // The history's shown events as files, in the current language: a CSV table and a PDF report.
 // Qt Gui only (no widget), so the command line writes the same files. UI thread.
@@ -34,6 +38,14 @@ struct HistoryReport {
 // alarms per hour of day and each transmitter's median and longest answer time as bar charts,
 // then the events; every page's foot names the program and "Page n of m".
 QByteArray historyReportPdf(const HistoryReport& report);
+
+// The report's page: A4 portrait, margins of half an inch.
+QPageLayout historyReportPageLayout();
+
+// Paints every page in points, with (0, 0) at the top left of the printable area, measuring on
+// the painter's device (whose fonts are sized so that they measure in points); nextPage is
+// called between two pages. Gives the number of pages.
+int paintHistoryReport(const HistoryReport& report, QPainter& painter, const std::function<void()>& nextPage);
 
 // "1:05:00"-style text of a number of seconds (hours only when there are some); "–" for none.
 QString durationText(std::optional<double> seconds);

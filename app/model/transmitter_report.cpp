@@ -51,9 +51,10 @@ QString alarmTypeText(const TransmitterLine& line) {
     return choiceText(transmittersTab::alarmTypeValItems, line.alarmType);
 }
 
+// "Alarm time (30 s.)": the number keeps its unit on its line.
 QString notificationText(const TransmitterLine& line) {
     const QString text = choiceText(transmittersTab::notificationValItems, line.notification);
-    return line.alarmTime > 0 ? text + QString("(%1 s.)").arg(line.alarmTime) : text;
+    return line.alarmTime > 0 ? text + QString(" (%1\u00a0s.)").arg(line.alarmTime) : text;
 }
 
 // A slot with no transmitter: no wireless ID and no name.
@@ -77,7 +78,7 @@ QStringList rowCells(const Transmitter& record, int index, bool receiverColumns)
     if (receiverColumns) {
         cells << choiceText(zoneValItems, record.zone);
     }
-    cells << record.wiId;
+    cells << record.wiId.toUpper(); // as the rows and the transmitter dialog show it
     if (receiverColumns) {
         cells << alarmLines(record, relayText) << alarmLines(record, alarmTypeText)
               << alarmLines(record, notificationText);
@@ -89,6 +90,11 @@ QStringList rowCells(const Transmitter& record, int index, bool receiverColumns)
 
 int ReportDocument::pageCount() const {
     return std::max(1, static_cast<int>((rows.size() + reportRowsPerPage - 1) / reportRowsPerPage));
+}
+
+bool isFreeSlotRow(const QStringList& cells) {
+    return std::all_of(cells.begin() + std::min<qsizetype>(1, cells.size()), cells.end(),
+                       [](const QString& cell) { return cell.isEmpty(); });
 }
 
 bool hasTransmitterReport(DeviceType type) {

@@ -35,6 +35,9 @@ struct ReportDocument {
     int pageCount() const;
 };
 
+// Whether a row is a free slot's (it holds its number only).
+bool isFreeSlotRow(const QStringList& cells);
+
 // Whether the device kind has a transmitter report (receivers and pagers).
 bool hasTransmitterReport(DeviceType type);
 

@@ -5,11 +5,15 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
+#include <optional>
 
 namespace pdfCells {
 namespace {
@@ -18,36 +22,138 @@ QRectF innerBox(const QRectF& box) {
     return box.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
 }
 
-// Whether a word of the text (texts break after blanks, hyphens and slashes) is wider than width.
-bool hasWordWiderThan(const QFontMetricsF& metrics, const QString& text, double width) {
-    const QStringList words =
-        text.split(QRegularExpression(QStringLiteral("\\s+|(?<=[-/])")), Qt::SkipEmptyParts);
-    return std::any_of(words.begin(), words.end(),
-                       [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
+// Marks that join or vary the character before them; they stay with it, or go where it is
+// replaced.
+bool joinsThePrevious(char32_t c) {
+    return c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) ||
+           (c >= 0x1F3FB && c <= 0x1F3FF);
 }
 
-// How a cell's text is set: wrapped between words, in the row's font, or in a font some steps
-// smaller where a single word is wider than its column, so that no word is cut. Only a word
-// wider than the column at the smallest size wraps within itself.
-struct CellSetting {
-    QFont font;
-    int flags;
-};
-
-CellSetting cellSetting(const QFont& rowFont, QPaintDevice* device, const QString& text, double width) {
-    QFont font = rowFont;
-    const double dpiScale = pointsPerInch / device->logicalDpiY();
-    while (hasWordWiderThan(QFontMetricsF(font, device), text, width)) {
-        const double smaller = font.pointSizeF() - fontStepPoints * dpiScale;
-        if (smaller < smallestFontPoints * dpiScale - 1e-9) {
-            return {font, Qt::AlignTop | Qt::TextWrapAnywhere};
-        }
-        font.setPointSizeF(smaller);
+// Whether the font, or a font the system puts in for it, has a glyph for the character.
+bool hasGlyph(const QFont& font, QPaintDevice* device, char32_t c) {
+    if (c < 0x80 || QFontMetricsF(font, device).inFontUcs4(c)) {
+        return true;
     }
-    return {font, Qt::AlignTop | Qt::TextWordWrap};
+    static QHash<QPair<QString, char32_t>, bool> known;
+    const QPair<QString, char32_t> key(font.family(), c);
+    if (const auto found = known.constFind(key); found != known.constEnd()) {
+        return *found;
+    }
+    QTextLayout layout(QString::fromUcs4(&c, 1), font, device);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    bool has = !runs.isEmpty(); // a private-use character without a font gets no glyph at all
+    for (const QGlyphRun& run : runs) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        has = has && std::find(glyphs.begin(), glyphs.end(), 0u) == glyphs.end();
+    }
+    known.insert(key, has);
+    return has;
+}
+
+// The text as lines of at most width: broken between words, within a word only where the word
+// alone is wider than width, and at each line feed. The lines start at y 0.
+double layOutLines(QTextLayout& layout, double width, Qt::Alignment alignment) {
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QString withLineSeparators(const QString& text) {
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return lines;
+}
+
+// Where a text may break: after blanks, hyphens and slashes.
+double longestWord(const QFontMetricsF& metrics, const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=[-/])"));
+    double longest = 0;
+    for (const QString& word : text.split(breaks, Qt::SkipEmptyParts)) {
+        longest = std::max(longest, metrics.horizontalAdvance(word));
+    }
+    return longest;
+}
+
+// The widths with every column as wide as its longest word, taken from the flexible column;
+// nothing when that would leave the flexible column narrower than its own longest word.
+std::optional<std::vector<double>> widthsForWords(const QStringList& header, const std::vector<QStringList>& rows,
+                                                  const Fonts& fonts, std::vector<double> widths, size_t flexible) {
+    if (flexible >= widths.size()) {
+        return widths; // no table
+    }
+    std::vector<double> needed(widths.size(), 0);
+    const auto measure = [&](const QStringList& cells, const QFont& font) {
+        const QFontMetricsF metrics(font, fonts.device);
+        for (size_t column = 0; column < widths.size(); ++column) {
+            const double word = longestWord(metrics, cells.value(static_cast<int>(column)));
+            needed[column] = std::max(needed[column], word > 0 ? word + 2 * cellPadding + 0.5 : 0);
+        }
+    };
+    measure(header, fonts.bold);
+    for (const QStringList& cells : rows) {
+        measure(cells, fonts.text);
+    }
+    double taken = 0;
+    for (size_t column = 0; column < widths.size(); ++column) {
+        if (column != flexible && needed[column] > widths[column]) {
+            taken += needed[column] - widths[column];
+            widths[column] = needed[column];
+        }
+    }
+    widths[flexible] -= taken;
+    if (widths[flexible] < needed[flexible]) {
+        return std::nullopt;
+    }
+    return widths;
 }
 
 } // namespace
+
+TableSetting wordFittingTable(const QStringList& header, const std::vector<QStringList>& rows,
+                              const std::vector<double>& widths, size_t flexible, double points, QPaintDevice* device,
+                              const std::function<bool(const TableSetting&)>& accept) {
+    for (double size = points; size > smallestFontPoints + 1e-9; size -= fontStepPoints) {
+        const Fonts fonts = fontsOfSize(size, device);
+        const std::optional<std::vector<double>> fitted = widthsForWords(header, rows, fonts, widths, flexible);
+        if (fitted && (!accept || accept({fonts, *fitted}))) {
+            return {fonts, *fitted};
+        }
+    }
+    return {fontsOfSize(smallestFontPoints, device), widths};
+}
+
+QString printableText(const QString& text, const QFont& font, QPaintDevice* device) {
+    QString shown;
+    shown.reserve(text.size());
+    bool replaced = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (joinsThePrevious(c) && replaced) {
+            continue;
+        }
+        const QChar::Category category = QChar::category(c);
+        replaced = !QChar::isSpace(c) && category != QChar::Other_Control && category != QChar::Other_Format &&
+                   !joinsThePrevious(c) && !hasGlyph(font, device, c);
+        if (replaced) {
+            shown += hasGlyph(font, device, QChar::ReplacementCharacter) ? QChar(QChar::ReplacementCharacter)
+                                                                        : QChar('?');
+        } else {
+            shown += QString::fromUcs4(&c, 1);
+        }
+    }
+    return shown;
+}
 
 QFont fontOfSize(double points, QPaintDevice* device) {
     QFont font;
@@ -66,22 +172,19 @@ Fonts fontsOfSize(double points, QPaintDevice* device) {
 double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device, const std::vector<double>& widths) {
     double height = QFontMetricsF(font, device).lineSpacing();
     for (size_t column = 0; column < widths.size(); ++column) {
-        const QRectF box = innerBox(QRectF(0, 0, widths[column], 1e6));
         const QString text = cells.value(static_cast<int>(column));
-        const CellSetting setting = cellSetting(font, device, text, box.width());
-        height = std::max(
-            height, QFontMetricsF(setting.font, device).boundingRect(box, setting.flags, text).height());
+        QTextLayout layout(withLineSeparators(printableText(text, font, device)), font, device);
+        height = std::max(height, layOutLines(layout, innerBox(QRectF(0, 0, widths[column], 1e6)).width(), Qt::AlignLeft));
     }
     return height + 2 * cellPadding;
 }
 
 void drawCell(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment) {
     const QRectF inner = innerBox(box);
-    const QFont rowFont = painter.font();
-    const CellSetting setting = cellSetting(rowFont, painter.device(), text, inner.width());
-    painter.setFont(setting.font);
-    painter.drawText(inner, static_cast<int>(alignment) | setting.flags, text);
-    painter.setFont(rowFont);
+    QTextLayout layout(withLineSeparators(printableText(text, painter.font(), painter.device())), painter.font(),
+                       painter.device());
+    layOutLines(layout, inner.width(), alignment);
+    layout.draw(&painter, inner.topLeft());
 }
 
 void drawRule(QPainter& painter, double y, double width, double thickness) {

@@ -34,9 +34,30 @@ struct Fonts {
 QFont fontOfSize(double points, QPaintDevice* device);
 Fonts fontsOfSize(double points, QPaintDevice* device);
 
-// Height of a row whose cells wrap their texts within their columns (a word wider than its
-// column is set a step smaller, as often as needed), padding included.
+// Height of a row whose cells wrap their texts within their columns, padding included. A row
+// keeps its font: texts break between words, and a word wider than its column breaks at the
+// column's edge.
 double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device, const std::vector<double>& widths);
+
+// A table's font and column widths (points).
+struct TableSetting {
+    Fonts fonts;
+    std::vector<double> widths;
+};
+
+// One font for a whole table: the largest from `points` down, in steps, at which the longest
+// word of every column (the header's in bold) fits its column, the room taken from the flexible
+// column, which keeps at least its own longest word; so texts wrap between words only. accept
+// may refuse a setting (one whose pages would overflow), and a smaller one is tried. At the
+// smallest size the widths stay as given, and a word wider than its column breaks at its edge.
+TableSetting wordFittingTable(const QStringList& header, const std::vector<QStringList>& rows,
+                              const std::vector<double>& widths, size_t flexible, double points, QPaintDevice* device,
+                              const std::function<bool(const TableSetting&)>& accept = {});
+
+// The text with every character that neither the font nor a font the system puts in for it can
+// show (an emoji without an emoji font) replaced by U+FFFD, or "?" where that too is missing,
+// so that nothing prints as an empty box. Cells are drawn and measured this way.
+QString printableText(const QString& text, const QFont& font, QPaintDevice* device);
 
 // One cell's text within the box, padded, wrapped as rowHeight measures it.
 void drawCell(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment = Qt::AlignLeft);

@@ -146,26 +146,50 @@ void labelledRows(Flow& flow, const std::vector<LabelledText>& rows) {
     }
 }
 
+// The rows of a transmitter table: the transmitters' rows, and one line over the whole width
+// for each run of free slots ("Slots 9–128 free"), so a pager's empty slots take no pages.
+std::vector<std::pair<QStringList, std::vector<double>>> tableRows(const ReportDocument& document,
+                                                                    const std::vector<double>& widths, double width) {
+    std::vector<std::pair<QStringList, std::vector<double>>> rows;
+    for (size_t i = 0; i < document.rows.size();) {
+        if (!isFreeSlotRow(document.rows[i])) {
+            rows.emplace_back(document.rows[i++], widths);
+            continue;
+        }
+        const QString first = document.rows[i].value(0);
+        while (i + 1 < document.rows.size() && isFreeSlotRow(document.rows[i + 1])) {
+            ++i;
+        }
+        const QString last = document.rows[i++].value(0);
+        const QString free = first == last
+                                 ? I18Manager::getString(QStringLiteral("txtSiteReportFreeSlot")).arg(first)
+                                 : I18Manager::getString(QStringLiteral("txtSiteReportFreeSlots")).arg(first, last);
+        rows.emplace_back(QStringList{free}, std::vector<double>{width});
+    }
+    return rows;
+}
+
 // The table of a device's transmitters. The column header stays with the first row; a page the
 // table runs onto starts with the caption (device and "Transmitters") and the header again.
 void transmitterTable(Flow& flow, const ReportDocument& document, const QString& caption) {
-    const std::vector<double> widths = reportColumnWidths(document, flow.width());
-    const QFont& bold = flow.fonts().bold;
-    const double headerHeight = flow.rowHeightOf(document.columnHeaders, bold, widths);
-    const double captionHeight = flow.rowHeightOf({caption}, bold, {flow.width()});
+    const TableSetting table =
+        wordFittingTable(document.columnHeaders, document.rows, reportColumnWidths(document, flow.width()),
+                         reportNameColumn, textPoints, flow.device());
+    const QFont& bold = table.fonts.bold;
+    const double headerHeight = flow.rowHeightOf(document.columnHeaders, bold, table.widths);
     bool first = true;
-    for (const QStringList& cells : document.rows) {
-        const double height = flow.rowHeightOf(cells, flow.fonts().text, widths);
+    for (const auto& [cells, cellWidths] : tableRows(document, table.widths, flow.width())) {
+        const double height = flow.rowHeightOf(cells, table.fonts.text, cellWidths);
         const int before = flow.pages();
-        flow.need((first ? 0 : captionHeight) + headerHeight + height);
+        flow.need(first ? headerHeight + height : height);
         if (first || flow.pages() != before) {
             if (!first) {
-                flow.line(caption, bold);
+                flow.line(caption, flow.fonts().bold);
             }
-            flow.row(document.columnHeaders, bold, widths);
+            flow.row(document.columnHeaders, bold, table.widths);
             first = false;
         }
-        flow.row(cells, flow.fonts().text, widths);
+        flow.row(cells, table.fonts.text, cellWidths);
     }
 }
 

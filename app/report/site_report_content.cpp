@@ -64,6 +64,68 @@ int kindRank(const QString& key) {
     return 3;
 }
 
+// A setting the screens show as one value while the image keeps it in parts: the PIN ("1234")
+// and the starts of day and night ("07:00").
+struct JoinedSetting {
+    const char* key;                // the screens' caption
+    std::vector<const char*> parts; // the layout's fields, in order
+    QString (*join)(const QList<int>& numbers);
+};
+
+// The digits up to the first stored number that is none, as the PIN field shows them.
+QString pinText(const QList<int>& numbers) {
+    QString pin;
+    for (const int digit : numbers) {
+        if (digit < 0 || digit > 9) {
+            break;
+        }
+        pin += QChar('0' + digit);
+    }
+    return pin;
+}
+
+QString timeText(const QList<int>& numbers) {
+    return QString("%1:%2").arg(numbers.value(0), 2, 10, QChar('0')).arg(numbers.value(1), 2, 10, QChar('0'));
+}
+
+const std::vector<JoinedSetting>& joinedSettings() {
+    static const std::vector<JoinedSetting> table{
+        {"frm_pincode", {"PIN digit 1", "PIN digit 2", "PIN digit 3", "PIN digit 4"}, pinText},
+        {"frm_day", {"day start hour", "day start minute"}, timeText},
+        {"frm_night", {"night start hour", "night start minute"}, timeText},
+    };
+    return table;
+}
+
+// Each joined setting whose parts are all there as one row, in the place of its first part.
+std::vector<ShownSetting> asTheScreensShowThem(std::vector<ShownSetting> settings) {
+    const auto find = [&settings](const char* field) {
+        return std::find_if(settings.begin(), settings.end(), [field](const ShownSetting& setting) {
+            return setting.field != nullptr && qstrcmp(setting.field, field) == 0;
+        });
+    };
+    for (const JoinedSetting& joined : joinedSettings()) {
+        QList<int> numbers;
+        for (const char* part : joined.parts) {
+            const auto found = find(part);
+            if (found == settings.end()) {
+                break;
+            }
+            numbers << found->value.toInt();
+        }
+        if (numbers.size() != static_cast<qsizetype>(joined.parts.size())) {
+            continue;
+        }
+        const auto first = find(joined.parts.front());
+        first->place = text(joined.key);
+        first->value = joined.join(numbers);
+        for (size_t i = 1; i < joined.parts.size(); ++i) {
+            settings.erase(find(joined.parts[i]));
+        }
+    }
+    return settings;
+}
+
 // The newest backup that can be read; the notice says why there is none.
 std::optional<programmingFile::Contents> newestImage(const QString& serial, QString& notice) {
     const QList<backups::Backup> found = backups::list(serial);
@@ -102,7 +164,7 @@ void describeImage(DeviceSection& section, const QByteArray& image, ListedDevice
         return;
     }
     try {
-        section.settings = shownSettings(kind->layout(), image);
+        section.settings = asTheScreensShowThem(shownSettings(kind->layout(), image));
         device.name = deviceNameIn(kind->layout(), image).value_or(device.name);
         section.facts[nameFact].second = device.name;
         if (const ImageList* list = findForDeviceType(imageLists, device.type)) {
@@ -168,6 +230,9 @@ Content content(const QString& siteName, const std::optional<QString>& technicia
                  {text("print1"), reportDate(date)},
                  {text("txtSiteReportTechnician"), parties.technician},
                  {text("txtSiteReportCustomer"), parties.customer}};
+    if (!site->notes.trimmed().isEmpty()) { // below the contact
+        made.head.insert(made.head.begin() + 3, {text("txtSiteReportNotes"), site->notes.trimmed()});
+    }
     std::vector<siteBook::Device> devices = siteBook::devicesAt(site->name, databasePath);
     std::stable_sort(devices.begin(), devices.end(), [](const siteBook::Device& a, const siteBook::Device& b) {
         return kindRank(a.kind) < kindRank(b.kind);

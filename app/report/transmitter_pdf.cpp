@@ -26,24 +26,24 @@ double headerHeight(const ReportDocument& document, const Fonts& fonts, const st
            rowHeight(document.columnHeaders, fonts.bold, fonts.device, widths);
 }
 
-// The largest font up to 9 points with which every page fits its printable height.
-Fonts fittingFonts(const ReportDocument& document, const std::vector<double>& widths, QPaintDevice* device) {
+// One font for the table: the largest up to 9 points with which every word fits its column
+// (the name column gives the room) and every page fits its printable height.
+TableSetting fittingTable(const ReportDocument& document, const std::vector<double>& widths, QPaintDevice* device) {
     const double available = printableSize(document).height();
-    for (double points = largestFontPoints; points > smallestFontPoints; points -= fontStepPoints) {
-        const Fonts fonts = fontsOfSize(points, device);
-        bool fits = true;
-        for (size_t first = 0; fits && first < document.rows.size(); first += reportRowsPerPage) {
-            double height = headerHeight(document, fonts, widths) + footerHeight(fonts);
+    const auto pagesFit = [&](const TableSetting& table) {
+        for (size_t first = 0; first < document.rows.size(); first += reportRowsPerPage) {
+            double height = headerHeight(document, table.fonts, table.widths) + footerHeight(table.fonts);
             for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
-                height += rowHeight(document.rows[i], fonts.text, device, widths);
+                height += rowHeight(document.rows[i], table.fonts.text, device, table.widths);
             }
-            fits = height <= available;
+            if (height > available) {
+                return false;
+            }
         }
-        if (fits) {
-            return fonts;
-        }
-    }
-    return fontsOfSize(smallestFontPoints, device);
+        return true;
+    };
+    return wordFittingTable(document.columnHeaders, document.rows, widths, reportNameColumn, largestFontPoints, device,
+                            pagesFit);
 }
 
 double paintPageHeader(const ReportDocument& document, QPainter& painter, const Fonts& fonts,
@@ -85,8 +85,10 @@ QPageLayout reportPageLayout(const ReportDocument& document) {
 
 void paintReport(const ReportDocument& document, QPainter& painter, const std::function<void()>& nextPage) {
     const QSizeF printable = printableSize(document);
-    const std::vector<double> widths = reportColumnWidths(document, printable.width());
-    const Fonts fonts = fittingFonts(document, widths, painter.device());
+    const TableSetting table =
+        fittingTable(document, reportColumnWidths(document, printable.width()), painter.device());
+    const Fonts& fonts = table.fonts;
+    const std::vector<double>& widths = table.widths;
     for (int page = 0; page < document.pageCount(); ++page) {
         if (page > 0) {
             nextPage();

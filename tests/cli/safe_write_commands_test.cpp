@@ -78,12 +78,20 @@ TEST(CliSafeWrite, DiffListsTheChangesBetweenTwoImages) {
                                             QString("Buzzer volume: %1 -> 5").arg(oldVolume)}));
     EXPECT_TRUE(runCli({"diff", "--kind", "receiver", before, after, "--language", "DEUTSCH"})
                     .out.startsWith("Sender 3, Name"));
-    EXPECT_EQ(runCli({"diff", "--kind", "receiver", before, before}).out, "");
+    // Two images alike are said to be so, which a failed run never is.
+    const CliResult same = runCli({"diff", "--kind", "receiver", before, before});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "no differences\n");
 
     writeFileBytes(after, changed.left(700));
     const CliResult shortFile = runCli({"diff", "--kind", "receiver", before, after});
     EXPECT_EQ(shortFile.status, 1);
     EXPECT_TRUE(shortFile.err.contains("700 bytes")) << shortFile.err.toStdString();
+    // A marked file that lost the end of its trailer is named as cut, not as of a wrong size.
+    writeFileBytes(after, readFileBytes(before).chopped(5));
+    const CliResult cut = runCli({"diff", "--kind", "receiver", before, after});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_TRUE(cut.err.contains("trailer is cut short")) << cut.err.toStdString();
     EXPECT_EQ(runCli({"diff", "--kind", "receiver", before}).status, 2);
 }
 

@@ -66,15 +66,17 @@ TEST(TransmitterReport, ReceiverRowsPrintOnlyTheAlarmLinesInUse) {
     const QString restore = text("frm_alarm_type_1");
     const QString timed = text("frm_notification_acc_0");
     const QString continuous = text("frm_notification_acc_1");
+    // With a space before it; the unit stays with its number.
+    const auto seconds = [](int n) { return QString(" (%1\u00a0s.)").arg(n); };
     const Case cases[] = {
         {"one line; unused lines hold leftovers", {1, 0, 0, 30, 0, 1, 1, 9, 0, 1, 0, 7},
-         {text("frm_relay_acc_1")}, {alarm}, {timed + "(30 s.)"}},
+         {text("frm_relay_acc_1")}, {alarm}, {timed + seconds(30)}},
         {"two lines; the third holds leftovers", {1, 1, 1, 0, 3, 0, 0, 12, 0, 1, 1, 40},
-         {text("frm_relay_acc_1"), text("frm_relay_acc_3")}, {restore, alarm}, {continuous, timed + "(12 s.)"}},
+         {text("frm_relay_acc_1"), text("frm_relay_acc_3")}, {restore, alarm}, {continuous, timed + seconds(12)}},
         {"all three lines", {2, 0, 0, 0, 3, 1, 1, 0, 1, 0, 0, 5},
          {text("frm_relay_acc_2"), text("frm_relay_acc_3"), text("frm_relay_acc_1")},
          {alarm, restore, alarm},
-         {timed, continuous, timed + "(5 s.)"}},
+         {timed, continuous, timed + seconds(5)}},
     };
     for (const Case& c : cases) {
         QByteArray image = fixture::receiverImage();
@@ -86,6 +88,7 @@ TEST(TransmitterReport, ReceiverRowsPrintOnlyTheAlarmLinesInUse) {
         EXPECT_EQ(row[relayColumn].split('\n'), c.relay) << c.what;
         EXPECT_EQ(row[alarmTypeColumn].split('\n'), c.alarmType) << c.what;
         EXPECT_EQ(row[notificationColumn].split('\n'), c.notification) << c.what;
+        EXPECT_EQ(row[4], "ABCDEF") << "the wireless ID as the rows show it";
     }
 }
 

@@ -72,7 +72,7 @@ TEST(SiteReport, APagerSectionHoldsItsFactsSettingsAndEverySlot) {
     EXPECT_EQ(row[0], "41");
     EXPECT_EQ(row[1].trimmed(), "Night desk");
     EXPECT_FALSE(row[2].isEmpty()) << "the type in words";
-    EXPECT_EQ(row[3], "abc123");
+    EXPECT_EQ(row[3], "ABC123") << "the wireless ID as the screens show it";
     EXPECT_EQ(section.transmitters->rows[63], (QStringList{"64", "", "", ""})) << "a free slot shows its number only";
     bool volumeShown = false;
     for (const ShownSetting& setting : section.settings) {
@@ -147,4 +147,55 @@ TEST(SiteReport, ThePartiesAreRememberedPerSite) {
         siteReport::content("Elm House", std::nullopt, std::nullopt, reportDay, historyStore::databasePath());
     EXPECT_EQ(content.parties.technician, "Tom");
     EXPECT_THROW(siteReport::pdf("Nowhere", {}, reportDay), siteBook::SiteError);
+}
+
+// The report read back from its PDF shows values as the screens do: the site's notes, wireless
+// IDs in upper case, the PIN and the day's times as one value each, an alarm time after a space;
+// a pager's free slots are one line a run, and a character no font has prints as a visible
+// replacement.
+TEST(SiteReport, ThePdfShowsValuesAsTheScreensDo) {
+    TemporaryDocuments documents;
+    fixture::loadEnglish();
+    const QString site = QString("Elm House ") + QChar(0xDBFF) + QChar(0xDFFD); // U+10FFFD: no font has it
+    siteBook::addSite({site, "1 Elm Road", "Ann", "Key safe by the back door"});
+
+    QByteArray pager = fixture::pagerImage();
+    fixture::putPagerEntry(pager, 40, 0xABC123, 1);
+    fixture::putText(pager, 512 + 40 * 20, 20, "Night desk");
+    const char pinAndTimes[] = {1, 2, 3, 4, 0, 7, 5, 22, 30}; // offsets 3175..3183
+    for (int i = 0; i < 9; ++i) {
+        if (i != 4) { // the day/night profile
+            pager[3175 + i] = pinAndTimes[i];
+        }
+    }
+    putBackup("PG64A500001", pager, 7, "2.10");
+    QByteArray receiver = fixture::receiverImage();
+    fixture::Slot slot;
+    slot.wiId = 0xABCDEF;
+    slot.lines = {1, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0};
+    fixture::putSlot(receiver, 2, slot);
+    putBackup("RX0001", receiver, 3, "1.0");
+    for (const auto& [serial, kind] : {std::pair{"PG64A500001", "PAGER_NEXT_GEN"}, std::pair{"RX0001", "RECEIVER"}}) {
+        siteBook::record({serial, kind, "1.0", ""}, siteBook::Action::read);
+        siteBook::attach(site, serial);
+    }
+
+    const QString path = documents.path() + "/site.pdf";
+    writeFileBytes(path, siteReport::pdf(site, {}, reportDay));
+    const QString report = pdfText(path).replace(QChar(0xA0), ' ');
+    ASSERT_FALSE(report.isEmpty()) << "pdftotext could not read the report";
+    const std::string shown = report.toStdString();
+    EXPECT_TRUE(report.contains(text("txtSiteReportNotes") + " Key safe by the back door")) << shown;
+    EXPECT_TRUE(report.contains("ABC123") && report.contains("ABCDEF")) << shown;
+    EXPECT_FALSE(report.contains("abc123") || report.contains("abcdef")) << shown;
+    EXPECT_TRUE(report.contains(text("frm_pincode") + " 1234")) << shown;
+    EXPECT_TRUE(report.contains(text("frm_day") + " 07:05")) << shown;
+    EXPECT_TRUE(report.contains(text("frm_night") + " 22:30")) << shown;
+    EXPECT_FALSE(report.contains(text("txtPinDigit").arg(1))) << shown;
+    EXPECT_TRUE(report.contains(text("frm_notification_acc_0") + " (30 s.)")) << shown;
+    EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("7", "40"))) << shown;
+    EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("42", "64"))) << shown;
+    EXPECT_FALSE(report.contains(" 63 ")) << "no numbered empty rows";
+    EXPECT_TRUE(report.contains(QString("Elm House ") + QChar(0xFFFD)) || report.contains("Elm House ?")) << shown;
+    EXPECT_FALSE(report.contains(site)) << shown;
 }

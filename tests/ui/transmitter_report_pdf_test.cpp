@@ -192,8 +192,9 @@ TEST(ReportPdf, ItsTextCanBeSearchedAndEveryPageSaysWhichOfHowManyItIs) {
     EXPECT_EQ(text.count(QString("Vexo Tools ") + buildSettings::programVersion), 2) << "the footer of each page";
 }
 
-// A word wider than its column is set smaller rather than cut, so it reads whole.
-TEST(ReportPdf, AWordWiderThanItsColumnIsSetSmallerNotCut) {
+// A word wider than its column is never cut: the table's one font and its columns (the name
+// column gives room) are chosen so that every word fits, and reads whole.
+TEST(ReportPdf, AWordWiderThanItsColumnIsNotCut) {
     fixture::loadEnglish();
     ReportDocument document = documentWithRows(false, 2);
     document.columns[2].width = 70;

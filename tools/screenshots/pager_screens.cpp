@@ -17,12 +17,12 @@
 #include "ui/overlay_dialog.h"
 #include "ui/tab_table.h"
 
+#include "report_pages.h"
 #include "shots.h"
 #include "simulated_device.h"
 
 #include <QDialog>
-#include <QFile>
-#include <QProcess>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QStackedWidget>
@@ -101,12 +101,10 @@ bool saveHistoryScreens(MyHomePage& window, const QDir& folder, const QString& p
     report.pagerName = historyStore::pagerName(report.serial);
     report.times = view->answerTimes();
     report.events = view->table()->shownEvents();
-    const QString pdf = folder.filePath(prefix + "_history_report.pdf");
-    QFile file(pdf);
-    ok &= file.open(QIODevice::WriteOnly) && file.write(historyReportPdf(report)) > 0;
-    file.close();
-    QProcess::execute(QStringLiteral("pdftoppm"), {"-png", "-r", "70", "-f", "1", "-l", "2", pdf,
-                                                   folder.filePath(prefix + "_history_report")});
+    ok &= savePages(folder, prefix + "_history_report", historyReportPageLayout(),
+                    [&report](QPainter& painter, const std::function<void()>& nextPage) {
+                        paintHistoryReport(report, painter, nextPage);
+                    });
     return ok;
 }
 

@@ -39,6 +39,7 @@
 #include "model/transmitter_csv.h"
 
 #include "pager_screens.h"
+#include "report_pages.h"
 #include "site_screens.h"
 #include "shots.h"
 #include "simulated_device.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
         ok &= savePagerScreens(window, folder, prefix);
         ok &= saveUpdateTab(window, folder, prefix);
         ok &= saveSiteReportPages(folder, prefix);
+        ok &= saveReportPages(folder, prefix);
         window.resize(800, 600);
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");

@@ -1,0 +1,82 @@
+#include "model/history_export.h"
+#include "receiver_fixture.h"
+#include "test_support.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using fixture::text;
+
+namespace {
+
+// count alarms of transmitters 1 to 3, each answered after `answer` seconds (the last one
+// after `longest`), eight hours apart.
+std::vector<HistoryEvent> answeredAlarms(int count, qint64 answer, qint64 longest) {
+    std::vector<HistoryEvent> events;
+    const QDateTime start(QDate(2026, 11, 2), QTime(21, 0));
+    for (int i = 0; i < count; ++i) {
+        const QDateTime alarmTime = start.addSecs(i * 8 * 3600);
+        for (const bool alarm : {true, false}) {
+            HistoryEvent event;
+            event.serial = "PG16A500123";
+            event.occurred = (alarm ? alarmTime : alarmTime.addSecs(i + 1 == count ? longest : answer))
+                                 .toString(Qt::ISODate);
+            event.transmitter = i % 3;
+            event.name = QString("Room %1").arg(i % 3 + 1);
+            event.code = 0;
+            event.alarm = alarm;
+            events.push_back(event);
+        }
+    }
+    return events;
+}
+
+struct Made {
+    int pages;
+    QString text;
+};
+
+Made made(const std::vector<HistoryEvent>& events) {
+    HistoryReport report;
+    report.serial = "PG16A500123";
+    for (const HistoryEvent& event : events) {
+        report.events.push_back(&event);
+    }
+    report.times = answerTimes(report.events);
+    const QByteArray pdf = historyReportPdf(report);
+    QTemporaryDir folder;
+    writeFileBytes(folder.filePath("history.pdf"), pdf);
+    const auto count = QRegularExpression(R"(/Count (\d+))").match(QString::fromLatin1(pdf));
+    return {count.hasMatch() ? count.captured(1).toInt() : -1, pdfText(folder.filePath("history.pdf"))};
+}
+
+} // namespace
+
+// German headers are long ("Mittlere Reaktionszeit (Median)"): each wraps between its words
+// within its column, none is cut short with "…".
+TEST(HistoryReportPdf, ColumnHeadersWrapInsteadOfBeingCut) {
+    I18Manager().readFileContent("DEUTSCH");
+    initializeData();
+    const Made report = made(answeredAlarms(6, 300, 600));
+    ASSERT_FALSE(report.text.isEmpty()) << "pdftotext could not read the report";
+    EXPECT_FALSE(report.text.contains(QChar(0x2026))) << report.text.toStdString();
+    for (const char* key : {"frm_number", "frm_name2", "txtAlarms", "txtAnswered", "txtUnanswered", "txtMedianAnswer",
+                            "txtLongestAnswer", "strLowBat", "frm_date", "frm_event"}) {
+        for (const QString& word : text(key).split(' ')) {
+            EXPECT_TRUE(report.text.contains(word)) << key << ": " << word.toStdString();
+        }
+    }
+}
+
+// The events run over several pages; each page of the table starts with its header row. The
+// longest answer time (24:40:00) is the table's and the chart's scale's.
+TEST(HistoryReportPdf, EveryPageOfTheEventsStartsWithTheHeaderRow) {
+    fixture::loadEnglish();
+    const Made report = made(answeredAlarms(90, 120, 24 * 3600 + 40 * 60));
+    ASSERT_GE(report.pages, 3);
+    EXPECT_EQ(report.text.count(text("frm_date")), report.pages) << report.text.toStdString();
+    EXPECT_EQ(report.text.count(text("txtPageOfPages").arg(1).arg(report.pages)), 1);
+    EXPECT_GE(report.text.count("24:40:00"), 2) << "the table and the chart";
+}
