@@ -78,7 +78,8 @@ bool startsLikeACutTrailer(const QByteArray& bytes) {
         }
     }
     for (const int imageSize : {receiverLayout::imageSize, pagerLayout::imageSize}) {
-        if (bytes.size() >= imageSize + trailerStart && static_cast<quint8>(bytes[imageSize]) == formatVersion &&
+        if (bytes.size() >= imageSize + trailerStart &&
+            static_cast<quint8>(bytes[imageSize]) == formatVersion &&
             littleEndianAt(bytes, imageSize + 2, 4) == static_cast<quint32>(imageSize)) {
             return true;
         }

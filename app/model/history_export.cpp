@@ -89,11 +89,13 @@ public:
 
     // The widths with each header's longest word fitting its column, the room taken from the
     // flexible column, so that headers wrap between words and never within one.
-    std::vector<double> fitted(const QStringList& headers, std::vector<double> widths, size_t flexible) const {
+    std::vector<double> fitted(const QStringList& headers, std::vector<double> widths,
+                               size_t flexible) const {
         const QFontMetricsF metrics(_bold, _device);
         double gained = 0;
         for (size_t i = 0; i < widths.size(); ++i) {
-            const double needed = (longestWord(metrics, headers.value(static_cast<int>(i))) + 2 * cellPadding + 1) / pageWidth;
+            const double needed =
+                (longestWord(metrics, headers.value(static_cast<int>(i))) + 2 * cellPadding + 1) / pageWidth;
             if (i != flexible && needed > widths[i]) {
                 gained += needed - widths[i];
                 widths[i] = needed;
@@ -147,8 +149,9 @@ private:
         for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(cells.size()); ++i) {
             const QString& cell = cells.at(static_cast<int>(i));
             const double w = widths[i] * pageWidth - 2 * cellPadding;
-            h = std::max(h, metrics.boundingRect(QRectF(0, 0, w, 1e6), wrapFlags(metrics, cell, w), cell).height() +
-                                2 * cellPadding);
+            h = std::max(
+                h, metrics.boundingRect(QRectF(0, 0, w, 1e6), wrapFlags(metrics, cell, w), cell).height() +
+                       2 * cellPadding);
         }
         return h;
     }
@@ -209,8 +212,8 @@ private:
         _painter->drawLine(plot.bottomLeft(), plot.bottomRight());
         _painter->drawLine(plot.bottomLeft(), plot.topLeft());
         _painter->setPen(Qt::black);
-        _painter->drawText(QRectF(area.left(), plot.top() - 4, labelWidth, rowHeight), Qt::AlignRight | Qt::AlignTop,
-                           topLabel);
+        _painter->drawText(QRectF(area.left(), plot.top() - 4, labelWidth, rowHeight),
+                           Qt::AlignRight | Qt::AlignTop, topLabel);
         _painter->drawText(QRectF(area.left(), plot.bottom() - rowHeight, labelWidth, rowHeight),
                            Qt::AlignRight | Qt::AlignBottom, "0");
         const int groups = static_cast<int>(labels.size());
@@ -350,7 +353,8 @@ QByteArray historyCsv(const std::vector<const HistoryEvent*>& events) {
     return writeCsv(records);
 }
 
-int paintHistoryReport(const HistoryReport& report, QPainter& painter, const std::function<void()>& nextPage) {
+int paintHistoryReport(const HistoryReport& report, QPainter& painter,
+                       const std::function<void()>& nextPage) {
     Pages counting(painter.device(), nullptr, {}, 0);
     layOut(counting, report);
     Pages pages(painter.device(), &painter, nextPage, counting.pages());
@@ -375,6 +379,6 @@ QByteArray historyReportPdf(const HistoryReport& report) {
 }
 
 QPageLayout historyReportPageLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(margin, margin, margin, margin),
-                       QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
 }

@@ -88,8 +88,9 @@ double longestWord(const QFontMetricsF& metrics, const QString& text) {
 
 // The widths with every column as wide as its longest word, taken from the flexible column;
 // nothing when that would leave the flexible column narrower than its own longest word.
-std::optional<std::vector<double>> widthsForWords(const QStringList& header, const std::vector<QStringList>& rows,
-                                                  const Fonts& fonts, std::vector<double> widths, size_t flexible) {
+std::optional<std::vector<double>> widthsForWords(const QStringList& header,
+                                                  const std::vector<QStringList>& rows, const Fonts& fonts,
+                                                  std::vector<double> widths, size_t flexible) {
     if (flexible >= widths.size()) {
         return widths; // no table
     }
@@ -122,11 +123,12 @@ std::optional<std::vector<double>> widthsForWords(const QStringList& header, con
 } // namespace
 
 TableSetting wordFittingTable(const QStringList& header, const std::vector<QStringList>& rows,
-                              const std::vector<double>& widths, size_t flexible, double points, QPaintDevice* device,
-                              const std::function<bool(const TableSetting&)>& accept) {
+                              const std::vector<double>& widths, size_t flexible, double points,
+                              QPaintDevice* device, const std::function<bool(const TableSetting&)>& accept) {
     for (double size = points; size > smallestFontPoints + 1e-9; size -= fontStepPoints) {
         const Fonts fonts = fontsOfSize(size, device);
-        const std::optional<std::vector<double>> fitted = widthsForWords(header, rows, fonts, widths, flexible);
+        const std::optional<std::vector<double>> fitted =
+            widthsForWords(header, rows, fonts, widths, flexible);
         if (fitted && (!accept || accept({fonts, *fitted}))) {
             return {fonts, *fitted};
         }
@@ -143,11 +145,11 @@ QString printableText(const QString& text, const QFont& font, QPaintDevice* devi
             continue;
         }
         const QChar::Category category = QChar::category(c);
-        replaced = !QChar::isSpace(c) && category != QChar::Other_Control && category != QChar::Other_Format &&
-                   !joinsThePrevious(c) && !hasGlyph(font, device, c);
+        replaced = !QChar::isSpace(c) && category != QChar::Other_Control &&
+                   category != QChar::Other_Format && !joinsThePrevious(c) && !hasGlyph(font, device, c);
         if (replaced) {
             shown += hasGlyph(font, device, QChar::ReplacementCharacter) ? QChar(QChar::ReplacementCharacter)
-                                                                        : QChar('?');
+                                                                         : QChar('?');
         } else {
             shown += QString::fromUcs4(&c, 1);
         }
@@ -174,15 +176,16 @@ double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* devi
     for (size_t column = 0; column < widths.size(); ++column) {
         const QString text = cells.value(static_cast<int>(column));
         QTextLayout layout(withLineSeparators(printableText(text, font, device)), font, device);
-        height = std::max(height, layOutLines(layout, innerBox(QRectF(0, 0, widths[column], 1e6)).width(), Qt::AlignLeft));
+        height = std::max(
+            height, layOutLines(layout, innerBox(QRectF(0, 0, widths[column], 1e6)).width(), Qt::AlignLeft));
     }
     return height + 2 * cellPadding;
 }
 
 void drawCell(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment) {
     const QRectF inner = innerBox(box);
-    QTextLayout layout(withLineSeparators(printableText(text, painter.font(), painter.device())), painter.font(),
-                       painter.device());
+    QTextLayout layout(withLineSeparators(printableText(text, painter.font(), painter.device())),
+                       painter.font(), painter.device());
     layOutLines(layout, inner.width(), alignment);
     layout.draw(&painter, inner.topLeft());
 }

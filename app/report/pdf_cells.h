@@ -51,7 +51,8 @@ struct TableSetting {
 // may refuse a setting (one whose pages would overflow), and a smaller one is tried. At the
 // smallest size the widths stay as given, and a word wider than its column breaks at its edge.
 TableSetting wordFittingTable(const QStringList& header, const std::vector<QStringList>& rows,
-                              const std::vector<double>& widths, size_t flexible, double points, QPaintDevice* device,
+                              const std::vector<double>& widths, size_t flexible, double points,
+                              QPaintDevice* device,
                               const std::function<bool(const TableSetting&)>& accept = {});
 
 // The text with every character that neither the font nor a font the system puts in for it can

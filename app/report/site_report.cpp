@@ -148,8 +148,8 @@ void labelledRows(Flow& flow, const std::vector<LabelledText>& rows) {
 
 // The rows of a transmitter table: the transmitters' rows, and one line over the whole width
 // for each run of free slots ("Slots 9–128 free"), so a pager's empty slots take no pages.
-std::vector<std::pair<QStringList, std::vector<double>>> tableRows(const ReportDocument& document,
-                                                                    const std::vector<double>& widths, double width) {
+std::vector<std::pair<QStringList, std::vector<double>>>
+tableRows(const ReportDocument& document, const std::vector<double>& widths, double width) {
     std::vector<std::pair<QStringList, std::vector<double>>> rows;
     for (size_t i = 0; i < document.rows.size();) {
         if (!isFreeSlotRow(document.rows[i])) {
@@ -161,9 +161,9 @@ std::vector<std::pair<QStringList, std::vector<double>>> tableRows(const ReportD
             ++i;
         }
         const QString last = document.rows[i++].value(0);
-        const QString free = first == last
-                                 ? I18Manager::getString(QStringLiteral("txtSiteReportFreeSlot")).arg(first)
-                                 : I18Manager::getString(QStringLiteral("txtSiteReportFreeSlots")).arg(first, last);
+        const QString free =
+            first == last ? I18Manager::getString(QStringLiteral("txtSiteReportFreeSlot")).arg(first)
+                          : I18Manager::getString(QStringLiteral("txtSiteReportFreeSlots")).arg(first, last);
         rows.emplace_back(QStringList{free}, std::vector<double>{width});
     }
     return rows;

@@ -28,7 +28,8 @@ double headerHeight(const ReportDocument& document, const Fonts& fonts, const st
 
 // One font for the table: the largest up to 9 points with which every word fits its column
 // (the name column gives the room) and every page fits its printable height.
-TableSetting fittingTable(const ReportDocument& document, const std::vector<double>& widths, QPaintDevice* device) {
+TableSetting fittingTable(const ReportDocument& document, const std::vector<double>& widths,
+                          QPaintDevice* device) {
     const double available = printableSize(document).height();
     const auto pagesFit = [&](const TableSetting& table) {
         for (size_t first = 0; first < document.rows.size(); first += reportRowsPerPage) {
@@ -42,8 +43,8 @@ TableSetting fittingTable(const ReportDocument& document, const std::vector<doub
         }
         return true;
     };
-    return wordFittingTable(document.columnHeaders, document.rows, widths, reportNameColumn, largestFontPoints, device,
-                            pagesFit);
+    return wordFittingTable(document.columnHeaders, document.rows, widths, reportNameColumn,
+                            largestFontPoints, device, pagesFit);
 }
 
 double paintPageHeader(const ReportDocument& document, QPainter& painter, const Fonts& fonts,

@@ -203,8 +203,9 @@ TEST(CliHostileDevice, ARefusedNetworkPortIsNamedNotASilentDevice) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains("refused the connection")) << result.err.toStdString();
     // The diagnostic lines say why, without a stack trace: a refusal is no fault of the program.
-    const CliResult verbose = runCli({"--verbose", "read", "--port", QString("tcp:127.0.0.1:%1").arg(closedPort),
-                                      "--out", documents.path() + "/image.bin", "--timeout", "1"});
+    const CliResult verbose =
+        runCli({"--verbose", "read", "--port", QString("tcp:127.0.0.1:%1").arg(closedPort), "--out",
+                documents.path() + "/image.bin", "--timeout", "1"});
     EXPECT_EQ(verbose.status, 1);
     EXPECT_TRUE(verbose.err.contains("Serial port error: ")) << verbose.err.toStdString();
     EXPECT_FALSE(verbose.err.contains(QRegularExpression(R"(\+0x[0-9a-f]+\))"))) << verbose.err.toStdString();

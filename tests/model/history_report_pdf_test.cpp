@@ -62,8 +62,8 @@ TEST(HistoryReportPdf, ColumnHeadersWrapInsteadOfBeingCut) {
     const Made report = made(answeredAlarms(6, 300, 600));
     ASSERT_FALSE(report.text.isEmpty()) << "pdftotext could not read the report";
     EXPECT_FALSE(report.text.contains(QChar(0x2026))) << report.text.toStdString();
-    for (const char* key : {"frm_number", "frm_name2", "txtAlarms", "txtAnswered", "txtUnanswered", "txtMedianAnswer",
-                            "txtLongestAnswer", "strLowBat", "frm_date", "frm_event"}) {
+    for (const char* key : {"frm_number", "frm_name2", "txtAlarms", "txtAnswered", "txtUnanswered",
+                            "txtMedianAnswer", "txtLongestAnswer", "strLowBat", "frm_date", "frm_event"}) {
         for (const QString& word : text(key).split(' ')) {
             EXPECT_TRUE(report.text.contains(word)) << key << ": " << word.toStdString();
         }

@@ -175,7 +175,8 @@ TEST(SiteReport, ThePdfShowsValuesAsTheScreensDo) {
     slot.lines = {1, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 0};
     fixture::putSlot(receiver, 2, slot);
     putBackup("RX0001", receiver, 3, "1.0");
-    for (const auto& [serial, kind] : {std::pair{"PG64A500001", "PAGER_NEXT_GEN"}, std::pair{"RX0001", "RECEIVER"}}) {
+    for (const auto& [serial, kind] :
+         {std::pair{"PG64A500001", "PAGER_NEXT_GEN"}, std::pair{"RX0001", "RECEIVER"}}) {
         siteBook::record({serial, kind, "1.0", ""}, siteBook::Action::read);
         siteBook::attach(site, serial);
     }
@@ -196,6 +197,7 @@ TEST(SiteReport, ThePdfShowsValuesAsTheScreensDo) {
     EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("7", "40"))) << shown;
     EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("42", "64"))) << shown;
     EXPECT_FALSE(report.contains(" 63 ")) << "no numbered empty rows";
-    EXPECT_TRUE(report.contains(QString("Elm House ") + QChar(0xFFFD)) || report.contains("Elm House ?")) << shown;
+    EXPECT_TRUE(report.contains(QString("Elm House ") + QChar(0xFFFD)) || report.contains("Elm House ?"))
+        << shown;
     EXPECT_FALSE(report.contains(site)) << shown;
 }

@@ -35,8 +35,8 @@ void beginPage(QPainter& painter, QImage& page, const QPageLayout& layout) {
     painter.translate(layout.paintRect(QPageLayout::Point).topLeft());
 }
 
-const char* const residents[] = {"Room 12 bed", "Room 14 pull cord", "Bathroom 2", "Day room", "Corridor west",
-                                 "Garden door"};
+const char* const residents[] = {"Room 12 bed", "Room 14 pull cord", "Bathroom 2",
+                                 "Day room",    "Corridor west",     "Garden door"};
 
 // Three weeks of a care home's nights: alarms answered after a few minutes, one after hours,
 // low batteries and the pager's own power events.
@@ -96,7 +96,8 @@ bool saveList(const QDir& folder, const QString& name, const ListedDevice& devic
 
 } // namespace
 
-bool savePages(const QDir& folder, const QString& name, const QPageLayout& layout, const PagePainting& paint) {
+bool savePages(const QDir& folder, const QString& name, const QPageLayout& layout,
+               const PagePainting& paint) {
     std::deque<QImage> pages; // a page stays where it is while the painter paints on it
     pages.push_back(blankPage(layout));
     QPainter painter;

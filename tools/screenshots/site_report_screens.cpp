@@ -36,8 +36,9 @@ void makeSite() {
     if (siteBook::findSite(siteName)) {
         return;
     }
-    siteBook::addSite({siteName, "12 Elm Road, Bristol", "Ann Harper, 0117 496 0000",
-                       QString::fromUtf8("Key safe by the back door \U0001F511; night staff on extension 24.")});
+    siteBook::addSite(
+        {siteName, "12 Elm Road, Bristol", "Ann Harper, 0117 496 0000",
+         QString::fromUtf8("Key safe by the back door \U0001F511; night staff on extension 24.")});
     putBackup("RX2024-00157", "RECEIVER", sim::codeForKind("receiver"), "Main Entrance East");
     putBackup("PG16A500123", "PAGER", sim::codeForKind("pager"), "Night Desk");
     putBackup("PG28A500318", "PAGER_NEXT_GEN", sim::codeForKind("pager-next"), "Ward 3 Nurse Station");
