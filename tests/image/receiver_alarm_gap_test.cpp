@@ -75,7 +75,7 @@ TEST_F(ReceiverAlarmGap, ReportAndCsvShowLineThreeInItsPlace) {
               QStringList({fixture::text("frm_relay_acc_1"), QString(), fixture::text("frm_relay_acc_3")}));
     const QStringList notifications = linesOf(cells.at(relayColumn + 2));
     ASSERT_EQ(notifications.size(), 3);
-    EXPECT_TRUE(notifications.at(2).contains("15 s.")) << notifications.at(2).toStdString();
+    EXPECT_TRUE(notifications.at(2).endsWith(" (15\u00a0s.)")) << notifications.at(2).toStdString();
 
     const QStringList csvLines = QString::fromUtf8(exportTransmitterCsv(shown())).split('\n');
     const QString slotLine = csvLines.at(slot + 1);

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +37,29 @@ std::vector<HistoryEvent> answeredAlarms(int count, qint64 answer, qint64 longes
 struct Made {
     int pages;
     QString text;
+    QStringList outside; // words printed beyond the left or right margin, so cut at the page's edge
 };
+
+// The words of the PDF whose box crosses the side margins of 36 points (pdftotext -bbox gives
+// each word's box, whether or not it was drawn clipped).
+QStringList wordsOutsideTheMargins(const QString& path) {
+    QProcess extract;
+    extract.start("pdftotext", {"-bbox", path, "-"});
+    if (!extract.waitForFinished(20000) || extract.exitCode() != 0) {
+        return {"pdftotext could not read the report"};
+    }
+    QStringList outside;
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)"[^>]*>([^<]*)</word>)re");
+    auto words = word.globalMatch(QString::fromUtf8(extract.readAllStandardOutput()));
+    while (words.hasNext()) {
+        const QRegularExpressionMatch match = words.next();
+        if (match.captured(1).toDouble() < 35.5 || match.captured(2).toDouble() > 595 - 35.5) {
+            outside << match.captured(3);
+        }
+    }
+    return outside;
+}
 
 Made made(const std::vector<HistoryEvent>& events) {
     HistoryReport report;
@@ -49,7 +72,8 @@ Made made(const std::vector<HistoryEvent>& events) {
     QTemporaryDir folder;
     writeFileBytes(folder.filePath("history.pdf"), pdf);
     const auto count = QRegularExpression(R"(/Count (\d+))").match(QString::fromLatin1(pdf));
-    return {count.hasMatch() ? count.captured(1).toInt() : -1, pdfText(folder.filePath("history.pdf"))};
+    return {count.hasMatch() ? count.captured(1).toInt() : -1, pdfText(folder.filePath("history.pdf")),
+            wordsOutsideTheMargins(folder.filePath("history.pdf"))};
 }
 
 } // namespace
@@ -71,7 +95,7 @@ TEST(HistoryReportPdf, ColumnHeadersWrapInsteadOfBeingCut) {
 }
 
 // The events run over several pages; each page of the table starts with its header row. The
-// longest answer time (24:40:00) is the table's and the chart's scale's.
+// longest answer time (24:40:00) tops the chart's scale, whole: nothing crosses the margins.
 TEST(HistoryReportPdf, EveryPageOfTheEventsStartsWithTheHeaderRow) {
     fixture::loadEnglish();
     const Made report = made(answeredAlarms(90, 120, 24 * 3600 + 40 * 60));
@@ -79,4 +103,6 @@ TEST(HistoryReportPdf, EveryPageOfTheEventsStartsWithTheHeaderRow) {
     EXPECT_EQ(report.text.count(text("frm_date")), report.pages) << report.text.toStdString();
     EXPECT_EQ(report.text.count(text("txtPageOfPages").arg(1).arg(report.pages)), 1);
     EXPECT_GE(report.text.count("24:40:00"), 2) << "the table and the chart";
+    EXPECT_EQ(report.outside, QStringList())
+        << "the scale's label stays within its column, not cut at the edge";
 }
