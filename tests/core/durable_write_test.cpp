@@ -55,22 +55,25 @@ extern "C" ssize_t write(int descriptor, const void* data, size_t size) {
     return next(descriptor, data, size);
 }
 
-extern "C" int fsync(int descriptor) {
-    static const auto next = systemCall<int (*)(int)>("fsync");
+namespace {
+
+// fsync and fdatasync: the armed error, else the system's call of that name.
+int syncOr(const char* name, int descriptor) {
     if (const int error = syncError) {
         errno = error;
         return -1;
     }
-    return next(descriptor);
+    return systemCall<int (*)(int)>(name)(descriptor);
+}
+
+} // namespace
+
+extern "C" int fsync(int descriptor) {
+    return syncOr("fsync", descriptor);
 }
 
 extern "C" int fdatasync(int descriptor) {
-    static const auto next = systemCall<int (*)(int)>("fdatasync");
-    if (const int error = syncError) {
-        errno = error;
-        return -1;
-    }
-    return next(descriptor);
+    return syncOr("fdatasync", descriptor);
 }
 
 // The system takes 1000 bytes a call, once none: the write goes on until every byte is in the file.

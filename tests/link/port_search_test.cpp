@@ -37,6 +37,19 @@ SerialPortInfo ftdiAdapter(const QString& name) {
     return info;
 }
 
+// Three silent ports, "/dev/ttyUSB1" kept in the settings file as the port where a device last
+// answered, and the search started; the ports, to plug in more.
+sim::SimulatedPortProvider& searchWithLastPortKept(LinkFixture& link) {
+    settingsFile::loadFromSettings("lastPort"); // the program's start creates the folder
+    settingsFile::saveToSettings("lastPort", "/dev/ttyUSB1");
+    auto& ports = sim::installSimulatedPorts();
+    for (const QString name : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
+        ports.addSilentPort(name);
+    }
+    link.connect();
+    return ports;
+}
+
 } // namespace
 
 TEST(PortLabel, NamesThePortAsAPersonKnowsIt) {
@@ -199,13 +212,7 @@ TEST(PortSearch, ThePortThatAnsweredLastIsTriedFirst) {
 
 TEST(PortSearch, ThePortKeptInTheSettingsFileComesFirstAtTheNextStart) {
     LinkFixture link;
-    settingsFile::loadFromSettings("lastPort"); // the program's start creates the folder
-    settingsFile::saveToSettings("lastPort", "/dev/ttyUSB1");
-    auto& ports = sim::installSimulatedPorts();
-    for (const QString name : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
-        ports.addSilentPort(name);
-    }
-    link.connect();
+    searchWithLastPortKept(link);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() == 4; }, 60000));
     EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
 }
@@ -215,13 +222,7 @@ TEST(PortSearch, ThePortKeptInTheSettingsFileComesFirstAtTheNextStart) {
 // new for one round only.
 TEST(PortSearch, TheLastPortComesBeforeANewAdapterAndBothBeforeTheRest) {
     LinkFixture link;
-    settingsFile::loadFromSettings("lastPort"); // the program's start creates the folder
-    settingsFile::saveToSettings("lastPort", "/dev/ttyUSB1");
-    auto& ports = sim::installSimulatedPorts();
-    for (const QString name : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
-        ports.addSilentPort(name);
-    }
-    link.connect();
+    sim::SimulatedPortProvider& ports = searchWithLastPortKept(link);
     // Steps of 20 ms: each silent port is given up after seconds.
     ASSERT_TRUE(link.clock.advanceUntil([&] { return !triedPorts(link.console).isEmpty(); }, 30000, 20));
     ports.addSilentPort("/dev/ttyACM0");
