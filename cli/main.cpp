@@ -1,6 +1,7 @@
 // vexo-cli: the program's core without windows, for scripting and batch work.
 // Exit status: 0 success, 1 failure (one line on standard error), 2 wrong call (usage line).
 #include "cli/cli_command.h"
+#include "build_settings.h"
 #include "core/console.h"
 #include "core/error_guard.h"
 #include "core/file_io.h"
@@ -34,6 +35,7 @@ void printHelp() {
     }
     printLineTo(stdout, "");
     printLineTo(stdout, "--verbose prints the program's diagnostic lines on standard error.");
+    printLineTo(stdout, "--version prints the program's version.");
 }
 
 int runCommand(QStringList arguments) {
@@ -48,6 +50,10 @@ int runCommand(QStringList arguments) {
     }
     if (arguments.first() == "--help" || arguments.first() == "-h" || arguments.first() == "help") {
         printHelp();
+        return 0;
+    }
+    if (arguments.first() == "--version") {
+        printLineTo(stdout, QString("vexo-cli %1").arg(buildSettings::programVersion));
         return 0;
     }
     const QString name = arguments.takeFirst();

@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "build_settings.h"
 #include "image/programming_file.h"
 #include "core/settings_file.h"
 #include "test_support.h"
@@ -56,6 +57,7 @@ TEST(Cli, ExitStatusTellsUsageErrorsFromFailures) {
         {{"settings", "get"}, 2},
         {{"settings", "remove", "x"}, 2},
         {{"--help"}, 0},
+        {{"--version"}, 0},
     };
     for (const Case& entry : cases) {
         const CliResult result = runCli(entry.arguments);
@@ -65,6 +67,7 @@ TEST(Cli, ExitStatusTellsUsageErrorsFromFailures) {
         }
     }
     EXPECT_TRUE(runCli({"--help"}).out.contains("settings get KEY | set KEY VALUE"));
+    EXPECT_EQ(runCli({"--version"}).out, QString("vexo-cli %1\n").arg(buildSettings::programVersion));
 
     // A settings file that cannot be written is a failure with one line on standard error.
     writeFileBytes(documents.path() + "/plain", "x");

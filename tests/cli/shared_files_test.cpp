@@ -1,5 +1,8 @@
 #include "cli_runner.h"
+#include "core/settings_file.h"
+#include "store/history_store.h"
 #include "test_support.h"
+#include "tests/store/database_probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,4 +83,24 @@ TEST(CliSharedFiles, FourReadsOfOnePagerAtOnceLogEachEventOnceAndKeepFourBackups
     for (const QString& name : backups) {
         EXPECT_GT(QFileInfo(folder + "/backups/PG28A5/" + name).size(), 12287) << name.toStdString();
     }
+}
+
+// Three programs open a database of the first schema at once, while bringing it forward takes a
+// while (an index over many events): each waits for the one migrating, none meets a half-done
+// step, and the database ends at the current version with its events.
+TEST(CliSharedFiles, ThreeProgramsBringingTheDatabaseForwardAtOnceAllSucceed) {
+    TemporaryDocuments documents;
+    QDir().mkpath(settingsFile::programFolderPath());
+    const QString path = historyStore::databasePath();
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {firstEventsTable, firstLogFilesTable,
+        "INSERT INTO events (serial, identity, occurred, first_read)"
+        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+        " SELECT 'P' || (i % 97), randomblob(8), printf('2026-01-01T%08d', i), '' FROM n",
+        "PRAGMA user_version = 1"}));
+
+    for (const CliResult& result : runTogether({{"site", "list"}, {"site", "list"}, {"site", "list"}})) {
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    }
+    EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
+    EXPECT_EQ(historyStore::serials(path).size(), 97);
 }

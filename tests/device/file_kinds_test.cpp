@@ -33,6 +33,9 @@ TEST(FileKinds, WhatOpeningAFileIntoADeviceNeeds) {
         {"a receiver's file into a repeater", marked(3, "RP1", 780), repeater, Verdict::otherKind},
         {"a repeater's file into a receiver", marked(10, "RC1", 780), receiver, Verdict::otherKind},
         {"a pager's file into a receiver", marked(7, "RC1", 12287), receiver, Verdict::otherKind},
+        // A code the identification does not list is an older pager's, as the device was taken for.
+        {"an unlisted code's file into a pager", marked(200, "PG1", 12287), pager, Verdict::open},
+        {"an unlisted code's file into a receiver", marked(0, "RC1", 780), receiver, Verdict::otherKind},
         {"a marked file cut short", marked(4, "RP1", 700), repeater, Verdict::wrongSize},
         {"a raw 780-byte file into a repeater", raw(780), repeater, Verdict::askKind},
         {"a raw 780-byte file into a receiver", raw(780), receiver, Verdict::askKind},

@@ -308,3 +308,48 @@ TEST(SiteTransmitters, ApplyRefusesWhatHasNoSlotsOrNoCount) {
     EXPECT_EQ(slotCount({DeviceType::PAGER, pagerCode, "PGXX01"}), std::nullopt);
     EXPECT_EQ(slotCount({DeviceType::RECEIVER, receiverCode, ""}), 16);
 }
+
+// A name fills its field to the last byte (20, whatever the width of its characters); one byte
+// more is refused and named, never cut, in a receiver and in a pager alike.
+TEST(SiteTransmitters, ANameOfExactlyItsFieldsWidthIsWrittenAndOneByteMoreIsRefused) {
+    loadEnglish();
+    const QChar twoBytes(0xFC); // ü
+    const struct {
+        const char* what;
+        QString name;
+        bool fits;
+    } cases[] = {
+        {"20 letters", QString(20, 'a'), true},
+        {"18 letters and a two-byte one", QString(18, 'b') + twoBytes, true},
+        {"21 letters", QString(21, 'c'), false},
+        {"19 letters and a two-byte one", QString(19, 'd') + twoBytes, false},
+    };
+    const struct {
+        const char* what;
+        QByteArray image;
+        Target target;
+        int nameStart; // of the first slot
+    } devices[] = {
+        {"receiver", QByteArray(receiverLayout::imageSize, '\0'), {DeviceType::RECEIVER, receiverCode, "RX0003"},
+         receiverLayout::slotStart(0)},
+        {"pager", emptyPager(), {DeviceType::PAGER, pagerCode, "PG3200010"}, pagerLayout::nameStart(0)},
+    };
+    for (const auto& device : devices) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(device.what) + ", " + c.what);
+            SiteList site = unionOf({receiver()});
+            ASSERT_EQ(site.transmitters[0].wiIdText, "1a2b3c");
+            site.transmitters[0].name = c.name;
+            const Applied applied = apply(device.image, device.target, site);
+            if (c.fits) {
+                EXPECT_TRUE(applied.notApplied.empty());
+                EXPECT_EQ(applied.image.mid(device.nameStart, 20), c.name.toUtf8());
+            } else {
+                ASSERT_EQ(applied.notApplied.size(), 1U);
+                EXPECT_EQ(applied.notApplied[0].wiIdText, "1a2b3c");
+                EXPECT_TRUE(applied.notApplied[0].reason.contains("20 bytes")) << applied.notApplied[0].reason.toStdString();
+                EXPECT_FALSE(applied.image.contains(c.name.toUtf8().left(16))) << "nothing of it written, not cut";
+            }
+        }
+    }
+}

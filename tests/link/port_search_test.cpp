@@ -37,6 +37,19 @@ SerialPortInfo ftdiAdapter(const QString& name) {
     return info;
 }
 
+// Three silent ports, "/dev/ttyUSB1" kept in the settings file as the port where a device last
+// answered, and the search started; the ports, to plug in more.
+sim::SimulatedPortProvider& searchWithLastPortKept(LinkFixture& link) {
+    settingsFile::loadFromSettings("lastPort"); // the program's start creates the folder
+    settingsFile::saveToSettings("lastPort", "/dev/ttyUSB1");
+    auto& ports = sim::installSimulatedPorts();
+    for (const QString name : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
+        ports.addSilentPort(name);
+    }
+    link.connect();
+    return ports;
+}
+
 } // namespace
 
 TEST(PortLabel, NamesThePortAsAPersonKnowsIt) {
@@ -199,13 +212,23 @@ TEST(PortSearch, ThePortThatAnsweredLastIsTriedFirst) {
 
 TEST(PortSearch, ThePortKeptInTheSettingsFileComesFirstAtTheNextStart) {
     LinkFixture link;
-    settingsFile::loadFromSettings("lastPort"); // the program's start creates the folder
-    settingsFile::saveToSettings("lastPort", "/dev/ttyUSB1");
-    auto& ports = sim::installSimulatedPorts();
-    for (const QString name : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
-        ports.addSilentPort(name);
-    }
-    link.connect();
+    searchWithLastPortKept(link);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() == 4; }, 60000));
     EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
+}
+
+// Each round: the port where a device last answered, then an adapter plugged in since the round
+// before (though the system lists it last), then the rest in the system's order; the adapter is
+// new for one round only.
+TEST(PortSearch, TheLastPortComesBeforeANewAdapterAndBothBeforeTheRest) {
+    LinkFixture link;
+    sim::SimulatedPortProvider& ports = searchWithLastPortKept(link);
+    // Steps of 20 ms: each silent port is given up after seconds.
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return !triedPorts(link.console).isEmpty(); }, 30000, 20));
+    ports.addSilentPort("/dev/ttyACM0");
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() >= 9; }, 300000, 20));
+    EXPECT_EQ(triedPorts(link.console).mid(0, 9),
+              QStringList({"/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyUSB0",                 // first round
+                           "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyUSB0", // the adapter is new
+                           "/dev/ttyUSB1", "/dev/ttyS0"}));
 }

@@ -146,3 +146,38 @@ TEST(ReceiveGate, InFirmwareModeBytesComeAsTheyCame) {
     EXPECT_EQ(items.first().kind, Kind::Raw);
     EXPECT_EQ(items.first().bytes, QByteArray::fromHex("061506"));
 }
+
+// Each write gives the device a fresh budget, not one more: a device that answered 500
+// requests and then floods is stopped after as many bytes as one that floods at its first
+// answer, in both modes, while the program takes everything as it comes.
+TEST(ReceiveGate, AFloodAfterManyAnswersIsStoppedAsSoonAsOneAtOnce) {
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "firmware mode" : "frames");
+        // Bytes the gate passes after a write before it tells the flood (the flood: a block
+        // answer over and over, a byte at a time).
+        const auto passedBeforeFlood = [raw](ReceiveGate& gate) {
+            gate.wrote(raw, false);
+            const QByteArray answer = blockAnswer(3);
+            for (qsizetype sent = 0; sent < 100 * ReceiveGate::answerBudgetBytes; ++sent) {
+                gate.feed(answer.mid(sent % answer.size(), 1));
+                for (const ReceiveGate::Item& item : gate.take()) {
+                    if (item.kind == Kind::Flooded) {
+                        return sent;
+                    }
+                }
+            }
+            return qsizetype(-1);
+        };
+        ReceiveGate atOnce(nullptr);
+        const qsizetype limit = passedBeforeFlood(atOnce);
+        ASSERT_GT(limit, 0);
+
+        ReceiveGate later(nullptr);
+        for (int block = 0; block < 500; ++block) {
+            later.wrote(raw, false);
+            later.feed(raw ? QByteArray::fromHex("06") : blockAnswer(block));
+            ASSERT_EQ(later.take().size(), 1) << "block " << block;
+        }
+        EXPECT_EQ(passedBeforeFlood(later), limit);
+    }
+}

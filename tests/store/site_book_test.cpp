@@ -22,21 +22,6 @@ QStringList serialsOf(const std::vector<Device>& devices) {
     return serials;
 }
 
-// Leaves the database as an older version made it: these statements, run in order.
-void makeOldDatabase(const QString& path, std::initializer_list<const char*> statements) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "old");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        for (const char* statement : statements) {
-            ASSERT_TRUE(query.exec(statement)) << statement;
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("old");
-}
-
 } // namespace
 
 // A database the previous version made (schema 3: events, log files, pagers' names) gains the
@@ -46,12 +31,8 @@ TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
     ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {
-        "CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
-        " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
-        " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '',"
-        " code INTEGER NOT NULL DEFAULT -1, alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0,"
-        " first_read TEXT NOT NULL, line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
-        "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)",
+        firstEventsTable,
+        firstLogFilesTable,
         "CREATE INDEX events_by_time ON events (serial, occurred, position)",
         "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '',"
         " last_read TEXT NOT NULL)",
