@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+struct LogbookEntry;
+
 // The pager's logbook as events of the history store (store/history_store.h). UI thread.
 namespace logbookHistory {
 
@@ -35,8 +37,18 @@ QString eventText(const HistoryEvent& event);
 // from their bytes. StoreError when the database cannot be written.
 void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held = {});
 
-// After a read from the device: the log file taken over once, then every event of the image the
-// history does not hold yet stored. A database that cannot be written is reported (console and
+// After a read from the device, under the log file's lock (recordLogbook's HistoryKeeper): the
+// log file taken over once, then these entries stored, named as the image names its
+// transmitters; `told` as for HistoryKeeper. A database that cannot be written is reported
+// (console and alert). Whether they were stored.
+bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+                  const std::vector<LogbookEntry>& entries, bool told);
+
+// An entry whose bytes name no real time (an erased one, month 13): kept with its bytes, no time.
+bool isUnreadable(const HistoryEvent& event);
+
+// The log file taken over once, then every event of the image the history does not hold yet
+// stored. A database that cannot be written is reported (console and
 // alert); the read goes on. How many events were added.
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount);
 

@@ -95,7 +95,19 @@ void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& even
 }
 
 
-int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events) {
+// Inserts the event under its identity; when that is taken and the event is known to be another
+// one, under the identity with "#2", "#3", ... appended. Whether a row was added.
+bool insertEvent(QSqlQuery& insert, const QByteArray& identity, bool another) {
+    run(insert, "adding an event");
+    for (int n = 2; insert.numRowsAffected() <= 0 && another; ++n) {
+        insert.bindValue(":identity", identity + '#' + QByteArray::number(n));
+        run(insert, "adding an event");
+    }
+    return insert.numRowsAffected() > 0;
+}
+
+int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events,
+                 bool another = false) {
     QSqlQuery insert(connection.database());
     insert.prepare("INSERT OR IGNORE INTO events (serial, identity, raw, position, occurred, transmitter, name, code,"
                    " alarm, low_battery, first_read, line) VALUES (:serial, :identity, :raw, :position, :occurred,"
@@ -107,8 +119,7 @@ int insertEvents(Connection& connection, const QString& serial, const std::vecto
     int added = 0;
     for (const HistoryEvent& event : events) {
         bindEvent(insert, serial, event, readAt);
-        run(insert, "adding an event");
-        if (insert.numRowsAffected() <= 0) {
+        if (!insertEvent(insert, event.identity, another)) {
             continue;
         }
         ++added;
@@ -235,10 +246,10 @@ void Connection::migrate() {
     }
 }
 
-int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path) {
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path, Repeats repeats) {
     Connection connection(path);
     Transaction transaction(connection);
-    const int added = insertEvents(connection, serial.trimmed(), events);
+    const int added = insertEvents(connection, serial.trimmed(), events, repeats == Repeats::anotherEvent);
     transaction.commit();
     return added;
 }

@@ -74,10 +74,17 @@ QString text(const QString& value);
 // Runs a prepared query; StoreError naming `what` when it fails.
 void run(QSqlQuery& query, const QString& what);
 
+// What an event whose identity is stored already is: the same event (stored again by a second
+// read or program), or another one that the pager stored with the same bytes at the same
+// position (a logbook that was emptied or moved on, as its record told).
+enum class Repeats { sameEvent, anotherEvent };
+
 // Stores the events of one pager that it does not hold yet, in one transaction; how many were
-// added. A device event replaces a log-file line of its pager with the same time and name (the
+// added. Another event under a stored identity is kept under the identity with "#2", "#3", ...
+// appended. A device event replaces a log-file line of its pager with the same time and name (the
 // same event, taken over from the old log file). StoreError when the write failed (nothing added).
-int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath());
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath(),
+              Repeats repeats = Repeats::sameEvent);
 
 // Every stored event of the pager, oldest first (time, then position, then the order stored).
 std::vector<HistoryEvent> events(const QString& serial, const QString& path = databasePath());
