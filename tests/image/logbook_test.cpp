@@ -200,6 +200,10 @@ TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
 TEST(Logbook, AFullLogbookThatMovesOnGivesOnlyItsReallyNewEntries) {
     const std::vector<int> thousand = run(0, 1000);
     const std::vector<int> sevens(1000, 7);
+    std::vector<int> alternating; // 7 8 7 8 ...: the kept run matches in many places
+    for (int k = 0; k < 1000; ++k) {
+        alternating.push_back(7 + k % 2);
+    }
     struct Case {
         const char* label;
         RawLogbook recorded;
@@ -224,6 +228,11 @@ TEST(Logbook, AFullLogbookThatMovesOnGivesOnlyItsReallyNewEntries) {
          numberedLogbook(1000, joined({1000, 1001}, run(2, 998))), {0, 1}},
         {"equal entries moved down by one", numberedLogbook(1000, sevens),
          numberedLogbook(1000, joined(std::vector<int>(999, 7), {8})), {999}},
+        {"alternating entries moved down by one", numberedLogbook(1000, alternating),
+         numberedLogbook(1000, joined(std::vector<int>(alternating.begin() + 1, alternating.end()), {9})), {999}},
+        {"a kept run that begins with a repeat, moved down by one",
+         numberedLogbook(1000, joined({5, 5, 5, 6}, run(10, 996))),
+         numberedLogbook(1000, joined(joined({5, 5, 6}, run(10, 996)), {2000})), {999}},
         {"equal entries read again", numberedLogbook(1000, sevens), numberedLogbook(1000, sevens), {}},
         {"emptied, then the same entries again", numberedLogbook(5, {7, 7, 8, 7, 7}),
          numberedLogbook(4, {7, 7, 8, 7}), {0, 1, 2, 3}},
