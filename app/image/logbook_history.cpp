@@ -23,6 +23,7 @@ namespace {
 enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
 constexpr int nameCharacters = 16;
 constexpr int lastTransmitterCode = 14;
+constexpr int wholeLineFields = 5;
 constexpr qint64 mostLogBytes = 4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
 
 QString twoDigits(int value) {
@@ -158,7 +159,12 @@ std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStri
         HistoryEvent event;
         event.identity = "line:" + line.toUtf8();
         event.text = line;
-        event.occurred = fields.size() >= 2 ? timeOfLine(fields.at(0), fields.at(1)) : QString();
+        // A whole event: date, time, name, event, alarm or restore at least. Anything else (half
+        // of a line split by a line feed in a name, a line cut by a full disk) is no event.
+        event.occurred = fields.size() >= wholeLineFields ? timeOfLine(fields.at(0), fields.at(1)) : QString();
+        if (event.occurred.isEmpty()) {
+            continue;
+        }
         event.name = fields.value(2);
         for (int i = 3; i < fields.size(); ++i) {
             if (!alarm.isEmpty() && fields.at(i) == alarm) {

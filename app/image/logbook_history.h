@@ -18,7 +18,8 @@ std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitter
 
 // Lines of a log file written by this program as events without stored bytes: the time, the
 // name, alarm or restore and low battery as far as the current language's texts tell them, the
-// transmitter number where a name of `names` (index = number) is the line's. Equal lines are one event.
+// transmitter number where a name of `names` (index = number) is the line's. Equal lines are one
+// event; a line that is no whole event (no date and time, fewer than five fields) is none.
 std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStringList& names);
 
 // The transmitter names of a pager image, index = number, as the logbook names them.
