@@ -249,17 +249,21 @@ QString eventText(const HistoryEvent& event) {
     return parts.join(", ");
 }
 
-void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held) {
-    if (historyStore::logFileTaken(serialNumber)) {
-        return;
-    }
+std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names, const QStringList& held) {
     QStringList lines = logFileLines(serialNumber);
     if (!held.isEmpty()) {
         const QSet<QString> skipped(held.begin(), held.end());
         lines.removeIf([&skipped](const QString& line) { return skipped.contains(line); });
     }
-    const std::vector<HistoryEvent> events = eventsOfLogLines(lines, names);
-    const int taken = historyStore::takeLogFile(serialNumber, events);
+    return eventsOfLogLines(lines, names);
+}
+
+void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held) {
+    // Without a log file there is nothing to take yet: a later one is taken at its first use.
+    if (!QFile::exists(logFilePath(logFileName(serialNumber))) || historyStore::logFileTaken(serialNumber)) {
+        return;
+    }
+    const int taken = historyStore::takeLogFile(serialNumber, logFileEvents(serialNumber, names, held));
     if (taken > 0) {
         console::printLine(QString("History: %1 lines of the log file taken over").arg(taken));
     }

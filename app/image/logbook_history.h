@@ -33,7 +33,12 @@ QStringList knownNames(const std::vector<HistoryEvent>& events);
 // pager's event, then alarm or restore, then low battery. A log-file line gives its own fields.
 QString eventText(const HistoryEvent& event);
 
-// Takes the pager's old log file into the history once (the first time its history is used),
+// The events takeLogFileOnce would take from the pager's log file, read but not stored.
+std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names,
+                                        const QStringList& held = {});
+
+// Takes the pager's old log file into the history once (the first time its history is used and
+// a log file is there),
 // but for the lines in `held`: the lines of events the pager holds now, which the history stores
 // from their bytes. StoreError when the database cannot be written.
 void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held = {});
