@@ -310,6 +310,8 @@ bool storeEntries(const QByteArray& image, const QString& serialNumber, int tran
     try {
         storeEvents(image, serialNumber, transmitterCount, eventsOf(entries, transmitterNames(image, transmitterCount)),
                     told ? historyStore::Repeats::anotherEvent : historyStore::Repeats::sameEvent);
+        // Stored only once committed: the record then lets go of the entries.
+        historyStore::Batch::commitOpen();
         return true;
     } catch (const historyStore::StoreError& error) {
         reportNotWritten(error);

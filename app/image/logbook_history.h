@@ -46,7 +46,8 @@ void takeLogFileOnce(const QString& serialNumber, const QStringList& names, cons
 // After a read from the device, under the log file's lock (recordLogbook's HistoryKeeper): the
 // log file taken over once, then these entries stored, named as the image names its
 // transmitters; `told` as for HistoryKeeper. A database that cannot be written is reported
-// (console and alert). Whether they were stored.
+// (console and alert). A read's open historyStore::Batch is committed with them. Whether they
+// were stored.
 bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                   const std::vector<LogbookEntry>& entries, bool told);
 

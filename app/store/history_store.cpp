@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <utility>
 
 namespace historyStore {
 namespace {
@@ -150,20 +151,74 @@ void run(QSqlQuery& query, const QString& what) {
     }
 }
 
+namespace {
+
+Batch* openBatch = nullptr;
+
+} // namespace
+
 Transaction::Transaction(Connection& connection) : _connection(connection) {
+    if (_connection.inBatch()) {
+        static int savepoints = 0;
+        _savepoint = QStringLiteral("step%1").arg(++savepoints);
+        _connection.exec("SAVEPOINT " + _savepoint);
+        return;
+    }
     // Immediate: the write lock is taken (or waited for) now, never half-way through.
     _connection.exec("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
-    if (!_done) {
-        QSqlQuery(_connection.database()).exec("ROLLBACK");
+    if (_done) {
+        return;
+    }
+    QSqlQuery query(_connection.database());
+    if (_savepoint.isEmpty()) {
+        query.exec("ROLLBACK");
+    } else {
+        query.exec("ROLLBACK TO " + _savepoint);
+        query.exec("RELEASE " + _savepoint);
     }
 }
 
 void Transaction::commit() {
-    _connection.exec("COMMIT");
+    _connection.exec(_savepoint.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + _savepoint);
     _done = true;
+}
+
+Batch::Batch(const QString& path) : _path(path) {
+    if (openBatch == nullptr) {
+        openBatch = this;
+    }
+}
+
+Batch::~Batch() {
+    if (_connection && !_done) {
+        QSqlQuery(_connection->database()).exec("ROLLBACK");
+    }
+    if (openBatch == this) {
+        openBatch = nullptr;
+    }
+}
+
+void Batch::defer(std::function<void()> write) {
+    _deferred.push_back(std::move(write));
+}
+
+void Batch::commit() {
+    if (!_done && !_connection && !_deferred.empty()) {
+        const Connection begun(_path); // runs the deferred writes
+    }
+    if (std::exchange(_done, true) || !_connection) {
+        return;
+    }
+    _connection->exec("COMMIT");
+}
+
+void Batch::commitOpen() {
+    if (openBatch != nullptr) {
+        openBatch->commit();
+    }
 }
 
 QString databasePath() {
@@ -172,6 +227,29 @@ QString databasePath() {
 }
 
 Connection::Connection(const QString& path) : _path(path) {
+    if (openBatch != nullptr && !openBatch->_done && openBatch->_path == path && !path.isEmpty()) {
+        if (!openBatch->_connection) {
+            Batch* batch = std::exchange(openBatch, nullptr); // its own connection opens as any other
+            try {
+                auto own = std::make_unique<Connection>(path);
+                own->exec("BEGIN IMMEDIATE");
+                batch->_connection = std::move(own);
+            } catch (const StoreError&) {
+                openBatch = batch;
+                throw;
+            }
+            openBatch = batch;
+            _db = batch->_connection->database();
+            _inBatch = true;
+            for (const std::function<void()>& write : std::exchange(batch->_deferred, {})) {
+                write();
+            }
+            return;
+        }
+        _db = openBatch->_connection->database();
+        _inBatch = true;
+        return;
+    }
     static std::atomic<int> connections{0};
     _name = QStringLiteral("vexo-history-%1").arg(++connections);
     if (_path.isEmpty()) {
@@ -199,6 +277,9 @@ Connection::Connection(const QString& path) : _path(path) {
 }
 
 Connection::~Connection() {
+    if (_inBatch) {
+        return; // the batch's connection stays open
+    }
     _db.close();
     _db = QSqlDatabase();
     QSqlDatabase::removeDatabase(_name);
