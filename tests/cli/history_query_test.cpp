@@ -29,17 +29,16 @@ void readOddPager(const QString& folder) {
     QByteArray image = fixture::pagerImageWithLog({
         logEntry(23, 50, 0, 26, 3, 1, 1, 0x81), // transmitter 2: alarm late on 1 March
         logEntry(0, 10, 0, 26, 3, 2, 1, 0x01),  // ... answered 20 minutes later, on 2 March
-        QByteArray(8, '\xFF'),                   // an erased entry
-        logEntry(10, 0, 0, 26, 3, 1, 0, 0x81),   // transmitter 1
-        logEntry(10, 5, 0, 26, 3, 1, 0, 0x01),
-        logEntry(1, 2, 3, 26, 13, 1, 0, 0x81), // month 13
+        QByteArray(8, '\xFF'),                  // an erased entry
+        logEntry(10, 0, 0, 26, 3, 1, 0, 0x81),  // transmitter 1
+        logEntry(10, 5, 0, 26, 3, 1, 0, 0x01), logEntry(1, 2, 3, 26, 13, 1, 0, 0x81), // month 13
     });
     image.replace(512, 20, QByteArray("=HYPERLINK(\"x\")").leftJustified(20, ' '));
     image.replace(532, 20, QByteArray("Room 12 east wing").leftJustified(20, ' '));
     const QString memory = folder + "/memory.bin";
     writeFileBytes(memory, image);
-    const CliResult read = runCli({"read", "--simulate", "pager:" + memory, "--sim-serial", pagerSerial, "--out",
-                                   folder + "/read.bin", "--language", "English"});
+    const CliResult read = runCli({"read", "--simulate", "pager:" + memory, "--sim-serial", pagerSerial,
+                                   "--out", folder + "/read.bin", "--language", "English"});
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
 }
 
@@ -57,8 +56,8 @@ QByteArray printedBytes(const QStringList& arguments) {
 TEST(CliHistoryQuery, AnAlarmIsAnsweredAfterThePeriodAndTheWholeNameFindsItsTransmitter) {
     TemporaryDocuments documents;
     readOddPager(documents.path());
-    const CliResult stats = runCli({"logbook", pagerSerial, "--stats", "--from", "2026-03-01", "--to", "2026-03-01",
-                                    "--transmitter", "ROOM 12 EAST WING"});
+    const CliResult stats = runCli({"logbook", pagerSerial, "--stats", "--from", "2026-03-01", "--to",
+                                    "2026-03-01", "--transmitter", "ROOM 12 EAST WING"});
     ASSERT_EQ(stats.status, 0) << stats.err.toStdString();
     const QJsonObject object = QJsonDocument::fromJson(stats.out.toUtf8()).object();
     EXPECT_EQ(object["events"].toInt(), 1) << "the restore of 2 March is outside the period";
@@ -87,7 +86,8 @@ TEST(CliHistoryQuery, AnEntryOfNoRealTimeIsShownUnreadableWithItsBytesAndDatesNo
     }
     EXPECT_EQ(unreadable, QStringList({"Unreadable entry: ff ff ff ff ff ff ff ff ffffffffffffffff",
                                        "Unreadable entry: 01 02 03 1a 0d 01 00 81 0102031a0d010081"}));
-    const QJsonObject stats = QJsonDocument::fromJson(runCli({"logbook", pagerSerial, "--stats"}).out.toUtf8()).object();
+    const QJsonObject stats =
+        QJsonDocument::fromJson(runCli({"logbook", pagerSerial, "--stats"}).out.toUtf8()).object();
     EXPECT_EQ(stats["from"].toString(), "2026-03-01T10:00:00");
     EXPECT_EQ(stats["to"].toString(), "2026-03-02T00:10:00");
 }
@@ -100,7 +100,9 @@ TEST(CliHistoryQuery, WrongPeriodsAndEmptyValuesAreWrongCalls) {
         QStringList options;
         const char* said;
     } cases[] = {
-        {"--from after --to", {"--from", "2026-03-02", "--to", "2026-03-01"}, "--from 2026-03-02 is after --to 2026-03-01"},
+        {"--from after --to",
+         {"--from", "2026-03-02", "--to", "2026-03-01"},
+         "--from 2026-03-02 is after --to 2026-03-01"},
         {"empty --from", {"--from", ""}, "--from needs a value"},
         {"empty --to", {"--to", " "}, "--to needs a value"},
         {"empty --transmitter", {"--transmitter", ""}, "--transmitter needs a value"},
@@ -119,13 +121,14 @@ TEST(CliHistoryQuery, BothCsvExportsStartWithAByteOrderMarkAndGuardFormulas) {
     TemporaryDocuments documents;
     readOddPager(documents.path());
     const QByteArray history = printedBytes({"logbook", pagerSerial, "--csv", "--language", "English"});
-    const QByteArray transmitters =
-        printedBytes({"csv", "export", "--kind", "pager", documents.path() + "/read.bin", "--language", "English"});
+    const QByteArray transmitters = printedBytes(
+        {"csv", "export", "--kind", "pager", documents.path() + "/read.bin", "--language", "English"});
     for (const QByteArray& bytes : {history, transmitters}) {
         EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(20).toHex().toStdString();
         const std::vector<CsvRecord> records = readCsv(bytes);
         ASSERT_GT(records.size(), 1u);
-        EXPECT_FALSE(records[0].fields[0].text.startsWith(QChar(0xFEFF))) << "the mark is no part of the header";
+        EXPECT_FALSE(records[0].fields[0].text.startsWith(QChar(0xFEFF)))
+            << "the mark is no part of the header";
         bool guarded = false;
         for (const CsvRecord& record : records) {
             for (const CsvField& field : record.fields) {
@@ -152,7 +155,8 @@ TEST(CliHistoryQuery, ARefusedQueryLeavesTheDatabaseAsItWas) {
         {"unknown serial", {"logbook", "PG99", "--history"}},
         {"unknown serial, statistics", {"logbook", "PG99", "--stats", "--transmitter", "1"}},
         {"unknown transmitter", {"logbook", pagerSerial, "--history", "--transmitter", "Nobody here"}},
-        {"unknown transmitter of a log file not taken yet", {"logbook", "PG77", "--history", "--transmitter", "Bed 9"}},
+        {"unknown transmitter of a log file not taken yet",
+         {"logbook", "PG77", "--history", "--transmitter", "Bed 9"}},
     };
     for (const auto& refusal : refusals) {
         const QByteArray before = readFileBytes(database);

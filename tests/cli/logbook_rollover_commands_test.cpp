@@ -13,7 +13,8 @@ namespace {
 QByteArray fullPager() {
     QList<QByteArray> entries;
     for (int k = 0; k < 1000; ++k) {
-        entries << fixture::logEntry(k / 60 % 24, k % 60, 0, 26, 2, 1 + k / 1440, k % 6, k % 2 == 0 ? 0x81 : 0x01);
+        entries << fixture::logEntry(k / 60 % 24, k % 60, 0, 26, 2, 1 + k / 1440, k % 6,
+                                     k % 2 == 0 ? 0x81 : 0x01);
     }
     return fixture::pagerImageWithLog(entries);
 }
@@ -36,12 +37,21 @@ TEST(CliLogbookRollover, AFullPagerThatMovesOnAddsOneEventPerRead) {
         TemporaryDocuments documents;
         const QString memory = documents.path() + "/memory.bin";
         writeFileBytes(memory, fullPager());
-        const QStringList read{"read", "--simulate", "pager:" + memory, "--sim-serial", "PG16A500123",
-                               "--sim-fault", QString("log:1,") + kind.fault, "--out", documents.path() + "/p.bin"};
+        const QStringList read{"read",
+                               "--simulate",
+                               "pager:" + memory,
+                               "--sim-serial",
+                               "PG16A500123",
+                               "--sim-fault",
+                               QString("log:1,") + kind.fault,
+                               "--out",
+                               documents.path() + "/p.bin"};
         for (int n = 0; n < kind.reads; ++n) {
-            const CliResult result = runCli(read + QStringList{"--language", n % 2 == 0 ? "English" : "Deutsch"});
+            const CliResult result =
+                runCli(read + QStringList{"--language", n % 2 == 0 ? "English" : "Deutsch"});
             ASSERT_EQ(result.status, 0) << kind.fault << ": " << result.err.toStdString();
-            EXPECT_EQ(lineCount(runCli({"logbook", "PG16A500123"}).out), 1000 + n) << kind.fault << ", read " << n + 1;
+            EXPECT_EQ(lineCount(runCli({"logbook", "PG16A500123"}).out), 1000 + n)
+                << kind.fault << ", read " << n + 1;
             EXPECT_EQ(lineCount(runCli({"logbook", "PG16A500123", "--history"}).out), 1000 + n)
                 << kind.fault << ", read " << n + 1;
         }
@@ -66,8 +76,9 @@ quint32 databaseWrites(const QString& path) {
 TEST(CliLogbookRollover, AReadStoresItsHistoryAndJournalInOneWrite) {
     TemporaryDocuments documents;
     const QString memory = documents.path() + "/memory.bin";
-    const QStringList read{"read", "--simulate", "pager:" + memory, "--sim-serial", "PG16A500123",
-                           "--sim-fault", "log:2", "--out", documents.path() + "/p.bin"};
+    const QStringList read{"read",         "--simulate",  "pager:" + memory,
+                           "--sim-serial", "PG16A500123", "--sim-fault",
+                           "log:2",        "--out",       documents.path() + "/p.bin"};
     ASSERT_EQ(runCli(read).status, 0);
     ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
     ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG16A500123"}).status, 0);

@@ -102,7 +102,8 @@ TEST(LogbookRollover, AFullLogbookThatMovesOnAddsOnlyItsNewEvents) {
         EXPECT_EQ(rolloverEvents(), 1000u + c.added) << c.label;
         EXPECT_EQ(logbookRecord::load(serial), (logbookRecord::Record{rawLogbook(c.second), {}})) << c.label;
         ASSERT_TRUE(readAndRecord(c.second));
-        EXPECT_EQ(rolloverLogLines().size(), 1000 + c.added) << c.label << ": the same read again adds nothing";
+        EXPECT_EQ(rolloverLogLines().size(), 1000 + c.added)
+            << c.label << ": the same read again adds nothing";
         EXPECT_EQ(rolloverEvents(), 1000u + c.added) << c.label;
     }
 }

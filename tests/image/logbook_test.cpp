@@ -159,6 +159,20 @@ QList<int> positions(const std::vector<LogbookEntry>& entries) {
     return list;
 }
 
+struct NewEntriesCase {
+    const char* label;
+    RawLogbook recorded;
+    RawLogbook current;
+    QList<int> fresh; // positions
+};
+
+template <size_t n>
+void expectNewEntries(const NewEntriesCase (&cases)[n]) {
+    for (const NewEntriesCase& c : cases) {
+        EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
+    }
+}
+
 } // namespace
 
 TEST(Logbook, AnEntrysIdentityIsItsPositionAndItsEightBytes) {
@@ -171,13 +185,7 @@ TEST(Logbook, AnEntrysIdentityIsItsPositionAndItsEightBytes) {
 }
 
 TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
-    struct Case {
-        const char* label;
-        RawLogbook recorded;
-        RawLogbook current;
-        QList<int> fresh;
-    };
-    const Case cases[] = {
+    const NewEntriesCase cases[] = {
         {"nothing recorded yet", logbookOf(0, {}), logbookOf(3, {1, 2, 3}), {0, 1, 2}},
         {"read again", logbookOf(3, {1, 2, 3}), logbookOf(3, {1, 2, 3}), {}},
         {"grew by two", logbookOf(3, {1, 2, 3}), logbookOf(5, {1, 2, 3, 4, 5}), {3, 4}},
@@ -189,9 +197,7 @@ TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
         {"count grew past the region, entries unchanged", logbookOf(1000, {1, 2, 3}), logbookOf(1003, {1, 2, 3}), {}},
         {"restarted and grew beyond the old count", logbookOf(2, {1, 2}), logbookOf(3, {4, 5, 6}), {0, 1, 2}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
-    }
+    expectNewEntries(cases);
 }
 
 // A full logbook (a thousand entries) that moves on: whether the pager drops its oldest entry and
@@ -204,13 +210,7 @@ TEST(Logbook, AFullLogbookThatMovesOnGivesOnlyItsReallyNewEntries) {
     for (int k = 0; k < 1000; ++k) {
         alternating.push_back(7 + k % 2);
     }
-    struct Case {
-        const char* label;
-        RawLogbook recorded;
-        RawLogbook current;
-        QList<int> fresh;
-    };
-    const Case cases[] = {
+    const NewEntriesCase cases[] = {
         {"moved down by one", numberedLogbook(1000, thousand), numberedLogbook(1000, run(1, 1000)), {999}},
         {"moved down by three", numberedLogbook(1000, thousand), numberedLogbook(1000, run(3, 1000)), {997, 998, 999}},
         {"moved down by 999", numberedLogbook(1000, thousand), numberedLogbook(1000, run(999, 1000)),
@@ -237,7 +237,5 @@ TEST(Logbook, AFullLogbookThatMovesOnGivesOnlyItsReallyNewEntries) {
         {"emptied, then the same entries again", numberedLogbook(5, {7, 7, 8, 7, 7}),
          numberedLogbook(4, {7, 7, 8, 7}), {0, 1, 2, 3}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
-    }
+    expectNewEntries(cases);
 }
