@@ -139,7 +139,8 @@ int runHistoryCommand(const QStringList& arguments) {
             }
             filter.transmitter = transmitterNamed(transmitter, known);
             if (filter.transmitter < 0) {
-                throw CommandFailure(("no transmitter " + transmitter + " in the history of " + serial).toStdString());
+                throw CommandFailure(
+                    ("no transmitter " + transmitter + " in the history of " + serial).toStdString());
             }
         }
         logbookHistory::takeLogFileOnce(serial, names);
@@ -157,7 +158,8 @@ int runHistoryCommand(const QStringList& arguments) {
     }
     // An alarm of the period is answered by its restore even after the period's end.
     const auto times = [&] {
-        return answerTimes(all, [&filter](const HistoryEvent& event) { return passes(event, filter, QString()); });
+        return answerTimes(all,
+                           [&filter](const HistoryEvent& event) { return passes(event, filter, QString()); });
     };
 
     if (!reportPath.isEmpty()) {

@@ -30,10 +30,10 @@ int pagerSlots() {
 
 bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
     const int count = communication::pagerTransmitterCount;
-    return recordLogbook(image, device.serialNumber, count,
-                         [&](const std::vector<LogbookEntry>& entries, bool told) {
-                             return logbookHistory::storeEntries(image, device.serialNumber, count, entries, told);
-                         });
+    return recordLogbook(
+        image, device.serialNumber, count, [&](const std::vector<LogbookEntry>& entries, bool told) {
+            return logbookHistory::storeEntries(image, device.serialNumber, count, entries, told);
+        });
 }
 
 const std::array<ImageKind, 3> kinds{{

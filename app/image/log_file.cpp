@@ -163,7 +163,8 @@ bool appendNewEntries(const QByteArray& image, const QString& serialNumber, int 
         console::printLine("No record of the logbook last logged: lines already at the end of the log file are "
                            "skipped");
         const QStringList all = logbookLines(image, transmitterCount);
-        const auto shared = static_cast<std::ptrdiff_t>(sharedRun(loggedLines(path, static_cast<int>(all.size())), all));
+        const auto shared =
+            static_cast<std::ptrdiff_t>(sharedRun(loggedLines(path, static_cast<int>(all.size())), all));
         fresh.assign(current.entries.begin() + shared, current.entries.end());
     }
     const QStringList lines = logbookLines(image, fresh, transmitterCount);

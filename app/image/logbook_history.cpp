@@ -91,17 +91,20 @@ namespace {
 QString timeOfEntry(const QByteArray& raw) {
     const auto byteAt = [&raw](int b) { return static_cast<int>(static_cast<unsigned char>(raw[b])); };
     const QDate day(2000 + byteAt(yearByte), byteAt(monthByte), byteAt(dayByte));
-    if (byteAt(yearByte) > 99 || !day.isValid() || !QTime::isValid(byteAt(hourByte), byteAt(minuteByte), byteAt(secondByte))) {
+    if (byteAt(yearByte) > 99 || !day.isValid() ||
+        !QTime::isValid(byteAt(hourByte), byteAt(minuteByte), byteAt(secondByte))) {
         return {};
     }
-    return day.toString(Qt::ISODate) + "T" + twoDigits(byteAt(hourByte)) + ":" + twoDigits(byteAt(minuteByte)) + ":" +
-           twoDigits(byteAt(secondByte));
+    return day.toString(Qt::ISODate) + "T" + twoDigits(byteAt(hourByte)) + ":" +
+           twoDigits(byteAt(minuteByte)) + ":" + twoDigits(byteAt(secondByte));
 }
 
 // One entry as an event, named from `names` (index = number). An entry whose time is no real
 // time is kept as unreadable: its bytes only, no time, transmitter or kind of event.
 HistoryEvent eventOfEntry(const LogbookEntry& entry, const QStringList& names) {
-    const auto byteAt = [&entry](int b) { return static_cast<int>(static_cast<unsigned char>(entry.raw[b])); };
+    const auto byteAt = [&entry](int b) {
+        return static_cast<int>(static_cast<unsigned char>(entry.raw[b]));
+    };
     HistoryEvent event;
     event.identity = entryIdentity(entry);
     event.raw = entry.raw;
@@ -161,7 +164,8 @@ std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStri
         event.text = line;
         // A whole event: date, time, name, event, alarm or restore at least. Anything else (half
         // of a line split by a line feed in a name, a line cut by a full disk) is no event.
-        event.occurred = fields.size() >= wholeLineFields ? timeOfLine(fields.at(0), fields.at(1)) : QString();
+        event.occurred =
+            fields.size() >= wholeLineFields ? timeOfLine(fields.at(0), fields.at(1)) : QString();
         if (event.occurred.isEmpty()) {
             continue;
         }
@@ -249,7 +253,8 @@ QString eventText(const HistoryEvent& event) {
     return parts.join(", ");
 }
 
-std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names, const QStringList& held) {
+std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names,
+                                        const QStringList& held) {
     QStringList lines = logFileLines(serialNumber);
     if (!held.isEmpty()) {
         const QSet<QString> skipped(held.begin(), held.end());
@@ -276,11 +281,13 @@ int storeEvents(const QByteArray& image, const QString& serialNumber, int transm
                 const std::vector<HistoryEvent>& events, historyStore::Repeats repeats) {
     if (!historyStore::logFileTaken(serialNumber)) {
         // The read's own lines are in the log file already: they are these events, stored below.
-        takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount), logbookLines(image, transmitterCount));
+        takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
+                        logbookLines(image, transmitterCount));
     }
     const int added = historyStore::addEvents(serialNumber, events, historyStore::databasePath(), repeats);
     historyStore::notePagerName(
-        serialNumber, readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
+        serialNumber,
+        readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
     console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
     return added;
 }
@@ -308,7 +315,8 @@ int recordHistory(const QByteArray& image, const QString& serialNumber, int tran
 bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                   const std::vector<LogbookEntry>& entries, bool told) {
     try {
-        storeEvents(image, serialNumber, transmitterCount, eventsOf(entries, transmitterNames(image, transmitterCount)),
+        storeEvents(image, serialNumber, transmitterCount,
+                    eventsOf(entries, transmitterNames(image, transmitterCount)),
                     told ? historyStore::Repeats::anotherEvent : historyStore::Repeats::sameEvent);
         // Stored only once committed: the record then lets go of the entries.
         historyStore::Batch::commitOpen();

@@ -15,8 +15,8 @@ constexpr char logbookOnly = 1;
 constexpr char withUnstored = 2;
 constexpr int headerSize = 4 + 1 + 2;
 constexpr int positionSize = 2;
-constexpr qint64 largestFile = headerSize + 2 + qint64{logbookLayout::mostLines} * logbookLayout::entrySize + 2 +
-                               qint64{unstoredLimit} * (positionSize + logbookLayout::entrySize);
+constexpr qint64 largestFile = headerSize + 2 + qint64{logbookLayout::mostLines} * logbookLayout::entrySize +
+                               2 + qint64{unstoredLimit} * (positionSize + logbookLayout::entrySize);
 
 void appendNumber(QByteArray& bytes, int value) {
     bytes.append(static_cast<char>((value >> 8) & 0xFF));
@@ -34,7 +34,8 @@ bool readEntries(const QByteArray& bytes, qsizetype at, int held, RawLogbook& lo
         return false;
     }
     for (int k = 0; k < held; ++k) {
-        logbook.entries.push_back({k, bytes.mid(at + k * logbookLayout::entrySize, logbookLayout::entrySize)});
+        logbook.entries.push_back(
+            {k, bytes.mid(at + k * logbookLayout::entrySize, logbookLayout::entrySize)});
     }
     return true;
 }
@@ -58,7 +59,8 @@ QByteArray encode(const Record& record) {
     }
     if (waiting > 0) {
         appendNumber(bytes, static_cast<int>(waiting));
-        for (auto it = record.unstored.end() - static_cast<std::ptrdiff_t>(waiting); it != record.unstored.end(); ++it) {
+        for (auto it = record.unstored.end() - static_cast<std::ptrdiff_t>(waiting);
+             it != record.unstored.end(); ++it) {
             appendNumber(bytes, it->position);
             bytes.append(it->raw);
         }
@@ -89,12 +91,14 @@ std::optional<Record> decode(const QByteArray& bytes) {
     }
     const int waiting = numberAt(bytes, waitingAt);
     constexpr int waitingSize = positionSize + logbookLayout::entrySize;
-    if (waiting == 0 || waiting > unstoredLimit || bytes.size() != waitingAt + 2 + qsizetype{waiting} * waitingSize) {
+    if (waiting == 0 || waiting > unstoredLimit ||
+        bytes.size() != waitingAt + 2 + qsizetype{waiting} * waitingSize) {
         return std::nullopt;
     }
     for (int k = 0; k < waiting; ++k) {
         const qsizetype at = waitingAt + 2 + qsizetype{k} * waitingSize;
-        record.unstored.push_back({numberAt(bytes, at), bytes.mid(at + positionSize, logbookLayout::entrySize)});
+        record.unstored.push_back(
+            {numberAt(bytes, at), bytes.mid(at + positionSize, logbookLayout::entrySize)});
     }
     return record;
 }

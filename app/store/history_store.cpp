@@ -95,7 +95,6 @@ void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& even
     query.bindValue(":line", text(event.text));
 }
 
-
 // Inserts the event under its identity; when that is taken and the event is known to be another
 // one, under the identity with "#2", "#3", ... appended. Whether a row was added.
 bool insertEvent(QSqlQuery& insert, const QByteArray& identity, bool another) {
@@ -327,7 +326,8 @@ void Connection::migrate() {
     }
 }
 
-int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path, Repeats repeats) {
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path,
+              Repeats repeats) {
     Connection connection(path);
     Transaction transaction(connection);
     const int added = insertEvents(connection, serial.trimmed(), events, repeats == Repeats::anotherEvent);

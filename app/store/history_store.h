@@ -118,8 +118,8 @@ enum class Repeats { sameEvent, anotherEvent };
 // added. Another event under a stored identity is kept under the identity with "#2", "#3", ...
 // appended. A device event replaces a log-file line of its pager with the same time and name (the
 // same event, taken over from the old log file). StoreError when the write failed (nothing added).
-int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath(),
-              Repeats repeats = Repeats::sameEvent);
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events,
+              const QString& path = databasePath(), Repeats repeats = Repeats::sameEvent);
 
 // Every stored event of the pager, oldest first (time, then position, then the order stored).
 std::vector<HistoryEvent> events(const QString& serial, const QString& path = databasePath());

@@ -1,6 +1,7 @@
 // Times the pager history with 100,000 stored events: storing them, reading them back, filling
 // the history table, each kind of filter change (the figure to keep under 100 ms) and the answer
-// times; and the search of a full logbook that moved on (under 20 ms). Uses a temporary documents folder; prints one line per figure.
+// times; and the search of a full logbook that moved on (under 20 ms). Uses a temporary documents folder;
+// prints one line per figure.
 #include "i18n/i18n_manager.h"
 #include "image/logbook.h"
 #include "model/choice_maps.h"
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
         logbook.count = logbookLayout::mostLines;
         for (int k = 0; k < logbookLayout::mostLines; ++k) {
             const int n = equal && k + 1 < logbookLayout::mostLines ? 0 : first + k;
-            logbook.entries.push_back({k, QByteArray::number(n).rightJustified(logbookLayout::entrySize, '0')});
+            logbook.entries.push_back(
+                {k, QByteArray::number(n).rightJustified(logbookLayout::entrySize, '0')});
         }
         return logbook;
     };
