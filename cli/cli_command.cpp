@@ -6,6 +6,7 @@
 #include "model/choice_maps.h"
 #include "sim/default_images.h"
 
+#include <QStringDecoder>
 #include <cstdio>
 
 QString takeOption(QStringList& arguments, const QString& name, const QString& fallback) {
@@ -36,6 +37,15 @@ int takeKindOption(QStringList& arguments) {
 QTextStream& standardOutput() {
     static QTextStream stream(stdout);
     return stream;
+}
+
+void printCsv(const QByteArray& csv) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringList lines = QString(decoder.decode(csv)).split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        line = terminalText(line);
+    }
+    standardOutput() << lines.join(QStringLiteral("\r\n"));
 }
 
 void refuseRest(const QStringList& arguments) {

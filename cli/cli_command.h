@@ -50,3 +50,6 @@ void printWarning(const QString& message);
 
 // Standard output as UTF-8 text.
 QTextStream& standardOutput();
+// CSV text on standard output, its byte-order mark kept and every control character of a field
+// shown as \xNN (core/terminal_text.h); the CRLF line ends stay.
+void printCsv(const QByteArray& csv);

@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include "cli/image_files.h"
-#include "core/terminal_text.h"
 #include "cli/image_json.h"
 #include "core/app_error.h"
 #include "device/connected_device.h"
@@ -51,11 +50,7 @@ int exportCsv(QStringList arguments) {
     if (out.isEmpty()) {
         // On the terminal the names of the image show their control characters as \xNN; --out
         // writes the file as it is.
-        QStringList lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
-        for (QString& line : lines) {
-            line = terminalText(line);
-        }
-        standardOutput() << lines.join(QStringLiteral("\r\n"));
+        printCsv(csv);
     } else {
         writeOutput(out, csv);
     }

@@ -2,7 +2,6 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "core/file_io.h"
-#include "core/terminal_text.h"
 #include "image/log_file.h"
 #include "image/logbook_history.h"
 #include "model/history_export.h"
@@ -14,8 +13,18 @@
 
 namespace {
 
+// The option's value; "" when it is not given, a usage error when it is given empty.
+QString filledOption(QStringList& arguments, const QString& name) {
+    const bool given = arguments.contains(name);
+    const QString value = takeOption(arguments, name).trimmed();
+    if (given && value.isEmpty()) {
+        throw UsageError((name + " needs a value, not an empty one").toStdString());
+    }
+    return value;
+}
+
 QDate dateOption(QStringList& arguments, const QString& name) {
-    const QString value = takeOption(arguments, name);
+    const QString value = filledOption(arguments, name);
     if (value.isEmpty()) {
         return {};
     }
@@ -95,10 +104,15 @@ int runHistoryCommand(const QStringList& arguments) {
     const bool stats = takeSwitch(rest, "--stats");
     takeSwitch(rest, "--history");
     const QString reportPath = takeOption(rest, "--report");
-    const QString transmitter = takeOption(rest, "--transmitter");
+    const QString transmitter = filledOption(rest, "--transmitter");
     HistoryFilter filter;
     filter.from = dateOption(rest, "--from");
     filter.to = dateOption(rest, "--to");
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
+        throw UsageError(("--from " + filter.from.toString(Qt::ISODate) + " is after --to " +
+                          filter.to.toString(Qt::ISODate))
+                             .toStdString());
+    }
     loadLanguageOption(rest);
     if (rest.size() != 1 || rest.first().startsWith("--")) {
         throw UsageError("logbook needs exactly one SERIAL");
@@ -108,29 +122,45 @@ int runHistoryCommand(const QStringList& arguments) {
     }
     const QString serial = rest.first().trimmed();
 
+    // A refused query changes nothing: the old log file is taken into the history only once the
+    // query is known to go ahead.
     std::vector<HistoryEvent> stored;
     try {
         stored = historyStore::events(serial);
-        logbookHistory::takeLogFileOnce(serial, logbookHistory::knownNames(stored));
+        if (stored.empty() && !QFile::exists(logFilePath(logFileName(serial)))) {
+            throw CommandFailure(("no history of " + serial + " (no event stored)").toStdString());
+        }
+        const QStringList names = logbookHistory::knownNames(stored);
+        if (!transmitter.isEmpty()) {
+            std::vector<HistoryEvent> known = stored;
+            if (!historyStore::logFileTaken(serial)) {
+                const std::vector<HistoryEvent> lines = logbookHistory::logFileEvents(serial, names);
+                known.insert(known.end(), lines.begin(), lines.end());
+            }
+            filter.transmitter = transmitterNamed(transmitter, known);
+            if (filter.transmitter < 0) {
+                throw CommandFailure(
+                    ("no transmitter " + transmitter + " in the history of " + serial).toStdString());
+            }
+        }
+        logbookHistory::takeLogFileOnce(serial, names);
         stored = historyStore::events(serial);
     } catch (const historyStore::StoreError& error) {
         throw CommandFailure(error.what());
     }
-    if (stored.empty() && !QFile::exists(logFilePath(logFileName(serial)))) {
-        throw CommandFailure(("no history of " + serial + " (no event stored)").toStdString());
-    }
-    if (!transmitter.isEmpty()) {
-        filter.transmitter = transmitterNamed(transmitter, stored);
-        if (filter.transmitter < 0) {
-            throw CommandFailure(("no transmitter " + transmitter + " in the history of " + serial).toStdString());
-        }
-    }
     std::vector<const HistoryEvent*> shown;
+    std::vector<const HistoryEvent*> all;
     for (const HistoryEvent& event : stored) {
+        all.push_back(&event);
         if (passes(event, filter, QString())) {
             shown.push_back(&event);
         }
     }
+    // An alarm of the period is answered by its restore even after the period's end.
+    const auto times = [&] {
+        return answerTimes(all,
+                           [&filter](const HistoryEvent& event) { return passes(event, filter, QString()); });
+    };
 
     if (!reportPath.isEmpty()) {
         HistoryReport report;
@@ -143,7 +173,7 @@ int runHistoryCommand(const QStringList& arguments) {
         if (filter.from.isValid() || filter.to.isValid()) {
             report.period = filter.from.toString(Qt::ISODate) + " – " + filter.to.toString(Qt::ISODate);
         }
-        report.times = answerTimes(shown);
+        report.times = times();
         report.events = shown;
         try {
             writeFileAtomically(reportPath, historyReportPdf(report));
@@ -152,14 +182,10 @@ int runHistoryCommand(const QStringList& arguments) {
         }
     }
     if (stats) {
-        standardOutput() << statsJson(serial, answerTimes(shown)) << '\n';
+        standardOutput() << statsJson(serial, times()) << '\n';
     } else if (asCsv) {
         // Names on the terminal show their control characters as \xNN (the report file keeps them).
-        QStringList lines = QString::fromUtf8(historyCsv(shown)).split(QStringLiteral("\r\n"));
-        for (QString& line : lines) {
-            line = terminalText(line);
-        }
-        standardOutput() << lines.join(QStringLiteral("\r\n"));
+        printCsv(historyCsv(shown));
     } else if (reportPath.isEmpty()) {
         for (const HistoryEvent* event : shown) {
             standardOutput() << eventJson(*event) << '\n';

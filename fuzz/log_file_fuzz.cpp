@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The same bytes as a logbook record: a record that decodes encodes back to them.
-    if (const std::optional<RawLogbook> record = logbookRecord::decode(bytes)) {
+    if (const std::optional<logbookRecord::Record> record = logbookRecord::decode(bytes)) {
         FUZZ_CHECK(logbookRecord::encode(*record) == bytes);
         FUZZ_CHECK(static_cast<int>(record->entries.size()) <= std::min(record->count, logbookLayout::mostLines));
+        FUZZ_CHECK(static_cast<int>(record->unstored.size()) <= logbookRecord::unstoredLimit);
         FUZZ_CHECK(newEntries(*record, *record).empty());
     }
     return 0;

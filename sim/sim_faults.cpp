@@ -32,6 +32,10 @@ SimFaults parseFaults(const QString& text) {
             faults.garbage = true;
         } else if (part == "othersum") {
             faults.otherChecksum = true;
+        } else if (part == "logshift") {
+            faults.whenFull = SimFaults::LogbookFull::shift;
+        } else if (part == "logwrap") {
+            faults.whenFull = SimFaults::LogbookFull::wrap;
         } else if (part == "noack") {
             faults.neverAcknowledge = true;
         } else if (name == "drop") {

@@ -19,6 +19,11 @@ struct SimFaults {
     int stallBlock = -1;        // never answers a read or write of block N, answers all else (-1: none)
     int eventsAfterRead = 0;    // a pager logs this many events each time its whole image has been
                                 // read (while the program is connected, as a real one may)
+    // What a pager does with an event when its logbook holds a thousand: logs no more (the count
+    // still grows), drops its oldest entry and moves the others down, or writes over its oldest
+    // position (the count goes on counting).
+    enum class LogbookFull { stop, shift, wrap };
+    LogbookFull whenFull = LogbookFull::stop;
     // The boot loader (blocks or lines counted from 1 as it accepts them):
     int firmwareNakBlock = 0;      // NAKs the first arrival of block N (binary; 0: none)
     int firmwareNakAlways = 0;     // NAKs every arrival of block N (binary; 0: none)
@@ -27,7 +32,7 @@ struct SimFaults {
 };
 
 // "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N", "stall:N",
-// "log:N", "fw-nak:N", "fw-nakall:N", "fw-silent:N", "fw-can:N", comma-separated;
+// "log:N", "logshift", "logwrap", "fw-nak:N", "fw-nakall:N", "fw-silent:N", "fw-can:N", comma-separated;
 // "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
 SimFaults parseFaults(const QString& text);
 

@@ -126,11 +126,22 @@ void SimulatedDevice::logEvent(const QByteArray& entry) {
     QByteArray& image = _setup.image;
     const int count = (static_cast<quint8>(image.at(logbookCountOffset)) << 8) |
                       static_cast<quint8>(image.at(logbookCountOffset + 1));
-    const int at = logbookEntriesStart + count * logEntrySize;
+    constexpr int held = (logbookEnd - logbookEntriesStart) / logEntrySize;
+    int at = logbookEntriesStart + count * logEntrySize;
+    int grown = std::min(count + 1, 0xFFFF);
+    if (count >= held && _setup.faults.whenFull == SimFaults::LogbookFull::shift) {
+        // The oldest entry drops out, the others move down, the count stays.
+        image.remove(logbookEntriesStart, logEntrySize);
+        image.insert(logbookEnd - logEntrySize, entry);
+        at = logbookEnd;
+        grown = held;
+    } else if (count >= held && _setup.faults.whenFull == SimFaults::LogbookFull::wrap) {
+        // Written over the oldest position; the count goes on counting every event.
+        at = logbookEntriesStart + count % held * logEntrySize;
+    }
     if (at + logEntrySize <= logbookEnd) {
         image.replace(at, logEntrySize, entry);
     }
-    const int grown = std::min(count + 1, 0xFFFF);
     image[logbookCountOffset] = static_cast<char>(grown >> 8);
     image[logbookCountOffset + 1] = static_cast<char>(grown & 0xFF);
     rewriteMemoryFile();

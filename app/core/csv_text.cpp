@@ -175,8 +175,30 @@ char detectSeparator(const QByteArray& bytes) {
     return semicolons > commas ? ';' : ',';
 }
 
+namespace {
+
+// A spreadsheet takes a cell beginning with one of these for a formula and runs it.
+bool startsFormula(const QString& text) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front());
+}
+
+bool markedAsText(const QString& text) {
+    return text.startsWith('\'') && (startsFormula(text.mid(1)) || text.mid(1).startsWith('\''));
+}
+
+} // namespace
+
+QString csvTextCell(const QString& text) {
+    return startsFormula(text) || markedAsText(text) ? "'" + text : text;
+}
+
+QString textOfCsvCell(const QString& cell) {
+    return markedAsText(cell) ? cell.mid(1) : cell;
+}
+
 QByteArray writeCsv(const std::vector<QStringList>& records) {
-    QByteArray text;
+    QByteArray text = "\xEF\xBB\xBF";
     for (const QStringList& record : records) {
         QStringList fields;
         for (const QString& field : record) {

@@ -62,6 +62,14 @@ void forEachCsvRecord(const QByteArray& bytes, char separator, const std::functi
 // (spreadsheets set to a language that writes decimal commas save so), else ','.
 char detectSeparator(const QByteArray& bytes);
 
-// The records as UTF-8 text with CRLF after each; a field is quoted when it holds a comma, a
-// quote, a line end or leading or trailing white space, its quotes doubled.
+// The records as UTF-8 text with CRLF after each, after a byte-order mark (so that spreadsheets
+// take the file for UTF-8); a field is quoted when it holds a comma, a quote, a line end or
+// leading or trailing white space, its quotes doubled.
 QByteArray writeCsv(const std::vector<QStringList>& records);
+
+// Free text (from a device) as a cell: text that a spreadsheet would run as a formula (beginning
+// with = + - @, a tab or a carriage return) goes behind an apostrophe, the spreadsheets' mark of
+// text, and so does text that would itself read as so marked, so that textOfCsvCell takes
+// exactly that apostrophe away again.
+QString csvTextCell(const QString& text);
+QString textOfCsvCell(const QString& cell);

@@ -1,6 +1,7 @@
 #include "device/image_kinds.h"
 
 #include "image/log_file.h"
+#include "image/logbook.h"
 #include "image/logbook_history.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
@@ -28,9 +29,11 @@ int pagerSlots() {
 }
 
 bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
-    const bool logged = recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
-    logbookHistory::recordHistory(image, device.serialNumber, communication::pagerTransmitterCount);
-    return logged;
+    const int count = communication::pagerTransmitterCount;
+    return recordLogbook(
+        image, device.serialNumber, count, [&](const std::vector<LogbookEntry>& entries, bool told) {
+            return logbookHistory::storeEntries(image, device.serialNumber, count, entries, told);
+        });
 }
 
 const std::array<ImageKind, 3> kinds{{

@@ -20,6 +20,7 @@
 #include "link/work_loop.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
+#include "store/history_store.h"
 
 #include <algorithm>
 #include <optional>
@@ -173,11 +174,24 @@ void imageReadFromDevice() {
     deviceImage::remember(communication::programData);
     keepBackup(communication::programData);
     displayProgramming(communication::programData);
-    recordDeviceLogbook(communication::programData);
-    const QString deviceName = storedDeviceName(communication::programData);
-    deviceJournal::note(siteBook::Action::read, deviceName);
-    if (!_readKeeping.backupPath.isEmpty()) {
-        deviceJournal::note(siteBook::Action::backup, deviceName, {_readKeeping.backupPath});
+    {
+        // The read's journal and its history are one write to the database (committed with the
+        // history, or here).
+        historyStore::Batch batch;
+        const QString deviceName = storedDeviceName(communication::programData);
+        const QString backupPath = _readKeeping.backupPath;
+        batch.defer([deviceName, backupPath] {
+            deviceJournal::note(siteBook::Action::read, deviceName);
+            if (!backupPath.isEmpty()) {
+                deviceJournal::note(siteBook::Action::backup, deviceName, {backupPath});
+            }
+        });
+        recordDeviceLogbook(communication::programData);
+        try {
+            batch.commit();
+        } catch (const AppError& error) {
+            console::printLine("Site journal: " + QString::fromUtf8(error.what()));
+        }
     }
     if (communication::refreshCallback) {
         communication::refreshCallback();

@@ -106,17 +106,28 @@ QString logPathWithFolder(const QString& fileName) {
     return path;
 }
 
-// appendLogFile for a caller that holds the file's lock.
+// Cuts a file whose append failed back to the length it had, so it never ends in half a line.
+void cutBack(QFile& file, const QString& path, qint64 size) {
+    file.close();
+    if (!QFile::resize(path, size)) {
+        console::printLine("Couldn't cut " + path + " back to its " + QString::number(size) + " bytes");
+    }
+}
+
+// appendLogFile for a caller that holds the file's lock. An append that fails leaves the file
+// as it was.
 bool appendLines(const QStringList& lines, const QString& path) {
+    // Unbuffered: a failed write leaves nothing in a buffer that a later close could still write.
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         console::printLine("Couldn't write file " + path + ": " + file.errorString());
         return false;
     }
+    const qint64 oldSize = file.size();
     QByteArray appended;
-    if (file.size() > 0) {
+    if (oldSize > 0) {
         char last = '\n';
-        if (!file.seek(file.size() - 1) || !file.getChar(&last)) {
+        if (!file.seek(oldSize - 1) || !file.getChar(&last)) {
             console::printLine("Couldn't write file " + path + ": " + file.errorString());
             return false;
         }
@@ -126,44 +137,68 @@ bool appendLines(const QStringList& lines, const QString& path) {
         appended += line.toUtf8() + '\n';
     }
     if (!writeDurably(file, appended)) {
-        console::printLine("Couldn't write file " + path + ": " + file.errorString());
+        const QString reason = file.errorString();
+        cutBack(file, path, oldSize);
+        console::printLine("Couldn't write file " + path + ": " + reason);
         return false;
     }
     return true;
 }
 
 // The lines of the entries that neither the record nor the end of the log file holds go to the
-// file, then the record is brought up to date. The caller holds the log file's lock. Whether the
-// lines reached the file.
+// file, then the history is handed what it lacks, then the record is brought up to date. The
+// caller holds the log file's lock. Whether the lines reached the file.
 bool appendNewEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
-                      const QString& path) {
+                      const QString& path, const HistoryKeeper& keepHistory) {
+    using logbookRecord::Record;
     const RawLogbook current = rawLogbook(image);
+    const std::optional<Record> kept = logbookRecord::load(serialNumber);
+    // A record describes the log file it was kept with: with the file gone every entry is new.
     const bool logged = !loggedLines(path, 1).isEmpty();
-    const std::optional<RawLogbook> recorded =
-        logged ? logbookRecord::load(serialNumber) : std::optional<RawLogbook>(RawLogbook{});
-    QStringList lines;
+    const std::optional<Record> recorded = logged ? kept : std::optional<Record>(Record{});
+    std::vector<LogbookEntry> fresh;
     if (recorded) {
-        lines = logbookLines(image, newEntries(*recorded, current), transmitterCount);
+        fresh = newEntries(*recorded, current);
     } else {
         console::printLine("No record of the logbook last logged: lines already at the end of the log file are "
                            "skipped");
-        lines = logbookLines(image, transmitterCount);
-        lines = lines.mid(sharedRun(loggedLines(path, static_cast<int>(lines.size())), lines));
+        const QStringList all = logbookLines(image, transmitterCount);
+        const auto shared =
+            static_cast<std::ptrdiff_t>(sharedRun(loggedLines(path, static_cast<int>(all.size())), all));
+        fresh.assign(current.entries.begin() + shared, current.entries.end());
     }
+    const QStringList lines = logbookLines(image, fresh, transmitterCount);
     for (const QString& line : lines) {
         console::printLine("strLogLine: " + line);
     }
     // The lines are on disk before the record says they are: a failure between the two can
-    // write an event twice, never lose one.
-    const bool appended = appendLines(lines, path);
-    if (appended && !(recorded && *recorded == current)) {
+    // write an event twice, never lose one. A failed append changes nothing: the next read
+    // finds the same entries new, for the log file and the history.
+    if (!appendLines(lines, path)) {
+        return false;
+    }
+    Record next;
+    static_cast<RawLogbook&>(next) = current;
+    std::vector<LogbookEntry> waiting = kept ? kept->unstored : std::vector<LogbookEntry>{};
+    if (keepHistory) {
+        // Without a record of this log file nothing tells which entries the history holds: it
+        // is handed them all and keeps each once.
+        const bool told = logged && kept;
+        waiting.insert(waiting.end(), told ? fresh.begin() : current.entries.begin(),
+                       told ? fresh.end() : current.entries.end());
+        if (keepHistory(waiting, told)) {
+            waiting.clear();
+        }
+    }
+    next.unstored = std::move(waiting);
+    if (!(kept && *kept == next)) {
         try {
-            logbookRecord::save(serialNumber, current);
+            logbookRecord::save(serialNumber, next);
         } catch (const FileError& error) {
             console::printLine(QString("Couldn't write file ") + error.what());
         }
     }
-    return appended;
+    return true;
 }
 
 } // namespace
@@ -235,7 +270,8 @@ QString displayLog(const QString& fileName) {
     return "OK";
 }
 
-bool recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
+bool recordLogbook(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+                   const HistoryKeeper& keepHistory) {
     const QString fileName = logFileName(serialNumber);
     if (!lineTextsLoaded()) {
         console::printLine("The logbook is not recorded: no language is loaded");
@@ -248,7 +284,7 @@ bool recordLogbook(const QByteArray& image, const QString& serialNumber, int tra
         try {
             // Another program reading the same pager waits, then finds these entries recorded.
             const FileLock lock(path);
-            appended = appendNewEntries(image, serialNumber, transmitterCount, path);
+            appended = appendNewEntries(image, serialNumber, transmitterCount, path, keepHistory);
         } catch (const FileLockError& error) {
             console::printLine(QString("Couldn't write file ") + error.what());
         }

@@ -1,5 +1,6 @@
 #include "image/logbook.h"
 
+#include "core/terminal_text.h"
 #include "i18n/i18n_manager.h"
 #include "image/image_fields.h"
 #include "image/pager_layout.h"
@@ -87,7 +88,8 @@ private:
         if (!known) {
             const QString stored =
                 readFields(_image, pagerLayout::nameStart(number), pagerLayout::nameFields())[0].text;
-            known = stored.left(nameCharacters).trimmed();
+            // Device bytes: a control character would break the line, so it is shown as "\xNN".
+            known = terminalText(stored.left(nameCharacters).trimmed());
         }
         return *known;
     }
@@ -168,15 +170,86 @@ RawLogbook rawLogbook(const QByteArray& image) {
     return logbook;
 }
 
+namespace {
+
+// An entry's eight bytes as one number, for comparing runs of entries quickly.
+quint64 keyOf(const LogbookEntry& entry) {
+    quint64 key = 0;
+    for (const char byte : entry.raw) {
+        key = (key << 8) | static_cast<quint8>(byte);
+    }
+    return key;
+}
+
+std::vector<quint64> keysOf(const RawLogbook& logbook) {
+    std::vector<quint64> keys;
+    keys.reserve(logbook.entries.size());
+    for (const LogbookEntry& entry : logbook.entries) {
+        keys.push_back(keyOf(entry));
+    }
+    return keys;
+}
+
+// The length of the longest run at the end of `before` that `after` begins with: how many kept
+// entries reappear at the start of a logbook whose oldest entries dropped out and whose others
+// moved down. Knuth-Morris-Pratt over `after`, so linear in both lengths.
+size_t shiftedOverlap(const std::vector<quint64>& before, const std::vector<quint64>& after) {
+    if (before.empty() || after.empty()) {
+        return 0;
+    }
+    std::vector<size_t> border(after.size(), 0); // border[i]: longest proper border of after[0..i]
+    for (size_t i = 1, k = 0; i < after.size(); ++i) {
+        while (k > 0 && after[i] != after[k]) {
+            k = border[k - 1];
+        }
+        if (after[i] == after[k]) {
+            ++k;
+        }
+        border[i] = k;
+    }
+    size_t matched = 0;
+    for (const quint64 key : before) {
+        if (matched == after.size()) {
+            matched = border[matched - 1];
+        }
+        while (matched > 0 && key != after[matched]) {
+            matched = border[matched - 1];
+        }
+        if (key == after[matched]) {
+            ++matched;
+        }
+    }
+    return matched;
+}
+
+// How many entries are unchanged at their own position: what a logbook that writes over its
+// oldest positions keeps.
+size_t samePlace(const std::vector<quint64>& before, const std::vector<quint64>& after) {
+    size_t same = 0;
+    for (size_t k = 0; k < std::min(before.size(), after.size()); ++k) {
+        same += before[k] == after[k] ? 1 : 0;
+    }
+    return same;
+}
+
+} // namespace
+
 std::vector<LogbookEntry> newEntries(const RawLogbook& recorded, const RawLogbook& current) {
     if (current.count < recorded.count) {
         return current.entries;
     }
+    const std::vector<quint64> before = keysOf(recorded);
+    const std::vector<quint64> after = keysOf(current);
+    // The reading that explains more of the kept entries wins; on a tie (a logbook that only
+    // grew) both give the same entries.
+    const size_t shifted = shiftedOverlap(before, after);
+    if (shifted > samePlace(before, after)) {
+        return {current.entries.begin() + static_cast<std::ptrdiff_t>(shifted), current.entries.end()};
+    }
     std::vector<LogbookEntry> fresh;
-    for (const LogbookEntry& entry : current.entries) {
-        const auto position = static_cast<size_t>(entry.position);
-        if (position >= recorded.entries.size() || recorded.entries[position] != entry) {
-            fresh.push_back(entry);
+    for (size_t k = 0; k < after.size(); ++k) {
+        if (k >= before.size() || before[k] != after[k]) {
+            fresh.push_back(current.entries[k]);
         }
     }
     return fresh;

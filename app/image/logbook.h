@@ -38,9 +38,13 @@ RawLogbook rawLogbook(const QByteArray& image);
 
 // The entries of `current` that are new events since `recorded` was read from the same pager,
 // in position order. A count lower than the recorded one means the logbook was emptied and
-// started again: every entry is new, even one equal to an entry recorded before. Otherwise an
-// entry is new when the recorded logbook has no entry at its position or a different one there
-// (a logbook that grew gives its tail; one that wrote over its first entries gives those).
+// started again: every entry is new, even one equal to an entry recorded before. Otherwise the
+// kept entries are looked for in two ways, and the one that finds more of them counts:
+// - moved down: a full logbook whose oldest entries dropped out begins with the recorded
+//   logbook's last entries; the entries after that run are new;
+// - in place: a logbook that grew, or wrote over its oldest positions, holds kept entries at
+//   their own position; an entry is new where the recorded logbook has none or another one.
+// Neither finding any kept entry: every entry is new.
 std::vector<LogbookEntry> newEntries(const RawLogbook& recorded, const RawLogbook& current);
 
 // The log lines of the image's logbook entries (rawLogbook), entry 0 first. Transmitter numbers

@@ -10,10 +10,12 @@
 #include "model/choice_maps.h"
 #include "store/history_store.h"
 
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTime>
 
 namespace logbookHistory {
 namespace {
@@ -21,6 +23,7 @@ namespace {
 enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
 constexpr int nameCharacters = 16;
 constexpr int lastTransmitterCode = 14;
+constexpr int wholeLineFields = 5;
 constexpr qint64 mostLogBytes = 4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
 
 QString twoDigits(int value) {
@@ -81,30 +84,64 @@ QStringList transmitterNames(const QByteArray& image, int transmitterCount) {
     return names;
 }
 
-std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitterCount) {
-    const QStringList names = transmitterNames(image, transmitterCount);
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SS" of an entry's bytes; empty when they name no real time (an erased entry
+// of 0xFF bytes, month 13).
+QString timeOfEntry(const QByteArray& raw) {
+    const auto byteAt = [&raw](int b) { return static_cast<int>(static_cast<unsigned char>(raw[b])); };
+    const QDate day(2000 + byteAt(yearByte), byteAt(monthByte), byteAt(dayByte));
+    if (byteAt(yearByte) > 99 || !day.isValid() ||
+        !QTime::isValid(byteAt(hourByte), byteAt(minuteByte), byteAt(secondByte))) {
+        return {};
+    }
+    return day.toString(Qt::ISODate) + "T" + twoDigits(byteAt(hourByte)) + ":" +
+           twoDigits(byteAt(minuteByte)) + ":" + twoDigits(byteAt(secondByte));
+}
+
+// One entry as an event, named from `names` (index = number). An entry whose time is no real
+// time is kept as unreadable: its bytes only, no time, transmitter or kind of event.
+HistoryEvent eventOfEntry(const LogbookEntry& entry, const QStringList& names) {
+    const auto byteAt = [&entry](int b) {
+        return static_cast<int>(static_cast<unsigned char>(entry.raw[b]));
+    };
+    HistoryEvent event;
+    event.identity = entryIdentity(entry);
+    event.raw = entry.raw;
+    event.position = entry.position;
+    event.occurred = timeOfEntry(entry.raw);
+    if (event.occurred.isEmpty()) {
+        return event;
+    }
+    const int flags = byteAt(flagsByte);
+    event.code = flags & 0x3F;
+    event.alarm = (flags & 0x80) != 0;
+    event.lowBattery = (flags & 0x40) != 0;
+    const int number = byteAt(transmitterByte);
+    if (!isPagerEventCode(event.code) && event.code <= lastTransmitterCode) {
+        event.transmitter = number;
+        event.name = number < names.size() ? names.at(number) : QString();
+    }
+    return event;
+}
+
+std::vector<HistoryEvent> eventsOf(const std::vector<LogbookEntry>& entries, const QStringList& names) {
     std::vector<HistoryEvent> events;
-    for (const LogbookEntry& entry : rawLogbook(image).entries) {
-        const auto byteAt = [&entry](int b) { return static_cast<int>(static_cast<unsigned char>(entry.raw[b])); };
-        HistoryEvent event;
-        event.identity = entryIdentity(entry);
-        event.raw = entry.raw;
-        event.position = entry.position;
-        event.occurred = "20" + twoDigits(byteAt(yearByte)) + "-" + twoDigits(byteAt(monthByte)) + "-" +
-                         twoDigits(byteAt(dayByte)) + "T" + twoDigits(byteAt(hourByte)) + ":" +
-                         twoDigits(byteAt(minuteByte)) + ":" + twoDigits(byteAt(secondByte));
-        const int flags = byteAt(flagsByte);
-        event.code = flags & 0x3F;
-        event.alarm = (flags & 0x80) != 0;
-        event.lowBattery = (flags & 0x40) != 0;
-        const int number = byteAt(transmitterByte);
-        if (!isPagerEventCode(event.code) && event.code <= lastTransmitterCode) {
-            event.transmitter = number;
-            event.name = number < names.size() ? names.at(number) : QString();
-        }
-        events.push_back(event);
+    events.reserve(entries.size());
+    for (const LogbookEntry& entry : entries) {
+        events.push_back(eventOfEntry(entry, names));
     }
     return events;
+}
+
+} // namespace
+
+bool isUnreadable(const HistoryEvent& event) {
+    return !event.raw.isEmpty() && event.occurred.isEmpty();
+}
+
+std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitterCount) {
+    return eventsOf(rawLogbook(image).entries, transmitterNames(image, transmitterCount));
 }
 
 std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStringList& names) {
@@ -125,7 +162,13 @@ std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStri
         HistoryEvent event;
         event.identity = "line:" + line.toUtf8();
         event.text = line;
-        event.occurred = fields.size() >= 2 ? timeOfLine(fields.at(0), fields.at(1)) : QString();
+        // A whole event: date, time, name, event, alarm or restore at least. Anything else (half
+        // of a line split by a line feed in a name, a line cut by a full disk) is no event.
+        event.occurred =
+            fields.size() >= wholeLineFields ? timeOfLine(fields.at(0), fields.at(1)) : QString();
+        if (event.occurred.isEmpty()) {
+            continue;
+        }
         event.name = fields.value(2);
         for (int i = 3; i < fields.size(); ++i) {
             if (!alarm.isEmpty() && fields.at(i) == alarm) {
@@ -163,6 +206,10 @@ QStringList knownNames(const std::vector<HistoryEvent>& events) {
 }
 
 QString eventText(const HistoryEvent& event) {
+    if (isUnreadable(event)) {
+        return I18Manager::getStringOr("txtUnreadableEntry", "Unreadable entry: %1")
+            .arg(QString::fromLatin1(event.raw.toHex(' ')));
+    }
     if (event.raw.isEmpty() && !event.text.isEmpty()) {
         QStringList fields = event.text.split(';');
         QStringList shown;
@@ -206,43 +253,77 @@ QString eventText(const HistoryEvent& event) {
     return parts.join(", ");
 }
 
-void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held) {
-    if (historyStore::logFileTaken(serialNumber)) {
-        return;
-    }
+std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names,
+                                        const QStringList& held) {
     QStringList lines = logFileLines(serialNumber);
     if (!held.isEmpty()) {
         const QSet<QString> skipped(held.begin(), held.end());
         lines.removeIf([&skipped](const QString& line) { return skipped.contains(line); });
     }
-    const std::vector<HistoryEvent> events = eventsOfLogLines(lines, names);
-    const int taken = historyStore::takeLogFile(serialNumber, events);
+    return eventsOfLogLines(lines, names);
+}
+
+void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held) {
+    // Without a log file there is nothing to take yet: a later one is taken at its first use.
+    if (!QFile::exists(logFilePath(logFileName(serialNumber))) || historyStore::logFileTaken(serialNumber)) {
+        return;
+    }
+    const int taken = historyStore::takeLogFile(serialNumber, logFileEvents(serialNumber, names, held));
     if (taken > 0) {
         console::printLine(QString("History: %1 lines of the log file taken over").arg(taken));
     }
 }
 
+namespace {
+
+// The log file taken over once, these events stored, the pager's name noted. StoreError.
+int storeEvents(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+                const std::vector<HistoryEvent>& events, historyStore::Repeats repeats) {
+    if (!historyStore::logFileTaken(serialNumber)) {
+        // The read's own lines are in the log file already: they are these events, stored below.
+        takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
+                        logbookLines(image, transmitterCount));
+    }
+    const int added = historyStore::addEvents(serialNumber, events, historyStore::databasePath(), repeats);
+    historyStore::notePagerName(
+        serialNumber,
+        readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
+    console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
+    return added;
+}
+
+void reportNotWritten(const historyStore::StoreError& error) {
+    console::printLine(QString("History not written: ") + error.what());
+    userDialogs().showAlert(I18Manager::getString("AppName"),
+                            I18Manager::getStringOr("txtHistoryNotWritten",
+                                                    "The pager's events could not be added to the history:") +
+                                "\n" + QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
     try {
-        const std::vector<HistoryEvent> events = eventsOfImage(image, transmitterCount);
-        if (!historyStore::logFileTaken(serialNumber)) {
-            // The read's own lines are in the log file already: they are these events, stored below.
-            takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
-                            logbookLines(image, transmitterCount));
-        }
-        const int added = historyStore::addEvents(serialNumber, events);
-        historyStore::notePagerName(
-            serialNumber,
-            readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
-        console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
-        return added;
+        return storeEvents(image, serialNumber, transmitterCount, eventsOfImage(image, transmitterCount),
+                           historyStore::Repeats::sameEvent);
     } catch (const historyStore::StoreError& error) {
-        console::printLine(QString("History not written: ") + error.what());
-        userDialogs().showAlert(I18Manager::getString("AppName"),
-                                I18Manager::getStringOr("txtHistoryNotWritten",
-                                                        "The pager's events could not be added to the history:") +
-                                    "\n" + QString::fromUtf8(error.what()));
+        reportNotWritten(error);
         return 0;
+    }
+}
+
+bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+                  const std::vector<LogbookEntry>& entries, bool told) {
+    try {
+        storeEvents(image, serialNumber, transmitterCount,
+                    eventsOf(entries, transmitterNames(image, transmitterCount)),
+                    told ? historyStore::Repeats::anotherEvent : historyStore::Repeats::sameEvent);
+        // Stored only once committed: the record then lets go of the entries.
+        historyStore::Batch::commitOpen();
+        return true;
+    } catch (const historyStore::StoreError& error) {
+        reportNotWritten(error);
+        return false;
     }
 }
 

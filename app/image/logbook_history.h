@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+struct LogbookEntry;
+
 // The pager's logbook as events of the history store (store/history_store.h). UI thread.
 namespace logbookHistory {
 
@@ -16,7 +18,8 @@ std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitter
 
 // Lines of a log file written by this program as events without stored bytes: the time, the
 // name, alarm or restore and low battery as far as the current language's texts tell them, the
-// transmitter number where a name of `names` (index = number) is the line's. Equal lines are one event.
+// transmitter number where a name of `names` (index = number) is the line's. Equal lines are one
+// event; a line that is no whole event (no date and time, fewer than five fields) is none.
 std::vector<HistoryEvent> eventsOfLogLines(const QStringList& lines, const QStringList& names);
 
 // The transmitter names of a pager image, index = number, as the logbook names them.
@@ -30,13 +33,29 @@ QStringList knownNames(const std::vector<HistoryEvent>& events);
 // pager's event, then alarm or restore, then low battery. A log-file line gives its own fields.
 QString eventText(const HistoryEvent& event);
 
-// Takes the pager's old log file into the history once (the first time its history is used),
+// The events takeLogFileOnce would take from the pager's log file, read but not stored.
+std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names,
+                                        const QStringList& held = {});
+
+// Takes the pager's old log file into the history once (the first time its history is used and
+// a log file is there),
 // but for the lines in `held`: the lines of events the pager holds now, which the history stores
 // from their bytes. StoreError when the database cannot be written.
 void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held = {});
 
-// After a read from the device: the log file taken over once, then every event of the image the
-// history does not hold yet stored. A database that cannot be written is reported (console and
+// After a read from the device, under the log file's lock (recordLogbook's HistoryKeeper): the
+// log file taken over once, then these entries stored, named as the image names its
+// transmitters; `told` as for HistoryKeeper. A database that cannot be written is reported
+// (console and alert). A read's open historyStore::Batch is committed with them. Whether they
+// were stored.
+bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+                  const std::vector<LogbookEntry>& entries, bool told);
+
+// An entry whose bytes name no real time (an erased one, month 13): kept with its bytes, no time.
+bool isUnreadable(const HistoryEvent& event);
+
+// The log file taken over once, then every event of the image the history does not hold yet
+// stored. A database that cannot be written is reported (console and
 // alert); the read goes on. How many events were added.
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount);
 

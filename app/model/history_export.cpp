@@ -348,7 +348,11 @@ QByteArray historyCsv(const std::vector<const HistoryEvent*>& events) {
     records.reserve(events.size() + 1);
     records.push_back(historyHeaders());
     for (const HistoryEvent* event : events) {
-        records.push_back(historyRow(*event));
+        QStringList row = historyRow(*event);
+        for (QString& cell : row) {
+            cell = csvTextCell(cell); // names come from the device
+        }
+        records.push_back(row);
     }
     return writeCsv(records);
 }

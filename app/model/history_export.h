@@ -20,7 +20,8 @@ QStringList historyRow(const HistoryEvent& event);
 // The column headers of historyRow.
 QStringList historyHeaders();
 
-// The events as CSV (core/csv_text.h), a header line first.
+// The events as CSV (core/csv_text.h), a header line first; a cell a spreadsheet would run as a
+// formula is written behind an apostrophe (csvTextCell).
 QByteArray historyCsv(const std::vector<const HistoryEvent*>& events);
 
 // What a report shows: the pager, the site when one is known, the filter's period, the answer

@@ -96,28 +96,6 @@ QString withoutPadding(QString name) {
     return name;
 }
 
-// A spreadsheet takes a cell beginning with one of these for a formula and runs it.
-bool startsFormula(const QString& text) {
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    return !text.isEmpty() && formulaStarts.contains(text.front());
-}
-
-// An apostrophe (the spreadsheets' mark of text) before a formula start or another apostrophe.
-bool markedAsText(const QString& text) {
-    return text.startsWith('\'') && (startsFormula(text.mid(1)) || text.mid(1).startsWith('\''));
-}
-
-// Names are free text from the device: one that a spreadsheet would run as a formula is written
-// behind an apostrophe, and so is one that would itself read as marked, so that reading takes
-// exactly one apostrophe away.
-QString nameCell(const QString& name) {
-    return startsFormula(name) || markedAsText(name) ? "'" + name : name;
-}
-
-QString nameFromCell(const QString& cell) {
-    return markedAsText(cell) ? cell.mid(1) : cell;
-}
-
 // ---- export
 
 QString exportedCell(const Transmitter& record, int index, const Column& column) {
@@ -127,7 +105,7 @@ QString exportedCell(const Transmitter& record, int index, const Column& column)
     case Content::number:
         return QString::number(index + 1);
     case Content::name:
-        return nameCell(withoutPadding(record.name));
+        return csvTextCell(withoutPadding(record.name));
     case Content::wirelessId: {
         const QString wiId = record.wiId.trimmed().toUpper();
         return wiId.isEmpty() ? QStringLiteral("0") : wiId;
@@ -282,7 +260,7 @@ private:
     }
 
     static QString storableName(const QString& typed, const QString& place) {
-        const QString name = nameFromCell(withoutPadding(typed));
+        const QString name = textOfCsvCell(withoutPadding(typed));
         if (name.contains(QChar(0))) {
             throw CsvImportError(inputMessages::holdsNul(place));
         }

@@ -65,6 +65,11 @@ AnswerTimes answerTimes(const std::vector<HistoryEvent>& events) {
 }
 
 AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& given) {
+    return answerTimes(given, [](const HistoryEvent&) { return true; });
+}
+
+AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& given,
+                        const std::function<bool(const HistoryEvent&)>& counted) {
     AnswerTimes result;
     std::vector<const HistoryEvent*> events = given;
     const auto earlier = [](const HistoryEvent* a, const HistoryEvent* b) {
@@ -73,8 +78,14 @@ AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& given) {
     if (!std::is_sorted(events.begin(), events.end(), earlier)) {
         std::stable_sort(events.begin(), events.end(), earlier);
     }
-    result.events = static_cast<int>(events.size());
+    std::vector<bool> isCounted;
+    isCounted.reserve(events.size());
     for (const HistoryEvent* event : events) {
+        isCounted.push_back(counted(*event));
+        if (!isCounted.back()) {
+            continue;
+        }
+        ++result.events;
         if (event->occurred.isEmpty()) {
             continue;
         }
@@ -90,33 +101,40 @@ AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& given) {
         std::vector<qint64> times;
     };
     std::map<int, Pending> byNumber;
-    for (const HistoryEvent* event : events) {
-        if (!event->fromTransmitter()) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const HistoryEvent* event = events[i];
+        if (!event->fromTransmitter() || (!isCounted[i] && byNumber.count(event->transmitter) == 0)) {
             continue;
         }
         Pending& pending = byNumber[event->transmitter];
         TransmitterAnswers& answers = pending.answers;
-        answers.number = event->transmitter + 1;
-        ++answers.events;
-        if (!event->name.isEmpty()) {
-            answers.name = event->name;
-        }
-        if (event->lowBattery) {
-            ++answers.lowBattery;
+        if (isCounted[i]) {
+            answers.number = event->transmitter + 1;
+            ++answers.events;
+            if (!event->name.isEmpty()) {
+                answers.name = event->name;
+            }
+            if (event->lowBattery) {
+                ++answers.lowBattery;
+            }
         }
         if (!event->alarm || event->occurred.isEmpty()) {
             continue;
         }
         const std::optional<qint64> at = secondsOf(event->occurred);
         if (*event->alarm) {
-            ++answers.alarms;
-            const int hour = hourOf(event->occurred);
-            if (hour >= 0) {
-                ++result.alarmsByHour[static_cast<size_t>(hour)];
+            if (isCounted[i]) {
+                ++answers.alarms;
+                const int hour = hourOf(event->occurred);
+                if (hour >= 0) {
+                    ++result.alarmsByHour[static_cast<size_t>(hour)];
+                }
+                pending.open.push_back(at);
             }
-            pending.open.push_back(at);
             continue;
         }
+        // A restore answers the counted alarms before it, counted itself or not (one after the
+        // end of a period answers an alarm inside it).
         for (const std::optional<qint64>& alarmAt : pending.open) {
             ++answers.answered;
             if (alarmAt && at) {

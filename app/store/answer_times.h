@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,4 +35,9 @@ struct AnswerTimes {
 };
 
 AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& events);
+// As above, counting only the events `counted` takes (a filter's period, kinds or text); the
+// others only answer: a counted alarm is answered by the next restore of its transmitter,
+// counted or not, so an alarm of a period answered after the period's end is answered.
+AnswerTimes answerTimes(const std::vector<const HistoryEvent*>& events,
+                        const std::function<bool(const HistoryEvent&)>& counted);
 AnswerTimes answerTimes(const std::vector<HistoryEvent>& events);

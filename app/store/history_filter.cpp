@@ -31,8 +31,12 @@ bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QStrin
     if (!ofKind(event, filter.kinds)) {
         return false;
     }
-    // The stored time's date as text sorts like the date ("YYYY-MM-DD").
+    // The stored time's date as text sorts like the date ("YYYY-MM-DD"); an event of no known
+    // time is in no period.
     const QString day = event.occurred.left(10);
+    if ((filter.from.isValid() || filter.to.isValid()) && day.isEmpty()) {
+        return false;
+    }
     if (filter.from.isValid() && day < filter.from.toString(Qt::ISODate)) {
         return false;
     }
@@ -51,9 +55,14 @@ int transmitterNamed(const QString& nameOrNumber, const std::vector<HistoryEvent
     if (isNumber) {
         return number >= 1 ? number - 1 : -1;
     }
+    // The history keeps the name as the logbook shows it, its first 16 characters; the whole
+    // name as the device holds it (and the screens show it) finds it too.
+    const QString whole = nameOrNumber.trimmed();
+    const QString shown = whole.left(logbookNameCharacters).trimmed();
     int found = -1;
     for (const HistoryEvent& event : events) {
-        if (event.fromTransmitter() && event.name.compare(nameOrNumber.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (event.fromTransmitter() && (event.name.compare(whole, Qt::CaseInsensitive) == 0 ||
+                                        event.name.compare(shown, Qt::CaseInsensitive) == 0)) {
             found = event.transmitter;
         }
     }

@@ -30,6 +30,10 @@ QString searchText(const HistoryEvent& event, const QString& shownText);
 // Whether the event passes; searchable is the event's searchText.
 bool passes(const HistoryEvent& event, const HistoryFilter& filter, const QString& searchable);
 
+// The characters of a transmitter's name that the logbook and the history keep.
+inline constexpr int logbookNameCharacters = 16;
+
 // The 0-based number of the transmitter a command line names: its 1-based number, or its name
-// (case aside) among the events' names, the latest name winning; -1 when none fits.
+// (case aside; the whole name or its first logbookNameCharacters) among the events' names, the
+// latest name winning; -1 when none fits.
 int transmitterNamed(const QString& nameOrNumber, const std::vector<HistoryEvent>& events);

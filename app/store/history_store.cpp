@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <atomic>
+#include <utility>
 
 namespace historyStore {
 namespace {
@@ -94,8 +95,19 @@ void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& even
     query.bindValue(":line", text(event.text));
 }
 
+// Inserts the event under its identity; when that is taken and the event is known to be another
+// one, under the identity with "#2", "#3", ... appended. Whether a row was added.
+bool insertEvent(QSqlQuery& insert, const QByteArray& identity, bool another) {
+    run(insert, "adding an event");
+    for (int n = 2; insert.numRowsAffected() <= 0 && another; ++n) {
+        insert.bindValue(":identity", identity + '#' + QByteArray::number(n));
+        run(insert, "adding an event");
+    }
+    return insert.numRowsAffected() > 0;
+}
 
-int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events) {
+int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events,
+                 bool another = false) {
     QSqlQuery insert(connection.database());
     insert.prepare("INSERT OR IGNORE INTO events (serial, identity, raw, position, occurred, transmitter, name, code,"
                    " alarm, low_battery, first_read, line) VALUES (:serial, :identity, :raw, :position, :occurred,"
@@ -107,8 +119,7 @@ int insertEvents(Connection& connection, const QString& serial, const std::vecto
     int added = 0;
     for (const HistoryEvent& event : events) {
         bindEvent(insert, serial, event, readAt);
-        run(insert, "adding an event");
-        if (insert.numRowsAffected() <= 0) {
+        if (!insertEvent(insert, event.identity, another)) {
             continue;
         }
         ++added;
@@ -139,20 +150,74 @@ void run(QSqlQuery& query, const QString& what) {
     }
 }
 
+namespace {
+
+Batch* openBatch = nullptr;
+
+} // namespace
+
 Transaction::Transaction(Connection& connection) : _connection(connection) {
+    if (_connection.inBatch()) {
+        static int savepoints = 0;
+        _savepoint = QStringLiteral("step%1").arg(++savepoints);
+        _connection.exec("SAVEPOINT " + _savepoint);
+        return;
+    }
     // Immediate: the write lock is taken (or waited for) now, never half-way through.
     _connection.exec("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
-    if (!_done) {
-        QSqlQuery(_connection.database()).exec("ROLLBACK");
+    if (_done) {
+        return;
+    }
+    QSqlQuery query(_connection.database());
+    if (_savepoint.isEmpty()) {
+        query.exec("ROLLBACK");
+    } else {
+        query.exec("ROLLBACK TO " + _savepoint);
+        query.exec("RELEASE " + _savepoint);
     }
 }
 
 void Transaction::commit() {
-    _connection.exec("COMMIT");
+    _connection.exec(_savepoint.isEmpty() ? QStringLiteral("COMMIT") : "RELEASE " + _savepoint);
     _done = true;
+}
+
+Batch::Batch(const QString& path) : _path(path) {
+    if (openBatch == nullptr) {
+        openBatch = this;
+    }
+}
+
+Batch::~Batch() {
+    if (_connection && !_done) {
+        QSqlQuery(_connection->database()).exec("ROLLBACK");
+    }
+    if (openBatch == this) {
+        openBatch = nullptr;
+    }
+}
+
+void Batch::defer(std::function<void()> write) {
+    _deferred.push_back(std::move(write));
+}
+
+void Batch::commit() {
+    if (!_done && !_connection && !_deferred.empty()) {
+        const Connection begun(_path); // runs the deferred writes
+    }
+    if (std::exchange(_done, true) || !_connection) {
+        return;
+    }
+    _connection->exec("COMMIT");
+}
+
+void Batch::commitOpen() {
+    if (openBatch != nullptr) {
+        openBatch->commit();
+    }
 }
 
 QString databasePath() {
@@ -161,6 +226,29 @@ QString databasePath() {
 }
 
 Connection::Connection(const QString& path) : _path(path) {
+    if (openBatch != nullptr && !openBatch->_done && openBatch->_path == path && !path.isEmpty()) {
+        if (!openBatch->_connection) {
+            Batch* batch = std::exchange(openBatch, nullptr); // its own connection opens as any other
+            try {
+                auto own = std::make_unique<Connection>(path);
+                own->exec("BEGIN IMMEDIATE");
+                batch->_connection = std::move(own);
+            } catch (const StoreError&) {
+                openBatch = batch;
+                throw;
+            }
+            openBatch = batch;
+            _db = batch->_connection->database();
+            _inBatch = true;
+            for (const std::function<void()>& write : std::exchange(batch->_deferred, {})) {
+                write();
+            }
+            return;
+        }
+        _db = openBatch->_connection->database();
+        _inBatch = true;
+        return;
+    }
     static std::atomic<int> connections{0};
     _name = QStringLiteral("vexo-history-%1").arg(++connections);
     if (_path.isEmpty()) {
@@ -188,6 +276,9 @@ Connection::Connection(const QString& path) : _path(path) {
 }
 
 Connection::~Connection() {
+    if (_inBatch) {
+        return; // the batch's connection stays open
+    }
     _db.close();
     _db = QSqlDatabase();
     QSqlDatabase::removeDatabase(_name);
@@ -235,10 +326,11 @@ void Connection::migrate() {
     }
 }
 
-int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path) {
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path,
+              Repeats repeats) {
     Connection connection(path);
     Transaction transaction(connection);
-    const int added = insertEvents(connection, serial.trimmed(), events);
+    const int added = insertEvents(connection, serial.trimmed(), events, repeats == Repeats::anotherEvent);
     transaction.commit();
     return added;
 }

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // The history of every pager's events: one SQLite database "vexo.db" in the program folder
@@ -42,6 +44,9 @@ public:
     // Runs the statement; StoreError naming it when it fails.
     void exec(const QString& statement);
 
+    // Whether this is the connection of the open Batch (its writes are savepoints of the batch).
+    bool inBatch() const { return _inBatch; }
+
 private:
     void open();
     void migrate();
@@ -49,6 +54,35 @@ private:
     QString _path;
     QString _name;
     QSqlDatabase _db;
+    bool _inBatch = false;
+};
+
+// While one lives, every Connection to its database joins one transaction: the first one begins
+// it (BEGIN IMMEDIATE, the busy time-out as for a write), every Transaction is a savepoint of it,
+// and commit() makes all of it durable at once: one read's history and journal are one write.
+// Rolled back unless committed. One at a time; UI thread.
+class Batch {
+public:
+    explicit Batch(const QString& path = databasePath());
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    // Writes made first when the transaction begins (at the latest at commit()), so the batch
+    // takes the database's lock only when its first other user comes: a read takes it under
+    // its log file's lock, never the other way round. `write` reports its own failures.
+    void defer(std::function<void()> write);
+    // StoreError when the commit failed (nothing of the batch is kept). Nothing to do when
+    // nothing joined it, or after a commit.
+    void commit();
+    // commit() of the open batch, if there is one.
+    static void commitOpen();
+
+private:
+    friend class Connection;
+    QString _path;
+    std::unique_ptr<Connection> _connection; // begun at the first use
+    std::vector<std::function<void()>> _deferred;
+    bool _done = false;
 };
 
 // One immediate transaction: the write lock is taken (or waited for, busy time-out) at once;
@@ -64,6 +98,7 @@ public:
 private:
     Connection& _connection;
     bool _done = false;
+    QString _savepoint; // within a Batch
 };
 
 // Local time "YYYY-MM-DDTHH:MM:SS", as the tables keep it.
@@ -74,10 +109,17 @@ QString text(const QString& value);
 // Runs a prepared query; StoreError naming `what` when it fails.
 void run(QSqlQuery& query, const QString& what);
 
+// What an event whose identity is stored already is: the same event (stored again by a second
+// read or program), or another one that the pager stored with the same bytes at the same
+// position (a logbook that was emptied or moved on, as its record told).
+enum class Repeats { sameEvent, anotherEvent };
+
 // Stores the events of one pager that it does not hold yet, in one transaction; how many were
-// added. A device event replaces a log-file line of its pager with the same time and name (the
+// added. Another event under a stored identity is kept under the identity with "#2", "#3", ...
+// appended. A device event replaces a log-file line of its pager with the same time and name (the
 // same event, taken over from the old log file). StoreError when the write failed (nothing added).
-int addEvents(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath());
+int addEvents(const QString& serial, const std::vector<HistoryEvent>& events,
+              const QString& path = databasePath(), Repeats repeats = Repeats::sameEvent);
 
 // Every stored event of the pager, oldest first (time, then position, then the order stored).
 std::vector<HistoryEvent> events(const QString& serial, const QString& path = databasePath());

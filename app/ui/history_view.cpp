@@ -20,6 +20,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -317,7 +318,17 @@ void HistoryView::applyFilter() {
 }
 
 void HistoryView::showAnswers() {
-    _times = ::answerTimes(_table->shownInGivenOrder());
+    // Every event may answer a shown alarm (a restore after the shown period's end, one the
+    // filter hides); only the shown ones count.
+    const std::vector<const HistoryEvent*> shown = _table->shownInGivenOrder(); // in address order
+    std::vector<const HistoryEvent*> all;
+    all.reserve(_table->events().size());
+    for (const HistoryEvent& event : _table->events()) {
+        all.push_back(&event);
+    }
+    _times = ::answerTimes(all, [&shown](const HistoryEvent& event) {
+        return std::binary_search(shown.begin(), shown.end(), &event);
+    });
     const QStringList headers{languageText("frm_number"),     languageText("frm_name2"),
                               languageText("txtAlarms"),      languageText("txtAnswered"),
                               languageText("txtUnanswered"),  languageText("txtMedianAnswer"),

@@ -93,8 +93,8 @@ TEST(CliOutput, TextFromImagesAndFilesReachesTheTerminalWithoutControlCharacters
     const QString image = documents.path() + "/image.bin";
     const CliResult read = runCli({"read", "--simulate", "pager:" + memory, "--sim-serial", "PG1", "--out", image});
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
-    ASSERT_TRUE(readFileBytes(documents.path() + "/Vexo/PG1.log").contains("Ro\x1B[2Jom\x07%1"))
-        << "the log file keeps the name as the pager holds it";
+    ASSERT_TRUE(readFileBytes(documents.path() + "/Vexo/PG1.log").contains("Ro\\x1B[2Jom\\x07%1"))
+        << "the log file shows the name's control characters as escapes, so an event stays one line";
 
     QByteArray renamed = pager.left(fixture::pagerSize);
     renamed.replace(532, 4, "\x1B[1m");

@@ -109,6 +109,7 @@ TEST(CsvText, WritesCrlfAndQuotesOnlyWhereNeededAndReadsItBack) {
                                          {"6", ""}};
     const QByteArray text = writeCsv(table);
     EXPECT_EQ(text,
+              "\xEF\xBB\xBF" // a byte-order mark first, which the reading skips
               "No.,Name\r\n1,\"Bed, left\"\r\n2,\"say \"\"hi\"\"\"\r\n3,\"two\nlines\"\r\n4,\" padded \"\r\n"
               "5,K\xC3\xBC"
               "che\r\n6,\r\n");

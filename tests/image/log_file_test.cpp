@@ -131,7 +131,7 @@ TEST(LogFile, TheRecordOfTheLastLoggedLogbookIsKeptNextToTheLogFileAndReadBack) 
         const char* label;
         QByteArray bytes;
     };
-    const QByteArray good = logbookRecord::encode(rawLogbook(image));
+    const QByteArray good = logbookRecord::encode({rawLogbook(image), {}});
     const Bad bad[] = {
         {"empty", {}},
         {"other magic", "XXXX" + good.mid(4)},

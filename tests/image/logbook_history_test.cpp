@@ -103,27 +103,29 @@ TEST(LogbookHistory, AnOldLogFileIsTakenOnceItsRepeatedLinesAsOneEvent) {
                             "01-02-26;08:03:00;Bed 3; Pendant; " + restore,
                             "01-02-26;08:00:00;Bed 3; Pendant; " + alarm, // logged twice by an earlier version
                             "02-02-26;10:00:00;" + lowBattery + "; 10%; " + restore + "; " + lowBattery,
-                            "not a log line"};
+                            "not a log line",
+                            // one event split by a line feed in its name (an earlier version), and
+                            // a line cut short by a full disk: no events
+                            "03-02-26;09:00:00;Bed", "4; Pendant; " + alarm, "03-02-26;09:10:00;Bed 4; Pen"};
     ASSERT_TRUE(appendLogFile(lines, logFileName("PG16A500123")));
     QByteArray image = fixture::pagerImageWithLog({logEntry(12, 0, 0, 26, 2, 3, 0, 0x81)});
     rename(image, 2, "Bed 3");
     EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 1);
     std::vector<HistoryEvent> stored = historyStore::events("PG16A500123");
-    ASSERT_EQ(stored.size(), 5u);
-    EXPECT_EQ(stored[0].text, "not a log line"); // no time: first
-    EXPECT_EQ(stored[1].occurred, "2026-02-01T08:00:00");
-    EXPECT_EQ(stored[1].transmitter, 2) << "the name is the pager's transmitter 3";
-    EXPECT_EQ(stored[1].alarm, true);
-    EXPECT_EQ(stored[2].alarm, false);
-    EXPECT_EQ(stored[3].code, 10);
-    EXPECT_TRUE(stored[3].lowBattery);
-    EXPECT_FALSE(stored[3].fromTransmitter());
-    EXPECT_EQ(stored[4].raw.size(), 8);
+    ASSERT_EQ(stored.size(), 4u) << "whole event lines only";
+    EXPECT_EQ(stored[0].occurred, "2026-02-01T08:00:00");
+    EXPECT_EQ(stored[0].transmitter, 2) << "the name is the pager's transmitter 3";
+    EXPECT_EQ(stored[0].alarm, true);
+    EXPECT_EQ(stored[1].alarm, false);
+    EXPECT_EQ(stored[2].code, 10);
+    EXPECT_TRUE(stored[2].lowBattery);
+    EXPECT_FALSE(stored[2].fromTransmitter());
+    EXPECT_EQ(stored[3].raw.size(), 8);
 
     // New lines in the log file later are the device's events: never taken a second time.
     ASSERT_TRUE(appendLogFile({"05-02-26;08:00:00;Bed 3; Pendant; " + alarm}, logFileName("PG16A500123")));
     EXPECT_EQ(logbookHistory::recordHistory(image, "PG16A500123", 16), 0);
-    EXPECT_EQ(historyStore::events("PG16A500123").size(), 5u);
+    EXPECT_EQ(historyStore::events("PG16A500123").size(), 4u);
 }
 
 TEST(LogbookHistory, ADatabaseThatCannotBeWrittenIsReportedAndTheReadGoesOn) {

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 
 using fixture::logEntry;
 using fixture::text;
@@ -114,12 +115,62 @@ RawLogbook logbookOf(int count, std::initializer_list<int> minutes) {
     return logbook;
 }
 
+// An entry told by its number k alone (two bytes of it), at a position.
+LogbookEntry numbered(int position, int k) {
+    return {position, logEntry(k >> 8, k & 0xFF, 0, 26, 4, 1, 0, 0x80)};
+}
+
+// A logbook of `count` holding the entries numbered `ks`, at positions 0, 1, ...
+RawLogbook numberedLogbook(int count, const std::vector<int>& ks) {
+    RawLogbook logbook;
+    logbook.count = count;
+    for (int k : ks) {
+        logbook.entries.push_back(numbered(static_cast<int>(logbook.entries.size()), k));
+    }
+    return logbook;
+}
+
+// The numbers first, first + 1, ... (count of them).
+std::vector<int> run(int first, int count) {
+    std::vector<int> ks(static_cast<size_t>(count));
+    std::iota(ks.begin(), ks.end(), first);
+    return ks;
+}
+
+std::vector<int> joined(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The positions first..last.
+QList<int> span(int first, int last) {
+    QList<int> list;
+    for (int p = first; p <= last; ++p) {
+        list << p;
+    }
+    return list;
+}
+
 QList<int> positions(const std::vector<LogbookEntry>& entries) {
     QList<int> list;
     for (const LogbookEntry& e : entries) {
         list << e.position;
     }
     return list;
+}
+
+struct NewEntriesCase {
+    const char* label;
+    RawLogbook recorded;
+    RawLogbook current;
+    QList<int> fresh; // positions
+};
+
+template <size_t n>
+void expectNewEntries(const NewEntriesCase (&cases)[n]) {
+    for (const NewEntriesCase& c : cases) {
+        EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
+    }
 }
 
 } // namespace
@@ -134,13 +185,7 @@ TEST(Logbook, AnEntrysIdentityIsItsPositionAndItsEightBytes) {
 }
 
 TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
-    struct Case {
-        const char* label;
-        RawLogbook recorded;
-        RawLogbook current;
-        QList<int> fresh;
-    };
-    const Case cases[] = {
+    const NewEntriesCase cases[] = {
         {"nothing recorded yet", logbookOf(0, {}), logbookOf(3, {1, 2, 3}), {0, 1, 2}},
         {"read again", logbookOf(3, {1, 2, 3}), logbookOf(3, {1, 2, 3}), {}},
         {"grew by two", logbookOf(3, {1, 2, 3}), logbookOf(5, {1, 2, 3, 4, 5}), {3, 4}},
@@ -152,7 +197,45 @@ TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
         {"count grew past the region, entries unchanged", logbookOf(1000, {1, 2, 3}), logbookOf(1003, {1, 2, 3}), {}},
         {"restarted and grew beyond the old count", logbookOf(2, {1, 2}), logbookOf(3, {4, 5, 6}), {0, 1, 2}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
+    expectNewEntries(cases);
+}
+
+// A full logbook (a thousand entries) that moves on: whether the pager drops its oldest entry and
+// moves the rest down, or writes over its oldest position, only the entries that are really new
+// count. The shifts by one also catch a search that is off by one either way.
+TEST(Logbook, AFullLogbookThatMovesOnGivesOnlyItsReallyNewEntries) {
+    const std::vector<int> thousand = run(0, 1000);
+    const std::vector<int> sevens(1000, 7);
+    std::vector<int> alternating; // 7 8 7 8 ...: the kept run matches in many places
+    for (int k = 0; k < 1000; ++k) {
+        alternating.push_back(7 + k % 2);
     }
+    const NewEntriesCase cases[] = {
+        {"moved down by one", numberedLogbook(1000, thousand), numberedLogbook(1000, run(1, 1000)), {999}},
+        {"moved down by three", numberedLogbook(1000, thousand), numberedLogbook(1000, run(3, 1000)), {997, 998, 999}},
+        {"moved down by 999", numberedLogbook(1000, thousand), numberedLogbook(1000, run(999, 1000)),
+         span(1, 999)},
+        {"moved down past everything kept", numberedLogbook(1000, thousand), numberedLogbook(1000, run(1000, 1000)),
+         span(0, 999)},
+        {"grew to full", numberedLogbook(998, run(0, 998)), numberedLogbook(1000, thousand), {998, 999}},
+        {"grew to full, then moved down by one", numberedLogbook(999, run(0, 999)),
+         numberedLogbook(1000, run(1, 1000)), {998, 999}},
+        {"wrote over its oldest two", numberedLogbook(1000, thousand),
+         numberedLogbook(1002, joined({1000, 1001}, run(2, 998))), {0, 1}},
+        {"wrote over the next one", numberedLogbook(1002, joined({1000, 1001}, run(2, 998))),
+         numberedLogbook(1003, joined({1000, 1001, 1002}, run(3, 997))), {2}},
+        {"wrote over its oldest two, count kept", numberedLogbook(1000, thousand),
+         numberedLogbook(1000, joined({1000, 1001}, run(2, 998))), {0, 1}},
+        {"equal entries moved down by one", numberedLogbook(1000, sevens),
+         numberedLogbook(1000, joined(std::vector<int>(999, 7), {8})), {999}},
+        {"alternating entries moved down by one", numberedLogbook(1000, alternating),
+         numberedLogbook(1000, joined(std::vector<int>(alternating.begin() + 1, alternating.end()), {9})), {999}},
+        {"a kept run that begins with a repeat, moved down by one",
+         numberedLogbook(1000, joined({5, 5, 5, 6}, run(10, 996))),
+         numberedLogbook(1000, joined(joined({5, 5, 6}, run(10, 996)), {2000})), {999}},
+        {"equal entries read again", numberedLogbook(1000, sevens), numberedLogbook(1000, sevens), {}},
+        {"emptied, then the same entries again", numberedLogbook(5, {7, 7, 8, 7, 7}),
+         numberedLogbook(4, {7, 7, 8, 7}), {0, 1, 2, 3}},
+    };
+    expectNewEntries(cases);
 }

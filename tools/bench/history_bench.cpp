@@ -1,7 +1,9 @@
 // Times the pager history with 100,000 stored events: storing them, reading them back, filling
 // the history table, each kind of filter change (the figure to keep under 100 ms) and the answer
-// times. Uses a temporary documents folder; prints one line per figure.
+// times; and the search of a full logbook that moved on (under 20 ms). Uses a temporary documents folder;
+// prints one line per figure.
 #include "i18n/i18n_manager.h"
+#include "image/logbook.h"
 #include "model/choice_maps.h"
 #include "model/history_table.h"
 #include "store/answer_times.h"
@@ -95,5 +97,29 @@ int main(int argc, char** argv) {
     }
     print("sort by name", timed([&] { table.sort(HistoryTable::nameColumn, Qt::AscendingOrder); }));
     print("slowest filter change with answer times", slowest);
-    return slowest < 100 ? 0 : 1;
+
+    // A full logbook read again after it moved on: the search for where the kept entries went,
+    // on the worst input (every entry equal but the last) and on a plain shift by one.
+    const auto logbookOf = [](int first, bool equal) {
+        RawLogbook logbook;
+        logbook.count = logbookLayout::mostLines;
+        for (int k = 0; k < logbookLayout::mostLines; ++k) {
+            const int n = equal && k + 1 < logbookLayout::mostLines ? 0 : first + k;
+            logbook.entries.push_back(
+                {k, QByteArray::number(n).rightJustified(logbookLayout::entrySize, '0')});
+        }
+        return logbook;
+    };
+    double overlap = 0;
+    for (const bool equal : {false, true}) {
+        const RawLogbook before = logbookOf(0, equal);
+        const RawLogbook after = logbookOf(1, equal);
+        overlap = std::max(overlap, timed([&] {
+                               if (newEntries(before, after).size() != 1) {
+                                   std::fprintf(stderr, "logbook overlap search: wrong result\n");
+                               }
+                           }));
+    }
+    print("logbook overlap search, 1000 entries", overlap);
+    return slowest < 100 && overlap < 20 ? 0 : 1;
 }
