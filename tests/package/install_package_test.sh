@@ -11,7 +11,7 @@ package=$(ls "$root"/out/vexo-tools_*.deb)
 dpkg-deb -x "$package" "$root/install"
 
 depends=$(dpkg-deb -f "$package" Depends)
-for needed in libqt6widgets6 libqt6sql6-sqlite libqt6charts6 libserialport0 libssl3; do
+for needed in libqt6widgets6 libqt6sql6-sqlite libqt6charts6 qt6-translations-l10n libserialport0 libssl3; do
     [[ $depends == *"$needed"* ]] || { echo "Depends lacks $needed: $depends"; exit 1; }
 done
 for file in usr/bin/vexo_tools usr/bin/vexo-cli usr/share/applications/vexo-tools.desktop \
