@@ -1,22 +1,22 @@
 #include "ui/app_entry.h"
 
 #include "core/error_guard.h"
+#include "core/window_refresh.h"
 #include "core/main_state.h"
 #include "core/settings_file.h"
-#include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
 #include "link/serial_trace.h"
 #include "link/startup_watchdog.h"
 #include "ui/file_actions.h"
-#include "ui/logbook_tab.h"
 #include "ui/my_home_page.h"
 #include "ui/print_tab.h"
-#include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
-#include "ui/transmitters_tab.h"
+#include "ui/settings_pager_tab.h"
+#include "ui/logbook_tab.h"
 #include "ui/update_tab.h"
+#include "ui/transmitters_tab.h"
 
 #include <QLocale>
 

@@ -99,7 +99,9 @@ TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narr
         firstLine->setSpacing(6);
         const std::pair<QWidget*, int> shares[] = {{numberAndMark, 1}, {_name, 4}, {_wiId, 3}, {_learn, 4}};
         for (const auto& [element, share] : shares) {
-            element->setMinimumWidth(0);
+            if (element != _name) { // the name keeps the width of its longest name
+                element->setMinimumWidth(0);
+            }
             element->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             firstLine->addWidget(element, share);
         }

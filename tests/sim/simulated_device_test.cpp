@@ -3,8 +3,8 @@
 #include "image/receiver_codec.h"
 #include "link/frames.h"
 #include "sim/default_images.h"
-#include "sim/demo_options.h"
 #include "sim/device_frames.h"
+#include "sim/demo_options.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
 

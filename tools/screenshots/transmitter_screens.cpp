@@ -59,7 +59,7 @@ bool saveTransmitterScreens(MyHomePage& window, const QDir& folder, const QStrin
     for (const DeviceType type : {DeviceType::RECEIVER_NEXT_GEN, DeviceType::PAGER}) {
         fillRecords(type);
         const QString kind = type == DeviceType::PAGER ? QStringLiteral("pager") : QStringLiteral("receiver");
-        for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(1920, 1080)}) {
+        for (const QSize size : windowSizes()) {
             window.resize(size);
             window.build();
             window.tabStrip()->setCurrentIndex(1);
