@@ -52,6 +52,10 @@ TEST(Wording, TransmitterNameFieldsShowTwentyCharacters) {
         };
         const QString window = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         wideEnough(shown.inBox<QLineEdit>(1, "nameField"), "box at " + window);
+        const QLineEdit* wiId = shown.inBox<QLineEdit>(1, "wiIdField");
+        EXPECT_GE(wiId->width() - 2 * wiId->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) - 4,
+                  wiId->fontMetrics().horizontalAdvance("1A2B3C"))
+            << "the wireless ID beside the name's room, at " << window.toStdString();
         QDialog* dialog = shown.openTransmitterDialog(1);
         ASSERT_NE(dialog, nullptr);
         wideEnough(dialog->findChild<QLineEdit*>("nameField"), "dialog at " + window);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -31,6 +32,17 @@ inline std::vector<QSize> windowSizes(bool narrow = false) {
     return sizes;
 }
 
+// The widget lies in the scrolled content of a scroll area inside the window.
+inline bool inScrolledContent(const QWidget* widget, const QWidget* window) {
+    for (const QWidget* parent = widget->parentWidget(); parent != nullptr && parent != window;
+         parent = parent->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea*>(parent) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A dialog that does not lie wholly on the screen, or a button of it outside the dialog, is
 // named on the error output: the technician could not reach it.
 inline bool fitsOnScreen(QWidget* widget, const QString& name) {
@@ -46,6 +58,9 @@ inline bool fitsOnScreen(QWidget* widget, const QString& name) {
         fits = false;
     }
     for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
+        if (inScrolledContent(button, widget)) {
+            continue; // reached by scrolling; the scroll area itself is checked
+        }
         if (button->isVisibleTo(widget) &&
             !widget->rect().contains(QRect(button->mapTo(widget, QPoint(0, 0)), button->size()))) {
             std::fprintf(stderr, "vexo_screenshots: %s: the button \"%s\" is outside the dialog\n",
