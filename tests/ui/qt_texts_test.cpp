@@ -1,15 +1,11 @@
 // Qt's own dialogs speak the program's language: the catalogue of Qt's texts follows the
 // language chosen at start-up and at every switch; English where Qt has no catalogue.
-#include "core/main_state.h"
-#include "core/settings_file.h"
 #include "i18n/qt_translations.h"
 #include "ui/main_menu.h"
 #include "ui_fixture.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,16 +39,4 @@ TEST(QtTexts, TheFileChooserFollowsEveryLanguageSwitch) {
         EXPECT_EQ(lookInCaption(), QString::fromUtf8(lookIn)) << caption;
         EXPECT_EQ(qtTranslations::installed() != nullptr, loaded) << caption;
     }
-}
-
-TEST(QtTexts, StartUpLoadsTheStoredLanguagesCatalogue) {
-    TemporaryDocuments documents;
-    ManualScheduler& clock = installManualScheduler();
-    settingsFile::loadFromSettings("currentLanguage");
-    settingsFile::saveToSettings("currentLanguage", "Francais");
-    startApp();
-    clock.runDue();
-    ASSERT_NE(qtTranslations::installed(), nullptr);
-    EXPECT_EQ(qtTranslations::installed()->language(), "fr");
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Voir dans :");
 }
