@@ -127,8 +127,9 @@ QRect OverlayDialog::screenRoom() const {
 
 QSize OverlayDialog::frameExtent() const {
     const QSize frame = frameGeometry().size() - geometry().size();
-    // Before the window system framed the dialog, room for a title bar.
-    return frame.isEmpty() && !isVisible() ? QSize(0, OverlayDialog::titleBarAllowance) : frame;
+    // Until the window system has framed the dialog (it does so after the dialog is shown, in
+    // its own time), room for a title bar.
+    return frame.isNull() ? QSize(0, OverlayDialog::titleBarAllowance) : frame;
 }
 
 void OverlayDialog::placeOverWindow() {
