@@ -41,11 +41,11 @@ struct ReceiverSlot {
 };
 
 constexpr std::array<ReceiverSlot, 5> receiverSlots{{
-    {"Room 12 bed", 0, 0x1A2B3C, 0, 1, 0, 0, 30},
-    {"Room 14 pull cord", 2, 0x4D5E6F, 3, 1, 1, 0, 60},
-    {"Night nurse", 1, 0x0A0B0C, 5, 3, 0, 1, 0},
-    {"Entrance door", 0, 0x123456, 7, 1, 0, 0, 10},
-    {"Bathroom 2", 2, 0x654321, 2, 1, 1, 1, 0},
+    {"Room 12 bed", 0, 0x1A2B3C, 0, 1, 0, 0, 30},       // pendant
+    {"Room 14 pull cord", 2, 0x4D5E6F, 3, 1, 1, 0, 60}, // pull cord
+    {"Night nurse", 1, 0x0A0B0C, 2, 3, 0, 1, 0},        // man-down transmitter
+    {"Entrance door", 0, 0x123456, 5, 1, 0, 0, 10},     // door contact
+    {"Bathroom 2", 2, 0x654321, 2, 1, 1, 1, 0},         // man-down transmitter
 }};
 
 constexpr int slotLength = 38;
@@ -55,15 +55,27 @@ constexpr std::array<ByteValue, 7> receiverSettings{{
 constexpr std::array<ByteValue, 3> repeaterSettings{{{647, 1}, {648, 1}, {649, 0}}};
 constexpr int smallDeviceNameOffset = 631;
 
+// Types are the numbers of the choice list, which are the logbook's event codes of
+// transmitters; one transmitter of each type the logbook names. Slot numbers from 0; slots 6 to
+// 10 are free, as on a pager whose transmitters were deleted.
 struct PagerTransmitter {
+    int slot;
     const char* name;
     int wirelessId;
     int type;
 };
 
-constexpr std::array<PagerTransmitter, 6> pagerTransmitters{{
-    {"Room 3 call", 0x1A2B3C, 0}, {"Room 5 call", 0x1A2B3D, 0}, {"Kitchen smoke", 0x22F001, 6},
-    {"Front door", 0x310077, 7},  {"Garden gate", 0x4400AB, 8}, {"Lift alarm", 0x5600CD, 14},
+constexpr std::array<PagerTransmitter, 10> pagerTransmitters{{
+    {0, "Room 3 call", 0x1A2B3C, 0},      // pendant
+    {1, "Room 5 call", 0x1A2B3D, 4},      // call button
+    {2, "Kitchen smoke", 0x22F001, 7},    // smoke detector
+    {3, "Front door", 0x310077, 5},       // door contact
+    {4, "Laundry water", 0x4400AB, 8},    // water detector
+    {5, "Lift pull cord", 0x5600CD, 3},   // pull cord
+    {11, "Room 7 wrist", 0x6700EF, 1},    // wrist transmitter
+    {12, "Night porter", 0x780112, 2},    // man-down transmitter
+    {13, "Corridor motion", 0x890234, 6}, // motion detector
+    {14, "Room 9 bed", 0x9A0356, 14},     // bed/chair sensor
 }};
 
 constexpr int pagerNamesOffset = 512;
@@ -81,16 +93,17 @@ struct LogEntry {
     int hour, minute, second, year, month, day, transmitter, flags;
 };
 
-// Every event code once: transmitter events (codes 0..8 and 14) as alarm and restore, one with
-// the low-battery bit; the pager's battery at 20 % and 10 %; power down, supervision, power up.
+// Every event code once: transmitter events (codes 0..8 and 14, each from the transmitter of
+// that type) as alarm and restore, one with the low-battery bit; the pager's battery at 20 % and
+// 10 %; power down, supervision, power up.
 constexpr std::array<LogEntry, 26> pagerLogbook{{
-    {21, 4, 11, 26, 2, 27, 0, 0x80},  {21, 6, 40, 26, 2, 27, 0, 0x00},  {22, 10, 5, 26, 2, 27, 1, 0x81},
-    {22, 12, 0, 26, 2, 27, 1, 0x01},  {23, 1, 30, 26, 2, 27, 5, 0x82},  {23, 3, 2, 26, 2, 27, 5, 0x02},
-    {0, 45, 9, 26, 2, 28, 4, 0x83},   {0, 47, 15, 26, 2, 28, 4, 0x03},  {1, 5, 0, 26, 2, 28, 1, 0x84},
+    {21, 4, 11, 26, 2, 27, 0, 0x80},  {21, 6, 40, 26, 2, 27, 0, 0x00},  {22, 10, 5, 26, 2, 27, 11, 0x81},
+    {22, 12, 0, 26, 2, 27, 11, 0x01}, {23, 1, 30, 26, 2, 27, 12, 0x82}, {23, 3, 2, 26, 2, 27, 12, 0x02},
+    {0, 45, 9, 26, 2, 28, 5, 0x83},   {0, 47, 15, 26, 2, 28, 5, 0x03},  {1, 5, 0, 26, 2, 28, 1, 0x84},
     {1, 6, 12, 26, 2, 28, 1, 0x04},   {1, 30, 44, 26, 2, 28, 3, 0x85},  {1, 31, 2, 26, 2, 28, 3, 0x05},
-    {2, 15, 3, 26, 2, 28, 2, 0x86},   {2, 17, 58, 26, 2, 28, 2, 0x06},  {3, 0, 20, 26, 2, 28, 3, 0x87},
-    {3, 2, 11, 26, 2, 28, 3, 0x07},   {4, 40, 0, 26, 2, 28, 4, 0x88},   {4, 41, 30, 26, 2, 28, 4, 0x08},
-    {5, 12, 7, 26, 2, 28, 5, 0x8E},   {5, 13, 50, 26, 2, 28, 5, 0x0E},  {6, 20, 0, 26, 2, 28, 0, 0xC0},
+    {2, 15, 3, 26, 2, 28, 13, 0x86},  {2, 17, 58, 26, 2, 28, 13, 0x06}, {3, 0, 20, 26, 2, 28, 2, 0x87},
+    {3, 2, 11, 26, 2, 28, 2, 0x07},   {4, 40, 0, 26, 2, 28, 4, 0x88},   {4, 41, 30, 26, 2, 28, 4, 0x08},
+    {5, 12, 7, 26, 2, 28, 14, 0x8E},  {5, 13, 50, 26, 2, 28, 14, 0x0E}, {6, 20, 0, 26, 2, 28, 0, 0xC0},
     {8, 0, 0, 26, 3, 1, 0, 0x49},     {8, 2, 0, 26, 3, 1, 0, 0x4A},     {8, 10, 0, 26, 3, 1, 0, 0x0B},
     {8, 29, 40, 26, 3, 1, 0, 0x8C},   {8, 30, 12, 26, 3, 1, 0, 0x8D},
 }};
@@ -153,12 +166,12 @@ QByteArray pagerImage(int size) {
     for (int i = 0; i < 128; ++i) {
         putText(image, pagerNamesOffset + pagerNameLength * i, {}, pagerNameLength);
     }
-    for (size_t i = 0; i < pagerTransmitters.size(); ++i) {
-        const PagerTransmitter& transmitter = pagerTransmitters.at(i);
-        const int entry = static_cast<int>(i) * 4;
+    for (const PagerTransmitter& transmitter : pagerTransmitters) {
+        const int entry = transmitter.slot * 4;
         putBigEndian24(image, entry, transmitter.wirelessId);
         image[entry + 3] = static_cast<char>(transmitter.type);
-        putText(image, pagerNamesOffset + pagerNameLength * static_cast<int>(i), transmitter.name, pagerNameLength);
+        putText(image, pagerNamesOffset + pagerNameLength * transmitter.slot, transmitter.name,
+                pagerNameLength);
     }
     putText(image, pagerDeviceNameOffset, "Night shift", 16);
     putValues(image, pagerSettings.data(), pagerSettings.size());

@@ -110,7 +110,8 @@ std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArra
                     was = shownChoice(field, old[i], was);
                     is = shownChoice(field, now[i], is);
                 }
-                changes.push_back({place(region, record, field), was, is, region.recordName != nullptr});
+                changes.push_back({place(region, record, field), was, is, region.recordName != nullptr,
+                                   region.filledByEncoder});
             }
         }
     }

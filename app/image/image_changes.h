@@ -28,6 +28,7 @@ struct FieldChange {
     QString before; // "'Room 12'", "3", "a1b2c3", or the text the screens show for a choice
     QString after;
     bool inRecord = false; // the place names a record and its field
+    bool filledByEncoder = false; // in a region the encoder fills on its own (LayoutRegion)
     // "Transmitter 3: name 'Room 12' -> 'Room 12 bed'", "Buzzer volume: 3 -> 5"
     QString text() const;
 };

@@ -68,7 +68,7 @@ AlarmLineWidget::AlarmLineWidget(int line, TabRowRec& row, const std::function<v
     notificationLine->addWidget(_alarmTime, 0, Qt::AlignBottom);
     layout->addLayout(notificationLine);
     if (line > 0) {
-        auto* remove = new QPushButton(QStringLiteral("Delete"));
+        auto* remove = new QPushButton(languageText("btnDeleteLine"));
         remove->setObjectName(QStringLiteral("deleteLineButton"));
         remove->setAutoDefault(false);
         remove->setStyleSheet(QStringLiteral("QPushButton { background: #8b0000; color: white; border: none;"

@@ -5,6 +5,7 @@
 #include "core/main_state.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "i18n/qt_translations.h"
 #include "link/serial_trace.h"
 #include "link/startup_watchdog.h"
 #include "ui/file_actions.h"
@@ -42,6 +43,7 @@ QMainWindow* startApp() {
         const QString language = settingsFile::loadFromSettings("currentLanguage");
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
         i18n::startLoading(mainModule::currentLanguage);
+        qtTranslations::apply(mainModule::currentLanguage);
         serialTrace::followSetting();
         registerWindowParts();
         _window = new MyHomePage();

@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int listWidth = 520;  // pixels
 constexpr int listHeight = 220; // pixels
+constexpr int foldedHeight = 160; // pixels
 
 QStringList changeTexts(const std::vector<FieldChange>& changes) {
     QStringList texts;
@@ -25,6 +27,42 @@ QStringList changeTexts(const std::vector<FieldChange>& changes) {
         texts << change.text();
     }
     return texts;
+}
+
+QListWidget* changeList(const char* objectName, const QStringList& lines, int height) {
+    auto* list = new QListWidget;
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->addItems(lines);
+    list->setFixedSize(listWidth, height);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    return list;
+}
+
+// The line that opens and closes the folded changes, and the list it opens.
+QWidget* foldedGroup(OverlayDialog* dialog, const FoldedChanges& folded) {
+    auto* group = new QWidget;
+    group->setObjectName(QStringLiteral("foldedChanges"));
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto* line = new QToolButton;
+    line->setObjectName(QStringLiteral("foldedChangesLine"));
+    line->setText(folded.caption);
+    line->setCheckable(true);
+    line->setAutoRaise(true);
+    line->setArrowType(Qt::RightArrow);
+    line->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QListWidget* list = changeList("foldedChangeList", folded.lines, foldedHeight);
+    list->hide();
+    layout->addWidget(line);
+    layout->addWidget(list);
+    QObject::connect(line, &QToolButton::toggled, dialog, [dialog, line, list](bool open) {
+        line->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        list->setVisible(open);
+        dialog->fitToContent();
+    });
+    group->setVisible(!folded.lines.isEmpty());
+    return group;
 }
 
 } // namespace
@@ -40,6 +78,13 @@ QStringList unsavedChangeTexts() {
 QDialog* showChangeListDialog(QWidget* context, const QString& title, const QString& message,
                               const QStringList& changes, const QString& confirmCaption,
                               std::function<void()> onConfirm) {
+    return showChangeListDialog(context, title, message, changes, FoldedChanges(), confirmCaption,
+                                std::move(onConfirm));
+}
+
+QDialog* showChangeListDialog(QWidget* context, const QString& title, const QString& message,
+                              const QStringList& changes, const FoldedChanges& folded,
+                              const QString& confirmCaption, std::function<void()> onConfirm) {
     auto* dialog = new OverlayDialog(context, true);
     dialog->setObjectName(QStringLiteral("changeListDialog"));
     dialog->setWindowTitle(title);
@@ -49,11 +94,7 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
     messageLabel->setWordWrap(true);
     messageLabel->setTextFormat(Qt::PlainText); // names of files and devices are shown as they are
 
-    auto* list = new QListWidget;
-    list->setObjectName(QStringLiteral("changeList"));
-    list->addItems(changes);
-    list->setFixedSize(listWidth, listHeight);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
+    QListWidget* list = changeList("changeList", changes, listHeight);
     list->setVisible(!changes.isEmpty());
 
     auto* buttons = new QDialogButtonBox;
@@ -77,6 +118,7 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
     layout->addWidget(dialogTitle(title));
     layout->addWidget(messageLabel);
     layout->addWidget(list);
+    layout->addWidget(foldedGroup(dialog, folded));
     layout->addWidget(buttons);
     cancel->setDefault(true); // once inside the dialog, which only then takes it as its default
 
@@ -91,16 +133,19 @@ void confirmChangesThenWrite(QWidget* context, std::function<void()> write) {
         return;
     }
     QStringList changes;
+    FoldedChanges filled; // by the encoder, in the current language
     try {
-        changes = changeTexts(deviceImage::pendingChanges());
+        for (const FieldChange& change : deviceImage::pendingChanges()) {
+            (change.filledByEncoder ? filled.lines : changes) << change.text();
+        }
     } catch (const AppError&) {
         write(); // its encoder names the value that cannot be stored
         return;
     }
-    const QString message = changes.isEmpty()
-                                ? languageText("txtNoChanges")
-                                : languageText("txtChangesToWrite");
-    showChangeListDialog(context, languageText("frm_showchanges_title"), message, changes,
+    filled.caption = countedText("txtMenuTextsFolded", filled.lines.size()).arg(filled.lines.size());
+    const QString message = changes.isEmpty() && filled.lines.isEmpty() ? languageText("txtNoChanges")
+                                                                        : languageText("txtChangesToWrite");
+    showChangeListDialog(context, languageText("frm_showchanges_title"), message, changes, filled,
                          languageText("btnWrite"), std::move(write));
 }
 

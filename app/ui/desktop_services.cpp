@@ -1,5 +1,7 @@
 #include "ui/desktop_services.h"
 
+#include "core/recent_folder.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -24,12 +26,18 @@ QWidget* dialogParent() { return QApplication::activeWindow(); }
 } // namespace
 
 QString DesktopFileChooser::chooseFileToOpen(const QString& title, const QStringList& extensions) {
-    return QFileDialog::getOpenFileName(dialogParent(), title, {}, filterFor(extensions));
+    const QString chosen =
+        QFileDialog::getOpenFileName(dialogParent(), title, recentFolder::start(), filterFor(extensions));
+    recentFolder::remember(chosen);
+    return chosen;
 }
 
 QString DesktopFileChooser::chooseFileToSave(const QString& title, const QString& suggestedName,
                                              const QStringList& extensions) {
-    return QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filterFor(extensions));
+    const QString chosen =
+        QFileDialog::getSaveFileName(dialogParent(), title, suggestedName, filterFor(extensions));
+    recentFolder::remember(chosen);
+    return chosen;
 }
 
 QString DesktopFolderPicker::pickFolder(const QString& title, const QString& startFolder) {

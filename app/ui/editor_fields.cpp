@@ -10,9 +10,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int nameFieldMargins = 8; // pixels: the line edit's own text margins and the cursor
 
 // Refuses a text whose UTF-8 form would not fit the device's bytes: typing stops at the limit,
 // a character that does not fit whole is not taken, and nothing typed is cut off when stored.
@@ -83,6 +86,10 @@ QLineEdit* boundNameField(TextController& controller, int maxBytes) {
     auto* field = new QLineEdit;
     field->setValidator(utf8BytesValidator(maxBytes, field));
     bindNameEdit(field, controller);
+    // As wide as a name of maxBytes characters of ordinary width ('n'), frame and margins around.
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QString(maxBytes, QLatin1Char('n'))) +
+                           2 * frame + nameFieldMargins);
     return field;
 }
 

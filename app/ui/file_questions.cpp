@@ -11,7 +11,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
 constexpr int messageWidth = 440; // pixels
+
+// A kind's name as a button caption: with a capital, as every other caption ("receiver" is
+// lower case for use within sentences).
+QString caption(const fileKinds::FileKind& kind) {
+    QString name = fileKinds::shownName(kind);
+    if (!name.isEmpty()) {
+        name[0] = name[0].toUpper();
+    }
+    return name;
+}
+
 } // namespace
 
 QDialog* askFileKind(QWidget* context, const QString& message, const std::vector<const fileKinds::FileKind*>& choices,
@@ -28,7 +40,7 @@ QDialog* askFileKind(QWidget* context, const QString& message, const std::vector
 
     auto* buttons = new QDialogButtonBox;
     for (const fileKinds::FileKind* kind : choices) {
-        QPushButton* button = buttons->addButton(fileKinds::shownName(*kind), QDialogButtonBox::ActionRole);
+        QPushButton* button = buttons->addButton(caption(*kind), QDialogButtonBox::ActionRole);
         button->setObjectName(QStringLiteral("kind_") + QLatin1String(kind->name));
         button->setAutoDefault(false); // Enter never picks a kind
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog, kind, chosen] {

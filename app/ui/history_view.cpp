@@ -297,6 +297,7 @@ void HistoryView::retranslate() {
     // Event texts and headers follow the language.
     std::vector<HistoryEvent> events = _table->events();
     _table->setEvents(std::move(events));
+    showCount();
     showAnswers();
 }
 
@@ -312,9 +313,12 @@ void HistoryView::applyFilter() {
     filter.to = _to->date() < _lastDay ? _to->date() : QDate();
     filter.text = _search->text().trimmed();
     _table->setFilter(filter);
-    _count->setText(languageText("txtEventsShownOf")
-                        .arg(_table->shownCount())
-                        .arg(static_cast<qulonglong>(_table->events().size())));
+    showCount();
+}
+
+void HistoryView::showCount() {
+    const auto total = static_cast<qint64>(_table->events().size());
+    _count->setText(countedText("txtEventsShownOf", total).arg(_table->shownCount()).arg(total));
 }
 
 void HistoryView::showAnswers() {
@@ -377,14 +381,16 @@ void HistoryView::answerClicked(int row) {
 }
 
 void HistoryView::exportCsv() {
-    const QString path = chooseSavePath("txtExportCsv", "-history", QStringLiteral("csv"));
+    const QString path =
+        chooseSavePath("txtExportCsv", languageText("txtHistoryFileName"), QStringLiteral("csv"));
     if (!path.isEmpty() && writeChosenFile(path, historyCsv(_table->shownEvents()))) {
         showAppAlert(languageText("txtHistorySaved").arg(path));
     }
 }
 
 void HistoryView::exportPdf() {
-    const QString path = chooseSavePath("txtExportPdf", "-history", QStringLiteral("pdf"));
+    const QString path =
+        chooseSavePath("txtExportPdf", languageText("txtHistoryFileName"), QStringLiteral("pdf"));
     if (path.isEmpty()) {
         return;
     }

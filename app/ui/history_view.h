@@ -51,6 +51,7 @@ public:
 private:
     void fillTransmitters();
     void applyFilter();
+    void showCount();
     void showAnswers();
     void answerClicked(int row);
 

@@ -5,3 +5,13 @@
 QString languageText(const char* key) {
     return I18Manager::getString(QString::fromLatin1(key));
 }
+
+QString countedText(const char* key, qint64 count) {
+    if (count == 1) {
+        const QString singular = I18Manager::getString(QString::fromLatin1(key) + QStringLiteral("One"));
+        if (!singular.isEmpty()) {
+            return singular;
+        }
+    }
+    return languageText(key);
+}

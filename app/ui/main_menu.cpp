@@ -4,6 +4,7 @@
 #include "core/scheduler.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "i18n/qt_translations.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
 #include "model/transmitter_csv.h"
@@ -50,6 +51,7 @@ const std::vector<LanguageEntry>& languageEntries() {
 
 void switchLanguage(const QString& name, const std::function<void()>& redraw) {
     i18n::startLoading(name, redraw);
+    qtTranslations::apply(name);
     mainModule::currentLanguage = name;
     settingsFile::saveToSettings(QStringLiteral("currentLanguage"), name);
     if (redraw) {

@@ -13,14 +13,17 @@
 #include "ui/header_bar.h"
 #include "ui/language_text.h"
 #include "ui/main_menu.h"
+#include "ui/overlay_dialog.h"
 #include "ui/progress_dialog.h"
 #include "ui/widget_user_dialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -33,6 +36,16 @@ constexpr int smallestWidth = 360;
 constexpr int smallestHeight = 420;
 
 bool refreshTimerStarted = false;
+
+// 1300 x 800 pixels, or as much of the screen as there is (a laptop's 1366 x 768).
+QSize initialSize() {
+    const QSize wanted(initialWidth, initialHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return wanted;
+    }
+    return wanted.boundedTo(screen->availableGeometry().size() - QSize(0, OverlayDialog::titleBarAllowance));
+}
 
 // The program's name, then the connected device's name (its kind when it has none) and serial
 // number while a device is connected.
@@ -53,7 +66,7 @@ QString windowTitleText() {
 
 MyHomePage::MyHomePage(QWidget* parent)
     : QMainWindow(parent), _header(new HeaderBar), _pages(new QStackedWidget), _menu(nullptr) {
-    resize(initialWidth, initialHeight);
+    resize(initialSize());
     setMinimumSize(smallestWidth, smallestHeight);
     installUserDialogs(std::make_unique<WidgetUserDialogs>());
 

@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -113,10 +115,37 @@ void OverlayDialog::fitToContent() {
             resize(width(), needed);
         }
     }
-    if (QWidget* window = parentWidget()) {
-        const QPoint centre = window->mapToGlobal(window->rect().center());
-        move(centre - QPoint(width() / 2, height() / 2));
+    resize(size().boundedTo(screenRoom().size() - frameExtent()));
+    placeOverWindow();
+}
+
+QRect OverlayDialog::screenRoom() const {
+    const QWidget* window = parentWidget() != nullptr ? parentWidget() : this;
+    const QScreen* screen = window->screen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), QSize(1280, 720));
+}
+
+QSize OverlayDialog::frameExtent() const {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    // Until the window system has framed the dialog (it does so after the dialog is shown, in
+    // its own time), room for a title bar.
+    return frame.isNull() ? QSize(0, OverlayDialog::titleBarAllowance) : frame;
+}
+
+void OverlayDialog::placeOverWindow() {
+    const QWidget* window = parentWidget();
+    if (window == nullptr) {
+        return;
     }
+    const QRect room = screenRoom();
+    const QSize outer = size() + frameExtent();
+    const QPoint centre = window->mapToGlobal(window->rect().center());
+    QPoint topLeft = centre - QPoint(outer.width() / 2, outer.height() / 2);
+    // On the screen, the title bar and the buttons first: a dialog larger than the screen
+    // keeps its top left corner in view.
+    topLeft.setX(std::max(room.left(), std::min(topLeft.x(), room.left() + room.width() - outer.width())));
+    topLeft.setY(std::max(room.top(), std::min(topLeft.y(), room.top() + room.height() - outer.height())));
+    move(topLeft);
 }
 
 QWidget* OverlayDialog::barrierOf(QWidget* window) {

@@ -156,10 +156,17 @@ void PrintTab::updateDocument() {
             showFailure("txtReportFailed", error);
         }
     }
+    turnReport();
     if (!_paperChosen) {
         _printer->setPageLayout(reportPageLayout(_document));
     }
     _preview->updatePreview();
+}
+
+void PrintTab::turnReport() {
+    if (_orientation) {
+        _document.landscape = *_orientation == QPageLayout::Landscape;
+    }
 }
 
 void PrintTab::choosePageFormat(int index) {
@@ -173,8 +180,14 @@ void PrintTab::choosePageFormat(int index) {
 
 void PrintTab::chooseOrientation(QPageLayout::Orientation orientation) {
     _paperChosen = true;
+    _orientation = orientation;
+    turnReport();
     _printer->setPageOrientation(orientation);
     _preview->updatePreview();
+}
+
+QPageLayout PrintTab::paperLayout() const {
+    return _printer->pageLayout();
 }
 
 void PrintTab::paintPages(QPrinter* printer) {

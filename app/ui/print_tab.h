@@ -5,6 +5,7 @@
 
 #include <QPageLayout>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QPrinter;
@@ -14,7 +15,8 @@ class QToolBar;
 // The print tab of receivers and pagers: a tool bar (print, page format A4 or Letter,
 // orientation, zoom, save as PDF) over a print preview of the transmitter report. The report is
 // made again from the rows as they stand whenever the page is shown or refreshed; the format
-// chosen here only places the report's pages on the paper, it does not change them.
+// chosen here only places the report's pages on the paper, while a chosen orientation lays the
+// report out anew for it (its own page turns with the paper).
 class PrintTab : public TabPage {
     Q_OBJECT
 public:
@@ -30,6 +32,10 @@ public:
     // could not be made, says why and writes nothing.
     void saveAsPdf();
     void print();
+    // As the tool bar's Portrait and Landscape buttons do.
+    void chooseOrientation(QPageLayout::Orientation orientation);
+    // The paper as the preview and the printer place the report on it.
+    QPageLayout paperLayout() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -38,7 +44,7 @@ private:
     void updateDocument();
     void paintPages(QPrinter* printer);
     void choosePageFormat(int index);
-    void chooseOrientation(QPageLayout::Orientation orientation);
+    void turnReport();
 
     std::unique_ptr<QPrinter> _printer;
     QPrintPreviewWidget* _preview;
@@ -46,6 +52,7 @@ private:
     QComboBox* _pageFormat;
     ReportDocument _document;
     bool _paperChosen = false; // the user chose a paper format or orientation
+    std::optional<QPageLayout::Orientation> _orientation; // the one the user chose
     QString _lastError; // the last report failure shown, so a refresh does not repeat it
 };
 

@@ -48,7 +48,7 @@ SettingsRepeaterTab::SettingsRepeaterTab(RedrawCallback redraw, QWidget* parent)
                               stored);
     _body = new SettingsColumns(
         "repeaterSettingsContent",
-        {choiceBox("messageIntervalBox", "frm_repeater_label_message_interval_time", {}, _interval),
+        {choiceBox("messageIntervalBox", "frm_repeater_label_message_interval_time", ":", _interval),
          nameBlock("frm_repeater", devNameController(), "btnSave", [this] { save(); })},
         {choiceBox("supervisionBurstBox", "frm_repeater_label_supervision_burst", ":", _burst),
          choiceBox("batteryNotificationBox", "frm_repeater_label_battery_notification", ":", _battery)});

@@ -55,9 +55,12 @@ void applySiteTransmitters(const QString& siteName) {
     }
     console::printLine("Site " + siteName + " applied to " + communication::serialNumber.trimmed() +
                        "; nothing was sent to the device");
+    const auto renamed = static_cast<qint64>(applied.renamed.size());
+    const auto added = static_cast<qint64>(applied.added.size());
     showAppAlert(languageText("txtApplySiteDone")
-                     .arg(communication::serialNumber.trimmed(), siteName)
-                     .arg(applied.renamed.size())
-                     .arg(applied.added.size()) +
-                 section("txtApplySiteNotFitted", notApplied) + section("txtApplySiteLeftOut", list.problems));
+                     .arg(communication::serialNumber.trimmed(), siteName,
+                          countedText("txtRowsChanged", renamed).arg(renamed),
+                          countedText("txtTransmittersAdded", added).arg(added)) +
+                 section("txtApplySiteNotFitted", notApplied) +
+                 section("txtApplySiteLeftOut", list.problems));
 }

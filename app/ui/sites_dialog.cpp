@@ -390,9 +390,8 @@ void SitesDialog::fitToWindow() {
         return;
     }
     const QSize room = window->size() - QSize(2 * windowMargin, 2 * windowMargin);
-    resize(room.boundedTo(largest).expandedTo(smallest));
-    const QPoint centre = window->mapToGlobal(window->rect().center());
-    move(centre - QPoint(width() / 2, height() / 2));
+    resize(room.boundedTo(largest).expandedTo(smallest).boundedTo(screenRoom().size() - frameExtent()));
+    placeOverWindow();
 }
 
 SitesDialog* showSitesDialog(QWidget* window) {

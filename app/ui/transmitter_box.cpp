@@ -95,16 +95,23 @@ TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narr
             layout->addWidget(element);
         }
     } else {
-        auto* firstLine = new QHBoxLayout;
-        firstLine->setSpacing(6);
-        const std::pair<QWidget*, int> shares[] = {{numberAndMark, 1}, {_name, 4}, {_wiId, 3}, {_learn, 4}};
-        for (const auto& [element, share] : shares) {
+        // The number and the whole name on the first line, the wireless ID and its button below
+        // the name: four boxes side by side leave a name of 20 characters no room beside them.
+        auto* firstLines = new QGridLayout;
+        firstLines->setHorizontalSpacing(6);
+        firstLines->setVerticalSpacing(6);
+        for (QWidget* element : {static_cast<QWidget*>(_wiId), static_cast<QWidget*>(_learn)}) {
             element->setMinimumWidth(0);
             element->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            firstLine->addWidget(element, share);
         }
         numberAndMark->setMinimumWidth(_number->fontMetrics().horizontalAdvance(QStringLiteral("128. ")));
-        layout->addLayout(firstLine);
+        firstLines->addWidget(numberAndMark, 0, 0);
+        firstLines->addWidget(_name, 0, 1, 1, 2);
+        firstLines->addWidget(_wiId, 1, 1);
+        firstLines->addWidget(_learn, 1, 2);
+        firstLines->setColumnStretch(1, 3);
+        firstLines->setColumnStretch(2, 4);
+        layout->addLayout(firstLines);
     }
     auto* lastLine = new QHBoxLayout;
     lastLine->addWidget(summaryArea, 1);

@@ -32,7 +32,7 @@ void exportTransmittersCsv() {
         showAppAlert(languageText("txtCsvNotExported") + "\n" + QString::fromUtf8(error.what()));
         return;
     }
-    const QString path = chooseSavePath("frm_exportcsv", QStringLiteral("-transmitters"), csvExtension);
+    const QString path = chooseSavePath("frm_exportcsv", QStringLiteral("transmitters"), csvExtension);
     if (path.isEmpty()) {
         return;
     }
@@ -54,7 +54,7 @@ void importTransmittersCsv() {
         const int imported = importTransmitterCsv(device, readWholeFile(path));
         console::printLine("Transmitters imported from " + path);
         windowRefresh::request();
-        showAppAlert(languageText("txtCsvImported").arg(imported));
+        showAppAlert(countedText("txtCsvImported", imported).arg(imported));
     } catch (const FileError& error) {
         showAppAlert(languageText("txtFileNotRead") + "\n" + QString::fromUtf8(error.what()));
     } catch (const AppError& error) {

@@ -284,7 +284,7 @@ TEST(CliSite, TheReceiversTransmittersAppliedToTwoPagersAreWrittenAndReadBack) {
     EXPECT_EQ(actionsOf(siteShown("Elm House"), "RX0001"), (QStringList{"read", "backup"}));
 }
 
-// A pager of 16 with every slot but six taken cannot take the receiver's four other transmitters:
+// A pager of 16 with every slot but three taken cannot take the receiver's four other transmitters:
 // the command names them and still writes the image with what fitted.
 TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
     TemporaryDocuments documents;
@@ -296,8 +296,8 @@ TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
     ASSERT_EQ(runCli({"site", "attach", "Elm House", "RX0001"}).status, 0);
     ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600003"}).status, 0); // never read: named, left out
 
-    QByteArray pager = sim::defaultsForCode(5).image; // six transmitters, 1a2b3c first
-    for (int slot = 6; slot < 13; ++slot) {
+    QByteArray pager = sim::defaultsForCode(5).image; // ten transmitters, 1a2b3c first; 7-11 and 16 free
+    for (int slot = 6; slot < 9; ++slot) {
         pager.replace(slot * 4, 4, QByteArray::fromHex("7000") + char(slot) + char(0));
     }
     writeFileBytes(dir + "/full.bin", pager);
@@ -305,7 +305,7 @@ TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
                                     dir + "/full.bin", "--out", dir + "/out.bin"});
     ASSERT_EQ(apply.status, 0) << apply.err.toStdString();
     const QJsonObject result = jsonObject(apply.out);
-    EXPECT_EQ(result["added"].toArray(), (QJsonArray{14, 15, 16}));
+    EXPECT_EQ(result["added"].toArray(), (QJsonArray{10, 11, 16}));
     const QJsonArray left = result["notApplied"].toArray();
     ASSERT_EQ(left.size(), 1) << apply.out.toStdString();
     EXPECT_EQ(left[0].toObject()["wiId"].toString(), "654321");

@@ -121,7 +121,7 @@ TEST(SiteTransmitters, TheReceiverIsTheReferenceAndEveryDifferenceIsNamed) {
 
     EXPECT_EQ(list.reference, "RX0001");
     EXPECT_TRUE(list.problems.isEmpty()) << list.problems.join('\n').toStdString();
-    ASSERT_EQ(list.transmitters.size(), 10U) << "five of the receiver, five more of the first pager";
+    ASSERT_EQ(list.transmitters.size(), 14U) << "five of the receiver, nine more of the first pager";
     EXPECT_EQ(list.transmitters[1].wiIdText, "4d5e6f") << "the reference's slot order first";
     const SiteTransmitter* shared = find(list, 0x1A2B3C);
     ASSERT_NE(shared, nullptr);

@@ -1,3 +1,6 @@
+#include "image/logbook.h"
+#include "image/pager_codec.h"
+#include "image/receiver_codec.h"
 #include "link/frames.h"
 #include "sim/default_images.h"
 #include "sim/device_frames.h"
@@ -150,4 +153,53 @@ TEST(SimulatedDevice, ItsOwnFramesAndCrcAgreeWithTheLinkLayout) {
     flipped[3] = 4;
     EXPECT_FALSE(intact(flipped));
     EXPECT_EQ(codeOf(frames::learnCommand(9)), learnRequest);
+}
+
+// A demonstration makes sense: each transmitter's type fits its name, and the pager's logbook
+// gives every transmitter event the type of the transmitter it names.
+TEST(SimulatedDevice, DemoTransmittersAndLogbookEventsAgree) {
+    const struct {
+        int slot; // from 0
+        const char* name;
+        int type; // of the choice list: 0 pendant, 1 wrist, 2 man-down, 3 pull cord, 4 call button,
+                  // 5 door contact, 6 motion, 7 smoke, 8 water, 14 bed/chair sensor
+    } pagerExpected[] = {{0, "Room 3 call", 0},   {1, "Room 5 call", 4},   {2, "Kitchen smoke", 7},
+                         {3, "Front door", 5},    {4, "Laundry water", 8}, {5, "Lift pull cord", 3},
+                         {11, "Room 7 wrist", 1}, {12, "Night porter", 2}, {13, "Corridor motion", 6},
+                         {14, "Room 9 bed", 14}};
+    for (const char* kind : {"pager", "pager-next"}) {
+        const QByteArray image = defaultsForCode(codeForKind(kind)).image;
+        const TransmitterList transmitters = pagerTransmitters(image, 16);
+        for (const auto& [slot, name, type] : pagerExpected) {
+            EXPECT_EQ(transmitters[static_cast<size_t>(slot)].name.trimmed(), name) << kind;
+            EXPECT_EQ(transmitters[static_cast<size_t>(slot)].type, type) << kind << " " << name;
+        }
+        const RawLogbook logbook = rawLogbook(image);
+        QSet<int> named;
+        for (const LogbookEntry& entry : logbook.entries) {
+            const int code = static_cast<quint8>(entry.raw[7]) & 0x3F;
+            const int number = static_cast<quint8>(entry.raw[6]);
+            if (code <= 8 || code == 14) { // a transmitter's event: its code is the transmitter's type
+                named << number;
+                ASSERT_LT(number, 16);
+                EXPECT_EQ(transmitters[static_cast<size_t>(number)].type, code)
+                    << kind << " entry " << entry.position << " names "
+                    << transmitters[number].name.toStdString();
+            }
+        }
+        EXPECT_EQ(named.size(), 10) << "every transmitter has events";
+    }
+    const struct {
+        const char* name;
+        int type;
+    } receiverExpected[] = {{"Room 12 bed", 0},
+                            {"Room 14 pull cord", 3},
+                            {"Night nurse", 2},
+                            {"Entrance door", 5},
+                            {"Bathroom 2", 2}};
+    const TransmitterList received = receiverTransmitters(defaultsForCode(codeForKind("receiver")).image);
+    for (size_t i = 0; i < std::size(receiverExpected); ++i) {
+        EXPECT_EQ(received[i].name.trimmed(), receiverExpected[i].name);
+        EXPECT_EQ(received[i].type, receiverExpected[i].type) << receiverExpected[i].name;
+    }
 }

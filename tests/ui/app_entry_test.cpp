@@ -1,10 +1,12 @@
 #include "core/main_state.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "i18n/qt_translations.h"
 #include "link/communication.h"
 #include "test_support.h"
 #include "ui/app_entry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <gtest/gtest.h>
@@ -37,6 +39,8 @@ TEST(AppEntry, StartsInTheStoredLanguage) {
     startApp();
     clock.runDue();
     EXPECT_EQ(mainModule::currentLanguage, "Nederlands");
+    ASSERT_NE(qtTranslations::installed(), nullptr) << "Qt's own texts in Dutch too";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Zoeken in:");
 
     I18Manager english;
     const QString dutchHome = I18Manager::getString("frm_home");

@@ -8,6 +8,7 @@
 #include "ui/settings_receiver_tab.h"
 #include "disk_faults.h"
 #include "image/programming_file.h"
+#include "ui/status_line.h"
 
 #include <QListWidget>
 #include <cstdlib>
@@ -49,6 +50,8 @@ TEST(FileActions, ASavedFileOpensBackToTheSavedScreens) {
     EXPECT_EQ(session.chooser.suggestedName, session.documents.path() + "/RC_12_34_56.bin");
     EXPECT_EQ(session.chooser.extensions, QStringList{"BIN"});
     const QString path = session.documents.path() + "/ward 3.bin";
+    EXPECT_EQ(statusLine::shown(), text("txtFileSavedTo").arg(path))
+        << "the save is confirmed in the status line";
     const QByteArray saved = programmingFile::parse(readFileBytes(path)).image;
     ASSERT_EQ(saved.size(), 780);
     EXPECT_EQ(saved.mid(fixture::receiverNameOffset, 16), QByteArray("Lobby").leftJustified(16, ' '));
@@ -103,6 +106,8 @@ TEST(FileActions, AFileThatCannotBeWrittenShowsWhy) {
         save();
         EXPECT_TRUE(session.alertMessage().startsWith(text("txtFileNotWritten") + "\n" + path + ": "))
             << file << ": " << session.alertMessage().toStdString();
+        EXPECT_FALSE(session.alertMessage().contains(text("txtFileLeftAsItWas")))
+            << file << ": there was no file";
         EXPECT_FALSE(QFile::exists(path)) << file;
         if (QDialog* alert = openDialog("alertDialog")) {
             alert->accept();
@@ -262,6 +267,7 @@ TEST(FileActions, SaveAsThatCannotWriteSaysSoAndChangesNothing) {
         session.clock.advance(5000);
         EXPECT_TRUE(session.alertMessage().startsWith(text("txtFileNotWritten") + "\n" + path + ": "))
             << c.what << ": " << session.alertMessage().toStdString();
+        EXPECT_TRUE(session.alertMessage().endsWith("\n" + text("txtFileLeftAsItWas"))) << c.what;
         EXPECT_EQ(readFileBytes(path), old) << c.what;
         EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"ward.bin"}) << c.what;
         EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0) << c.what;
@@ -306,6 +312,8 @@ TEST(FileActions, ARawFileOfASharedSizeAsksItsKind) {
         QDialog* question = openDialog("fileKindDialog");
         ASSERT_NE(question, nullptr) << answer.answer;
         EXPECT_EQ(question->findChild<QLabel*>("fileKindMessage")->text(), text("txtFileAskKind").arg(780));
+        EXPECT_EQ(question->findChild<QAbstractButton*>("kind_receiver")->text(), "Receiver") << "a capital";
+        EXPECT_EQ(question->findChild<QAbstractButton*>("kind_repeater")->text(), "Repeater");
         question->findChild<QAbstractButton*>(answer.answer)->click();
         EXPECT_EQ(communication::programData == raw, answer.opened) << answer.answer;
         if (QString(answer.answer) == "kind_receiver") {

@@ -1,4 +1,5 @@
 // The History view of the logbook tab: filters, count, answer times and charts, exports.
+#include "core/main_state.h"
 #include "device_session.h"
 #include "link/communication.h"
 #include "model/history_table.h"
@@ -7,15 +8,18 @@
 #include "receiver_fixture.h"
 #include "store/answer_times.h"
 #include "store/history_store.h"
+#include "ui/file_saving.h"
 #include "ui/history_view.h"
 #include "ui/logbook_tab.h"
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -162,6 +166,67 @@ TEST(HistoryView, TheShownEventsAreExportedAsCsvAndAsAPdfReport) {
     // Cancelling the file question writes nothing.
     session.chooser.saveAnswer.clear();
     session.view->exportPdf();
+}
+
+// A language switch changes every text of the view at once, the count too; a single event is
+// counted in the singular.
+TEST(HistoryView, ALanguageSwitchChangesTheCountAndEveryCaptionAtOnce) {
+    HistorySession session;
+    session.view->transmitterChoice()->setCurrentIndex(session.view->transmitterChoice()->findData(2));
+    ASSERT_EQ(session.view->count()->text(), "3 of 6 events");
+    const auto captions = [&session] {
+        QStringList texts{session.view->count()->text()};
+        for (const QLabel* label : session.view->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        for (const QAbstractButton* button : session.view->findChildren<QAbstractButton*>()) {
+            texts << button->text();
+        }
+        texts << session.view->kindChoice()->currentText() << session.view->transmitterChoice()->itemText(0);
+        texts.removeAll(QString());
+        return texts;
+    };
+    const QStringList english = captions();
+
+    I18Manager().readFileContent("DEUTSCH");
+    session.tab->refresh();
+    EXPECT_EQ(session.view->count()->text(), "3 von 6 Ereignissen");
+    for (const QString& text : captions()) {
+        EXPECT_FALSE(english.contains(text) && text.contains(QRegularExpression("[A-Za-z]{3}")))
+            << "still in English: " << text.toStdString();
+    }
+
+    historyStore::addEvents("PG16A500124", {stored(0, "2026-02-01T08:00:00", 0, true, "Room 1")});
+    session.view->load("PG16A500124");
+    EXPECT_EQ(session.view->count()->text(), "1 von 1 Ereignis");
+}
+
+// The suggested file names: the serial number without its padding, a word in the user's
+// language, no doubled or outer separators.
+TEST(HistoryView, TheSuggestedNameHasNoDoubledSeparatorsAndIsInTheUsersLanguage) {
+    HistorySession session;
+    mainModule::serialNumberController.setText("PG16A7001  ");
+    session.view->exportPdf();
+    EXPECT_EQ(session.chooser.suggestedName, session.documents.path() + "/PG16A7001-history.pdf");
+    I18Manager().readFileContent("DEUTSCH");
+    session.view->exportCsv();
+    EXPECT_EQ(session.chooser.suggestedName, session.documents.path() + "/PG16A7001-Verlauf.csv");
+
+    const struct {
+        const char* name;
+        const char* suggested;
+    } cases[] = {
+        {"PG16A7001  -history", "PG16A7001-history.pdf"},
+        {"-history", "history.pdf"},
+        {"A__B--C_-D", "A_B-C-D.pdf"},
+        {"Care Home \u2014 East", "Care_Home_East.pdf"},
+        {"  ", "vexo.pdf"},
+    };
+    for (const auto& [name, suggested] : cases) {
+        EXPECT_EQ(suggestedSaveName(QString::fromUtf8(name), "pdf"),
+                  session.documents.path() + "/" + suggested)
+            << name;
+    }
 }
 
 // 100,000 stored events: a filter change, with the answer times, stays under 100 ms of

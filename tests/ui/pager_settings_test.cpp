@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace settingsTabPager;
@@ -196,4 +197,34 @@ TEST(PagerSettingsSave, MenuTextsInAnotherLanguageAreNoUnsavedWorkAndOnlyASaveTr
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
     EXPECT_TRUE(traced());
+}
+
+// The first save in another language than the pager's menu: the technician's edit first, then
+// the 38 menu texts the program writes as one line that opens to list them.
+TEST(PagerSettingsSave, TheMenuTextsOfTheLanguageAreOneFoldedLineBelowTheUsersChanges) {
+    PagerSession session;
+    ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
+    I18Manager().readFileContent("DEUTSCH");
+    session.retype("devNameField", "Ward 9");
+    QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
+    QDialog* question = openDialog("changeListDialog");
+    ASSERT_NE(question, nullptr);
+    auto* changes = question->findChild<QListWidget*>("changeList");
+    ASSERT_EQ(changes->count(), 1) << "the technician's one edit only";
+    EXPECT_TRUE(changes->item(0)->text().contains("'Ward 9'")) << changes->item(0)->text().toStdString();
+    auto* line = question->findChild<QToolButton*>("foldedChangesLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisibleTo(question));
+    EXPECT_EQ(line->text(), QString::fromUtf8("Menütexte in der aktuellen Sprache: 38 Zeilen"));
+    auto* menu = question->findChild<QListWidget*>("foldedChangeList");
+    ASSERT_EQ(menu->count(), 38);
+    EXPECT_TRUE(
+        menu->item(0)->text().startsWith(I18Manager::getString("txtMenuLineField").arg(1).section(',', 0, 0)))
+        << menu->item(0)->text().toStdString();
+    EXPECT_FALSE(menu->isVisibleTo(question)) << "closed until the technician opens it";
+    line->click();
+    EXPECT_TRUE(menu->isVisibleTo(question));
+    line->click();
+    EXPECT_FALSE(menu->isVisibleTo(question));
+    question->findChild<QPushButton*>("cancelButton")->click();
 }

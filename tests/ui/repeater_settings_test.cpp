@@ -46,6 +46,11 @@ TEST(RepeaterSettingsPage, StartsWithTheDefaultsAndStacksOnNarrowWindows) {
     }
     EXPECT_EQ(page->findChild<QLineEdit*>("devNameField")->text(), "");
     EXPECT_EQ(page->findChild<QLabel*>()->text().isEmpty(), false);
+    for (const char* box : {"messageIntervalBox", "supervisionBurstBox", "batteryNotificationBox"}) {
+        const QLabel* heading = page->findChild<QWidget*>(box)->findChild<QLabel*>();
+        ASSERT_NE(heading, nullptr) << box;
+        EXPECT_TRUE(heading->text().endsWith(':')) << box << ": every heading has its colon";
+    }
 
     fixture.window->resize(1300, 800);
     QApplication::processEvents();

@@ -255,7 +255,7 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
     apply->click();
     EXPECT_EQ(openDialog("sitesDialog"), nullptr) << "closed, so the filled rows show";
     const QString said = DeviceSession::alertMessage();
-    EXPECT_TRUE(said.contains("1 rows changed, 4 transmitters added in free slots")) << said.toStdString();
+    EXPECT_TRUE(said.contains(": 1 row changed, 4 transmitters added in free slots.")) << said.toStdString();
     EXPECT_TRUE(said.contains("Nothing is sent to the device until you save")) << said.toStdString();
     openDialog("alertDialog")->accept();
     EXPECT_EQ(transmittersTab::currentTransmitters()[6].wiId, "4d5e6f") << "the rows show the site's transmitters";

@@ -102,6 +102,37 @@ TEST(ReportPdf, PrintTabPreviewsAndSavesTheReport) {
     EXPECT_EQ(pdfPageSizes(saved), QStringList{"842x595"});
 }
 
+// Portrait lays the receiver's (landscape) report out anew on a portrait page: the report's page
+// and the paper turn together, for the preview, the printer and the saved PDF, and stay turned
+// through a refresh; Landscape turns both back.
+TEST(ReportPdf, PortraitLaysTheReportOutAgainForTheTurnedPage) {
+    WindowFixture fixture;
+    FakeFileChooser& chooser = FakeFileChooser::install();
+    PrintTab* page = showReceiverPrintTab(fixture);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->document().landscape);
+    const struct {
+        const char* action;
+        QPageLayout::Orientation orientation;
+        const char* size;
+    } steps[] = {{"portraitAction", QPageLayout::Portrait, "595x842"},
+                 {"landscapeAction", QPageLayout::Landscape, "842x595"}};
+    for (const auto& step : steps) {
+        page->findChild<QAction*>(step.action)->trigger();
+        page->refresh();
+        EXPECT_EQ(page->paperLayout().orientation(), step.orientation) << step.action;
+        EXPECT_EQ(reportPageLayout(page->document()).orientation(), step.orientation)
+            << step.action << ": the report is laid out for the paper, not shrunk onto it";
+        const QSizeF report = reportPageLayout(page->document()).fullRect(QPageLayout::Point).size();
+        const QSizeF paper = page->paperLayout().fullRect(QPageLayout::Point).size();
+        EXPECT_NEAR(report.width() / report.height(), paper.width() / paper.height(), 0.01) << step.action;
+        chooser.saveAnswer = fixture.documents.path() + "/" + step.action;
+        page->saveAsPdf();
+        EXPECT_EQ(pdfPageSizes(readFileBytes(chooser.saveAnswer + ".pdf")), QStringList{step.size})
+            << step.action;
+    }
+}
+
 // A refresh that reaches the shown print tab after a device without a transmitter list was
 // identified (before the tab set is rebuilt) shows no alert and empties the preview.
 TEST(ReportPdf, PrintTabStaysQuietForAKindWithoutTransmitters) {

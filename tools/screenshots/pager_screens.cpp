@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace {
 
@@ -82,7 +83,7 @@ bool saveHistoryScreens(MyHomePage& window, const QDir& folder, const QString& p
     if (logbook == nullptr) {
         return false;
     }
-    for (const QSize size : {QSize(1300, 800), QSize(800, 600)}) {
+    for (const QSize size : windowSizes()) {
         window.resize(size);
         window.build();
         logbook = qobject_cast<LogbookTab*>(window.page(PageKind::Logbook));
@@ -120,7 +121,7 @@ bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& pre
     }
     settle();
     bool ok = true;
-    for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(480, 640)}) {
+    for (const QSize size : windowSizes(true)) {
         window.resize(size);
         window.build();
         for (const auto& [kind, name] : {std::pair{PageKind::PagerSettings, "pager_settings"},
@@ -132,13 +133,26 @@ bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& pre
         }
     }
     ok &= saveHistoryScreens(window, folder, prefix);
-    window.resize(800, 600);
+    window.resize(screenSize());
     window.build();
     ok &= saveTimePicker(window, folder, prefix + "_pager_time_picker");
     QDialog* question = showPagerEditQuestion(window);
     ok &= save(question, folder, prefix + "_pager_changes_dialog");
     question->reject();
     settle();
+    // The save's question: the edits above, then the menu texts the program writes, folded.
+    confirmChangesThenWrite(&window, [] {});
+    if (QDialog* saving = openDialog(QStringLiteral("changeListDialog"))) {
+        ok &= save(saving, folder, prefix + "_pager_save_dialog");
+        if (auto* line = saving->findChild<QToolButton*>(QStringLiteral("foldedChangesLine"))) {
+            line->click();
+            ok &= save(saving, folder, prefix + "_pager_save_dialog_menu_texts");
+        }
+        saving->reject();
+        settle();
+    } else {
+        ok = false;
+    }
     window.tabStrip()->setCurrentIndex(0);
     return ok;
 }

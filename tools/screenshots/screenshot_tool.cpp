@@ -1,11 +1,15 @@
 // Renders the main window and its dialogs offscreen into PNG files, for looking at the screens
 // without a display:
-//   vexo_screenshots OUTPUT_FOLDER [LANGUAGE...]
-// One picture per language, device kind and window size, plus the dialogs. The languages are
+//   vexo_screenshots [--screen WxH] OUTPUT_FOLDER [LANGUAGE...]
+// on an offscreen screen of that size (1280 x 720 by default). One picture per language, device
+// kind and window size (the whole screen; a narrow one for the main pages), plus the dialogs,
+// each checked to lie wholly on the screen with its buttons in view. The languages are
 // the language files' names (English, DEUTSCH, Espanol, Francais, Nederlands, Norsk; "all" for
 // the six); English and DEUTSCH when none is given.
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
+#include "i18n/qt_translations.h"
+#include "device/file_kinds.h"
 #include "link/communication.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
@@ -24,6 +28,7 @@
 #include "device/backups.h"
 #include "device/connected_device.h"
 #include "link/communication.h"
+#include "ui/file_questions.h"
 #include "ui/print_tab.h"
 #include "ui/logbook_tab.h"
 #include "ui/settings_pager_tab.h"
@@ -49,8 +54,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -152,7 +161,7 @@ bool savePage(MyHomePage& window, const QDir& folder, const QString& prefix, con
     settingsTabRepeater::setDeviceName(QStringLiteral("Stairwell 2"));
     settingsTabRepeater::_supervisionBurst = settingsTabRepeater::SupervisionBurst::x1;
     bool ok = true;
-    for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(1920, 1080), QSize(480, 640)}) {
+    for (const QSize size : windowSizes(true)) {
         window.resize(size);
         window.build();
         TabPage* page = window.page(kind);
@@ -174,7 +183,7 @@ bool saveUpdateTab(MyHomePage& window, const QDir& folder, const QString& prefix
     bool ok = true;
     for (const double progress : {0.0, 0.42}) {
         communication::fwProgress = progress;
-        for (const QSize size : {QSize(800, 600), QSize(1300, 800)}) {
+        for (const QSize size : windowSizes()) {
             window.resize(size);
             window.build();
             TabPage* page = window.page(PageKind::Update);
@@ -193,20 +202,63 @@ bool saveUpdateTab(MyHomePage& window, const QDir& folder, const QString& prefix
     return ok;
 }
 
+// Qt's own file chooser and print dialog, in the language's catalogue of Qt's texts.
+bool saveQtDialogs(MyHomePage& window, const QDir& folder, const QString& prefix, const QString& language) {
+    qtTranslations::apply(language);
+    bool ok = true;
+    {
+        QFileDialog chooser(&window, I18Manager::getString("frm_open1"), QDir::tempPath(), "*.bin");
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.show();
+        ok &= save(&chooser, folder, prefix + "_qt_file_chooser");
+    }
+    {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, &window);
+        dialog.show();
+        ok &= save(&dialog, folder, prefix + "_qt_print_dialog");
+    }
+    settle();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: vexo_screenshots OUTPUT_FOLDER [LANGUAGE...|all]\n");
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    QSize screen(1280, 720);
+    if (arguments.value(0) == "--screen") {
+        const QStringList sides = arguments.value(1).split('x');
+        screen = QSize(sides.value(0).toInt(), sides.value(1).toInt());
+        arguments = arguments.mid(2);
+    }
+    if (arguments.isEmpty() || screen.isEmpty()) {
+        std::fprintf(stderr, "usage: vexo_screenshots [--screen WxH] OUTPUT_FOLDER [LANGUAGE...|all]\n");
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     QTemporaryDir documents; // keeps the user's settings file untouched
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // An offscreen screen of the size asked for (1280 x 720 by default), without panels.
+        const QString screens = documents.filePath("screens.json");
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QStringLiteral(R"({"screens":[{"name":"shots","x":0,"y":0,"width":%1,"height":%2,)"
+                                      R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                           .arg(screen.width())
+                           .arg(screen.height())
+                           .toUtf8()) <= 0) {
+            std::fprintf(stderr, "vexo_screenshots: cannot write %s\n", qPrintable(screens));
+            return 1;
+        }
+        file.close();
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screens).toLocal8Bit());
+    }
     qputenv("VEXO_DOCUMENTS_DIR", documents.path().toUtf8());
     QApplication application(argc, argv);
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(arguments.first());
 
     registerWindowParts();
     MyHomePage window;
@@ -218,11 +270,8 @@ int main(int argc, char** argv) {
                       QDateTime(QDate(2026, 12, 14 + day), QTime(9 + day, 41, 7)));
     }
     QStringList languages{"English", "DEUTSCH"};
-    if (argc > 2) {
-        languages.clear();
-        for (int i = 2; i < argc; ++i) {
-            languages << QString::fromLocal8Bit(argv[i]);
-        }
+    if (arguments.size() > 1) {
+        languages = arguments.mid(1);
     }
     if (languages == QStringList{"all"}) {
         languages = QStringList{"English", "DEUTSCH", "Espanol", "Francais", "Nederlands", "Norsk"};
@@ -233,7 +282,7 @@ int main(int argc, char** argv) {
         const QString prefix = language.toLower();
         for (const DeviceSample& sample : samples) {
             applySample(sample);
-            for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(480, 640)}) {
+            for (const QSize size : windowSizes(true)) {
                 window.resize(size);
                 window.build();
                 window.tabStrip()->setCurrentIndex(0);
@@ -252,7 +301,7 @@ int main(int argc, char** argv) {
         ok &= saveUpdateTab(window, folder, prefix);
         ok &= saveSiteReportPages(folder, prefix);
         ok &= saveReportPages(folder, prefix);
-        window.resize(800, 600);
+        window.resize(screenSize());
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");
         ok &= saveDialog(showDataAlert(&window), folder, prefix + "_about_dialog");
@@ -266,6 +315,11 @@ int main(int argc, char** argv) {
                          prefix + "_csv_import_alert");
         ok &= saveDialog(showReceiverWriteQuestion(window), folder, prefix + "_changes_dialog");
         ok &= saveSiteScreens(window, folder, prefix);
+        ok &= saveDialog(askFileKind(&window, I18Manager::getString("txtFileAskKind").arg(780),
+                                     {fileKinds::kindNamed("receiver"), fileKinds::kindNamed("repeater")},
+                                     [](const fileKinds::FileKind&) {}),
+                         folder, prefix + "_file_kind_question");
+        ok &= saveQtDialogs(window, folder, prefix, language);
         // Connect: two rounds over three silent ports, then a device answers and is read.
         ProgressDialog* loader = showLoaderDialog(&window);
         portSearch::start();

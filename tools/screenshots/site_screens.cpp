@@ -69,7 +69,7 @@ void prepareBook() {
 bool saveSiteScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
     prepareBook();
     bool ok = true;
-    for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
+    for (const QSize size : windowSizes()) {
         window.resize(size);
         window.build();
         settle();
@@ -84,7 +84,7 @@ bool saveSiteScreens(MyHomePage& window, const QDir& folder, const QString& pref
         sites->reject();
         settle();
     }
-    window.resize(800, 600);
+    window.resize(screenSize());
     window.build();
     QDialog* question = askForSiteDialog(&window, QStringLiteral("PN2025-00320"),
                                          {careHome, "Oak Court Sheltered Housing", "St. Mary's Day Clinic"},

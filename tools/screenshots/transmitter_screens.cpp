@@ -15,11 +15,16 @@
 
 namespace {
 
-const char* const names[] = {
-    "Room 12 bed",   "Room 14 pull cord", "Night nurse", "Entrance door", "Bathroom 2",
-    "Room 15 bed",   "Room 16 bed",       "Day room",    "Kitchen smoke", "Corridor west",
-    "Corridor east", "Garden door",       "Lift",        "Office",        "Staff room",
-    "Laundry"};
+// Names with types that fit them (the numbers of the choice list); every fifth slot is free.
+struct Sample {
+    const char* name;
+    int type;
+};
+const Sample samples[] = {
+    {"Room 12 bed", 14},      {"Room 14 pull cord", 3}, {"Night nurse", 2},   {"Entrance door", 5},
+    {"Bathroom 2", 3},        {"Room 15 pendant", 0},   {"Room 16 wrist", 1}, {"Day room call", 4},
+    {"Kitchen smoke", 7},     {"Corridor west", 6},     {"Corridor east", 6}, {"Garden door", 5},
+    {"Laundry water", 8},     {"Office call", 4},       {"Staff room", 4},    {"Lift pull cord", 3}};
 
 // Records that show every part: IDs, types, zones, a low battery, three alarm lines.
 void fillRecords(DeviceType type) {
@@ -30,9 +35,9 @@ void fillRecords(DeviceType type) {
     for (int i = 0; i < 16; ++i) {
         Transmitter& record = records[static_cast<size_t>(i)];
         record = Transmitter{};
-        record.name = QString::fromLatin1(names[i]);
+        record.name = QString::fromLatin1(samples[i].name);
         record.wiId = i % 5 == 4 ? QStringLiteral("0") : QString::number(0x1A2B30 + i * 7919, 16);
-        record.type = i % 9;
+        record.type = samples[i].type;
         record.zone = i % 3;
         record.relay1 = 1 + i % 3;
         record.alarmType1 = i % 2;
@@ -59,7 +64,7 @@ bool saveTransmitterScreens(MyHomePage& window, const QDir& folder, const QStrin
     for (const DeviceType type : {DeviceType::RECEIVER_NEXT_GEN, DeviceType::PAGER}) {
         fillRecords(type);
         const QString kind = type == DeviceType::PAGER ? QStringLiteral("pager") : QStringLiteral("receiver");
-        for (const QSize size : {QSize(800, 600), QSize(1300, 800), QSize(1920, 1080)}) {
+        for (const QSize size : windowSizes()) {
             window.resize(size);
             window.build();
             window.tabStrip()->setCurrentIndex(1);
