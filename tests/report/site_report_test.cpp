@@ -194,7 +194,8 @@ TEST(SiteReport, ThePdfShowsValuesAsTheScreensDo) {
     EXPECT_TRUE(report.contains(text("frm_night") + " 22:30")) << shown;
     EXPECT_FALSE(report.contains(text("txtPinDigit").arg(1))) << shown;
     EXPECT_TRUE(report.contains(text("frm_notification_acc_0") + " (30 s.)")) << shown;
-    EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("7", "40"))) << shown;
+    EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("7", "11"))) << shown;
+    EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("16", "40"))) << shown;
     EXPECT_TRUE(report.contains(text("txtSiteReportFreeSlots").arg("42", "64"))) << shown;
     EXPECT_FALSE(report.contains(" 63 ")) << "no numbered empty rows";
     EXPECT_TRUE(report.contains(QString("Elm House ") + QChar(0xFFFD)) || report.contains("Elm House ?"))
