@@ -220,6 +220,10 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     if (blockRequest && block == _setup.faults.stallBlock) {
         return; // this block is never answered
     }
+    if (code == deviceFrames::writeBlockRequest && block == _setup.faults.loseWriteBlock && !_lostWrite) {
+        _lostWrite = true; // as if the frame was lost on the line
+        return;
+    }
     switch (code) {
     case deviceFrames::identifyRequest:
         answer(identification(), readyMs);
@@ -294,7 +298,7 @@ void SimulatedDevice::answer(QByteArray bytes, double readyMs) {
     }
     sendToHost(bytes, readyMs);
     if (every(faults.duplicateEvery)) {
-        sendToHost(bytes, readyMs);
+        sendToHost(bytes, readyMs + faults.duplicateDelayMs);
     }
 }
 

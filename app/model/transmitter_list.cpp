@@ -19,7 +19,7 @@ int pagerTransmitters() {
     return transmittersTab::transmitterCount;
 }
 
-const std::array<TransmitterListKind, 2> kinds{{
+const std::array<TransmitterListKind, 2> listKinds{{
     {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, receiverTransmitters, settingsTab::getDeviceName},
     {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, pagerTransmitters, settingsTabPager::getDeviceName},
 }};
@@ -27,7 +27,7 @@ const std::array<TransmitterListKind, 2> kinds{{
 } // namespace
 
 const TransmitterListKind* transmitterListKindFor(DeviceType type) {
-    return findForDeviceType(kinds, type);
+    return findForDeviceType(listKinds, type);
 }
 
 const TransmitterListKind& requireTransmitterList(DeviceType type) {
