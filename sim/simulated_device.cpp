@@ -163,10 +163,12 @@ void SimulatedDevice::setBaudRate(int baudRate) {
 void SimulatedDevice::fromHost(const QByteArray& bytes) {
     // The clock counts whole milliseconds and a timer fires late by a part of one. A write soon
     // after a delivery is the program's answer to it: it starts when the chunk arrived plus the
-    // whole milliseconds the program took, so stop-and-wait exchanges keep their wire time.
+    // whole milliseconds the program took, so stop-and-wait exchanges keep their wire time. It
+    // never starts more than a millisecond before the write: an answer cannot come sooner than
+    // the bytes can cross the line (a delivery that fired late under load moves nothing back).
     double sentMs = nowMs();
     if (_lastDeliveredMs >= 0 && sentMs - _deliveryFiredMs <= 1) {
-        sentMs = _lastDeliveredMs + (sentMs - _deliveryFiredMs);
+        sentMs = std::max(_lastDeliveredMs + (sentMs - _deliveryFiredMs), sentMs - 1);
     }
     const double arrivedMs = std::max(sentMs, _inboundFreeMs) + wireMs(bytes.size());
     _inboundFreeMs = arrivedMs;

@@ -90,7 +90,9 @@ void notify(const std::function<void()>& event) {
 // Sends the request or write and starts its time-outs; false when the port failed.
 bool sendRequest(const QByteArray& request, SerialStates waitState) {
     _writtenAtMs = scheduler().nowMs();
-    _writeWireMs = request.size() * 10 * 1000 / linkBaudRate;
+    // Less two milliseconds for clocks that count whole ones: a late copy comes within a frame's
+    // time, far below a block's 18 ms.
+    _writeWireMs = std::max<qint64>(0, request.size() * 10 * 1000 / linkBaudRate - 2);
     const int written = writeStraight(request);
     if (connectionEnded()) {
         return false;
