@@ -72,6 +72,7 @@ LoopStep scanPorts() {
         console::printLine("Set program data buffer size!");
         programData = QByteArray(programDataSize, '\0');
         ++portIndex;
+        return LoopStep::atOnce(); // the identification request goes out at once
     } catch (const PortOpenError& error) {
         // No such port, or a node that is no serial port: said at once, never as a silent port.
         console::printLine("Error :  " + error.stackTrace());
