@@ -22,9 +22,10 @@ struct Snapshot {
 std::optional<Snapshot> _noted;
 
 QString keepChangesText() {
-    return I18Manager::getStringOr("txtEndedKeepChanges",
-                                   "The screens still hold your changes. To keep them, save them to a file (File > "
-                                   "Save as...), connect again, open the file and save.");
+    return I18Manager::getStringOr(
+        "txtEndedKeepChanges",
+        "The screens still hold your changes. To keep them, save them to a file (File > "
+        "Save as...), connect again, open the file and save.");
 }
 
 } // namespace
@@ -54,9 +55,10 @@ QString take() {
     }
     switch (noted->operation) {
     case Operation::read:
-        return I18Manager::getStringOr("txtEndedDuringRead",
-                                       "%1 of %2 blocks of the configuration had been read. Nothing was written to "
-                                       "the device. Connect again to read it.")
+        return I18Manager::getStringOr(
+                   "txtEndedDuringRead",
+                   "%1 of %2 blocks of the configuration had been read. Nothing was written to "
+                   "the device. Connect again to read it.")
             .arg(noted->done)
             .arg(noted->whole);
     case Operation::write:
@@ -66,22 +68,26 @@ QString take() {
                                            "before.") +
                    ' ' + keepChangesText();
         }
-        return I18Manager::getStringOr("txtEndedDuringWrite",
-                                       "%1 of %2 blocks had been written: the device may now hold a partly written "
-                                       "configuration.")
+        return I18Manager::getStringOr(
+                   "txtEndedDuringWrite",
+                   "%1 of %2 blocks had been written: the device may now hold a partly written "
+                   "configuration.")
                    .arg(noted->done)
                    .arg(noted->whole) +
                ' ' + keepChangesText();
     case Operation::readBack:
-        return I18Manager::getStringOr("txtEndedDuringReadBack",
-                                       "All %1 blocks had been written, but they were not all read back, so they "
-                                       "were not checked. Connect again: the read shows what the device holds.")
+        return I18Manager::getStringOr(
+                   "txtEndedDuringReadBack",
+                   "All %1 blocks had been written, but they were not all read back, so they "
+                   "were not checked. Connect again: the read shows what the device holds.")
             .arg(noted->whole);
     default:
         return {};
     }
 }
 
-void forget() { _noted.reset(); }
+void forget() {
+    _noted.reset();
+}
 
 } // namespace endedWork

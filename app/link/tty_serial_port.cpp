@@ -13,7 +13,9 @@
 
 namespace {
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 SerialPortError systemError(const QString& what, int error = errno) {
     return SerialPortError(what + ": " + systemReason(error));
@@ -42,7 +44,9 @@ speed_t speedOf(int baudRate) {
 
 TtySerialPort::TtySerialPort(QString path) : _path(std::move(path)) {}
 
-TtySerialPort::~TtySerialPort() { close(); }
+TtySerialPort::~TtySerialPort() {
+    close();
+}
 
 void TtySerialPort::open() {
     close();
@@ -52,7 +56,8 @@ void TtySerialPort::open() {
         const int error = errno;
         const QString message = QString("open %1: %2").arg(_path, systemReason(error));
         if (error == EACCES || error == EPERM) {
-            throw PortOpenError(PortOpenError::Reason::AccessDenied, message, portHolders::accessGroup(_path));
+            throw PortOpenError(PortOpenError::Reason::AccessDenied, message,
+                                portHolders::accessGroup(_path));
         }
         if (error == EBUSY) {
             throw PortOpenError(PortOpenError::Reason::InUse, message);
@@ -62,8 +67,8 @@ void TtySerialPort::open() {
     if (::isatty(fd) == 0) {
         const int error = errno;
         ::close(fd);
-        throw PortOpenError(PortOpenError::Reason::NotSerial, QString("%1: %2").arg(_path, systemReason(error)),
-                            systemReason(error));
+        throw PortOpenError(PortOpenError::Reason::NotSerial,
+                            QString("%1: %2").arg(_path, systemReason(error)), systemReason(error));
     }
     QString holder;
     if (!portHolders::lockPort(fd, _path, holder)) {
@@ -114,7 +119,8 @@ void TtySerialPort::write(const QByteArray& bytes) {
     }
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t count = ::write(_fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
+        const ssize_t count =
+            ::write(_fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -122,7 +128,8 @@ void TtySerialPort::write(const QByteArray& bytes) {
             pollfd waiting{_fd, POLLOUT, 0};
             const int ready = ::poll(&waiting, 1, writeTimeoutMs);
             if (ready == 0) {
-                throw SerialPortError(QString("%1: the port took no data for %2 ms").arg(_path).arg(writeTimeoutMs));
+                throw SerialPortError(
+                    QString("%1: the port took no data for %2 ms").arg(_path).arg(writeTimeoutMs));
             }
             continue;
         }

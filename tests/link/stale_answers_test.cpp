@@ -56,7 +56,9 @@ TEST_P(RepeatedAnswers, AReadAsksForEachBlockOnceAtTheWiresPace) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RepeatedAnswers,
                          testing::Values(KindCase{"receiver", 3, 13}, KindCase{"pagerNextGen", 7, 192}),
-                         [](const testing::TestParamInfo<KindCase>& kind) { return std::string(kind.param.name); });
+                         [](const testing::TestParamInfo<KindCase>& kind) {
+                             return std::string(kind.param.name);
+                         });
 
 namespace {
 

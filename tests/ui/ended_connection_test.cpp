@@ -16,9 +16,13 @@ sim::SimulatedDeviceSetup deviceOfCode(int code) {
     return setup;
 }
 
-bool loaderVisible() { return mainDialogs::loaderDialog && mainDialogs::loaderDialog->isVisible(); }
+bool loaderVisible() {
+    return mainDialogs::loaderDialog && mainDialogs::loaderDialog->isVisible();
+}
 
-bool connectionEnded() { return !mainModule::connectionActive && !communication::workLoopRunning(); }
+bool connectionEnded() {
+    return !mainModule::connectionActive && !communication::workLoopRunning();
+}
 
 void closeAlert() {
     if (QDialog* alert = openDialog("alertDialog")) {
@@ -39,7 +43,8 @@ TEST(EndedConnection, AnUnplugDuringAReadClosesTheLoaderAndSaysHowFarItGot) {
     EXPECT_FALSE(loaderVisible());
     const QString alert = DeviceSession::alertMessage();
     EXPECT_TRUE(alert.startsWith(I18Manager::getString("txtConnectionLost"))) << alert.toStdString();
-    EXPECT_TRUE(alert.contains(" of 192 blocks of the configuration had been read. Nothing was written")) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(" of 192 blocks of the configuration had been read. Nothing was written"))
+        << alert.toStdString();
 }
 
 TEST(EndedConnection, ADeviceThatFallsSilentAfterTheReadEndsTheConnectionWithAnAlert) {
@@ -73,6 +78,7 @@ TEST(EndedConnection, ConnectAsksBeforeANewReadReplacesEditsOfAnEndedConnection)
 
     session.window->headerBar()->connectButton()->click();
     ASSERT_TRUE(confirmWrite()) << "Discard";
-    ASSERT_TRUE(session.clock.advanceUntil([&] { return fresh->receivedCount(frames::CMD_INIT) > 0; }, 5000, 5));
+    ASSERT_TRUE(
+        session.clock.advanceUntil([&] { return fresh->receivedCount(frames::CMD_INIT) > 0; }, 5000, 5));
     EXPECT_TRUE(mainModule::connectionActive);
 }

@@ -8,8 +8,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QMainWindow window;
     window.resize(1300, 800);
-    window.menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Exit"), &application,
-                                                                 &QApplication::quit);
+    window.menuBar()
+        ->addMenu(QStringLiteral("File"))
+        ->addAction(QStringLiteral("Exit"), &application, &QApplication::quit);
     window.setWindowTitle(QStringLiteral("Bare window"));
     window.show();
     return application.exec();
