@@ -117,6 +117,11 @@ LinkSession::LinkSession(QStringList& arguments) {
     if (demo) {
         sim::installDemoDevice(*demo);
     } else {
+        // A port that does not exist is a wrong call: said at once, with the ports that do.
+        const QString missing = missingPortProblem(portName);
+        if (!missing.isEmpty()) {
+            throw UsageError(missing.toStdString());
+        }
         platform::registerSerialPorts(machineSerialPorts(portName));
     }
     // Said once per port: while every port is searched it is a progress line, for the one

@@ -4,6 +4,7 @@
 #include "core/error_guard.h"
 #include "core/file_io.h"
 #include "core/platform_services.h"
+#include "core/user_dialogs.h"
 #include "link/libserialport_provider.h"
 #include "link/serial_trace.h"
 #include "sim/demo_options.h"
@@ -55,8 +56,9 @@ bool answeredInformation(int argc, char** argv) {
 }
 
 // "--port NAME" scans only that port; "--simulate KIND[:FILE]" (with --sim-*) replaces the
-// ports by one simulated device.
-void registerSerialPorts(QStringList arguments) {
+// ports by one simulated device. Gives what the user must be told when the named port does not
+// exist (the window says it at once, with the ports that do), else an empty text.
+QString registerSerialPorts(QStringList arguments) {
     const std::optional<sim::DemoOptions> demo = sim::takeDemoOptions(arguments);
     const qsizetype portOption = arguments.indexOf("--port");
     const QString portName = portOption >= 0 ? arguments.value(portOption + 1) : QString();
@@ -65,9 +67,10 @@ void registerSerialPorts(QStringList arguments) {
     }
     if (demo) {
         sim::installDemoDevice(*demo);
-    } else {
-        platform::registerSerialPorts(machineSerialPorts(portName));
+        return {};
     }
+    platform::registerSerialPorts(machineSerialPorts(portName));
+    return missingPortProblem(portName);
 }
 
 // "--trace FILE" writes the serial trace into FILE.
@@ -98,8 +101,9 @@ int main(int argc, char** argv) {
 
     platform::registerFileChooser(std::make_unique<DesktopFileChooser>());
     platform::registerFolderPicker(std::make_unique<DesktopFolderPicker>());
+    QString missingPort;
     try {
-        registerSerialPorts(QApplication::arguments().mid(1));
+        missingPort = registerSerialPorts(QApplication::arguments().mid(1));
         startTrace(QApplication::arguments().mid(1));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vexo_tools: %s\n", error.what());
@@ -110,6 +114,9 @@ int main(int argc, char** argv) {
     platform::registerWebOpener(std::make_unique<DesktopWebOpener>());
 
     startupProbe::watch(startApp());
+    if (!missingPort.isEmpty()) {
+        userDialogs().showAlert(QApplication::applicationName(), missingPort);
+    }
     application.exec();
     return 0;
 }

@@ -7,6 +7,8 @@ program needs the test build's libvexo_pty_shim.so preloaded to open it), as a d
 Next Gen.) that answers at once, and takes firmware as a boot loader that ACKs every block.
 With --flood stx|frames|garbage it answers the first block request with an endless flood of
 that kind instead (until the program hangs up) and prints how many bytes it sent.
+With --baud N the line takes its time: an answer leaves only once the request and the answer
+would have crossed a line of N baud (10 bits a byte), as on a real device.
 The turnaround is the time from the last byte of an answer leaving this peer to the first byte
 of the program's next request; when the connection ends, the median and 90th percentile of block
 reads and of firmware blocks are printed as one line of JSON.
@@ -84,11 +86,19 @@ def main():
     flood = sys.argv[sys.argv.index("--flood") + 1] if "--flood" in sys.argv else None
     waits = {"read": [], "firmware": []}
     pending = None  # (kind, time the answer left)
+    last_request = b""
     buffer = b""
     boot_loader = False
 
+    baud = int(sys.argv[sys.argv.index("--baud") + 1]) if "--baud" in sys.argv else 0
+    request_done = 0.0  # when the last request had arrived whole
+
     def answer(kind, data):
         nonlocal pending
+        if baud:
+            due = request_done + (len(last_request) + len(data)) * 10 / baud
+            while time.perf_counter() < due:
+                time.sleep(max(0.0, due - time.perf_counter()))
         conn.sendall(data)
         pending = (kind, time.perf_counter()) if kind else None
 
@@ -117,6 +127,7 @@ def main():
                 if len(buffer) < 2 or len(buffer) < buffer[1] + 4:
                     break
                 request, buffer = buffer[: buffer[1] + 4], buffer[buffer[1] + 4:]
+                last_request, request_done = request, arrived
                 command = request[2]
                 if command == ord("C"):
                     data = b"TURNAROUND1" + b"\0\0" + b"V1.0.0.0" + bytes([code])

@@ -43,7 +43,12 @@ SimFaults parseFaults(const QString& text) {
         } else if (name == "corrupt") {
             faults.corruptEvery = countOf(part, value);
         } else if (name == "dup") {
-            faults.duplicateEvery = countOf(part, value);
+            faults.duplicateEvery = countOf(part, value.section(':', 0, 0));
+            if (value.contains(':')) {
+                faults.duplicateDelayMs = countOf(part, value.section(':', 1));
+            }
+        } else if (name == "lose") {
+            faults.loseWriteBlock = countOf(part, value);
         } else if (name == "alter") {
             faults.alterBlock = countOf(part, value);
         } else if (name == "stall") {

@@ -11,12 +11,14 @@ struct SimFaults {
     int dropEvery = 0;          // leaves out every Nth answer (0: none)
     int corruptEvery = 0;       // flips one byte inside every Nth answer, so its SUM no longer matches
     int duplicateEvery = 0;     // sends every Nth answer twice
+    int duplicateDelayMs = 0;   // the second copy starts this long after the first was ready
     int unplugAfterBytes = -1;  // after sending this many bytes the device is gone (-1: never)
     bool neverAcknowledge = false; // stores written blocks but never confirms them
     bool otherChecksum = false;    // sums its frames without the STX and checks only the ETX of
                                    // what it receives (a device of another checksum convention)
     int alterBlock = -1;        // stores written block N with its first byte inverted, confirmed as usual
     int stallBlock = -1;        // never answers a read or write of block N, answers all else (-1: none)
+    int loseWriteBlock = -1;    // the first write of block N never reaches the device (-1: none)
     int eventsAfterRead = 0;    // a pager logs this many events each time its whole image has been
                                 // read (while the program is connected, as a real one may)
     // What a pager does with an event when its logbook holds a thousand: logs no more (the count
@@ -31,8 +33,8 @@ struct SimFaults {
     int firmwareCancelAfter = -1;  // answers CAN to the next one once N were accepted (-1: never)
 };
 
-// "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N", "unplug:N", "noack", "alter:N", "stall:N",
-// "log:N", "logshift", "logwrap", "fw-nak:N", "fw-nakall:N", "fw-silent:N", "fw-can:N", comma-separated;
+// "silent", "garbage", "othersum", "drop:N", "corrupt:N", "dup:N[:MS]", "unplug:N", "noack", "alter:N", "stall:N",
+// "lose:N", "log:N", "logshift", "logwrap", "fw-nak:N", "fw-nakall:N", "fw-silent:N", "fw-can:N", comma-separated;
 // "" or "none" for no fault. Throws std::invalid_argument naming the bad part.
 SimFaults parseFaults(const QString& text);
 

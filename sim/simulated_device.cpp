@@ -174,10 +174,12 @@ void SimulatedDevice::setBaudRate(int baudRate) {
 void SimulatedDevice::fromHost(const QByteArray& bytes) {
     // The clock counts whole milliseconds and a timer fires late by a part of one. A write soon
     // after a delivery is the program's answer to it: it starts when the chunk arrived plus the
-    // whole milliseconds the program took, so stop-and-wait exchanges keep their wire time.
+    // whole milliseconds the program took, so stop-and-wait exchanges keep their wire time. It
+    // never starts more than a millisecond before the write: an answer cannot come sooner than
+    // the bytes can cross the line (a delivery that fired late under load moves nothing back).
     double sentMs = nowMs();
     if (_lastDeliveredMs >= 0 && sentMs - _deliveryFiredMs <= 1) {
-        sentMs = _lastDeliveredMs + (sentMs - _deliveryFiredMs);
+        sentMs = std::max(_lastDeliveredMs + (sentMs - _deliveryFiredMs), sentMs - 1);
     }
     const double arrivedMs = std::max(sentMs, _inboundFreeMs) + wireMs(bytes.size());
     _inboundFreeMs = arrivedMs;
@@ -230,6 +232,10 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     const bool blockRequest = code == deviceFrames::readBlockRequest || code == deviceFrames::writeBlockRequest;
     if (blockRequest && block == _setup.faults.stallBlock) {
         return; // this block is never answered
+    }
+    if (code == deviceFrames::writeBlockRequest && block == _setup.faults.loseWriteBlock && !_lostWrite) {
+        _lostWrite = true; // as if the frame was lost on the line
+        return;
     }
     switch (code) {
     case deviceFrames::identifyRequest:
@@ -305,7 +311,7 @@ void SimulatedDevice::answer(QByteArray bytes, double readyMs) {
     }
     sendToHost(bytes, readyMs);
     if (every(faults.duplicateEvery)) {
-        sendToHost(bytes, readyMs);
+        sendToHost(bytes, readyMs + faults.duplicateDelayMs);
     }
 }
 

@@ -112,6 +112,7 @@ private:
     quint64 _learnGeneration = 0;
     int _learnsHeard = 0;
     int _eventsLogged = 0;
+    bool _lostWrite = false; // the write that loseWriteBlock loses has come
     double _lastDeliveredMs = -1; // when the last chunk reached the program
     double _deliveryFiredMs = 0;  // the clock when that delivery ran
     bool _firmwareMode = false;

@@ -2,6 +2,8 @@
 
 #include "core/app_error.h"
 #include "core/platform_services.h"
+#include "link/identification.h"
+#include "sim/simulated_device.h"
 
 #include <algorithm>
 
@@ -88,13 +90,30 @@ void SimulatedSerialPort::unplug() {
     }
 }
 
+namespace {
+
+// How the port list describes a simulated device's port: "Simulated pager Next Gen.".
+SerialPortInfo simulatedPortInfo(const SimulatedDevice& device) {
+    QString kind = QString::fromLatin1(identityForCode(device.code()).displayName);
+    if (!kind.isEmpty()) {
+        kind[0] = kind.at(0).toLower();
+    }
+    SerialPortInfo info;
+    info.description = "Simulated " + kind;
+    return info;
+}
+
+} // namespace
+
 void SimulatedPortProvider::addDevice(const QString& name, std::shared_ptr<SimulatedDevice> device) {
-    _entries.append({name, std::move(device), true, {}, {}});
+    const SerialPortInfo info = simulatedPortInfo(*device);
+    _entries.append({name, std::move(device), true, {}, info});
 }
 
 void SimulatedPortProvider::insertDevice(qsizetype position, const QString& name,
                                          std::shared_ptr<SimulatedDevice> device) {
-    _entries.insert(std::clamp<qsizetype>(position, 0, _entries.size()), {name, std::move(device), true, {}, {}});
+    const SerialPortInfo info = simulatedPortInfo(*device);
+    _entries.insert(std::clamp<qsizetype>(position, 0, _entries.size()), {name, std::move(device), true, {}, info});
 }
 
 void SimulatedPortProvider::addSilentPort(const QString& name) { _entries.append({name, nullptr, true, {}, {}}); }

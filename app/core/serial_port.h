@@ -33,9 +33,10 @@ struct SerialPortInfo {
 // device file, or another program holds it. Other refusals stay plain SerialPortErrors.
 class PortOpenError : public SerialPortError {
 public:
-    enum class Reason { AccessDenied, InUse };
+    enum class Reason { AccessDenied, InUse, Missing, NotSerial };
     // detail: for AccessDenied the group that may open the port ("dialout"); for InUse the
-    // other program's name when known; may be empty.
+    // other program's name when known; for Missing the ports that exist, comma-separated; for
+    // NotSerial the system's reason; may be empty.
     PortOpenError(Reason reason, const QString& message, QString detail = {})
         : SerialPortError(message), _reason(reason), _detail(std::move(detail)) {}
     Reason reason() const { return _reason; }

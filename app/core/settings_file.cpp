@@ -80,6 +80,9 @@ void storeSetting(const QString& key, const QString& value) {
     try {
         const FileLock lock(path);
         IniDocument document = IniDocument::parse(readSettingsText());
+        if (!value.isEmpty() && document.value(sectionName, key) == value) {
+            return; // the file already holds it: no rewrite, no sync
+        }
         document.setValue(sectionName, key, value);
         writeFileAtomically(path, document.toText().toUtf8());
     } catch (const FileLockError& error) {

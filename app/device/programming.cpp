@@ -215,6 +215,10 @@ void imageReadFromDevice() {
         deviceImage::forget();
         imageEdit::forgetBaseline();
     };
+    linkHooks::connectionEnded() = [] {
+        _readKeeping = ReadKeeping();
+        _backupOpened = false;
+    };
     return true;
 }();
 

@@ -141,4 +141,10 @@ void startLoading(const QString& languageName, std::function<void()> done) {
     });
 }
 
+void load(const QString& languageName) {
+    auto manager = std::make_shared<I18Manager>();
+    _current = manager;
+    manager->readFileContent(languageName);
+}
+
 } // namespace i18n

@@ -67,5 +67,8 @@ std::shared_ptr<I18Manager> currentManager();
 // Makes a new manager current and loads the language at the next turn of the event loop,
 // without waiting; then calls done (may be empty).
 void startLoading(const QString& languageName, std::function<void()> done = {});
+// Makes a new manager current and loads the language now (a few milliseconds: the file is a
+// resource), so what is built next shows its texts.
+void load(const QString& languageName);
 
 } // namespace i18n

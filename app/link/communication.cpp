@@ -19,6 +19,7 @@ int programDataSize = 0;
 QByteArray programData;
 int deviceRecordStart = std::numeric_limits<int>::max();
 QString serialNumber;
+bool identifiedSinceStart = false;
 bool verifyAfterWrite = false;
 
 std::shared_ptr<SerialPort> _port;

@@ -29,6 +29,8 @@ extern QByteArray programData;  // the programming image; null until a port open
 // the device holds them at that moment. Set at identification; no record before.
 extern int deviceRecordStart;
 extern QString serialNumber;
+// A device has answered an identification since the program started.
+extern bool identifiedSinceStart;
 // A confirmed write is read back and handed to linkHooks::writeReadBack before the save
 // completes (set by the layer above before each save).
 extern bool verifyAfterWrite;

@@ -1,6 +1,7 @@
 #include "link/image_exchange.h"
 
 #include "core/console.h"
+#include "core/scheduler.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
@@ -59,9 +60,22 @@ QByteArray imageForBlock() {
     return image;
 }
 
+// The device has answered a request twice in this connection (a block it had already sent,
+// or an acknowledgement sooner than its block could have reached it). An acknowledgement
+// carries no block number, so a late copy of one cannot be told from the answer to the next
+// block: a save to such a device is always read back before it counts as done.
+bool _answersRepeated = false;
+
+// When the write in flight went out, and the milliseconds its bytes take on the wire: the
+// device cannot acknowledge it sooner.
+qint64 _writtenAtMs = 0;
+qint64 _writeWireMs = 0;
+
+bool readBackPlanned() { return verifyAfterWrite || _answersRepeated; }
+
 // With the read-back, writing is the first half of the save dialog's progress.
 int saveShare(double percent, bool readingBack) {
-    if (!verifyAfterWrite && !readingBack) {
+    if (!readBackPlanned() && !readingBack) {
         return static_cast<int>(percent);
     }
     return static_cast<int>(readingBack ? 50 + percent / 2 : percent / 2);
@@ -75,6 +89,10 @@ void notify(const std::function<void()>& event) {
 
 // Sends the request or write and starts its time-outs; false when the port failed.
 bool sendRequest(const QByteArray& request, SerialStates waitState) {
+    _writtenAtMs = scheduler().nowMs();
+    // Less two milliseconds for clocks that count whole ones: a late copy comes within a frame's
+    // time, far below a block's 18 ms.
+    _writeWireMs = std::max<qint64>(0, request.size() * 10 * 1000 / linkBaudRate - 2);
     const int written = writeStraight(request);
     if (connectionEnded()) {
         return false;
@@ -108,6 +126,34 @@ std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool repor
         return std::nullopt;
     }
     return frame;
+}
+
+// Whether a block answer is the one asked for. Any other (a block already received, one not
+// asked for, a late copy) is dropped without a new request; one already received marks the
+// device as repeating its answers.
+bool isAwaitedBlock(const QByteArray& frame, int awaited) {
+    const int block = static_cast<quint8>(frame.at(3));
+    if (block == static_cast<quint8>(awaited)) {
+        return true;
+    }
+    console::printLine("Frame number is not correct! " + QString::number(awaited) + ", dropped the answer for block " +
+                       QString::number(block));
+    if (block < static_cast<quint8>(awaited)) {
+        _answersRepeated = true;
+    }
+    return false;
+}
+
+// An acknowledgement sooner than the written block could have reached the device is a late
+// copy of the one before: dropped, and the device marked as repeating its answers.
+bool isAcknowledgementInTime() {
+    if (scheduler().nowMs() - _writtenAtMs >= _writeWireMs) {
+        return true;
+    }
+    console::printLine("An acknowledgement came before block " + QString::number(writeFrameNo) +
+                       " could have arrived: dropped");
+    _answersRepeated = true;
+    return false;
 }
 
 // An answered request ends a run of lost answers: the give-up limit counts losses in a row,
@@ -171,10 +217,11 @@ LoopStep finishReading() {
 
 LoopStep finishSaving() {
     cancelRetryTimers();
-    if (!verifyAfterWrite) {
+    if (!readBackPlanned()) {
         return completeSave({});
     }
-    console::printLine("Reading back the written data");
+    console::printLine(verifyAfterWrite ? QStringLiteral("Reading back the written data")
+                                        : QStringLiteral("Reading back the written data: the device repeats answers"));
     _writtenImage = programData;
     readFrameNo = 0;
     operationClock::begin(operationClock::Operation::readBack);
@@ -214,6 +261,8 @@ void abandonReadBack() {
     _deviceBlock.reset();
 }
 
+void forgetRepeatedAnswers() { _answersRepeated = false; }
+
 void beginWrite() { _deviceBlock.reset(); }
 
 QString deviceAnswerTooShortText() {
@@ -249,6 +298,9 @@ LoopStep waitForBlock() {
         console::printLine("The packet size length " + frames::byteList(*frame) + "!.length is not OK!");
         return LoopStep::end(deviceAnswerTooShortText());
     }
+    if (!isAwaitedBlock(*frame, readFrameNo)) {
+        return nextStep(); // still waiting for the block asked for; a resend only on the time-out
+    }
     _waitResonse = WaitResonse::NOT_WAITING;
     const double blocks = programDataSize / static_cast<double>(blockSize);
     const int percent = wholePercent(readFrameNo, blocks);
@@ -263,12 +315,8 @@ LoopStep waitForBlock() {
         return finishReading();
     }
     _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
-    if (static_cast<quint8>(frame->at(3)) == readFrameNo) {
-        storeBlock(*frame);
-        notify(linkEvents::blockDone);
-    } else {
-        console::printLine("Frame number is not correct! " + QString::number(readFrameNo));
-    }
+    storeBlock(*frame);
+    notify(linkEvents::blockDone);
     return LoopStep::atOnce();
 }
 
@@ -291,12 +339,10 @@ namespace {
 // The answer to the read of a block that shares the device's record; a repeat asks again.
 LoopStep waitForDeviceBlock() {
     const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
-    const bool usable = frame && frame->size() >= blockAnswerMinLength &&
-                        static_cast<quint8>(frame->at(3)) == static_cast<quint8>(writeFrameNo);
-    if (!usable) {
-        if (frame) {
-            console::printLine("Frame number is not correct! " + QString::number(writeFrameNo));
-        }
+    if (frame && frame->size() >= blockAnswerMinLength && !isAwaitedBlock(*frame, writeFrameNo)) {
+        return nextStep();
+    }
+    if (!frame || frame->size() < blockAnswerMinLength) {
         if (retryOrGiveUp(SerialStates::COMSTATE_SEND_DATA) == 1) {
             return giveUpSaving();
         }
@@ -315,7 +361,11 @@ LoopStep waitForAcknowledgement() {
     if (sharesDeviceRecord(writeFrameNo) && !_deviceBlock) {
         return waitForDeviceBlock();
     }
-    if (!takeAnswer(frames::CMD_SET_DATA_RESP, false, false)) {
+    const bool acknowledged = takeAnswer(frames::CMD_SET_DATA_RESP, false, false).has_value();
+    if (acknowledged && !isAcknowledgementInTime()) {
+        return nextStep();
+    }
+    if (!acknowledged) {
         // A repeat sends the same block again.
         if (retryOrGiveUp(SerialStates::COMSTATE_SEND_DATA) == 1) {
             return giveUpSaving();

@@ -25,6 +25,8 @@ void beginWrite();
 // A read that starts after identification is a plain read, never a read back of a write
 // that a lost connection cut short.
 void abandonReadBack();
+// A new device answered: nothing it repeated before counts.
+void forgetRepeatedAnswers();
 
 // What the user is told when an identification or data answer is too short to use.
 QString deviceAnswerTooShortText();

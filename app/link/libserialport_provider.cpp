@@ -1,9 +1,14 @@
 #include "link/libserialport_provider.h"
 
 #include "core/app_error.h"
+#include "core/console.h"
 #include "link/port_holders.h"
 #include "link/port_reader.h"
+#include "link/port_search.h"
 #include "link/tcp_serial_port.h"
+#include "link/tty_serial_port.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <libserialport.h>
@@ -187,8 +192,35 @@ std::shared_ptr<SerialPort> LibSerialPortProvider::portByName(const QString& nam
     }
     sp_port* port = nullptr;
     const QByteArray localName = name.toLocal8Bit();
-    check(sp_get_port_by_name(localName.constData(), &port), "sp_get_port_by_name");
-    return std::make_shared<LibSerialPort>(port);
+    if (sp_get_port_by_name(localName.constData(), &port) == SP_OK) {
+        return std::make_shared<LibSerialPort>(port);
+    }
+    const QString reason = lastError();
+    if (!QFileInfo::exists(name)) {
+        throw PortOpenError(PortOpenError::Reason::Missing, name + ": no such port", existingPortsText());
+    }
+    // A node the library cannot describe (a pseudo-terminal, /dev/rfcomm0): opened directly; its
+    // opening names the system's reason when it is no serial port.
+    console::printLine("sp_get_port_by_name: " + reason + "; " + name + " is opened as a terminal device");
+    return std::make_shared<TtySerialPort>(name);
+}
+
+QString existingPortsText() { return LibSerialPortProvider().listPortNames().join(", "); }
+
+QString missingPortProblem(const QString& name) {
+    if (name.isEmpty() || isTcpPortName(name) || QFileInfo::exists(name)) {
+        return {};
+    }
+    return portSearch::missingPortLine(name, existingPortsText());
+}
+
+QString resolvedPortName(const QString& name) {
+    const QFileInfo info(name);
+    if (isTcpPortName(name) || !info.isSymLink()) {
+        return name;
+    }
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? name : target;
 }
 
 SinglePortProvider::SinglePortProvider(QString name, std::unique_ptr<SerialPortProvider> ports)
@@ -199,7 +231,7 @@ std::unique_ptr<SerialPortProvider> machineSerialPorts(const QString& portName) 
     if (portName.isEmpty()) {
         return ports;
     }
-    return std::make_unique<SinglePortProvider>(portName, std::move(ports));
+    return std::make_unique<SinglePortProvider>(resolvedPortName(portName), std::move(ports));
 }
 
 QList<SerialPortInfo> SinglePortProvider::listPorts() {

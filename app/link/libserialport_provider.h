@@ -26,5 +26,14 @@ private:
     std::unique_ptr<SerialPortProvider> _ports;
 };
 
-// The machine's ports, or only portName when it is not empty (the --port option).
+// The machine's ports, or only portName when it is not empty (the --port option); a symbolic
+// link (/dev/serial/by-id/...) is opened as its target.
 std::unique_ptr<SerialPortProvider> machineSerialPorts(const QString& portName = {});
+
+// The machine's ports by name, comma-separated (empty when there are none).
+QString existingPortsText();
+// What the user is told when a named local port does not exist (naming the ports that do);
+// empty when it exists or is a network port.
+QString missingPortProblem(const QString& name);
+// A symbolic link's target; any other name as it is.
+QString resolvedPortName(const QString& name);

@@ -72,6 +72,13 @@ LoopStep scanPorts() {
         console::printLine("Set program data buffer size!");
         programData = QByteArray(programDataSize, '\0');
         ++portIndex;
+        return LoopStep::atOnce(); // the identification request goes out at once
+    } catch (const PortOpenError& error) {
+        // No such port, or a node that is no serial port: said at once, never as a silent port.
+        console::printLine("Error :  " + error.stackTrace());
+        forgetPort();
+        portSearch::refused(error);
+        setNextSerialPort();
     } catch (const SerialPortError& error) {
         console::printLine("Error :  " + error.stackTrace());
         forgetPort();
@@ -129,6 +136,7 @@ void identify(const QByteArray& frame) {
     const QString serial = decodeStrictUtf8(frame.mid(3, 11), "serial number");
     const QString version = decodeStrictUtf8(frame.mid(16, withCode ? 8 : 4), "software version");
     serialNumber = serial;
+    identifiedSinceStart = true;
     mainModule::serialNumberController.setText(serialNumber);
     static const QRegularExpression notAlphanumeric("[^A-Za-z0-9]");
     mainModule::softVersionController.setText(QString(version).remove(notAlphanumeric));
@@ -144,6 +152,7 @@ void identify(const QByteArray& frame) {
     console::printLine("Dev. type: " + deviceTypeName);
     programData = QByteArray(programDataSize, '\0');
     abandonReadBack();
+    forgetRepeatedAnswers();
     // A new identification after a lost port goes on with the read that was running.
     if (operationClock::running() == operationClock::Operation::none) {
         operationClock::begin(operationClock::Operation::read);

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/scheduler.h"
+#include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/serial_link.h"
 
@@ -107,6 +108,9 @@ void handleCommunicationTimeout() {
         return;
     }
     console::printLine("Communication timeout expire. Disconnect device.");
+    noteLinkFailure(I18Manager::getStringOr("txtDeviceStoppedAnswering",
+                                            "The device stopped answering, so the connection was ended. Check the "
+                                            "cable and the device's power, then connect again."));
     if (_port && !_port->isOpen()) {
         disconnect();
     }

@@ -21,7 +21,8 @@ public:
     // Stops the worker and waits for it (at most one wait time-out).
     ~PortReaderThread();
 
-    static constexpr int waitTimeoutMs = 50;
+    // Short, so closing a port (each port the search gives up, the end of a command) waits little.
+    static constexpr int waitTimeoutMs = 10;
 
 private:
     void run(const ReadSome& readSome, const SerialPort::ChunkHandler& onChunk,

@@ -44,6 +44,28 @@ QString inUseLine(const Refusal& refusal) {
         .arg(refusal.label, refusal.detail);
 }
 
+QString missingLine(const Refusal& refusal) { return missingPortLine(refusal.name, refusal.detail); }
+
+QString notSerialLine(const Refusal& refusal) {
+    return I18Manager::getStringOr("txtPortNotSerial", "%1 cannot be used as a serial port: %2")
+        .arg(refusal.label, refusal.detail);
+}
+
+// The line of one refusal on its own (the command line's).
+QString lineOf(const Refusal& refusal) {
+    switch (refusal.reason) {
+    case PortOpenError::Reason::AccessDenied:
+        return accessDeniedLine({refusal.label}, refusal.detail.isEmpty() ? "dialout" : refusal.detail);
+    case PortOpenError::Reason::InUse:
+        return inUseLine(refusal);
+    case PortOpenError::Reason::Missing:
+        return missingLine(refusal);
+    case PortOpenError::Reason::NotSerial:
+        return notSerialLine(refusal);
+    }
+    return {};
+}
+
 QStringList refusalLines() {
     QStringList lines;
     QStringList denied;
@@ -60,8 +82,8 @@ QStringList refusalLines() {
         lines << accessDeniedLine(denied, group.isEmpty() ? QStringLiteral("dialout") : group);
     }
     for (const Refusal& refusal : std::as_const(_refusals)) {
-        if (refusal.reason == PortOpenError::Reason::InUse) {
-            lines << inUseLine(refusal);
+        if (refusal.reason != PortOpenError::Reason::AccessDenied) {
+            lines << lineOf(refusal);
         }
     }
     return lines;
@@ -152,16 +174,18 @@ void refused(const PortOpenError& error) {
     _refusals << Refusal{_currentPort, _currentLabel, error.reason(), error.detail()};
     show();
     if (_refusalReported) {
-        const Refusal& added = _refusals.last();
-        _refusalReported(added.reason == PortOpenError::Reason::AccessDenied
-                             ? accessDeniedLine({added.label}, added.detail.isEmpty() ? "dialout" : added.detail)
-                             : inUseLine(added));
+        _refusalReported(lineOf(_refusals.last()));
     }
 }
 
 void answered() {
     start();
     userDialogs().setLoaderDetail({});
+}
+
+QString missingPortLine(const QString& name, const QString& existing) {
+    return I18Manager::getStringOr("txtPortMissing", "There is no port %1. The ports of this computer: %2.")
+        .arg(name, existing.isEmpty() ? I18Manager::getStringOr("txtNoPortsListed", "none") : existing);
 }
 
 QString refusalText() { return refusalLines().join('\n'); }

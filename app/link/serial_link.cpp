@@ -9,6 +9,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/ended_work.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/frames.h"
@@ -45,8 +46,9 @@ void closeQuietly(SerialPort& port) {
     }
 }
 
-void handleWriteError(const SerialPortError& error) {
-    console::printLine("Error :  " + error.stackTrace());
+// The port failed under a connected device (a write or a read error: the cable was pulled, the
+// adapter is gone): the connection ends at once with the reason.
+void loseConnection() {
     // Read before disconnect closes the saving dialog.
     const bool saving = userDialogs().isSaveDialogShowing();
     if (fwRawMode) {
@@ -62,6 +64,11 @@ void handleWriteError(const SerialPortError& error) {
                                                "connect again.");
     }
     disconnect();
+}
+
+void handleWriteError(const SerialPortError& error) {
+    console::printLine("Error :  " + error.stackTrace());
+    loseConnection();
 }
 
 bool identifying() {
@@ -218,9 +225,22 @@ void listenOnPort(const std::shared_ptr<SerialPort>& port) {
     if (port == _port) {
         _gate = gate;
     }
-    // Runs on the port's reader thread: the gate is all it touches.
+    // Runs on the port's reader thread: the gate is all it touches. A read error comes on the UI
+    // thread: the search gives the port up, a connected device's connection ends at once.
+    const std::weak_ptr<SerialPort> weakPort = port;
     port->startReading([gate](const QByteArray& chunk) { gate->feed(chunk); },
-                       [](const QString& message) { errorGuard::report(SerialPortError(message)); });
+                       [weakPort](const QString& message) {
+                           errorGuard::report(SerialPortError(message));
+                           if (weakPort.lock() != _port || _currentSerialState == SerialStates::COMSTATE_DISCONNECT ||
+                               !mainModule::connectionActive) {
+                               return;
+                           }
+                           if (identifying()) {
+                               _currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+                               return;
+                           }
+                           loseConnection();
+                       });
 }
 
 void handleReceivedChunk(const QByteArray& chunk) {
@@ -289,6 +309,7 @@ void sendCommData(const QString& text) {
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
     _lastOpenFailure.clear();
+    endedWork::forget();
     firmware::forgetChosenFile();
     if (linkHooks::connectionChanged()) {
         linkHooks::connectionChanged()();
@@ -316,6 +337,7 @@ void disconnect() {
     firmware::forgetChosenFile();
     cancelCommunicationTimer();
     cancelRetryTimers();
+    endedWork::note();
     operationClock::end();
     if (userDialogs().isLoaderShowing()) {
         userDialogs().closeLoader();
@@ -329,8 +351,8 @@ void disconnect() {
     if (_port && _port->isOpen()) {
         closeQuietly(*_port);
     }
-    if (linkHooks::connectionChanged()) {
-        linkHooks::connectionChanged()();
+    if (linkHooks::connectionEnded()) {
+        linkHooks::connectionEnded()();
     }
     if (refreshCallback) {
         refreshCallback();
@@ -338,6 +360,12 @@ void disconnect() {
 }
 
 QString takeLinkFailure() { return std::exchange(_linkFailure, QString()); }
+
+void noteLinkFailure(const QString& why) {
+    if (_linkFailure.isEmpty()) {
+        _linkFailure = why;
+    }
+}
 
 QString lastOpenFailure() { return _lastOpenFailure; }
 

@@ -52,6 +52,8 @@ void disconnect();
 // Why the connection ended by itself (a port error), or empty after a break; cleared by the
 // call and by connect. The loop's end shows it to the user.
 QString takeLinkFailure();
+// The connection is ending by itself for this reason (kept unless one is kept already).
+void noteLinkFailure(const QString& why);
 // Why the last port tried could not be opened, or empty once one opened (and at connect) or
 // when the system refused it for a reason the search states itself (portSearch::refused).
 QString lastOpenFailure();

@@ -8,7 +8,10 @@ void scheduleTimeout(int milliseconds) { scheduler().singleShot(milliseconds, ha
 
 void handleTimeout() {
     using namespace communication;
-    if (_waitResonse != WaitResonse::WAITING) {
+    // Only an unanswered identification request of the first attempt: once a device answered,
+    // the retry limits and the operation time-outs end what stalls.
+    if (_waitResonse != WaitResonse::WAITING || _currentSerialState != SerialStates::COMSTATE_WAIT_INIT_RESP ||
+        identifiedSinceStart) {
         return;
     }
     _currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;

@@ -6,6 +6,7 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/ended_work.h"
 #include "link/firmware_states.h"
 #include "link/image_exchange.h"
 #include "link/learn_report.h"
@@ -43,6 +44,10 @@ std::function<void()>& connectionChanged() {
     static std::function<void()> hook;
     return hook;
 }
+std::function<void()>& connectionEnded() {
+    static std::function<void()> hook;
+    return hook;
+}
 std::function<void()>& firmwareUpdated() {
     static std::function<void()> hook;
     return hook;
@@ -73,11 +78,16 @@ void scheduleNextPass(qint64 delayMs) {
 void endLoop(const QString& failure) {
     _loopRunning = false;
     _nextPass.reset();
+    endedWork::note();
     operationClock::end();
     if (!failure.isEmpty()) {
-        // The connection is no longer running: close it and tell the user why.
+        // The connection is no longer running: close it and tell the user why, and what the
+        // read or write it cut had done.
         disconnect();
-        userDialogs().showAlert(appNameText(), failure);
+        const QString done = endedWork::take();
+        userDialogs().showAlert(appNameText(), done.isEmpty() ? failure : failure + "\n\n" + done);
+    } else {
+        endedWork::forget();
     }
     if (linkEvents::loopEnded) {
         linkEvents::loopEnded(failure);

@@ -65,8 +65,11 @@ std::function<void()>& writeConfirmed();
 // A written image was read back (verifyAfterWrite): gives what the user must be told when the
 // device does not hold what was written, or empty when it does.
 std::function<QString(const QByteArray& written, const QByteArray& readBack)>& writeReadBack();
-// A connection starts or ends: what was known about the previous device no longer holds.
+// A connection starts: what was known about the previous device no longer holds.
 std::function<void()>& connectionChanged();
+// A connection ended: the screens keep the device's image and the user's edits until the next
+// connection starts, so no edit is lost unasked.
+std::function<void()>& connectionEnded();
 // The boot loader took the last block or line of a firmware update (before linkEvents' own).
 std::function<void()>& firmwareUpdated();
 } // namespace linkHooks

@@ -42,7 +42,9 @@ QMainWindow* startApp() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QString language = settingsFile::loadFromSettings("currentLanguage");
         mainModule::currentLanguage = language.isEmpty() ? QStringLiteral("English") : language;
-        i18n::startLoading(mainModule::currentLanguage);
+        // Loaded before the window is built, so its first paint carries the title, menus,
+        // captions and Connect button in the chosen language.
+        i18n::load(mainModule::currentLanguage);
         qtTranslations::apply(mainModule::currentLanguage);
         serialTrace::followSetting();
         registerWindowParts();

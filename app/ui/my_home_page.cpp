@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "core/scheduler.h"
+#include "device/device_image.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
@@ -111,7 +112,8 @@ std::function<void()> MyHomePage::redrawCallback() {
 
 void MyHomePage::build() {
     if (!refreshTimerStarted) {
-        // The language file loads in the background and is not read yet at the first build.
+        // A fallback: start-up loads the language before the first build, so this redraw
+        // normally changes nothing.
         refreshTimerStarted = true;
         scheduler().singleShot(firstRedrawDelayMs, redrawCallback());
     }
@@ -185,6 +187,19 @@ TabPage* MyHomePage::page(PageKind kind) const {
 }
 
 void MyHomePage::connectPressed() {
+    if (mainModule::connectionActive) {
+        setStateCallBack();
+        return;
+    }
+    // A new read replaces the screens: edits kept from a connection that ended are asked for.
+    confirmDiscardingChanges(this, [self = QPointer<MyHomePage>(this)] {
+        if (self) {
+            self->startConnection();
+        }
+    });
+}
+
+void MyHomePage::startConnection() {
     if (!mainModule::connectionActive) {
         mainModule::connectionActive = true;
         ProgressDialog* loader = showLoaderDialog(this);
@@ -223,6 +238,7 @@ void MyHomePage::breakPressed() {
         return;
     }
     confirmDiscardingChanges(this, [this] {
+        deviceImage::forget(); // discarded: the next Connect does not ask again
         if (mainModule::connectionActive) {
             mainModule::connectionActive = false;
             if (connectionHooks::onBreak) {

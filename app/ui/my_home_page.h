@@ -46,6 +46,8 @@ protected:
 private:
     void rebuildPages(const std::vector<TabEntry>& tabs);
     void connectPressed();
+    // Opens the "Connecting..." dialog and starts the search.
+    void startConnection();
     void breakPressed();
 
     HeaderBar* _header;

@@ -41,7 +41,7 @@ constexpr double widthShare = 0.3;
 constexpr double heightShare = 0.8;
 // Narrower than this the labels and choice boxes of an alarm line no longer fit side by side.
 constexpr int smallestContentWidth = 340;
-constexpr int windowMargin = 24;
+constexpr int mainWindowMargin = 24;
 constexpr int highestRssi = 255;
 
 QLineEdit* idField(TextController& controller, bool editable, const char* name) {
@@ -119,7 +119,7 @@ void TransmitterDialog::fitToWindow() {
     if (window == nullptr) {
         return;
     }
-    const int roomWidth = window->width() - 2 * windowMargin;
+    const int roomWidth = window->width() - 2 * mainWindowMargin;
     const int width =
         std::min(std::max(static_cast<int>(window->width() * widthShare), smallestContentWidth), roomWidth);
     const int height = kind != nullptr && kind->dialogContentHeight > 0
@@ -127,7 +127,7 @@ void TransmitterDialog::fitToWindow() {
                            : static_cast<int>(window->height() * heightShare);
     _scroll->setFixedSize(width, height);
     // Title and close mark above the content must stay on the window too.
-    const int roomHeight = window->height() - 2 * windowMargin - (sizeHint().height() - height);
+    const int roomHeight = window->height() - 2 * mainWindowMargin - (sizeHint().height() - height);
     if (roomHeight < height) {
         _scroll->setFixedHeight(std::max(roomHeight, 120));
     }

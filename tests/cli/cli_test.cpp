@@ -127,7 +127,10 @@ TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {
     EXPECT_EQ(file.marks->firmwareVersion, "V10402");
     EXPECT_TRUE(result.err.contains("reading 98%"));
     EXPECT_TRUE(result.err.trimmed().endsWith("reading 100%")) << result.err.toStdString();
-    EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, "SIM1\n");
+    EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, QString::fromUtf8("Simulated pager \u2014 SIM1\n"));
+    const QString json = runCli({"ports", "--json", "--simulate", "pager-next"}).out;
+    EXPECT_TRUE(json.contains(R"("name":"SIM1")") && json.contains(R"("description":"Simulated pager Next Gen.")"))
+        << json.toStdString();
 
     const QString trace = documents.path() + "/trace.txt";
     ASSERT_EQ(runCli({"read", "--simulate", "receiver", "--trace", trace, "--out", out}).status, 0);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using settingsFile::loadFromSettings;
 using settingsFile::saveToSettings;
@@ -20,6 +21,25 @@ TEST(SettingsFile, FirstLoadCreatesFolderAndEmptyFileAndGivesEmptyText) {
 
     loadFromSettings("currentLanguage");
     EXPECT_EQ(console.lines().last(), "exist");
+}
+
+// A value the file already holds is not written again (a read saves the port that answered every
+// time): the file is not replaced, so nothing is synced to the disk.
+TEST(SettingsFile, SavingTheValueTheFileHoldsLeavesTheFileAlone) {
+    TemporaryDocuments documents;
+    loadFromSettings("currentLanguage");
+    saveToSettings("lastPort", "/dev/ttyUSB0");
+    const auto inode = [&documents] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(documents.settingsPath()).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_NE(before, 0u);
+    saveToSettings("lastPort", "/dev/ttyUSB0");
+    EXPECT_EQ(inode(), before) << "not replaced";
+    saveToSettings("lastPort", "/dev/ttyUSB1");
+    EXPECT_NE(inode(), before) << "a changed value is written";
+    EXPECT_EQ(loadFromSettings("lastPort"), "/dev/ttyUSB1");
 }
 
 TEST(SettingsFile, WriterFormatKeepsOrderAndOneEntryPerKey) {

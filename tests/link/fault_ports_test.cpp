@@ -148,7 +148,9 @@ TEST(FaultPortsDetail, ADeviceFallingSilentDuringTheReadBackEndsTheSaveUnchecked
     EXPECT_EQ(link.savesCompleted, 0);
     EXPECT_FALSE(link.console.contains("Save programming completed!"));
     EXPECT_FALSE(workLoopRunning()) << "no scan for another port";
-    EXPECT_EQ(link.endings, QStringList{link.dialogs->alerts.first()});
+    ASSERT_EQ(link.endings.size(), 1);
+    EXPECT_TRUE(link.dialogs->alerts.first().startsWith(link.endings.first()));
+    EXPECT_TRUE(link.dialogs->alerts.first().contains("All 12 blocks had been written")) << "what was done";
 
     // The device answers again: connecting reads it plainly, with no leftover check.
     device->setFaults({});

@@ -76,10 +76,37 @@ TEST(SerialLibrary, ADeviceThatGoesAwayMidReadEndsTheReadWithAnErrorAndNoFile) {
     EXPECT_FALSE(QFile::exists(readPath));
 }
 
-TEST(SerialLibrary, APortNameThatIsNoPortIsRefusedWithTheLibrarysReason) {
-    const CliResult read = runCliOnPty({"read", "--port", "/dev/pts/no-such", "--out", "/dev/null", "--timeout", "2"});
-    EXPECT_EQ(read.status, 1);
-    EXPECT_FALSE(read.err.isEmpty());
+// A port that does not exist is a wrong call, said at once with the ports that do exist; a node
+// that exists but is no serial port is refused at once with the system's reason. Neither waits
+// for a device.
+TEST(SerialLibrary, ANamedPortThatIsMissingOrNoSerialPortIsSaidAtOnce) {
+    QElapsedTimer timer;
+    timer.start();
+    const CliResult missing = runCliOnPty({"read", "--port", "/dev/pts/no-such", "--out", "/dev/null", "--timeout", "20"});
+    EXPECT_EQ(missing.status, 2) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains("There is no port /dev/pts/no-such. The ports of this computer: "))
+        << missing.err.toStdString();
+
+    const CliResult notSerial = runCliOnPty({"read", "--port", "/dev/null", "--out", "/dev/null", "--timeout", "20"});
+    EXPECT_EQ(notSerial.status, 1) << notSerial.err.toStdString();
+    EXPECT_TRUE(notSerial.err.contains("/dev/null cannot be used as a serial port: ")) << notSerial.err.toStdString();
+    EXPECT_FALSE(notSerial.err.contains("answer")) << notSerial.err.toStdString();
+    EXPECT_LT(timer.elapsed(), 15000) << "neither waited for the time-out";
+}
+
+// A pseudo-terminal, which libserialport cannot describe, opens without the preload library, and
+// through a symbolic link as /dev/serial/by-id/ holds them.
+TEST(SerialLibrary, ATerminalTheLibraryCannotDescribeOpensAlsoThroughASymbolicLink) {
+    TemporaryDocuments documents;
+    const auto device = serve("receiver");
+    const QString link = documents.path() + "/usb-Vexo_adapter-if00-port0";
+    ASSERT_TRUE(QFile::link(device->slaveName(), link));
+    const QString readPath = documents.path() + "/read.bin";
+    const CliResult read =
+        runCliOnPty({"read", "--port", link, "--out", readPath, "--timeout", "30"}, 90000, {"LD_PRELOAD="});
+    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    EXPECT_TRUE(read.out.contains("\"port\":\"" + device->slaveName() + "\"")) << read.out.toStdString();
+    EXPECT_EQ(readFileBytes(readPath).left(768), device->device().image().left(768));
 }
 
 TEST(SerialLibrary, TheServeCommandServesADeviceOnAPseudoTerminalUntilItsInputEnds) {

@@ -202,13 +202,14 @@ TEST(WorkLoop, OnlyOneLoopRunsWhateverIsPressed) {
     EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), 13);
 }
 
-TEST(WorkLoop, IdenticalBlockAnswersAskForTheSameBlockAgain) {
+TEST(WorkLoop, RepeatedBlockAnswersAreDroppedWithoutANewRequest) {
     LinkFixture link;
     sim::SimFaults faults;
     faults.duplicateEvery = 4;
     auto device = installDevice(3, faults);
     ASSERT_TRUE(link.connectAndRead());
     EXPECT_TRUE(link.console.lines().filter("Frame number is not correct! ").size() > 0);
+    EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), 13);
     EXPECT_EQ(programData.left(768), device->image().left(768));
 }
 

@@ -30,14 +30,15 @@ inline CliResult runCli(const QStringList& arguments) {
 // Runs vexo-cli with the pseudo-terminal preload library (testPaths::ptyShim()), so that its
 // libserialport opens pseudo-terminals, while this process goes on handling its events (a
 // device it serves on a pseudo-terminal keeps answering). At most timeoutMs. extraEnvironment
-// holds "NAME=VALUE" entries for the program (the preload library's VEXO_SHIM_USB).
+// holds "NAME=VALUE" entries for the program (the preload library's VEXO_SHIM_USB; "LD_PRELOAD="
+// runs it without the library).
 inline CliResult runCliOnPty(const QStringList& arguments, int timeoutMs = 90000,
                              const QStringList& extraEnvironment = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", testPaths::ptyShim());
     for (const QString& entry : extraEnvironment) {
         environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
     }
-    environment.insert("LD_PRELOAD", testPaths::ptyShim());
     // Under the sanitizers their runtime would insist on coming first.
     const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
     environment.insert("ASAN_OPTIONS", sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") +

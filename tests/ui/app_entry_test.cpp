@@ -5,6 +5,13 @@
 #include "link/communication.h"
 #include "test_support.h"
 #include "ui/app_entry.h"
+#include "ui/header_bar.h"
+#include "ui/my_home_page.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,9 +29,9 @@ TEST(AppEntry, FirstStartUsesEnglishCreatesTheSettingsFileAndArmsTheWatchdog) {
     EXPECT_EQ(mainModule::currentLanguage, "English");
     EXPECT_TRUE(QFile::exists(documents.settingsPath()));
 
-    clock.runDue();
-    EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty()) << "the language loads after the window opens";
+    EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty()) << "the language is loaded before the window opens";
 
+    communication::_currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
     communication::_waitResonse = WaitResonse::WAITING;
     clock.advance(5000);
     EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
@@ -60,4 +67,28 @@ TEST(AppEntry, AnUnknownStoredLanguageFallsBackToEnglishWithOneLine) {
     EXPECT_EQ(I18Manager::getString("frm_home"), "Home");
     EXPECT_EQ(console.lines().filter("Klingon").size(), 1) << console.lines().join('\n').toStdString();
     EXPECT_TRUE(console.lines().filter("Klingon").first().contains("English is used"));
+}
+
+// The first build already carries the title, the menus, the Connect button and the tab captions
+// in the stored language: nothing waits for a later redraw.
+TEST(AppEntry, TheFirstBuildShowsEveryTextInTheStoredLanguage) {
+    TemporaryDocuments documents;
+    installManualScheduler();
+    settingsFile::loadFromSettings("currentLanguage");
+    settingsFile::saveToSettings("currentLanguage", "Deutsch");
+
+    auto* window = qobject_cast<MyHomePage*>(startApp());
+    ASSERT_NE(window, nullptr);
+    // No turn of the event loop and no clock time: what the first paint shows.
+    EXPECT_EQ(window->windowTitle(), I18Manager::getString("AppName"));
+    EXPECT_FALSE(window->windowTitle().isEmpty());
+    EXPECT_EQ(window->headerBar()->connectButton()->text(), I18Manager::getString("frm_connect"));
+    EXPECT_FALSE(window->headerBar()->connectButton()->text().isEmpty());
+    ASSERT_GT(window->tabStrip()->count(), 0);
+    EXPECT_EQ(window->tabStrip()->tabText(0), I18Manager::getString("frm_home"));
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    for (const QAction* menu : menus) {
+        EXPECT_FALSE(menu->text().isEmpty());
+    }
 }

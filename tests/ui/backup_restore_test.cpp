@@ -141,6 +141,7 @@ TEST(RestoreBackup, WhatWasReadIsForgottenWhenTheConnectionEndsAndWhenTheNextSta
 
     deviceImage::remember(communication::programData);
     session.window->headerBar()->connectButton()->click();
+    ASSERT_TRUE(confirmWrite()) << "the volume typed above is unsaved work: Connect asks first (Discard)";
     EXPECT_TRUE(deviceImage::lastKnown().isEmpty()) << "a new device until its read completes";
 }
 

@@ -123,7 +123,10 @@ TEST(ConnectionFaults, AnUnplugDuringASaveClosesTheDialogAndTellsTheUser) {
     EXPECT_FALSE(communication::workLoopRunning());
     QDialog* alert = openDialog("alertDialog");
     ASSERT_NE(alert, nullptr) << "the technician is told the save did not finish";
-    EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text(), I18Manager::getString("txtConnectionLostWhileSaving"));
+    const QString text = alert->findChild<QLabel*>("alertMessage")->text();
+    EXPECT_TRUE(text.startsWith(I18Manager::getString("txtConnectionLostWhileSaving"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(" of 12 blocks had been written: the device may now hold a partly written")) << text.toStdString();
+    EXPECT_TRUE(text.contains(I18Manager::getString("txtEndedKeepChanges"))) << "what to do next";
 }
 
 // Save pressed again while the first save still runs: the device ends up with the window's image

@@ -1,0 +1,93 @@
+#include "link/ended_work.h"
+
+#include "i18n/i18n_manager.h"
+#include "link/communication.h"
+#include "link/frames.h"
+#include "link/image_exchange.h"
+#include "link/operation_clock.h"
+
+#include <optional>
+#include <utility>
+
+namespace endedWork {
+
+namespace {
+
+struct Snapshot {
+    operationClock::Operation operation;
+    int done;  // blocks read or written
+    int whole; // blocks the operation has
+};
+
+std::optional<Snapshot> _noted;
+
+QString keepChangesText() {
+    return I18Manager::getStringOr(
+        "txtEndedKeepChanges",
+        "The screens still hold your changes. To keep them, save them to a file (File > "
+        "Save as...), connect again, open the file and save.");
+}
+
+} // namespace
+
+void note() {
+    using operationClock::Operation;
+    const Operation running = operationClock::running();
+    switch (running) {
+    case Operation::read:
+        _noted = Snapshot{running, communication::readFrameNo,
+                          (communication::programDataSize + frames::blockSize - 1) / frames::blockSize};
+        break;
+    case Operation::write:
+    case Operation::readBack:
+        _noted = Snapshot{running, communication::writeFrameNo, communication::blocksToWrite()};
+        break;
+    default:
+        break; // a firmware update says what it left itself
+    }
+}
+
+QString take() {
+    using operationClock::Operation;
+    const std::optional<Snapshot> noted = std::exchange(_noted, std::nullopt);
+    if (!noted) {
+        return {};
+    }
+    switch (noted->operation) {
+    case Operation::read:
+        return I18Manager::getStringOr(
+                   "txtEndedDuringRead",
+                   "%1 of %2 blocks of the configuration had been read. Nothing was written to "
+                   "the device. Connect again to read it.")
+            .arg(noted->done)
+            .arg(noted->whole);
+    case Operation::write:
+        if (noted->done == 0) {
+            return I18Manager::getStringOr("txtEndedBeforeWriting",
+                                           "No block had been written: the device holds its configuration as "
+                                           "before.") +
+                   ' ' + keepChangesText();
+        }
+        return I18Manager::getStringOr(
+                   "txtEndedDuringWrite",
+                   "%1 of %2 blocks had been written: the device may now hold a partly written "
+                   "configuration.")
+                   .arg(noted->done)
+                   .arg(noted->whole) +
+               ' ' + keepChangesText();
+    case Operation::readBack:
+        return I18Manager::getStringOr(
+                   "txtEndedDuringReadBack",
+                   "All %1 blocks had been written, but they were not all read back, so they "
+                   "were not checked. Connect again: the read shows what the device holds.")
+            .arg(noted->whole);
+    default:
+        return {};
+    }
+}
+
+void forget() {
+    _noted.reset();
+}
+
+} // namespace endedWork
