@@ -1,5 +1,7 @@
 #include "device/image_kinds.h"
 
+#include "core/console.h"
+#include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "image/logbook_history.h"
 #include "image/pager_codec.h"
@@ -9,6 +11,7 @@
 #include "image/repeater_codec.h"
 #include "image/repeater_layout.h"
 #include "model/transmitter.h"
+#include "store/history_store.h"
 
 #include <array>
 
@@ -27,9 +30,17 @@ int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
 
-bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device, QStringList& problems) {
     const bool logged = recordLogbook(image, device.serialNumber, communication::pagerTransmitterCount);
-    logbookHistory::recordHistory(image, device.serialNumber, communication::pagerTransmitterCount);
+    try {
+        logbookHistory::recordHistory(image, device.serialNumber, communication::pagerTransmitterCount);
+    } catch (const historyStore::StoreError& error) {
+        console::printLine(QString("History not written: ") + error.what());
+        problems << I18Manager::getStringOr("txtHistoryNotWritten",
+                                            "The pager's events could not be added to the "
+                                            "history:") +
+                        "\n" + QString::fromUtf8(error.what());
+    }
     return logged;
 }
 

@@ -223,27 +223,18 @@ void takeLogFileOnce(const QString& serialNumber, const QStringList& names, cons
 }
 
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
-    try {
-        const std::vector<HistoryEvent> events = eventsOfImage(image, transmitterCount);
-        if (!historyStore::logFileTaken(serialNumber)) {
-            // The read's own lines are in the log file already: they are these events, stored below.
-            takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
-                            logbookLines(image, transmitterCount));
-        }
-        const int added = historyStore::addEvents(serialNumber, events);
-        historyStore::notePagerName(
-            serialNumber,
-            readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
-        console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
-        return added;
-    } catch (const historyStore::StoreError& error) {
-        console::printLine(QString("History not written: ") + error.what());
-        userDialogs().showAlert(I18Manager::getString("AppName"),
-                                I18Manager::getStringOr("txtHistoryNotWritten",
-                                                        "The pager's events could not be added to the history:") +
-                                    "\n" + QString::fromUtf8(error.what()));
-        return 0;
+    const std::vector<HistoryEvent> events = eventsOfImage(image, transmitterCount);
+    if (!historyStore::logFileTaken(serialNumber)) {
+        // The read's own lines are in the log file already: they are these events, stored below.
+        takeLogFileOnce(serialNumber, transmitterNames(image, transmitterCount),
+                        logbookLines(image, transmitterCount));
     }
+    const int added = historyStore::addEvents(serialNumber, events);
+    historyStore::notePagerName(
+        serialNumber,
+        readFields(image, 0, pagerLayout::settingsFields())[pagerLayout::deviceName].text.trimmed());
+    console::printLine(QString("History: %1 new events of %2").arg(added).arg(serialNumber.trimmed()));
+    return added;
 }
 
 } // namespace logbookHistory

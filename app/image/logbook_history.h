@@ -36,8 +36,8 @@ QString eventText(const HistoryEvent& event);
 void takeLogFileOnce(const QString& serialNumber, const QStringList& names, const QStringList& held = {});
 
 // After a read from the device: the log file taken over once, then every event of the image the
-// history does not hold yet stored. A database that cannot be written is reported (console and
-// alert); the read goes on. How many events were added.
+// history does not hold yet stored. How many events were added. StoreError when the database
+// cannot be written (the read reports it and goes on).
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount);
 
 } // namespace logbookHistory
