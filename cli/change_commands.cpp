@@ -39,7 +39,8 @@ int runBackupsCommand(const QStringList& arguments) {
         throw UsageError("backups needs the device's SERIAL number");
     }
     for (const backups::Backup& backup : backups::list(arguments.first())) {
-        standardOutput() << backup.madeAt.toString("yyyy-MM-dd HH:mm:ss") << "  " << terminalText(backup.path) << '\n';
+        standardOutput() << backup.madeAt.toString("yyyy-MM-dd HH:mm:ss") << "  " << terminalText(backup.path)
+                         << (backup.written ? "  written" : "") << '\n';
     }
     return 0;
 }

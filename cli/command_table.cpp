@@ -54,7 +54,7 @@ const QList<CliCommand>& cliCommands() {
          "take the rows a CSV file names into a copy of the image; a fault names its line and column",
          runCsvCommand},
         {"site", "add NAME [--address TEXT] [--contact TEXT] [--notes TEXT] | list | show NAME | attach NAME SERIAL "
-                 "[--location TEXT] | locate SERIAL TEXT | transmitters NAME [--language NAME] | apply NAME --kind "
+                 "[--new] [--location TEXT] | locate SERIAL TEXT | transmitters NAME [--language NAME] | apply NAME --kind "
                  "KIND --base IMAGE --out NEW [--serial TEXT] [--language NAME] | report NAME --out FILE.pdf "
                  "[--technician TEXT] [--customer TEXT] [--language NAME]",
          "keep the site book: add a site, list the sites as JSON lines, show a site with its devices and the "

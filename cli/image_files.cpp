@@ -65,6 +65,7 @@ void writeImageLike(const QString& path, const QByteArray& image, const std::opt
     }
     programmingFile::Marks now = *marks;
     now.savedAt = QDateTime::currentDateTime();
+    now.written = false; // a new file, not what a write left on the device
     try {
         writeOutput(path, programmingFile::compose(image, now));
     } catch (const CodecError& error) {

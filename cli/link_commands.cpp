@@ -219,9 +219,10 @@ int runWriteCommand(const QStringList& arguments) {
     refuseRest(rest);
     session.readImage();
     requireFileForDevice(inPath, file, namedKindCode, otherSerial);
-    // Without a backup of what the device holds, nothing is written over it.
-    if (lastReadKeeping().backupPath.isEmpty()) {
-        throw CommandFailure((session.readWarnings().value(0) + "; nothing was sent").toStdString());
+    // Without a whole backup of what the device holds, nothing is written over it.
+    if (const QString refusal = writeRefusal(); !refusal.isEmpty()) {
+        const QString reason = session.readWarnings().value(0);
+        throw CommandFailure((reason.isEmpty() ? refusal : reason + "; nothing was sent").toStdString());
     }
     if (!session.alert().isEmpty()) {
         throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
@@ -235,7 +236,7 @@ int runWriteCommand(const QStringList& arguments) {
     json.add("written", communication::blocksToWrite() * 64)
         .add("writeMs", static_cast<int>(session.writeMs()))
         .addValue("verified", verify);
-    addWarnings(json, session.readWarnings());
+    addWarnings(json, session.readWarnings() + session.writeWarnings());
     standardOutput() << json.text() << '\n';
     return 0;
 }

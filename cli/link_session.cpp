@@ -229,17 +229,7 @@ void LinkSession::readImage() {
                   communication::currentPortName);
     runUntil([] { return _imageRead; }, "reading");
     _readMs = scheduler().nowMs() - _identifiedMs;
-    // The window shows these in one alert after the read; here they are warnings, and the alert
-    // is no failure of what follows.
-    const QStringList problems = lastReadKeeping().problems;
-    if (!problems.isEmpty() && _dialogs->alert == problems.join("\n\n")) {
-        _dialogs->alert.clear();
-    }
-    _readWarnings.clear();
-    for (const QString& problem : problems) {
-        _readWarnings << QString(problem).replace('\n', ' ');
-        printWarning(_readWarnings.last());
-    }
+    _readWarnings = keepingWarnings(lastReadKeeping().problems);
 }
 
 void LinkSession::writeImage() {
@@ -247,6 +237,7 @@ void LinkSession::writeImage() {
     const qint64 startMs = scheduler().nowMs();
     communication::saveProgrammingData();
     runUntil([] { return _saved; }, "writing");
+    _writeWarnings = keepingWarnings(lastWriteProblems());
     if (!_dialogs->alert.isEmpty()) {
         throw CommandFailure(_dialogs->alert.toStdString());
     }
@@ -254,6 +245,19 @@ void LinkSession::writeImage() {
 }
 
 QString LinkSession::alert() const { return _dialogs->alert; }
+
+QStringList LinkSession::keepingWarnings(const QStringList& problems) {
+    // The window shows these in one alert; here they are warnings, and the alert is no failure.
+    if (!problems.isEmpty() && _dialogs->alert == problems.join("\n\n")) {
+        _dialogs->alert.clear();
+    }
+    QStringList warnings;
+    for (const QString& problem : problems) {
+        warnings << QString(problem).replace('\n', ' ');
+        printWarning(warnings.last());
+    }
+    return warnings;
+}
 
 void LinkSession::updateFirmware() {
     runUntil(

@@ -28,8 +28,11 @@ public:
     void readImage();
     QStringList readWarnings() const { return _readWarnings; }
     // Writes programData to the device (and reads it back when verifyAfterWrite); returns once
-    // the last block was confirmed. CommandFailure with the alert when the check failed.
+    // the last block was confirmed. CommandFailure with the alert when the check failed. What the
+    // write could not keep on disk (the written image) is printed as a warning and listed in
+    // writeWarnings().
     void writeImage();
+    QStringList writeWarnings() const { return _writeWarnings; }
 
     // The last alert the program raised, or empty; the alert after a read is readWarnings().
     QString alert() const;
@@ -49,10 +52,13 @@ public:
 
 private:
     void runUntil(const std::function<bool()>& done, const QString& activity);
+    // The problems as warning lines on standard error; an alert that only reported them is cleared.
+    static QStringList keepingWarnings(const QStringList& problems);
 
     double _timeoutS = 30;
     qint64 _readMs = 0;
     qint64 _writeMs = 0;
     qint64 _firmwareMs = 0;
     QStringList _readWarnings;
+    QStringList _writeWarnings;
 };

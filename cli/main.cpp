@@ -7,6 +7,7 @@
 #include "core/file_io.h"
 #include "core/platform_services.h"
 #include "core/terminal_text.h"
+#include "store/history_store.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -45,6 +46,8 @@ int runCommand(QStringList arguments) {
             printLineTo(stderr, terminalLines(line));
         }
     });
+    // A damaged history database that was set aside is named where the user looks: here.
+    historyStore::damageReported() = [](const QString& message) { printWarning(message); };
     if (arguments.isEmpty()) {
         throw UsageError("no command given");
     }

@@ -5,6 +5,7 @@
 #include "core/terminal_text.h"
 #include "device/image_kinds.h"
 #include "device/site_transmitters.h"
+#include "i18n/i18n_manager.h"
 #include "link/identification.h"
 #include "store/site_book.h"
 
@@ -27,10 +28,14 @@ QJsonObject siteJson(const siteBook::Site& site) {
 }
 
 QJsonObject deviceJson(const siteBook::Device& device) {
-    return {{"serial", device.serial},        {"kind", device.kind},
-            {"firmware", device.firmware},    {"name", device.name},
-            {"location", device.location},    {"lastRead", textOrNull(device.lastRead)},
-            {"lastWrite", textOrNull(device.lastWrite)}};
+    return {{"serial", device.serial},
+            {"kind", device.kind},
+            {"firmware", device.firmware},
+            {"name", device.name},
+            {"location", device.location},
+            {"lastRead", textOrNull(device.lastRead)},
+            {"lastWrite", textOrNull(device.lastWrite)},
+            {"notReadYet", device.lastRead.isEmpty()}};
 }
 
 QJsonObject entryJson(const siteBook::JournalEntry& entry) {
@@ -94,12 +99,30 @@ int show(QStringList rest) {
 int attach(QStringList rest) {
     const std::optional<QString> location =
         rest.contains("--location") ? std::optional<QString>(takeOption(rest, "--location")) : std::nullopt;
+    const bool newDevice = rest.removeAll("--new") > 0;
+    loadLanguageOption(rest);
     const QString name = single(rest, "a NAME and a SERIAL");
     const QString serial = single(rest, "a NAME and a SERIAL");
     refuseRest(rest);
-    siteBook::attach(name, serial);
+    if (location) {
+        siteBook::requirePlain(*location, "location"); // before anything changes
+    }
+    QString left;
+    try {
+        left = siteBook::attach(name, serial,
+                                newDevice ? siteBook::NewDevice::allowed : siteBook::NewDevice::refused);
+    } catch (const siteBook::UnseenDeviceError& error) {
+        throw CommandFailure(std::string(error.what()) + " (--new adds it as not read yet)");
+    }
     if (location) {
         siteBook::setLocation(serial, *location);
+    }
+    if (!left.isEmpty()) {
+        const std::optional<siteBook::Device> device = siteBook::findDevice(serial); // the book's spelling
+        const QString moved =
+            I18Manager::getStringOr("txtDeviceMoved", "%1 moved from the site %2 to the site %3")
+                .arg(device ? device->serial : serial.trimmed(), left, name.trimmed());
+        std::fprintf(stderr, "%s\n", terminalText(moved).toUtf8().constData());
     }
     return 0;
 }
@@ -207,6 +230,13 @@ int apply(QStringList rest) {
     }
     const DeviceIdentity identity = identityForCode(code);
     const programmingFile::Contents file = readImageOfKind(base, identity.type, identity.imageSize);
+    // The count of a pager's slots comes from the serial: a file of another device is not this one.
+    if (file.marks && !serialOption.isEmpty() &&
+        file.marks->serialNumber.trimmed().compare(serialOption.trimmed(), Qt::CaseInsensitive) != 0) {
+        throw CommandFailure(QString("%1 was saved from serial %2, not %3; nothing was written")
+                                 .arg(base, file.marks->serialNumber, serialOption)
+                                 .toStdString());
+    }
     siteTransmitters::Target target{identity.type, file.marks ? file.marks->deviceCode : code,
                                     serialOption.isEmpty() && file.marks ? file.marks->serialNumber : serialOption};
     const siteTransmitters::SiteList list = siteList(name);

@@ -11,19 +11,81 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 namespace backups {
 
 namespace {
 const QString extension = QStringLiteral("bin");
+const QString damagedFolder = QStringLiteral("damaged");
 
-// A marked backup whose checksum holds, or a raw one (from an older version) of an image's size.
-bool isWhole(const QString& path) {
+// A dated file of the folder as far as its contents tell: whole (a marked backup whose checksum
+// holds, or a raw one of an image's size from an older version) or not.
+struct Found {
+    Backup backup;
+    bool whole = false;
+};
+
+Found examine(const QString& folder, const QString& name) {
+    Found found;
+    found.backup.path = folder + '/' + name;
     try {
-        const programmingFile::Contents contents = loadFile(path);
-        return contents.marks || !fileKinds::kindsOfSize(contents.image.size()).empty();
+        const programmingFile::Contents contents = loadFile(found.backup.path);
+        if (contents.marks && contents.marks->savedAt.isValid()) {
+            found.backup.madeAt = contents.marks->savedAt;
+            found.backup.written = contents.marks->written;
+            found.whole = true;
+        } else if (!contents.marks && !fileKinds::kindsOfSize(contents.image.size()).empty()) {
+            found.backup.madeAt = datedFiles::stampTime(name);
+            found.whole = true;
+        }
     } catch (const AppError&) {
-        return false;
+    }
+    return found;
+}
+
+// The folder's dated files, the whole ones newest first by their trailers' times (the name's
+// order where the times are equal), then the others.
+std::vector<Found> examineAll(const QString& folder) {
+    std::vector<Found> all;
+    for (const QString& name : datedFiles::newestFirst(folder, extension)) {
+        all.push_back(examine(folder, name));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
+        if (a.whole != b.whole) {
+            return a.whole;
+        }
+        return a.whole && a.backup.madeAt > b.backup.madeAt;
+    });
+    return all;
+}
+
+// Moves the file into the folder's "damaged" subfolder under a name of its own there; a file
+// that cannot be moved stays where it is (it is never deleted).
+void setAside(const QString& folder, const QString& path) {
+    const QString aside = folder + '/' + damagedFolder;
+    if (!QDir().mkpath(aside)) {
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    QString target = aside + '/' + name;
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        target = QString("%1/%2-%3").arg(aside).arg(n).arg(name);
+    }
+    QFile::rename(path, target);
+}
+
+// Under the folder's lock, after `newest` was written whole: what is no whole backup moves
+// aside, and of the whole ones the newest `kept` stay, `newest` always among them.
+void prune(const QString& folder, const QString& newest) {
+    int left = kept - 1;
+    for (const Found& found : examineAll(folder)) {
+        if (!found.whole) {
+            setAside(folder, found.backup.path);
+        } else if (found.backup.path != newest && left-- <= 0) {
+            QFile::remove(found.backup.path);
+        }
     }
 }
 
@@ -38,7 +100,7 @@ QString folderFor(const QString& serialNumber) {
     return programFolder.isEmpty() ? QString() : programFolder + "/backups/" + safeFolderName(serialNumber);
 }
 
-QString keep(const QString& serialNumber, const QByteArray& image, const QDateTime& when) {
+QString keep(const QString& serialNumber, const QByteArray& image, const QDateTime& when, Origin origin) {
     const QString folder = folderFor(serialNumber);
     if (folder.isEmpty()) {
         throw AppError("no documents folder is known for the backups");
@@ -49,6 +111,7 @@ QString keep(const QString& serialNumber, const QByteArray& image, const QDateTi
     programmingFile::Marks marks = fileKinds::connectedMarks();
     marks.serialNumber = serialNumber;
     marks.savedAt = when;
+    marks.written = origin == Origin::written;
     // Programs reading the same device at once take turns: each gets a name of its own, and one's
     // pruning never removes what another is writing.
     const FileLock lock(folder);
@@ -59,8 +122,21 @@ QString keep(const QString& serialNumber, const QByteArray& image, const QDateTi
         QFile::remove(path); // the name claimed, empty
         throw;
     }
-    datedFiles::keepNewest(folder, extension, kept);
+    if (!holds(path, image)) {
+        setAside(folder, path);
+        throw AppError("the backup " + path + " does not read back as written");
+    }
+    prune(folder, path);
     return path;
+}
+
+bool holds(const QString& path, const QByteArray& image) {
+    try {
+        const programmingFile::Contents contents = loadFile(path);
+        return contents.marks.has_value() && contents.image == image;
+    } catch (const AppError&) {
+        return false;
+    }
 }
 
 bool isBackupFile(const QString& path) {
@@ -81,10 +157,9 @@ QList<Backup> list(const QString& serialNumber) {
     if (folder.isEmpty()) {
         return found;
     }
-    for (const QString& name : datedFiles::newestFirst(folder, extension)) {
-        const QString path = folder + '/' + name;
-        if (isWhole(path)) {
-            found << Backup{path, datedFiles::stampTime(name)};
+    for (const Found& file : examineAll(folder)) {
+        if (file.whole) {
+            found << file.backup;
         }
     }
     return found;

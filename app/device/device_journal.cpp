@@ -3,14 +3,15 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "core/main_state.h"
+#include "i18n/i18n_manager.h"
 #include "link/communication.h"
 
 namespace deviceJournal {
 
-void note(siteBook::Action action, const QString& deviceName, const QStringList& changes,
-          std::optional<bool> verified) {
+QString note(siteBook::Action action, const QString& deviceName, const QStringList& changes,
+             std::optional<bool> verified) {
     if (communication::serialNumber.trimmed().isEmpty()) {
-        return; // nothing to key the entry on
+        return {}; // nothing to key the entry on
     }
     try {
         // After a firmware update the version reported before it no longer holds: the next
@@ -22,7 +23,11 @@ void note(siteBook::Action action, const QString& deviceName, const QStringList&
                          action, changes, verified);
     } catch (const AppError& error) {
         console::printLine("Site journal: " + QString::fromUtf8(error.what()));
+        return I18Manager::getStringOr("txtJournalNotWritten",
+                                       "The device's entry in the site journal could not be written:") +
+               "\n" + QString::fromUtf8(error.what());
     }
+    return {};
 }
 
 } // namespace deviceJournal

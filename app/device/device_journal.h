@@ -13,7 +13,9 @@
 // printed to the console and the device work carries on. UI thread.
 namespace deviceJournal {
 
-void note(siteBook::Action action, const QString& deviceName, const QStringList& changes = {},
-          std::optional<bool> verified = std::nullopt);
+// Empty when the entry was written (or there is no serial number to key it on); else the
+// user's text saying that it could not be.
+QString note(siteBook::Action action, const QString& deviceName, const QStringList& changes = {},
+             std::optional<bool> verified = std::nullopt);
 
 } // namespace deviceJournal

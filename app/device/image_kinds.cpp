@@ -1,5 +1,7 @@
 #include "device/image_kinds.h"
 
+#include "core/console.h"
+#include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
 #include "image/logbook_history.h"
@@ -10,6 +12,7 @@
 #include "image/repeater_codec.h"
 #include "image/repeater_layout.h"
 #include "model/transmitter.h"
+#include "store/history_store.h"
 
 #include <array>
 
@@ -28,11 +31,22 @@ int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
 
-bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device) {
+bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device, QStringList& problems) {
     const int count = communication::pagerTransmitterCount;
     return recordLogbook(
         image, device.serialNumber, count, [&](const std::vector<LogbookEntry>& entries, bool told) {
-            return logbookHistory::storeEntries(image, device.serialNumber, count, entries, told);
+            try {
+                logbookHistory::storeEntries(image, device.serialNumber, count, entries, told);
+                return true;
+            } catch (const historyStore::StoreError& error) {
+                // The record keeps the entries: the next read that can store them does.
+                console::printLine(QString("History not written: ") + error.what());
+                problems << I18Manager::getStringOr("txtHistoryNotWritten",
+                                                    "The pager's events could not be added to the "
+                                                    "history:") +
+                                "\n" + QString::fromUtf8(error.what());
+                return false;
+            }
         });
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // How a device kind's learn reports are checked.
 enum class LearnCheck {
@@ -20,9 +21,10 @@ struct ImageKind {
     // The image into the records and the kind's settings values; CodecError when it lacks a field.
     void (*decode)(const QByteArray& image, const DeviceFacts& device);
     // After decode of an image just read from the device: its logbook's new events into the
-    // device's log file, and the logbook cells reloaded; whether the log file holds them.
-    // nullptr: the kind keeps no logbook.
-    bool (*recordLogbook)(const QByteArray& image, const DeviceFacts& device);
+    // device's log file and the history, and the logbook cells reloaded; whether the log file
+    // holds them. What else could not be kept (the history) is added to `problems` as the user's
+    // texts. nullptr: the kind keeps no logbook.
+    bool (*recordLogbook)(const QByteArray& image, const DeviceFacts& device, QStringList& problems);
     // The image with everything the screens show written; InputError naming a value it cannot store.
     QByteArray (*encodeImage)(QByteArray image);
     // The image with only the transmitters written (after a learn).

@@ -17,6 +17,7 @@
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
+#include "link/operation_clock.h"
 #include "link/work_loop.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
@@ -79,17 +80,40 @@ const ImageKind* connectedKind() {
 ReadKeeping _readKeeping;
 // The image opened into programData is a backup: its write is a restore.
 bool _backupOpened = false;
+// The whole backup of what the connected device holds now: the read's, then each written
+// image's; empty when there is none (a write is refused then).
+QString _deviceBackup;
+// What the last confirmed write could not keep, as the user's texts.
+QStringList _writeProblems;
 
 // Every image read completely is kept before anything is written to the device.
 void keepBackup(const QByteArray& image) {
     try {
         _readKeeping.backupPath = backups::keep(communication::serialNumber, image, scheduler().now());
+        _deviceBackup = _readKeeping.backupPath;
         console::printLine("Backup: " + _readKeeping.backupPath);
     } catch (const AppError& error) {
         console::printLine(error.what());
         _readKeeping.problems << I18Manager::getStringOr("txtBackupFailed", "The configuration read from the device "
                                                                             "could not be kept as a backup:") +
                                      "\n" + QString::fromUtf8(error.what());
+    }
+}
+
+// The image a confirmed write left on the device becomes its latest backup, marked as written.
+void keepWrittenImage(const QByteArray& image) {
+    _deviceBackup.clear();
+    try {
+        _deviceBackup =
+            backups::keep(communication::serialNumber, image, scheduler().now(), backups::Origin::written);
+        console::printLine("Written image: " + _deviceBackup);
+    } catch (const AppError& error) {
+        console::printLine(error.what());
+        _writeProblems << I18Manager::getStringOr(
+                              "txtWrittenImageNotKept",
+                              "The configuration written to the device could not be kept as "
+                              "its latest backup:") +
+                              "\n" + QString::fromUtf8(error.what());
     }
 }
 
@@ -114,13 +138,15 @@ void recordDeviceLogbook(const QByteArray& image) {
     }
     const QString fileName = logFileName(communication::serialNumber);
     const QString path = logFilePath(fileName);
-    if (kind->recordLogbook(image, connectedDevice())) {
+    QStringList historyProblems;
+    if (kind->recordLogbook(image, connectedDevice(), historyProblems)) {
         _readKeeping.logFilePath = path;
-        return;
+    } else {
+        _readKeeping.problems << I18Manager::getStringOr("txtLogFileFailed", "The logbook read from the pager could "
+                                                                             "not be added to its log file:") +
+                                     "\n" + (path.isEmpty() ? fileName : path);
     }
-    _readKeeping.problems << I18Manager::getStringOr("txtLogFileFailed", "The logbook read from the pager could not "
-                                                                         "be added to its log file:") +
-                                 "\n" + (path.isEmpty() ? fileName : path);
+    _readKeeping.problems << historyProblems; // after the log file, which is written first
 }
 
 // The device name a written image holds, as its decoder shows it on the home tab (and in the
@@ -154,15 +180,26 @@ QStringList writtenChanges() {
     return texts;
 }
 
-// The device holds what was written: the home tab and the window title follow its name.
+// The device holds what was written: the home tab and the window title follow its name, and
+// the image is kept as its latest backup.
 void writeConfirmed() {
+    _writeProblems.clear();
     const siteBook::Action action = std::exchange(_backupOpened, false) ? siteBook::Action::restore : siteBook::Action::write;
-    deviceJournal::note(action, storedDeviceName(communication::programData), writtenChanges(),
-                        std::exchange(_readBackMatched, std::nullopt).value_or(false));
+    keepWrittenImage(communication::programData);
+    const historyStore::WaitLimit databaseWaits(operationClock::limitMs()); // within the write's time-out
+    const QString journalProblem =
+        deviceJournal::note(action, storedDeviceName(communication::programData), writtenChanges(),
+                            std::exchange(_readBackMatched, std::nullopt).value_or(false));
+    if (!journalProblem.isEmpty()) {
+        _writeProblems << journalProblem;
+    }
     deviceImage::remember(communication::programData);
     mainModule::deviceNameController.setText(storedDeviceName(communication::programData));
     if (communication::refreshCallback) {
         communication::refreshCallback();
+    }
+    if (!_writeProblems.isEmpty()) {
+        userDialogs().showAlert(I18Manager::getString("AppName"), _writeProblems.join("\n\n"));
     }
 }
 
@@ -171,7 +208,11 @@ void writeConfirmed() {
 void imageReadFromDevice() {
     _readKeeping = ReadKeeping();
     _backupOpened = false;
+    _deviceBackup.clear();
     deviceImage::remember(communication::programData);
+    // Waiting for a database another program holds counts against the read's time-out (a wait
+    // that is not needed is never cut short).
+    const historyStore::WaitLimit databaseWaits(operationClock::limitMs());
     keepBackup(communication::programData);
     displayProgramming(communication::programData);
     {
@@ -181,9 +222,12 @@ void imageReadFromDevice() {
         const QString deviceName = storedDeviceName(communication::programData);
         const QString backupPath = _readKeeping.backupPath;
         batch.defer([deviceName, backupPath] {
-            deviceJournal::note(siteBook::Action::read, deviceName);
-            if (!backupPath.isEmpty()) {
-                deviceJournal::note(siteBook::Action::backup, deviceName, {backupPath});
+            QString problem = deviceJournal::note(siteBook::Action::read, deviceName);
+            if (!backupPath.isEmpty() && problem.isEmpty()) {
+                problem = deviceJournal::note(siteBook::Action::backup, deviceName, {backupPath});
+            }
+            if (!problem.isEmpty()) {
+                _readKeeping.problems << problem;
             }
         });
         recordDeviceLogbook(communication::programData);
@@ -191,6 +235,10 @@ void imageReadFromDevice() {
             batch.commit();
         } catch (const AppError& error) {
             console::printLine("Site journal: " + QString::fromUtf8(error.what()));
+            _readKeeping.problems << I18Manager::getStringOr("txtJournalNotWritten",
+                                                             "The device's entry in the site journal could "
+                                                             "not be written:") +
+                                         "\n" + QString::fromUtf8(error.what());
         }
     }
     if (communication::refreshCallback) {
@@ -212,6 +260,7 @@ void imageReadFromDevice() {
     linkHooks::connectionChanged() = [] {
         _readKeeping = ReadKeeping();
         _backupOpened = false;
+        _deviceBackup.clear();
         deviceImage::forget();
         imageEdit::forgetBaseline();
     };
@@ -234,6 +283,20 @@ void clearRecordsBeyond(int count) {
 } // namespace
 
 const ReadKeeping& lastReadKeeping() { return _readKeeping; }
+
+const QStringList& lastWriteProblems() {
+    return _writeProblems;
+}
+
+QString writeRefusal() {
+    if (!_deviceBackup.isEmpty() && backups::holds(_deviceBackup, deviceImage::lastKnown())) {
+        return {};
+    }
+    return I18Manager::getStringOr(
+        "txtWriteNeedsBackup", "Nothing was written: there is no whole backup of what the device holds now. "
+                               "Make room in the documents folder (or let the program write there), connect "
+                               "again so that the device is read and kept, then save.");
+}
 
 void displayProgramming(const QByteArray& data) {
     imageEdit::forgetBaseline();

@@ -17,6 +17,15 @@ struct ReadKeeping {
 };
 const ReadKeeping& lastReadKeeping();
 
+// What the last confirmed write could not keep on disk (the written image as the device's latest
+// backup), as the user's texts; the window shows them in one alert after the write.
+const QStringList& lastWriteProblems();
+
+// Empty when a whole backup of what the connected device holds now exists and reads back;
+// otherwise the user's text saying why nothing is written. Every route that writes an image asks
+// first: the window's save (saveWithProgress, before the change list) and `vexo-cli write`.
+QString writeRefusal();
+
 // Decodes a complete programming image, by the identified device kind, into the transmitter
 // records and the settings values of the device's settings page. Run when the last block has
 // been read, and when an image file or a backup is opened. Never adds to a log file: only a read

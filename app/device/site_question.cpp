@@ -34,7 +34,7 @@ void answer(const QString& serial, const SiteChoice& choice) {
         if (choice.isNew && !siteBook::findSite(name)) {
             siteBook::addSite({name, {}, {}, {}});
         }
-        siteBook::attach(name, serial);
+        siteBook::attach(name, serial, siteBook::NewDevice::allowed); // read just now
         console::printLine("Device " + serial + " added to the site " + name);
     } catch (const AppError& error) {
         userDialogs().showAlert(I18Manager::getString("AppName"),

@@ -1,7 +1,6 @@
 #include "image/logbook_history.h"
 
 #include "core/console.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "image/image_fields.h"
 #include "image/log_file.h"
@@ -292,39 +291,19 @@ int storeEvents(const QByteArray& image, const QString& serialNumber, int transm
     return added;
 }
 
-void reportNotWritten(const historyStore::StoreError& error) {
-    console::printLine(QString("History not written: ") + error.what());
-    userDialogs().showAlert(I18Manager::getString("AppName"),
-                            I18Manager::getStringOr("txtHistoryNotWritten",
-                                                    "The pager's events could not be added to the history:") +
-                                "\n" + QString::fromUtf8(error.what()));
-}
-
 } // namespace
 
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount) {
-    try {
-        return storeEvents(image, serialNumber, transmitterCount, eventsOfImage(image, transmitterCount),
-                           historyStore::Repeats::sameEvent);
-    } catch (const historyStore::StoreError& error) {
-        reportNotWritten(error);
-        return 0;
-    }
+    return storeEvents(image, serialNumber, transmitterCount, eventsOfImage(image, transmitterCount),
+                       historyStore::Repeats::sameEvent);
 }
 
-bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+void storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                   const std::vector<LogbookEntry>& entries, bool told) {
-    try {
-        storeEvents(image, serialNumber, transmitterCount,
-                    eventsOf(entries, transmitterNames(image, transmitterCount)),
-                    told ? historyStore::Repeats::anotherEvent : historyStore::Repeats::sameEvent);
-        // Stored only once committed: the record then lets go of the entries.
-        historyStore::Batch::commitOpen();
-        return true;
-    } catch (const historyStore::StoreError& error) {
-        reportNotWritten(error);
-        return false;
-    }
+    storeEvents(image, serialNumber, transmitterCount, eventsOf(entries, transmitterNames(image, transmitterCount)),
+                told ? historyStore::Repeats::anotherEvent : historyStore::Repeats::sameEvent);
+    // Stored only once committed: the record then lets go of the entries.
+    historyStore::Batch::commitOpen();
 }
 
 } // namespace logbookHistory

@@ -45,18 +45,18 @@ void takeLogFileOnce(const QString& serialNumber, const QStringList& names, cons
 
 // After a read from the device, under the log file's lock (recordLogbook's HistoryKeeper): the
 // log file taken over once, then these entries stored, named as the image names its
-// transmitters; `told` as for HistoryKeeper. A database that cannot be written is reported
-// (console and alert). A read's open historyStore::Batch is committed with them. Whether they
-// were stored.
-bool storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
+// transmitters; `told` as for HistoryKeeper. A read's open historyStore::Batch is committed with
+// them. StoreError when the database cannot be written (the caller reports it; the record keeps
+// the entries for the next read).
+void storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                   const std::vector<LogbookEntry>& entries, bool told);
 
 // An entry whose bytes name no real time (an erased one, month 13): kept with its bytes, no time.
 bool isUnreadable(const HistoryEvent& event);
 
-// The log file taken over once, then every event of the image the history does not hold yet
-// stored. A database that cannot be written is reported (console and
-// alert); the read goes on. How many events were added.
+// After a read from the device: the log file taken over once, then every event of the image the
+// history does not hold yet stored. How many events were added. StoreError when the database
+// cannot be written (the read reports it and goes on).
 int recordHistory(const QByteArray& image, const QString& serialNumber, int transmitterCount);
 
 } // namespace logbookHistory

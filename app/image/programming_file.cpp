@@ -56,6 +56,7 @@ public:
         _at += length;
         return value;
     }
+    bool atEnd() const { return _at >= _body.size(); }
 
 private:
     void need(qsizetype bytes) const {
@@ -108,6 +109,7 @@ QByteArray compose(const QByteArray& image, const Marks& marks) {
     appendText(body, marks.serialNumber, "serial number");
     appendText(body, marks.firmwareVersion, "firmware version");
     appendText(body, marks.savedAt.toString(Qt::ISODate), "date");
+    appendLittleEndian(body, marks.written ? 1 : 0, 1);
 
     QByteArray file = image + body;
     appendLittleEndian(file, static_cast<quint32>(body.size()), 2);
@@ -143,6 +145,8 @@ Contents parse(const QByteArray& bytes) {
     marks.serialNumber = body.text();
     marks.firmwareVersion = body.text();
     marks.savedAt = QDateTime::fromString(body.text(), Qt::ISODate);
+    // Files of earlier versions end after the date.
+    marks.written = !body.atEnd() && (body.number(1) & 1U) != 0;
     // Fields a later version adds after these are passed over.
     return {bytes.left(imageSize), marks};
 }

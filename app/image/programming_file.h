@@ -16,6 +16,7 @@ struct Marks {
     QString serialNumber;    // as the device sent it
     QString firmwareVersion; // as the home tab shows it
     QDateTime savedAt;       // local time with its offset from UTC
+    bool written = false;    // the image a confirmed write left on the device (a backup of it)
 };
 
 struct Contents {

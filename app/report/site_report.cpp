@@ -270,12 +270,29 @@ int paintPages(const Content& report, QPainter& painter, const std::function<voi
     return pageCount;
 }
 
+namespace {
+
+// The parties given are remembered for the site's next report, once the report was made.
+void rememberGiven(const Content& report, const Fields& fields, const QString& databasePath) {
+    if (fields.technician || fields.customer) {
+        siteBook::rememberReportParties(report.siteName, report.parties, databasePath);
+    }
+}
+
+} // namespace
+
 QByteArray pdf(const QString& siteName, const Fields& fields, const QDate& date, const QString& databasePath) {
-    return pdfOf(content(siteName, fields.technician, fields.customer, date, databasePath));
+    const Content report = content(siteName, fields.technician, fields.customer, date, databasePath);
+    const QByteArray bytes = pdfOf(report);
+    rememberGiven(report, fields, databasePath);
+    return bytes;
 }
 
 void write(const QString& siteName, const Fields& fields, const QString& outPath, const QString& databasePath) {
-    writeFileAtomically(outPath, pdf(siteName, fields, QDate::currentDate(), databasePath));
+    const Content report =
+        content(siteName, fields.technician, fields.customer, QDate::currentDate(), databasePath);
+    writeFileAtomically(outPath, pdfOf(report));
+    rememberGiven(report, fields, databasePath);
 }
 
 } // namespace siteReport

@@ -31,8 +31,9 @@ QByteArray pdf(const QString& siteName, const Fields& fields, const QDate& date,
                const QString& databasePath = historyStore::databasePath());
 
 // The report dated today written to outPath; the file is replaced only once every write, flush
-// and close succeeded. The errors of pdf(), and AppError naming the file when it cannot be
-// written.
+// and close succeeded, and the given fields are remembered only after that (a report that fails
+// leaves the site book as it was). The errors of pdf(), and AppError naming the file when it
+// cannot be written.
 void write(const QString& siteName, const Fields& fields, const QString& outPath,
            const QString& databasePath = historyStore::databasePath());
 

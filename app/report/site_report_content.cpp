@@ -215,11 +215,8 @@ Content content(const QString& siteName, const std::optional<QString>& technicia
         throw siteBook::SiteError("there is no site named \"" + siteName.trimmed() + "\"");
     }
     siteBook::ReportParties parties = siteBook::reportParties(site->name, databasePath);
-    if (technician || customer) {
-        parties.technician = technician.value_or(parties.technician).trimmed();
-        parties.customer = customer.value_or(parties.customer).trimmed();
-        siteBook::rememberReportParties(site->name, parties, databasePath);
-    }
+    parties.technician = technician.value_or(parties.technician).trimmed();
+    parties.customer = customer.value_or(parties.customer).trimmed();
     Content made;
     made.title = text("txtSiteReportTitle");
     made.siteName = site->name;

@@ -38,8 +38,8 @@ struct Content {
 };
 
 // The site's devices (receivers, repeaters, pagers, others; each kind by serial number) with
-// their newest backups, the parties as given or remembered (a given
-// one is remembered). SiteError for an unknown site; StoreError when the book fails.
+// their newest backups, the parties as given or remembered. Reads the book only. SiteError for
+// an unknown site; StoreError when the book fails.
 Content content(const QString& siteName, const std::optional<QString>& technician,
                 const std::optional<QString>& customer, const QDate& date, const QString& databasePath);
 

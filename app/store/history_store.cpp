@@ -1,5 +1,6 @@
 #include "store/history_store.h"
 
+#include "core/file_lock.h"
 #include "core/settings_file.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -45,6 +47,8 @@ const std::vector<std::vector<const char*>> migrations{
      "ALTER TABLE sites ADD COLUMN customer TEXT NOT NULL DEFAULT ''"},
     // 6: the devices for which "Not now" was answered when the window offered to add them to a site
     {"CREATE TABLE site_declined (serial TEXT PRIMARY KEY, time TEXT NOT NULL)"},
+    // 7: a journal entry that belongs to one site whatever site its device is at now (a move)
+    {"ALTER TABLE journal ADD COLUMN site INTEGER REFERENCES sites (id)"},
 };
 
 // SQLite's codes for a file that is not a database and for a damaged one.
@@ -53,6 +57,32 @@ bool isDamage(const QSqlError& error) {
     return code == "26" || code == "11";
 }
 
+// The end of every wait for a locked database (WaitLimit); none: busyTimeoutMs each.
+std::optional<QDeadlineTimer>& waitDeadline() {
+    static std::optional<QDeadlineTimer> deadline;
+    return deadline;
+}
+
+// How long the next statement may wait for a database another program holds.
+qint64 busyTimeout() {
+    if (!waitDeadline()) {
+        return busyTimeoutMs;
+    }
+    return std::clamp<qint64>(waitDeadline()->remainingTime(), 0, busyTimeoutMs);
+}
+
+enum class Health { whole, damaged, unknown };
+
+// PRAGMA quick_check of the open database: unknown when it could not be run for another reason
+// than damage (another program holds it locked), which is never taken for damage.
+Health health(QSqlDatabase& db) {
+    QSqlQuery check(db);
+    if (check.exec("PRAGMA quick_check") && check.next() && check.value(0).toString() == "ok") {
+        return Health::whole;
+    }
+    const QSqlError error = check.lastError();
+    return error.type() == QSqlError::NoError || isDamage(error) ? Health::damaged : Health::unknown;
+}
 
 // Paths whose file was checked whole in this process.
 QSet<QString>& checkedPaths() {
@@ -136,6 +166,18 @@ int insertEvents(Connection& connection, const QString& serial, const std::vecto
 
 } // namespace
 
+std::function<void(const QString&)>& damageReported() {
+    static std::function<void(const QString&)> report;
+    return report;
+}
+
+namespace testHooks {
+std::function<void()>& damageFound() {
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace testHooks
+
 QString now() {
     return QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss");
 }
@@ -148,6 +190,18 @@ void run(QSqlQuery& query, const QString& what) {
     if (!query.exec()) {
         throw StoreError("history database: " + what + ": " + query.lastError().text());
     }
+}
+
+WaitLimit::WaitLimit(qint64 limitMs) : _outer(waitDeadline()) {
+    QDeadlineTimer deadline(std::max<qint64>(limitMs, 0));
+    if (_outer && _outer->deadlineNSecs() < deadline.deadlineNSecs()) {
+        deadline = *_outer;
+    }
+    waitDeadline() = deadline;
+}
+
+WaitLimit::~WaitLimit() {
+    waitDeadline() = _outer;
 }
 
 namespace {
@@ -163,6 +217,7 @@ Transaction::Transaction(Connection& connection) : _connection(connection) {
         _connection.exec("SAVEPOINT " + _savepoint);
         return;
     }
+    _connection.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeout()));
     // Immediate: the write lock is taken (or waited for) now, never half-way through.
     _connection.exec("BEGIN IMMEDIATE");
 }
@@ -257,22 +312,48 @@ Connection::Connection(const QString& path) : _path(path) {
     QDir().mkpath(QFileInfo(_path).absolutePath());
     open();
     if (!checkedPaths().contains(_path)) {
-        QSqlQuery check(_db);
-        const bool whole = check.exec("PRAGMA quick_check") && check.next() && check.value(0).toString() == "ok";
-        if (!whole && (check.lastError().type() == QSqlError::NoError || isDamage(check.lastError()))) {
-            check = QSqlQuery();
+        if (health(_db) == Health::damaged) {
             _db.close();
-            const QString keptAs = setAside(_path);
-            userDialogs().showAlert(I18Manager::getString("AppName"),
-                                    I18Manager::getStringOr("txtHistoryDamaged",
-                                                            "The history database %1 was damaged. It was kept as %2 "
-                                                            "and a new one was started.")
-                                        .arg(_path, keptAs));
+            setAsideIfStillDamaged();
             open();
         }
         checkedPaths().insert(_path);
     }
     migrate();
+}
+
+void Connection::setAsideIfStillDamaged() {
+    if (testHooks::damageFound()) {
+        testHooks::damageFound()();
+    }
+    QString keptAs;
+    {
+        // Of two programs that found it damaged, the first sets it aside; the second, once it has
+        // the lock, finds the first one's new database whole and keeps it.
+        std::optional<FileLock> lock;
+        try {
+            lock.emplace(_path);
+        } catch (const FileError& error) {
+            throw StoreError("the damaged history database " + _path +
+                             " could not be set aside: " + error.what());
+        }
+        open();
+        const Health now = health(_db);
+        _db.close();
+        if (now != Health::damaged) {
+            return;
+        }
+        keptAs = setAside(_path);
+    }
+    const QString message =
+        I18Manager::getStringOr("txtHistoryDamaged", "The history database %1 was damaged. It "
+                                                     "was kept as %2 and a new one was started.")
+            .arg(_path, keptAs);
+    if (damageReported()) {
+        damageReported()(message);
+    } else {
+        userDialogs().showAlert(I18Manager::getString("AppName"), message);
+    }
 }
 
 Connection::~Connection() {
@@ -289,7 +370,7 @@ void Connection::open() {
         _db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), _name);
     }
     _db.setDatabaseName(_path);
-    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    _db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeout()));
     if (!_db.open()) {
         throw StoreError("history database " + _path + ": " + _db.lastError().text());
     }

@@ -3,11 +3,13 @@
 #include "core/app_error.h"
 #include "store/history_event.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The history of every pager's events: one SQLite database "vexo.db" in the program folder
@@ -15,8 +17,9 @@
 // it was read in: the pair (serial, identity) is unique, so a second program that inserts the
 // same events adds none. Writes run in one immediate transaction each; a database another
 // program holds locked is waited for (busy time-out) before a write gives up. A file that is
-// not a database, or a damaged one, is renamed "vexo-damaged-YYYYMMDD-HHMMSS.db" and a new one
-// started, after an alert. UI thread (each call opens its own connection and closes it).
+// not a database, or a damaged one, is renamed "vexo-damaged-YYYYMMDD-HHMMSS.db" under the lock
+// file "vexo.db.lock" (by one program of several that find it so) and a new one started, which
+// is said (damageReported). UI thread (each call opens its own connection and closes it).
 namespace historyStore {
 
 // The database cannot be opened or written (disk, permissions, made by a newer program).
@@ -25,8 +28,33 @@ public:
     using AppError::AppError;
 };
 
-inline constexpr int schemaVersion = 6;
+inline constexpr int schemaVersion = 7;
 inline constexpr int busyTimeoutMs = 5000;
+
+// While it lives, every wait for a database another program holds ends `limitMs` after its
+// making at the latest, so the waits of an operation count against the operation's time-out
+// (a write that cannot wait then fails with StoreError). An inner limit never reaches past an
+// outer one. UI thread.
+class WaitLimit {
+public:
+    explicit WaitLimit(qint64 limitMs);
+    ~WaitLimit();
+    WaitLimit(const WaitLimit&) = delete;
+    WaitLimit& operator=(const WaitLimit&) = delete;
+
+private:
+    std::optional<QDeadlineTimer> _outer;
+};
+
+// Tells the user that a damaged database was set aside (the message names it and the file it was
+// moved to): an alert unless set (the command line prints it on standard error).
+std::function<void(const QString& message)>& damageReported();
+
+namespace testHooks {
+// Runs when a damaged database was found, before its lock is taken: a test plays a second
+// program there.
+std::function<void()>& damageFound();
+} // namespace testHooks
 
 // "<documents>/Vexo/vexo.db"; empty when there is no documents folder.
 QString databasePath();
@@ -50,6 +78,8 @@ public:
 private:
     void open();
     void migrate();
+    // Found damaged: set aside under its lock file unless, by then, another program has.
+    void setAsideIfStillDamaged();
 
     QString _path;
     QString _name;

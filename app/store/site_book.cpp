@@ -14,13 +14,58 @@ using historyStore::run;
 using historyStore::text;
 using historyStore::Transaction;
 
-const std::array<std::pair<Action, const char*>, 5> actionKeys{{
+const std::array<std::pair<Action, const char*>, 6> actionKeys{{
     {Action::read, "read"},
     {Action::write, "write"},
     {Action::backup, "backup"},
     {Action::firmware, "firmware"},
     {Action::restore, "restore"},
+    {Action::move, "move"},
 }};
+
+void requirePlainSite(const Site& site) {
+    requirePlain(site.name, "site name");
+    requirePlain(site.address, "address");
+    requirePlain(site.contact, "contact");
+}
+
+// The spelling the book keeps for the device whose serial number is this one but for the case
+// of its letters (the exact spelling first); nullopt for a device the book has not seen.
+std::optional<QString> knownSerial(Connection& connection, const QString& serial) {
+    QSqlQuery query(connection.database());
+    query.prepare("SELECT serial FROM devices WHERE serial = :serial COLLATE NOCASE"
+                  " ORDER BY serial = :exact DESC LIMIT 1");
+    query.bindValue(":serial", text(serial));
+    query.bindValue(":exact", text(serial));
+    run(query, "looking up a device");
+    if (!query.next()) {
+        return std::nullopt;
+    }
+    return query.value(0).toString();
+}
+
+// The book's spelling of the serial number, or the number as given.
+QString bookSerial(Connection& connection, const QString& serial) {
+    return knownSerial(connection, serial.trimmed()).value_or(serial.trimmed());
+}
+
+// One journal entry; `site` ties it to a site whatever site its device is at later (0: none).
+void appendEntry(Connection& connection, const QString& serial, Action action, const QStringList& changes,
+                 std::optional<bool> verified, qint64 site = 0) {
+    QSqlQuery append(connection.database());
+    append.prepare("INSERT INTO journal (serial, time, action, changes, verified, site)"
+                   " VALUES (:serial, :time, :action, :changes, :verified, :site)");
+    append.bindValue(":serial", text(serial));
+    append.bindValue(":time", historyStore::now());
+    append.bindValue(":action", actionKey(action));
+    append.bindValue(
+        ":changes",
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(changes)).toJson(QJsonDocument::Compact)));
+    append.bindValue(":verified",
+                     verified ? QVariant(*verified ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)));
+    append.bindValue(":site", site > 0 ? QVariant(site) : QVariant(QMetaType(QMetaType::LongLong)));
+    run(append, "adding to the journal");
+}
 
 // The site's row number; SiteError when there is none of that name.
 qint64 siteId(Connection& connection, const QString& name) {
@@ -69,6 +114,18 @@ std::vector<JournalEntry> entries(QSqlQuery& query) {
 
 } // namespace
 
+void requirePlain(const QString& text, const QString& what) {
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            throw SiteError(
+                QString("the %1 holds a control character (U+%2); type it without one")
+                    .arg(what, QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0')));
+        }
+    }
+}
+
 QString actionKey(Action action) {
     for (const auto& [value, key] : actionKeys) {
         if (value == action) {
@@ -92,6 +149,7 @@ void addSite(const Site& site, const QString& path) {
     if (name.isEmpty()) {
         throw SiteError("a site needs a name");
     }
+    requirePlainSite(site);
     Connection connection(path);
     Transaction transaction(connection);
     QSqlQuery query(connection.database());
@@ -127,6 +185,7 @@ void updateSite(const QString& name, const Site& site, const QString& path) {
     if (newName.isEmpty()) {
         throw SiteError("a site needs a name");
     }
+    requirePlainSite(site);
     Connection connection(path);
     Transaction transaction(connection);
     const qint64 id = siteId(connection, name);
@@ -185,30 +244,50 @@ void rememberReportParties(const QString& siteName, const ReportParties& parties
     transaction.commit();
 }
 
-void attach(const QString& siteName, const QString& serial, const QString& path) {
-    const QString trimmed = serial.trimmed();
-    if (trimmed.isEmpty()) {
+QString attach(const QString& siteName, const QString& serial, NewDevice newDevice, const QString& path) {
+    requirePlain(serial, "serial number");
+    const QString given = serial.trimmed();
+    if (given.isEmpty()) {
         throw SiteError("a device needs a serial number");
     }
     Connection connection(path);
     Transaction transaction(connection);
     const qint64 site = siteId(connection, siteName);
+    const std::optional<QString> known = knownSerial(connection, given);
+    if (!known && newDevice == NewDevice::refused) {
+        throw UnseenDeviceError("no read has seen a device with the serial number \"" + given + "\"");
+    }
+    const QString stored = known.value_or(given);
+    QSqlQuery before(connection.database());
+    before.prepare(
+        "SELECT s.id, s.name FROM devices d JOIN sites s ON s.id = d.site WHERE d.serial = :serial");
+    before.bindValue(":serial", stored);
+    run(before, "looking up a device's site");
+    const qint64 leftId = before.next() ? before.value(0).toLongLong() : 0;
+    const QString left = leftId > 0 && leftId != site ? before.value(1).toString() : QString();
     QSqlQuery query(connection.database());
     query.prepare("INSERT INTO devices (serial, site) VALUES (:serial, :site)"
                   " ON CONFLICT (serial) DO UPDATE SET site = excluded.site");
-    query.bindValue(":serial", trimmed);
+    query.bindValue(":serial", stored);
     query.bindValue(":site", site);
     run(query, "attaching a device");
+    if (!left.isEmpty()) {
+        const QStringList sites{left, siteName.trimmed()};
+        appendEntry(connection, stored, Action::move, sites, std::nullopt, leftId);
+        appendEntry(connection, stored, Action::move, sites, std::nullopt, site);
+    }
     transaction.commit();
+    return left;
 }
 
 void setLocation(const QString& serial, const QString& location, const QString& path) {
+    requirePlain(location, "location");
     Connection connection(path);
     Transaction transaction(connection);
     QSqlQuery query(connection.database());
     query.prepare("UPDATE devices SET location = :location WHERE serial = :serial");
     query.bindValue(":location", text(location.trimmed()));
-    query.bindValue(":serial", text(serial.trimmed()));
+    query.bindValue(":serial", text(bookSerial(connection, serial)));
     run(query, "noting a device's location");
     if (query.numRowsAffected() <= 0) {
         throw SiteError("there is no device with the serial number \"" + serial.trimmed() + "\"");
@@ -234,7 +313,7 @@ std::optional<Device> findDevice(const QString& serial, const QString& path) {
     Connection connection(path);
     QSqlQuery query(connection.database());
     query.prepare(QString::fromLatin1(deviceColumns) + " WHERE d.serial = :serial");
-    query.bindValue(":serial", text(serial.trimmed()));
+    query.bindValue(":serial", text(bookSerial(connection, serial)));
     run(query, "looking up a device");
     if (!query.next()) {
         return std::nullopt;
@@ -247,6 +326,16 @@ void record(const DeviceFacts& device, Action action, const QStringList& changes
     const QString serial = device.serial.trimmed();
     Connection connection(path);
     Transaction transaction(connection);
+    // The device's own spelling of its serial number replaces one typed in another case.
+    if (const std::optional<QString> known = knownSerial(connection, serial); known && *known != serial) {
+        for (const char* table : {"devices", "journal", "site_declined"}) {
+            QSqlQuery respell(connection.database());
+            respell.prepare(QString("UPDATE %1 SET serial = :serial WHERE serial = :known").arg(table));
+            respell.bindValue(":serial", serial);
+            respell.bindValue(":known", *known);
+            run(respell, "noting a device's serial number");
+        }
+    }
     // What the device reported now; a value it did not report keeps the one noted before.
     QSqlQuery note(connection.database());
     note.prepare("INSERT INTO devices (serial, kind, firmware, name) VALUES (:serial, :kind, :firmware, :name)"
@@ -259,16 +348,7 @@ void record(const DeviceFacts& device, Action action, const QStringList& changes
     note.bindValue(":firmware", text(device.firmware));
     note.bindValue(":name", text(device.name));
     run(note, "noting a device");
-    QSqlQuery append(connection.database());
-    append.prepare("INSERT INTO journal (serial, time, action, changes, verified)"
-                   " VALUES (:serial, :time, :action, :changes, :verified)");
-    append.bindValue(":serial", text(serial));
-    append.bindValue(":time", historyStore::now());
-    append.bindValue(":action", actionKey(action));
-    append.bindValue(":changes", QString::fromUtf8(
-                                     QJsonDocument(QJsonArray::fromStringList(changes)).toJson(QJsonDocument::Compact)));
-    append.bindValue(":verified", verified ? QVariant(*verified ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)));
-    run(append, "adding to the journal");
+    appendEntry(connection, serial, action, changes, verified);
     transaction.commit();
 }
 
@@ -281,7 +361,7 @@ bool siteQuestionDue(const QString& serial, const QString& path) {
     QSqlQuery query(connection.database());
     query.prepare("SELECT EXISTS (SELECT 1 FROM devices WHERE serial = :serial AND site IS NOT NULL)"
                   " OR EXISTS (SELECT 1 FROM site_declined WHERE serial = :serial)");
-    query.bindValue(":serial", trimmed);
+    query.bindValue(":serial", bookSerial(connection, trimmed));
     run(query, "looking up a device's site");
     return query.next() && query.value(0).toInt() == 0;
 }
@@ -295,7 +375,7 @@ void declineSite(const QString& serial, const QString& path) {
     Transaction transaction(connection);
     QSqlQuery query(connection.database());
     query.prepare("INSERT OR REPLACE INTO site_declined (serial, time) VALUES (:serial, :time)");
-    query.bindValue(":serial", trimmed);
+    query.bindValue(":serial", bookSerial(connection, trimmed));
     query.bindValue(":time", historyStore::now());
     run(query, "noting a device's answer");
     transaction.commit();
@@ -306,7 +386,7 @@ std::vector<JournalEntry> journalOf(const QString& serial, const QString& path) 
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     query.prepare("SELECT id, time, serial, action, changes, verified FROM journal WHERE serial = :serial ORDER BY id");
-    query.bindValue(":serial", text(serial.trimmed()));
+    query.bindValue(":serial", text(bookSerial(connection, serial)));
     run(query, "reading a device's journal");
     return entries(query);
 }
@@ -316,8 +396,10 @@ std::vector<JournalEntry> siteJournal(const QString& siteName, const QString& pa
     const qint64 site = siteId(connection, siteName);
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
+    // An entry tied to a site (a move) shows there; every other one where its device is now.
     query.prepare("SELECT j.id, j.time, j.serial, j.action, j.changes, j.verified FROM journal j"
-                  " JOIN devices d ON d.serial = j.serial WHERE d.site = :site ORDER BY j.id");
+                  " LEFT JOIN devices d ON d.serial = j.serial"
+                  " WHERE j.site = :site OR (j.site IS NULL AND d.site = :site) ORDER BY j.id");
     query.bindValue(":site", site);
     run(query, "reading a site's journal");
     return entries(query);

@@ -15,11 +15,22 @@
 // unknown. UI thread (each call opens its own connection).
 namespace siteBook {
 
-// A site name that is empty, taken (adding) or unknown (attaching).
+// A site name that is empty, taken (adding) or unknown (attaching); a text holding a control
+// character; a device the book has not seen (attaching without NewDevice::allowed).
 class SiteError : public AppError {
 public:
     using AppError::AppError;
 };
+
+// The serial number attached is one the book has not seen.
+class UnseenDeviceError : public SiteError {
+public:
+    using SiteError::SiteError;
+};
+
+// Attaching a serial number the book has not seen (no read noted it): refused, or added as a
+// device not read yet.
+enum class NewDevice { refused, allowed };
 
 struct Site {
     QString name;
@@ -39,7 +50,9 @@ struct Device {
     QString lastWrite; // time of its latest write, "" when none
 };
 
-enum class Action { read, write, backup, firmware, restore };
+// move: the device was attached at another site; one entry at each of the two sites, whose
+// changes name the site it left and the one it went to.
+enum class Action { read, write, backup, firmware, restore, move };
 // "read", "write", ...; and back (nullopt for another text).
 QString actionKey(Action action);
 std::optional<Action> actionFromKey(const QString& key);
@@ -61,7 +74,12 @@ struct DeviceFacts {
     QString name;
 };
 
-// A new site; SiteError when the name is empty or taken.
+// SiteError naming `what` ("location", ...) when the text holds a control character or a line
+// separator: texts typed for the book are one line each.
+void requirePlain(const QString& text, const QString& what);
+
+// A new site; SiteError when the name is empty or taken, or a name, address or contact holds a
+// control character (the notes may hold line breaks).
 void addSite(const Site& site, const QString& path = historyStore::databasePath());
 // Every site by name.
 std::vector<Site> sites(const QString& path = historyStore::databasePath());
@@ -83,11 +101,17 @@ ReportParties reportParties(const QString& siteName, const QString& path = histo
 void rememberReportParties(const QString& siteName, const ReportParties& parties,
                            const QString& path = historyStore::databasePath());
 
-// Puts the device at the site (moving it from any other); a device never seen before is added
-// with its serial number only. SiteError when there is no such site.
-void attach(const QString& siteName, const QString& serial, const QString& path = historyStore::databasePath());
+// Puts the device at the site, moving it from any other (journaled as a move at both sites);
+// a device never seen before is added with its serial number only when `newDevice` allows it.
+// A serial number that differs from a known one only in case is that device. Gives the name of
+// the site the device left, "" when it was at none or at this one already. SiteError when
+// there is no such site, or the serial is empty or holds a control character; UnseenDeviceError
+// when the device is unknown and not allowed.
+QString attach(const QString& siteName, const QString& serial, NewDevice newDevice = NewDevice::refused,
+               const QString& path = historyStore::databasePath());
 
-// Notes where the device hangs ("" clears it). SiteError for a serial number the book does not know.
+// Notes where the device hangs ("" clears it). SiteError for a serial number the book does not
+// know, or a location holding a control character.
 void setLocation(const QString& serial, const QString& location, const QString& path = historyStore::databasePath());
 
 // The devices at the site, by serial number, with their latest read and write.

@@ -1,6 +1,7 @@
 #include "ui/save_dialog.h"
 
 #include "core/console.h"
+#include "device/programming.h"
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "link/firmware_states.h"
@@ -55,6 +56,12 @@ bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
         console::printLine("Save refused: no device with a completely read image");
         const char* reason = communication::firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
         showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
+        return false;
+    }
+    // Before the change list: without a whole backup of what the device holds nothing is written.
+    if (const QString refusal = writeRefusal(); !refusal.isEmpty()) {
+        console::printLine(refusal);
+        showAlertDialog(context, I18Manager::getString("AppName"), refusal);
         return false;
     }
     // Set when the write ran; the change list may run it later, after this returned.

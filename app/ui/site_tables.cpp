@@ -14,12 +14,13 @@ constexpr std::array<DeviceType, 6> knownTypes{DeviceType::RECEIVER,       Devic
                                                DeviceType::PAGER,          DeviceType::PAGER_NEXT_GEN,
                                                DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN};
 
-const std::array<std::pair<siteBook::Action, const char*>, 5> actionKeys{{
+const std::array<std::pair<siteBook::Action, const char*>, 6> actionKeys{{
     {siteBook::Action::read, "txtActionRead"},
     {siteBook::Action::write, "txtActionWrite"},
     {siteBook::Action::backup, "txtActionBackup"},
     {siteBook::Action::firmware, "txtActionFirmware"},
     {siteBook::Action::restore, "txtActionRestore"},
+    {siteBook::Action::move, "txtActionMove"},
 }};
 
 constexpr int dayLength = 10; // "2026-12-17": the devices table shows the day, its tool tip the time
@@ -35,6 +36,19 @@ QStandardItem* cell(const QString& text, const QString& toolTip = {}) {
 QStandardItem* dayCell(const QString& stored) {
     const QString time = timeText(stored);
     return cell(time.left(dayLength), time);
+}
+
+// The day of the latest read, or that there was none (a device attached before any read).
+QStandardItem* readCell(const QString& stored) {
+    return stored.isEmpty() ? cell(languageText("txtNotReadYet")) : dayCell(stored);
+}
+
+// A move names the site left and the one joined; other entries list their changes.
+QString changesText(const siteBook::JournalEntry& entry, const QString& separator) {
+    if (entry.action == siteBook::Action::move && entry.changes.size() == 2) {
+        return entry.changes[0] + QStringLiteral(" \u2192 ") + entry.changes[1];
+    }
+    return entry.changes.join(separator);
 }
 
 } // namespace
@@ -84,8 +98,9 @@ void setJournalHeaders(QStandardItemModel& model) {
 void fillDevices(QStandardItemModel& model, const std::vector<siteBook::Device>& devices) {
     model.removeRows(0, model.rowCount());
     for (const siteBook::Device& device : devices) {
-        QList<QStandardItem*> row{cell(kindText(device.kind)), cell(device.serial),       cell(device.name),
-                                  cell(device.location),       cell(device.firmware),     dayCell(device.lastRead),
+        QList<QStandardItem*> row{cell(kindText(device.kind)), cell(device.serial),
+                                  cell(device.name),           cell(device.location),
+                                  cell(device.firmware),       readCell(device.lastRead),
                                   dayCell(device.lastWrite)};
         row[kindColumn]->setData(device.serial, Qt::UserRole);
         row[locationColumn]->setEditable(true);
@@ -99,7 +114,8 @@ void fillJournal(QStandardItemModel& model, const std::vector<siteBook::JournalE
         const QString verified =
             entry->verified ? languageText(*entry->verified ? "frm_yes" : "frm_no") : QString();
         model.appendRow({cell(timeText(entry->time)), cell(entry->serial), cell(actionText(entry->action)),
-                         cell(verified), cell(entry->changes.join(QStringLiteral("; ")), entry->changes.join('\n'))});
+                         cell(verified),
+                         cell(changesText(*entry, QStringLiteral("; ")), changesText(*entry, "\n"))});
     }
 }
 

@@ -139,12 +139,14 @@ TEST(CliOutput, AReadThatCannotKeepItsBackupOrLogFileWarnsAndAWriteSendsNothing)
     ASSERT_TRUE(json.contains("logFile"));
     EXPECT_TRUE(json["logFile"].isNull()) << read.out.toStdString();
     const QJsonArray warnings = json["warnings"].toArray();
-    ASSERT_EQ(warnings.size(), 2) << read.out.toStdString();
+    ASSERT_EQ(warnings.size(), 4) << read.out.toStdString();
     EXPECT_TRUE(warnings[0].toString().startsWith("The configuration read from the device could not be kept as a backup"));
     EXPECT_EQ(warnings[1].toString(), "The logbook read from the pager could not be added to its log file: " +
                                           documents.path() + "/Vexo/PN77.log");
+    EXPECT_TRUE(warnings[2].toString().startsWith("The pager's events could not be added to the history: "));
+    EXPECT_TRUE(warnings[3].toString().startsWith("The device's entry in the site journal could not be written: "));
     const QStringList said = errLines(read).filter(QRegularExpression("^warning: "));
-    ASSERT_EQ(said.size(), 2) << read.err.toStdString();
+    ASSERT_EQ(said.size(), 4) << read.err.toStdString();
     EXPECT_EQ(said[1], "warning: " + warnings[1].toString());
     EXPECT_EQ(programmingFile::parse(readFileBytes(image)).image.size(), fixture::pagerSize) << "the image file is written";
 

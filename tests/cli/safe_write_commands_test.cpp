@@ -23,9 +23,10 @@ TEST(CliSafeWrite, ReadsKeepBackupsThatBackupsListsNewestFirst) {
     const CliResult listed = runCli({"backups", "RC00A104711"});
     ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
     const QStringList found = lines(listed.out);
-    ASSERT_EQ(found.size(), 2) << "the read and the read before the write";
+    ASSERT_EQ(found.size(), 3) << "the read, the read before the write and the image written";
     static const QRegularExpression line(
-        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  (.*/Vexo/backups/RC00A104711/\\d{8}-\\d{6}(-\\d+)?\\.bin)$");
+        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  "
+        "(.*/Vexo/backups/RC00A104711/\\d{8}-\\d{6}(-\\d+)?\\.bin)(  written)?$");
     QStringList paths;
     for (const QString& entry : found) {
         const QRegularExpressionMatch match = line.match(entry);
@@ -35,7 +36,10 @@ TEST(CliSafeWrite, ReadsKeepBackupsThatBackupsListsNewestFirst) {
                   programmingFile::parse(readFileBytes(image)).image);
     }
     EXPECT_GE(found[0].left(19), found[1].left(19)) << "newest first";
-    EXPECT_NE(paths[0], paths[1]) << "two reads in one second keep two files";
+    EXPECT_GE(found[1].left(19), found[2].left(19));
+    EXPECT_TRUE(found[0].endsWith("  written")) << "the image written is the latest";
+    EXPECT_FALSE(found[1].endsWith("  written"));
+    EXPECT_NE(paths[1], paths[2]) << "two reads in one second keep two files";
     EXPECT_EQ(runCli({"backups"}).status, 2);
 }
 

@@ -120,8 +120,8 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
 TEST(CliSite, SeveralProgramsReadingAtOnceLoseNoJournalEntry) {
     TemporaryDocuments documents;
     ASSERT_EQ(runCli({"site", "add", "Busy"}).status, 0);
-    ASSERT_EQ(runCli({"site", "attach", "Busy", "RX0001"}).status, 0);
-    ASSERT_EQ(runCli({"site", "attach", "Busy", "PG0001"}).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Busy", "RX0001", "--new"}).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Busy", "PG0001", "--new"}).status, 0);
     constexpr int programs = 6;
     std::vector<std::unique_ptr<QProcess>> running;
     for (int i = 0; i < programs; ++i) {
@@ -294,7 +294,8 @@ TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
                                   simulated("receiver", dir + "/rx.mem", "RX0001"));
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
     ASSERT_EQ(runCli({"site", "attach", "Elm House", "RX0001"}).status, 0);
-    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600003"}).status, 0); // never read: named, left out
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600003", "--new"}).status,
+              0); // never read: named, left out
 
     QByteArray pager = sim::defaultsForCode(5).image; // ten transmitters, 1a2b3c first; 7-11 and 16 free
     for (int slot = 6; slot < 9; ++slot) {
@@ -336,7 +337,7 @@ TEST(CliSite, WritingABackupBackIsARestore) {
     const QString dir = documents.path();
     const QStringList pager = simulated("pager", dir + "/p.mem", "PG1600001");
     ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
-    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600001"}).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600001", "--new"}).status, 0);
     ASSERT_EQ(runCli(QStringList{"read", "--out", dir + "/p.bin"} + pager).status, 0);
     const QDir folder(dir + "/Vexo/backups/PG1600001");
     const QStringList kept = folder.entryList(QDir::Files);
@@ -352,4 +353,101 @@ TEST(CliSite, WritingABackupBackIsARestore) {
     const QJsonArray journal = site["journal"].toArray();
     EXPECT_EQ(devicesBySerial(site)["PG1600001"]["lastWrite"].toString(),
               journal.last().toObject()["time"].toString());
+}
+
+// Read, rename a transmitter, write: the site's list and its report show the device as it is
+// now, from the written image kept as its latest backup.
+TEST(CliSite, AfterAWriteTheSiteShowsTheDeviceAsWritten) {
+    TemporaryDocuments documents;
+    const QString dir = documents.path();
+    const QStringList receiver = simulated("receiver", dir + "/rx.mem", "RX0001");
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    ASSERT_EQ(runCli(QStringList{"read", "--out", dir + "/rx.bin"} + receiver).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "RX0001"}).status, 0);
+    QByteArray image = readFileBytes(dir + "/rx.bin").left(780);
+    image.replace(0, 20, QByteArray("Garden door").leftJustified(20, ' ')); // was "Room 12 bed"
+    writeFileBytes(dir + "/edited.bin", image);
+    const CliResult write =
+        runCli(QStringList{"write", "--in", dir + "/edited.bin", "--kind", "receiver"} + receiver);
+    ASSERT_EQ(write.status, 0) << write.err.toStdString();
+
+    QStringList names;
+    for (const QJsonValue& transmitter : transmittersOf("Elm House")["transmitters"].toArray()) {
+        names << transmitter.toObject()["name"].toString().trimmed();
+    }
+    EXPECT_TRUE(names.contains("Garden door")) << names.join(", ").toStdString();
+    EXPECT_FALSE(names.contains("Room 12 bed")) << names.join(", ").toStdString();
+    const CliResult report = runCli({"site", "report", "Elm House", "--out", dir + "/elm.pdf"});
+    ASSERT_EQ(report.status, 0) << report.err.toStdString();
+    const QString text = pdfText(dir + "/elm.pdf");
+    EXPECT_TRUE(text.contains("Garden door")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Room 12 bed"));
+}
+
+// Attaching: a serial no read has seen needs --new and is then "not read yet"; the same serial
+// in other letters' case is that device; control characters are refused; a move to another
+// site is said in one line and journaled at both sites.
+TEST(CliSite, AttachingChecksTheSerialAndAMoveIsSaidAndJournaledAtBothSites) {
+    TemporaryDocuments documents;
+    const QString dir = documents.path();
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    ASSERT_EQ(runCli({"site", "add", "Oak Court"}).status, 0);
+    const CliResult unseen = runCli({"site", "attach", "Elm House", "PG16C100001"});
+    EXPECT_EQ(unseen.status, 1);
+    EXPECT_TRUE(unseen.err.contains("PG16C100001") && unseen.err.contains("--new"))
+        << unseen.err.toStdString();
+    EXPECT_TRUE(devicesBySerial(siteShown("Elm House")).isEmpty());
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "pg16c100001", "--new"}).status, 0);
+    EXPECT_TRUE(devicesBySerial(siteShown("Elm House"))["pg16c100001"]["notReadYet"].toBool());
+
+    ASSERT_EQ(runCli(QStringList{"read", "--out", dir + "/p.bin"} +
+                     simulated("pager", dir + "/p.mem", "PG16C100001"))
+                  .status,
+              0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "Pg16C100001"}).status, 0);
+    QMap<QString, QJsonObject> devices = devicesBySerial(siteShown("Elm House"));
+    ASSERT_EQ(devices.keys(), QStringList{"PG16C100001"}) << "one device, as it names itself";
+    EXPECT_FALSE(devices["PG16C100001"]["notReadYet"].toBool());
+
+    const QList<QStringList> refused{{"site", "add", "Pine\nLodge"},
+                                     {"site", "add", "Pine Lodge", "--address", "1 Pine\tRoad"},
+                                     {"site", "add", "Pine Lodge", "--contact", QString("Ann\x1b[2J")},
+                                     {"site", "attach", "Elm House", "PG\r16", "--new"},
+                                     {"site", "attach", "Elm House", "PG16C100001", "--location", "Hall\n2"},
+                                     {"site", "locate", "PG16C100001", "Hall\n2"}};
+    for (const QStringList& arguments : refused) {
+        const CliResult result = runCli(arguments);
+        EXPECT_EQ(result.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains("control character")) << result.err.toStdString();
+    }
+    EXPECT_EQ(runCli({"site", "list"}).out.count('\n'), 2);
+    EXPECT_EQ(devicesBySerial(siteShown("Elm House"))["PG16C100001"]["location"].toString(), "");
+
+    const CliResult moved = runCli({"site", "attach", "Oak Court", "pg16c100001"});
+    ASSERT_EQ(moved.status, 0) << moved.err.toStdString();
+    EXPECT_EQ(moved.err, "PG16C100001 moved from the site Elm House to the site Oak Court\n");
+    EXPECT_EQ(actionsOf(siteShown("Elm House"), "PG16C100001"), QStringList{"move"});
+    EXPECT_EQ(actionsOf(siteShown("Oak Court"), "PG16C100001"), (QStringList{"read", "backup", "move"}));
+    EXPECT_TRUE(runCli({"site", "attach", "Oak Court", "PG16C100001"}).err.isEmpty()) << "no move, no line";
+}
+
+// site apply --serial with a base file marked with another serial is refused, naming both.
+TEST(CliSite, ApplyRefusesABaseFileOfAnotherSerial) {
+    TemporaryDocuments documents;
+    const QString dir = documents.path();
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    ASSERT_EQ(
+        runCli(QStringList{"read", "--out", dir + "/p.bin"} + simulated("pager", dir + "/p.mem", "PG1600001"))
+            .status,
+        0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "PG1600001"}).status, 0);
+    const CliResult other = runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/p.bin",
+                                    "--serial", "PG6400009", "--out", dir + "/out.bin"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_TRUE(other.err.contains("PG1600001") && other.err.contains("PG6400009"))
+        << other.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir + "/out.bin"));
+    const CliResult same = runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/p.bin",
+                                   "--serial", "pg1600001", "--out", dir + "/out.bin"});
+    EXPECT_EQ(same.status, 0) << same.err.toStdString();
 }

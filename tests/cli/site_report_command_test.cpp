@@ -44,7 +44,7 @@ TEST(CliSiteReport, ListsEveryDeviceAndTransmitterAndRemembersTheParties) {
         ASSERT_EQ(read.status, 0) << read.err.toStdString();
         ASSERT_EQ(runCli({"site", "attach", "Elm House", device.serial}).status, 0);
     }
-    ASSERT_EQ(runCli({"site", "attach", "Elm House", "RP0009"}).status, 0);
+    ASSERT_EQ(runCli({"site", "attach", "Elm House", "RP0009", "--new"}).status, 0);
 
     const QString first = documents.path() + "/first.pdf";
     const CliResult made = report(first, {"--technician", "Tom Fixit", "--customer", "Ada Owner"});
@@ -95,4 +95,19 @@ TEST(CliSiteReport, AnUnknownSiteOrAMissingOutputIsRefusedAndWritesNothing) {
     const CliResult failed = runCli({"site", "report", "Elm House", "--out", blocked});
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.err.contains(blocked)) << failed.err.toStdString();
+}
+
+// A report that fails changes nothing in the database: the parties it named are not remembered.
+TEST(CliSiteReport, AFailedReportLeavesTheDatabaseAsItWas) {
+    TemporaryDocuments documents;
+    ASSERT_EQ(runCli({"site", "add", "Elm House"}).status, 0);
+    const QString database = documents.path() + "/Vexo/vexo.db";
+    const QByteArray before = readFileBytes(database);
+    ASSERT_FALSE(before.isEmpty());
+    const QString blocked = documents.path() + "/missing/folder/report.pdf";
+    EXPECT_EQ(report(blocked, {"--technician", "Tom Fixit", "--customer", "Ada Owner"}).status, 1);
+    EXPECT_EQ(readFileBytes(database), before);
+    const QString out = documents.path() + "/report.pdf";
+    ASSERT_EQ(report(out).status, 0);
+    EXPECT_FALSE(pdfText(out).contains("Tom Fixit"));
 }

@@ -1,12 +1,14 @@
 #include "core/app_error.h"
 #include "device/backups.h"
 #include "device/device_image.h"
+#include "device/programming.h"
 #include "../link/link_fixture.h"
 #include "disk_faults.h"
 #include "image/programming_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,4 +130,113 @@ TEST(Backups, OnlyWholeBackupsAreListed) {
     ASSERT_TRUE(marked.marks.has_value());
     EXPECT_EQ(marked.marks->serialNumber, "RC1");
     EXPECT_EQ(marked.marks->savedAt, firstRead);
+    EXPECT_FALSE(marked.marks->written);
+    EXPECT_EQ(QDir(folder + "/damaged").entryList(QDir::Files),
+              (QStringList{"20261216-090000.bin", "20261216-090100.bin", "20261216-090200.bin"}))
+        << "set aside whole, byte for byte";
+    EXPECT_EQ(readFileBytes(folder + "/damaged/20261216-090100.bin"), damaged);
+}
+
+// Twenty empty files dated in the future (a clock once set ahead, crashes): they are no
+// backups, so they are set aside, never deleted, and the read's own backup is kept and listed.
+TEST(Backups, EmptyFilesDatedInTheFutureNeitherCountNorPushOutTheNewBackup) {
+    TemporaryDocuments documents;
+    const QString folder = backups::folderFor("RC1");
+    QDir().mkpath(folder);
+    for (int n = 0; n < 20; ++n) {
+        writeFileBytes(folder + QString("/2031%1-120000.bin").arg(1001 + n), {});
+    }
+    const QString kept = backups::keep("RC1", QByteArray(780, 7), firstRead);
+    const QList<backups::Backup> listed = backups::list("RC1");
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].path, kept);
+    EXPECT_EQ(QDir(folder + "/damaged").entryList(QDir::Files).size(), 20);
+    EXPECT_TRUE(backups::holds(kept, QByteArray(780, 7)));
+    EXPECT_FALSE(backups::holds(kept, QByteArray(780, 8)));
+}
+
+// The newest 20 are the newest by the time each file's trailer holds, whatever the names say;
+// whole backups from a clock set ahead count, but never push out the one just written.
+TEST(Backups, TheNewestTwentyAreChosenByTheTimeInTheTrailers) {
+    TemporaryDocuments documents;
+    const QString folder = backups::folderFor("RC1");
+    QDir().mkpath(folder);
+    // Names in the opposite order of the times inside: the file named newest is the oldest.
+    for (int n = 0; n < 20; ++n) {
+        const QDateTime made = firstRead.addDays(-100 + n);
+        writeFileBytes(
+            folder + QString("/2030%1-120000.bin").arg(1231 - n),
+            programmingFile::compose(QByteArray(780, static_cast<char>(n)), {3, "RC1", "V1", made}));
+    }
+    backups::keep("RC1", QByteArray(780, 'n'), firstRead);
+    QList<backups::Backup> listed = backups::list("RC1");
+    ASSERT_EQ(listed.size(), 20);
+    EXPECT_EQ(backups::load(listed[0].path), QByteArray(780, 'n'));
+    EXPECT_EQ(backups::load(listed[1].path), QByteArray(780, 19));
+    EXPECT_EQ(backups::load(listed.last().path), QByteArray(780, 1)) << "the oldest by its trailer went";
+    EXPECT_FALSE(QFile::exists(folder + "/20301231-120000.bin"));
+
+    // Twenty whole backups from a clock set ahead: the read made now stays among the 20.
+    for (int n = 0; n < 20; ++n) {
+        backups::keep("RC1", QByteArray(780, static_cast<char>(40 + n)), firstRead.addYears(5).addSecs(n));
+    }
+    const QString now = backups::keep("RC1", QByteArray(780, 'z'), firstRead.addSecs(60));
+    listed = backups::list("RC1");
+    ASSERT_EQ(listed.size(), 20);
+    EXPECT_EQ(listed.last().path, now) << "the backup just written is never pruned";
+}
+
+namespace {
+
+// Reads the receiver, then lets `spoil` act on the disk: why a write would be refused.
+QString refusalAfterRead(const std::function<void()>& spoil) {
+    LinkFixture link;
+    auto device = installDevice(3);
+    EXPECT_TRUE(link.connectAndRead());
+    EXPECT_TRUE(writeRefusal().isEmpty() || lastReadKeeping().backupPath.isEmpty());
+    spoil();
+    return writeRefusal();
+}
+
+} // namespace
+
+// A write starts only when a whole backup of what the device holds reads back: none could be
+// written (a file where the folder belongs), or the one written was damaged since.
+TEST(Backups, NoWriteWithoutABackupOfWhatTheDeviceHolds) {
+    TemporaryDocuments documents;
+    QDir().mkpath(documents.path() + "/Vexo");
+    writeFileBytes(documents.path() + "/Vexo/backups", "a file where the folder belongs");
+    EXPECT_TRUE(refusalAfterRead([] {}).startsWith("Nothing was written: there is no whole backup"));
+}
+
+TEST(Backups, NoWriteWhenTheBackupNoLongerReadsBack) {
+    TemporaryDocuments documents;
+    EXPECT_TRUE(refusalAfterRead([] {
+                    const QString path = lastReadKeeping().backupPath;
+                    QByteArray bytes = readFileBytes(path);
+                    bytes[10] = static_cast<char>(bytes[10] ^ 1);
+                    writeFileBytes(path, bytes);
+                }).startsWith("Nothing was written"));
+}
+
+// A confirmed write keeps what the device now holds as its latest backup, marked as written, so
+// the next save needs no new read; the read's backup stays beside it.
+TEST(Backups, AConfirmedWriteKeepsTheWrittenImageAsTheLatestBackup) {
+    TemporaryDocuments documents;
+    LinkFixture link;
+    auto device = installDevice(3);
+    ASSERT_TRUE(link.connectAndRead());
+    const QByteArray read = communication::programData;
+    communication::programData.replace(631, 8, "Ward 9  ");
+    communication::verifyAfterWrite = false;
+    communication::saveProgrammingData();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 30000));
+    const QList<backups::Backup> kept = backups::list("RC00A104711");
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_TRUE(kept[0].written);
+    EXPECT_EQ(backups::load(kept[0].path), communication::programData);
+    EXPECT_FALSE(kept[1].written);
+    EXPECT_EQ(backups::load(kept[1].path), read);
+    EXPECT_TRUE(lastWriteProblems().isEmpty());
+    EXPECT_TRUE(writeRefusal().isEmpty()) << "the written image is the backup of what the device holds";
 }

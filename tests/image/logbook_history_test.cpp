@@ -128,11 +128,14 @@ TEST(LogbookHistory, AnOldLogFileIsTakenOnceItsRepeatedLinesAsOneEvent) {
     EXPECT_EQ(historyStore::events("PG16A500123").size(), 4u);
 }
 
-TEST(LogbookHistory, ADatabaseThatCannotBeWrittenIsReportedAndTheReadGoesOn) {
+// The read that called it says so, once, beside what else it could not keep.
+TEST(LogbookHistory, ADatabaseThatCannotBeWrittenIsAnErrorForTheReadToSay) {
     TemporaryDocuments documents;
     fixture::loadEnglish();
     fixture::AlertLog::install();
     QDir().mkpath(historyStore::databasePath()); // a folder where the file should be
-    EXPECT_EQ(logbookHistory::recordHistory(fixture::pagerImageWithLog({logEntry(1, 2, 3, 26, 1, 1, 0, 0x81)}), "P1", 16), 0);
-    ASSERT_EQ(fixture::AlertLog::alerts().size(), 1);
+    EXPECT_THROW(logbookHistory::recordHistory(
+                     fixture::pagerImageWithLog({logEntry(1, 2, 3, 26, 1, 1, 0, 0x81)}), "P1", 16),
+                 historyStore::StoreError);
+    EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
 }

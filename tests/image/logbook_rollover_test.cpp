@@ -45,7 +45,12 @@ QByteArray pagerHolding(int first, int count, int storedCount = -1) {
 bool readAndRecord(const QByteArray& image) {
     fixture::decodePager(image, serial);
     return recordLogbook(image, serial, 16, [&image](const std::vector<LogbookEntry>& entries, bool told) {
-        return logbookHistory::storeEntries(image, serial, 16, entries, told);
+        try {
+            logbookHistory::storeEntries(image, serial, 16, entries, told);
+            return true;
+        } catch (const historyStore::StoreError&) {
+            return false; // the record keeps them, as the program's keeper does
+        }
     });
 }
 

@@ -1,3 +1,4 @@
+#include "core/file_lock.h"
 #include "core/settings_file.h"
 #include "database_probe.h"
 #include "receiver_fixture.h"
@@ -9,9 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
-#include <gtest/gtest.h>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 
 using namespace historyStore;
 
@@ -173,4 +175,92 @@ TEST(HistoryStore, ALogFileIsTakenOnceAndItsLinesGiveWayToTheSameEventsReadFromT
     EXPECT_EQ(stored[0].text, lines[2].text);
     EXPECT_TRUE(stored[1].text.isEmpty());
     EXPECT_TRUE(stored[2].text.isEmpty());
+}
+
+// The waits of one operation for a database another program holds together end within the
+// operation's limit: each write that cannot wait fails at once once it is used up, and the
+// waits are back to normal after it.
+TEST(HistoryStore, WaitsForALockedDatabaseCountAgainstTheOperationsLimit) {
+    TemporaryDocuments documents;
+    EXPECT_EQ(addEvents("P1", {deviceEvent(0, "2026-01-01T08:00:00", 0, true)}), 1);
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        holder.setDatabaseName(databasePath());
+        ASSERT_TRUE(holder.open());
+        ASSERT_TRUE(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+        {
+            const WaitLimit limit(400);
+            QElapsedTimer waited;
+            waited.start();
+            for (int position = 1; position <= 3; ++position) {
+                EXPECT_THROW(addEvents("P1", {deviceEvent(position, "2026-01-01T08:01:00", 0, false)}),
+                             StoreError);
+            }
+            EXPECT_GE(waited.elapsed(), 350);
+            EXPECT_LT(waited.elapsed(), 2000)
+                << "three writes at " << busyTimeoutMs << " ms each would wait longer";
+        }
+        ASSERT_TRUE(QSqlQuery(holder).exec("COMMIT"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase("holder");
+    EXPECT_EQ(addEvents("P1", {deviceEvent(4, "2026-01-01T08:04:00", 0, false)}), 1);
+}
+
+// Two programs find the database damaged at once. The other one sets it aside first and starts
+// a new one while this one waits for the lock: this one keeps the new database (it never sets
+// aside a fresh one) and says nothing of damage.
+TEST(HistoryStore, OfTwoProgramsFindingItDamagedOnlyOneSetsItAside) {
+    TemporaryDocuments documents;
+    fixture::AlertLog::install();
+    const QString folder = settingsFile::programFolderPath();
+    QDir().mkpath(folder);
+    writeFileBytes(databasePath(), QByteArray("SQLite format 3") + QByteArray(4000, '\x5a'));
+    bool otherProgramRan = false;
+    testHooks::damageFound() = [&] {
+        if (std::exchange(otherProgramRan, true)) {
+            return;
+        }
+        const FileLock lock(databasePath()); // the other program holds the lock while it sets aside
+        ASSERT_TRUE(QFile::rename(databasePath(), folder + "/vexo-damaged-20260101-000000.db"));
+        {
+            QSqlDatabase fresh = QSqlDatabase::addDatabase("QSQLITE", "fresh");
+            fresh.setDatabaseName(databasePath());
+            ASSERT_TRUE(fresh.open());
+            ASSERT_TRUE(QSqlQuery(fresh).exec("CREATE TABLE other_program (x INTEGER)"));
+            fresh.close();
+        }
+        QSqlDatabase::removeDatabase("fresh");
+    };
+    QStringList told;
+    damageReported() = [&told](const QString& message) { told << message; };
+    EXPECT_EQ(addEvents("P1", {deviceEvent(0, "2026-01-01T08:00:00", 0, true)}), 1);
+    testHooks::damageFound() = nullptr;
+    damageReported() = nullptr;
+    EXPECT_TRUE(otherProgramRan);
+    EXPECT_EQ(QDir(folder).entryList({"vexo-damaged-*.db"}), QStringList{"vexo-damaged-20260101-000000.db"});
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
+    QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", "probe-tables");
+    probe.setDatabaseName(databasePath());
+    ASSERT_TRUE(probe.open());
+    EXPECT_TRUE(probe.tables().contains("other_program")) << "the other program's new database was kept";
+    probe.close();
+}
+
+// Alone, the program sets the damaged file aside and names it and the file it was moved to.
+TEST(HistoryStore, ADamagedDatabaseSetAsideIsNamedWithTheFileItWasMovedTo) {
+    TemporaryDocuments documents;
+    QDir().mkpath(settingsFile::programFolderPath());
+    writeFileBytes(databasePath(), QByteArray(3000, '\x01'));
+    QStringList told;
+    damageReported() = [&told](const QString& message) { told << message; };
+    EXPECT_EQ(events("P1").size(), 0u);
+    damageReported() = nullptr;
+    const QStringList aside = QDir(settingsFile::programFolderPath()).entryList({"vexo-damaged-*.db"});
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(databasePath())) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(settingsFile::programFolderPath() + "/" + aside[0]))
+        << told[0].toStdString();
 }

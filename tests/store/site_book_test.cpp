@@ -92,10 +92,10 @@ TEST(SiteBook, AttachingMovesADeviceFromOneSiteToAnother) {
     addSite({"South", "", "", ""});
     record({"R7", "receiver", "1.4", "Hall"}, Action::read);
     attach("North", "R7");
-    attach("North", "P2"); // never seen: known by its serial number alone
+    attach("North", "P2", NewDevice::allowed); // never seen: known by its serial number alone
     EXPECT_EQ(serialsOf(devicesAt("North")), (QStringList{"P2", "R7"}));
 
-    attach("South", "R7");
+    EXPECT_EQ(attach("South", "R7"), "North");
     EXPECT_EQ(serialsOf(devicesAt("North")), QStringList{"P2"});
     const std::vector<Device> south = devicesAt("South");
     ASSERT_EQ(serialsOf(south), QStringList{"R7"});
@@ -105,8 +105,19 @@ TEST(SiteBook, AttachingMovesADeviceFromOneSiteToAnother) {
     EXPECT_EQ(south[0].site, "South");
     EXPECT_FALSE(south[0].lastRead.isEmpty());
     EXPECT_TRUE(south[0].lastWrite.isEmpty());
-    EXPECT_EQ(siteJournal("South").size(), 1u);
-    EXPECT_TRUE(siteJournal("North").empty());
+    // The read made at North shows where the device is now; the move shows at both sites.
+    const std::vector<JournalEntry> atSouth = siteJournal("South");
+    ASSERT_EQ(atSouth.size(), 2u);
+    EXPECT_EQ(atSouth[0].action, Action::read);
+    EXPECT_EQ(atSouth[1].action, Action::move);
+    EXPECT_EQ(atSouth[1].changes, (QStringList{"North", "South"}));
+    const std::vector<JournalEntry> atNorth = siteJournal("North");
+    ASSERT_EQ(atNorth.size(), 1u);
+    EXPECT_EQ(atNorth[0].action, Action::move);
+    EXPECT_EQ(atNorth[0].serial, "R7");
+    EXPECT_EQ(atNorth[0].changes, (QStringList{"North", "South"}));
+    EXPECT_EQ(attach("South", "R7"), "") << "attached where it is: no move";
+    EXPECT_EQ(siteJournal("South").size(), 2u);
 
     EXPECT_THROW(attach("West", "R7"), SiteError);
     EXPECT_THROW(addSite({"South", "", "", ""}), SiteError);
@@ -119,8 +130,8 @@ TEST(SiteBook, AttachingMovesADeviceFromOneSiteToAnother) {
 TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
     TemporaryDocuments documents;
     addSite({"Elm House", "", "", ""});
-    attach("Elm House", "P1");
-    attach("Elm House", "R1");
+    attach("Elm House", "P1", NewDevice::allowed);
+    attach("Elm House", "R1", NewDevice::allowed);
     record({"P1", "pager", "2.10", "Ward B"}, Action::read);
     record({"R1", "receiver", "1.0", ""}, Action::read);
     record({"P1", "pager", "", ""}, Action::write, {"Buzzer volume: 3 -> 5", "Transmitter 2: name 'A' -> 'B'"}, true);
@@ -150,9 +161,12 @@ TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
     EXPECT_EQ(pager->firmware, "2.10");
     EXPECT_EQ(pager->name, "Ward B");
     EXPECT_FALSE(pager->lastWrite.isEmpty());
-    for (const auto& [action, key] : std::vector<std::pair<Action, QString>>{
-             {Action::read, "read"}, {Action::write, "write"}, {Action::backup, "backup"},
-             {Action::firmware, "firmware"}, {Action::restore, "restore"}}) {
+    for (const auto& [action, key] : std::vector<std::pair<Action, QString>>{{Action::read, "read"},
+                                                                             {Action::write, "write"},
+                                                                             {Action::backup, "backup"},
+                                                                             {Action::firmware, "firmware"},
+                                                                             {Action::restore, "restore"},
+                                                                             {Action::move, "move"}}) {
         EXPECT_EQ(actionKey(action), key);
         EXPECT_EQ(actionFromKey(key), action);
     }
@@ -210,7 +224,7 @@ TEST(SiteBook, TheSiteQuestionIsDueOnceForADeviceAtNoSite) {
 TEST(SiteBook, ADeviceKeepsItsLocationAndARestoreIsItsLatestWrite) {
     TemporaryDocuments documents;
     addSite({"Elm House", "", "", ""});
-    attach("Elm House", "R1");
+    attach("Elm House", "R1", NewDevice::allowed);
     setLocation("R1", "  Nurse station, hall 2 ");
     EXPECT_EQ(findDevice("R1")->location, "Nurse station, hall 2");
     attach("Elm House", "R1");
@@ -227,4 +241,52 @@ TEST(SiteBook, ADeviceKeepsItsLocationAndARestoreIsItsLatestWrite) {
     ASSERT_EQ(journal.size(), 2u);
     EXPECT_EQ(journal[0].changes, QStringList{"/backups/R1/a.bin"});
     EXPECT_EQ(findDevice("R1")->lastWrite, journal[1].time);
+}
+
+// Typed site input: a serial number no read has seen is attached only when allowed (then not
+// read yet), one in another case is the device the book knows (the device's own spelling wins
+// at its read), and control characters are refused wherever they are typed, changing nothing.
+TEST(SiteBook, SerialNumbersAndTypedTextsAreChecked) {
+    TemporaryDocuments documents;
+    addSite({"Elm House", "", "", ""});
+    EXPECT_THROW(attach("Elm House", "PG16C100001"), UnseenDeviceError);
+    EXPECT_FALSE(findDevice("PG16C100001"));
+    attach("Elm House", "pg16c100001", NewDevice::allowed);
+    ASSERT_TRUE(findDevice("PG16C100001"));
+    EXPECT_TRUE(findDevice("PG16C100001")->lastRead.isEmpty());
+
+    record({"PG16C100001", "PAGER", "2.10", "Ward B"}, Action::read);
+    const std::vector<Device> devices = devicesAt("Elm House");
+    ASSERT_EQ(serialsOf(devices), QStringList{"PG16C100001"}) << "one device, spelled as it reports itself";
+    EXPECT_FALSE(devices[0].lastRead.isEmpty());
+    attach("Elm House", "pg16C100001");
+    setLocation("Pg16c100001", "Hall");
+    EXPECT_EQ(serialsOf(devicesAt("Elm House")), QStringList{"PG16C100001"});
+    EXPECT_EQ(findDevice("pg16c100001")->location, "Hall");
+    EXPECT_EQ(journalOf("pg16c100001").size(), 1u);
+
+    const QString control[] = {QString("Ward\n2"),
+                               QString("A\tB"),
+                               QString("Esc\x1b[2J"),
+                               QString("Del\x7f"),
+                               QString("Line") + QChar(0x2028) + "break",
+                               QString("C1") + QChar(0x85)};
+    for (const QString& bad : control) {
+        EXPECT_THROW(addSite({bad, "", "", ""}), SiteError);
+        EXPECT_THROW(addSite({"Oak Court", bad, "", ""}), SiteError);
+        EXPECT_THROW(addSite({"Oak Court", "", bad, ""}), SiteError);
+        EXPECT_THROW(updateSite("Elm House", {"Elm House", "", bad, ""}), SiteError);
+        EXPECT_THROW(setLocation("PG16C100001", bad), SiteError);
+        EXPECT_THROW(attach("Elm House", bad, NewDevice::allowed), SiteError);
+    }
+    try {
+        addSite({"Oak\nCourt", "", "", ""});
+    } catch (const SiteError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("site name holds a control character (U+000A)"))
+            << error.what();
+    }
+    EXPECT_EQ(sites().size(), 1u);
+    EXPECT_EQ(findDevice("PG16C100001")->location, "Hall");
+    EXPECT_EQ(serialsOf(devicesAt("Elm House")), QStringList{"PG16C100001"});
+    addSite({"Oak Court", "", "", "Key at the desk\nAsk for Ann"}); // notes may take several lines
 }

@@ -64,9 +64,10 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
     QDialog* restore = openDialog("restoreBackupDialog");
     ASSERT_NE(restore, nullptr);
     const QStringList backups = session.listed(restore, "backupList");
-    ASSERT_EQ(backups.size(), 2) << "two reads, two backups";
+    ASSERT_EQ(backups.size(), 3) << "two reads and the image written between them";
     EXPECT_GT(backups[0], backups[1]) << "newest first";
-    restore->findChild<QListWidget*>("backupList")->setCurrentRow(1);
+    EXPECT_GT(backups[1], backups[2]);
+    restore->findChild<QListWidget*>("backupList")->setCurrentRow(2);
     const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
     restore->findChild<QPushButton*>("openButton")->click();
 

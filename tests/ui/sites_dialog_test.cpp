@@ -183,7 +183,7 @@ TEST(SitesDialog, OpenLastBackupOpensTheNewestBackupIntoTheConnectedDevice) {
     addSite({"Elm House", "", "", ""});
 
     // Before any connection: no backup, then a backup but no device to open it into.
-    attach("Elm House", "RX-NEVER-READ");
+    attach("Elm House", "RX-NEVER-READ", NewDevice::allowed);
     SitesDialog* sites = openSites(session);
     ASSERT_NE(sites, nullptr);
     sites->findChild<QPushButton*>("openLastBackupButton")->click();
@@ -215,7 +215,7 @@ TEST(SitesDialog, OpenLastBackupOpensTheNewestBackupIntoTheConnectedDevice) {
 TEST(SitesDialog, OpenLastBackupWithoutAConnectedDeviceSaysWhatIsNeeded) {
     WindowFixture fixture;
     addSite({"Elm House", "", "", ""});
-    attach("Elm House", "RC00A000001");
+    attach("Elm House", "RC00A000001", NewDevice::allowed);
     backups::keep("RC00A000001", QByteArray(780, '\0'), QDateTime::currentDateTime());
     SitesDialog* sites = openSites(fixture);
     ASSERT_NE(sites, nullptr);
