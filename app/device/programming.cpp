@@ -145,6 +145,15 @@ void recordDeviceLogbook(const QByteArray& image) {
         _readKeeping.problems << I18Manager::getStringOr("txtLogFileFailed", "The logbook read from the pager could "
                                                                              "not be added to its log file:") +
                                      "\n" + (path.isEmpty() ? fileName : path);
+        if (historyProblems.isEmpty()) {
+            // The history is handed a read's entries only with their log lines.
+            historyProblems << I18Manager::getStringOr("txtHistoryNotWritten",
+                                                       "The pager's events could not be added to the history:") +
+                                   "\n" +
+                                   I18Manager::getStringOr("txtHistoryWaitsForLogFile",
+                                                           "They wait for the log file: the next read that can "
+                                                           "write it adds them, while the pager still holds them.");
+        }
     }
     _readKeeping.problems << historyProblems; // after the log file, which is written first
 }

@@ -169,12 +169,16 @@ TEST(CliOutput, ALogFileThatCannotBeWrittenIsAWarningAndNoReasonToRefuseAWrite) 
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
     const QJsonObject json = jsonLine(read);
     EXPECT_TRUE(json["logFile"].isNull()) << read.out.toStdString();
-    EXPECT_EQ(json["warnings"].toArray().size(), 1) << read.out.toStdString();
+    const QJsonArray warnings = json["warnings"].toArray();
+    ASSERT_EQ(warnings.size(), 2) << read.out.toStdString();
+    EXPECT_TRUE(warnings[1].toString().startsWith("The pager's events could not be added to the history: They wait "
+                                                  "for the log file"))
+        << "the history is handed a read's entries only with their log lines";
     EXPECT_EQ(runCli({"backups", "PN77"}).out.count('\n'), 1) << "the backup was kept";
 
     const CliResult write = runCli(QStringList{"write", "--in", image} + pager);
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
-    EXPECT_EQ(jsonLine(write)["warnings"].toArray().size(), 1) << write.out.toStdString();
+    EXPECT_EQ(jsonLine(write)["warnings"].toArray().size(), 2) << write.out.toStdString();
 
     QDir(documents.path() + "/Vexo/PN77.log").removeRecursively();
     const CliResult again = runCli(QStringList{"read", "--out", image} + pager);

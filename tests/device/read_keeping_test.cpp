@@ -1,4 +1,5 @@
 #include "../link/link_fixture.h"
+#include "receiver_fixture.h"
 #include "device/programming.h"
 #include "store/history_store.h"
 
@@ -19,6 +20,7 @@ TEST(ReadKeeping, AHistoryAndJournalThatCannotBeStoredAreOneAlertAfterTheRead) {
         db.close();
     }
     QSqlDatabase::removeDatabase("newer");
+    fixture::loadEnglish(); // the logbook is recorded only with the texts of its lines
     LinkFixture link;
     auto device = installDevice(7);
     ASSERT_TRUE(link.connectAndRead());

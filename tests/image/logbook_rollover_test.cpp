@@ -41,6 +41,8 @@ QByteArray pagerHolding(int first, int count, int storedCount = -1) {
     return image;
 }
 
+int historyFailures = 0; // reads whose history could not be stored
+
 // A read from the device as the program records it (device/image_kinds.cpp).
 bool readAndRecord(const QByteArray& image) {
     fixture::decodePager(image, serial);
@@ -49,6 +51,7 @@ bool readAndRecord(const QByteArray& image) {
             logbookHistory::storeEntries(image, serial, 16, entries, told);
             return true;
         } catch (const historyStore::StoreError&) {
+            ++historyFailures;
             return false; // the record keeps them, as the program's keeper does
         }
     });
@@ -141,13 +144,13 @@ TEST(LogbookRollover, AFailedAppendLeavesTheFileAndTheRecordAsTheyWere) {
 TEST(LogbookRollover, EventsTheHistoryCouldNotStoreAreStoredAtTheNextRead) {
     TemporaryDocuments documents;
     fixture::loadEnglish();
-    fixture::AlertLog::install();
     ASSERT_TRUE(readAndRecord(pagerHolding(0, 1000)));
     const QString database = historyStore::databasePath();
     ASSERT_TRUE(QFile::rename(database, database + ".away"));
     QDir().mkpath(database); // a folder where the database should be: nothing can be stored
+    historyFailures = 0;
     EXPECT_TRUE(readAndRecord(pagerHolding(5, 1000))) << "the log file is written all the same";
-    EXPECT_EQ(fixture::AlertLog::alerts().size(), 1);
+    EXPECT_EQ(historyFailures, 1);
     ASSERT_TRUE(logbookRecord::load(serial).has_value());
     EXPECT_EQ(logbookRecord::load(serial)->unstored.size(), 5u);
 
