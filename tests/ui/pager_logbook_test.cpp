@@ -148,7 +148,9 @@ TEST(PagerLogbook, AReadThatCannotWriteItsLogFileOrBackupSaysSoInOneAlert) {
     const QString alert = session.alertMessage();
     EXPECT_TRUE(alert.startsWith(I18Manager::getString("txtBackupFailed") + "\n")) << alert.toStdString();
     EXPECT_TRUE(alert.endsWith("\n\n" + I18Manager::getString("txtLogFileFailed") + "\n" +
-                               logFilePath("PN64B600124.log")))
+                               logFilePath("PN64B600124.log") + "\n\n" +
+                               I18Manager::getString("txtHistoryNotWritten") + "\n" +
+                               I18Manager::getString("txtHistoryWaitsForLogFile")))
         << alert.toStdString();
     EXPECT_TRUE(I18Manager::getString("txtLogFileFailed").startsWith("Das vom Pager gelesene Logbuch"));
     openDialog("alertDialog")->accept();
