@@ -31,6 +31,15 @@ int pagerSlots() {
     return transmittersTab::transmitterCount;
 }
 
+} // namespace
+
+QString historyNotWritten(const QString& reason) {
+    return I18Manager::getStringOr("txtHistoryNotWritten", "The pager's events could not be added to the history:") +
+           "\n" + reason;
+}
+
+namespace {
+
 bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device, QStringList& problems) {
     const int count = communication::pagerTransmitterCount;
     return recordLogbook(
@@ -41,10 +50,7 @@ bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device, QStr
             } catch (const historyStore::StoreError& error) {
                 // The record keeps the entries: the next read that can store them does.
                 console::printLine(QString("History not written: ") + error.what());
-                problems << I18Manager::getStringOr("txtHistoryNotWritten",
-                                                    "The pager's events could not be added to the "
-                                                    "history:") +
-                                "\n" + QString::fromUtf8(error.what());
+                problems << historyNotWritten(QString::fromUtf8(error.what()));
                 return false;
             }
         });

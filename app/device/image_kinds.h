@@ -16,6 +16,9 @@ enum class LearnCheck {
 };
 
 // What each device kind's image codec provides. Kinds without an entry have no codec yet.
+// The user's text for a pager's events that could not be added to the history, with the reason.
+QString historyNotWritten(const QString& reason);
+
 struct ImageKind {
     DeviceType types[2];
     // The image into the records and the kind's settings values; CodecError when it lacks a field.

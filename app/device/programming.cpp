@@ -147,12 +147,10 @@ void recordDeviceLogbook(const QByteArray& image) {
                                      "\n" + (path.isEmpty() ? fileName : path);
         if (historyProblems.isEmpty()) {
             // The history is handed a read's entries only with their log lines.
-            historyProblems << I18Manager::getStringOr("txtHistoryNotWritten",
-                                                       "The pager's events could not be added to the history:") +
-                                   "\n" +
-                                   I18Manager::getStringOr("txtHistoryWaitsForLogFile",
-                                                           "They wait for the log file: the next read that can "
-                                                           "write it adds them, while the pager still holds them.");
+            historyProblems << historyNotWritten(
+                I18Manager::getStringOr("txtHistoryWaitsForLogFile", "They wait for the log file: the next read "
+                                                                     "that can write it adds them, while the pager "
+                                                                     "still holds them."));
         }
     }
     _readKeeping.problems << historyProblems; // after the log file, which is written first
