@@ -42,7 +42,7 @@ void makeSite() {
     putBackup("RX2024-00157", "RECEIVER", sim::codeForKind("receiver"), "Main Entrance East");
     putBackup("PG16A500123", "PAGER", sim::codeForKind("pager"), "Night Desk");
     putBackup("PG28A500318", "PAGER_NEXT_GEN", sim::codeForKind("pager-next"), "Ward 3 Nurse Station");
-    siteBook::attach(siteName, "RP2023-00042");
+    siteBook::attach(siteName, "RP2023-00042", siteBook::NewDevice::allowed); // a repeater never read
 }
 
 } // namespace
