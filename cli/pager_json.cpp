@@ -130,7 +130,7 @@ void requireUnchanged(const QString& key, const QJsonValue& value, const QJsonVa
     }
 }
 
-QStringList logbook() {
+QStringList shownLogbook() {
     return logbookLines(communication::programData, communication::pagerTransmitterCount);
 }
 
@@ -178,7 +178,7 @@ QString pagerToJson() {
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")
         .addJson("menu", jsonList(pagerMenuTexts(communication::programData)))
-        .addJson("logbook", jsonList(logbook()))
+        .addJson("logbook", jsonList(shownLogbook()))
         .text();
 }
 
@@ -193,7 +193,7 @@ void applyPagerEdit(const QJsonObject& edit) {
         } else if (key == "menu") {
             requireUnchanged(key, it.value(), QJsonArray::fromStringList(pagerMenuTexts(communication::programData)));
         } else if (key == "logbook") {
-            requireUnchanged(key, it.value(), QJsonArray::fromStringList(logbook()));
+            requireUnchanged(key, it.value(), QJsonArray::fromStringList(shownLogbook()));
         } else if (key == "transmitters") {
             for (const QJsonValue& transmitter : it.value().toArray()) {
                 applyTransmitter(transmitter.toObject());

@@ -10,7 +10,7 @@
 #include "link/communication.h"
 #include "model/receiver_settings.h"
 #include "model/choice_maps.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 

@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (displayLog(fileName) == "OK") {
-        FUZZ_CHECK(logbook::logbookCells.has_value());
-        const QStringList& cells = *logbook::logbookCells;
-        FUZZ_CHECK(cells.size() >= logbook::cellsPerLine);
-        FUZZ_CHECK(cells.size() % logbook::cellsPerLine == 0);
-        for (qsizetype line = 0; line * logbook::cellsPerLine < cells.size() && !cells.at(0).isEmpty(); ++line) {
-            FUZZ_CHECK(cells.at(line * logbook::cellsPerLine) == QString::number(line + 1));
+        FUZZ_CHECK(logbookCells::cells.has_value());
+        const QStringList& cells = *logbookCells::cells;
+        FUZZ_CHECK(cells.size() >= logbookCells::cellsPerLine);
+        FUZZ_CHECK(cells.size() % logbookCells::cellsPerLine == 0);
+        for (qsizetype line = 0; line * logbookCells::cellsPerLine < cells.size() && !cells.at(0).isEmpty(); ++line) {
+            FUZZ_CHECK(cells.at(line * logbookCells::cellsPerLine) == QString::number(line + 1));
         }
     }
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes as a logbook record: a record that decodes encodes back to them.
     if (const std::optional<logbookRecord::Record> record = logbookRecord::decode(bytes)) {
         FUZZ_CHECK(logbookRecord::encode(*record) == bytes);
-        FUZZ_CHECK(static_cast<int>(record->entries.size()) <= std::min(record->count, logbookLayout::mostLines));
+        FUZZ_CHECK(static_cast<int>(record->entries.size()) <= std::min(record->count, logbook::mostLines));
         FUZZ_CHECK(static_cast<int>(record->unstored.size()) <= logbookRecord::unstoredLimit);
         FUZZ_CHECK(newEntries(*record, *record).empty());
     }

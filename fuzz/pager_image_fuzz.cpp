@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(encodeDecoded(encoded, facts) == encoded);
 
     const QStringList lines = logbookLines(image, count);
-    FUZZ_CHECK(lines.size() <= logbookLayout::mostLines);
-    FUZZ_CHECK(lines.size() <= (image.size() - logbookLayout::entriesStart) / logbookLayout::entrySize);
+    FUZZ_CHECK(lines.size() <= logbook::mostLines);
+    FUZZ_CHECK(lines.size() <= (image.size() - logbook::entriesStart) / logbook::entrySize);
     for (const QString& line : lines) {
         FUZZ_CHECK(!line.contains('\n'));
     }
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RawLogbook logbook = rawLogbook(image);
     FUZZ_CHECK(static_cast<qsizetype>(logbook.entries.size()) == lines.size());
     for (const LogbookEntry& entry : logbook.entries) {
-        FUZZ_CHECK(logbookLayout::entriesStart + (entry.position + 1) * logbookLayout::entrySize <= 12224);
+        FUZZ_CHECK(logbook::entriesStart + (entry.position + 1) * logbook::entrySize <= 12224);
     }
     FUZZ_CHECK(newEntries(logbook, logbook).empty());
     FUZZ_CHECK(newEntries(RawLogbook{}, logbook).size() == logbook.entries.size());

@@ -13,13 +13,6 @@ std::unique_ptr<SerialPortProvider> _serialPorts;
 std::unique_ptr<DocumentsFolder> _documentsFolder;
 std::unique_ptr<PrintOutput> _printOutput;
 std::unique_ptr<WebOpener> _webOpener;
-QStringList _registrationOrder;
-
-template <class Service> void store(std::unique_ptr<Service>& slot, std::unique_ptr<Service> service, const char* name) {
-    slot = std::move(service);
-    _registrationOrder.removeAll(name);
-    _registrationOrder << name;
-}
 
 template <class Service> Service& require(const std::unique_ptr<Service>& slot, const char* name) {
     if (!slot) {
@@ -38,14 +31,14 @@ QString StandardDocumentsFolder::path() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void registerFileChooser(std::unique_ptr<FileChooser> service) { store(_fileChooser, std::move(service), "fileChooser"); }
-void registerFolderPicker(std::unique_ptr<FolderPicker> service) { store(_folderPicker, std::move(service), "folderPicker"); }
-void registerSerialPorts(std::unique_ptr<SerialPortProvider> service) { store(_serialPorts, std::move(service), "serialPorts"); }
+void registerFileChooser(std::unique_ptr<FileChooser> service) { _fileChooser = std::move(service); }
+void registerFolderPicker(std::unique_ptr<FolderPicker> service) { _folderPicker = std::move(service); }
+void registerSerialPorts(std::unique_ptr<SerialPortProvider> service) { _serialPorts = std::move(service); }
 void registerDocumentsFolder(std::unique_ptr<DocumentsFolder> service) {
-    store(_documentsFolder, std::move(service), "documentsFolder");
+    _documentsFolder = std::move(service);
 }
-void registerPrintOutput(std::unique_ptr<PrintOutput> service) { store(_printOutput, std::move(service), "printOutput"); }
-void registerWebOpener(std::unique_ptr<WebOpener> service) { store(_webOpener, std::move(service), "webOpener"); }
+void registerPrintOutput(std::unique_ptr<PrintOutput> service) { _printOutput = std::move(service); }
+void registerWebOpener(std::unique_ptr<WebOpener> service) { _webOpener = std::move(service); }
 
 FileChooser& fileChooser() { return require(_fileChooser, "file chooser"); }
 FolderPicker& folderPicker() { return require(_folderPicker, "folder picker"); }
@@ -59,7 +52,5 @@ DocumentsFolder& documentsFolder() {
     }
     return *_documentsFolder;
 }
-
-QStringList registrationOrder() { return _registrationOrder; }
 
 } // namespace platform

@@ -74,8 +74,4 @@ DocumentsFolder& documentsFolder();
 PrintOutput& printOutput();
 WebOpener& webOpener();
 
-// Names of the registered services in registration order ("fileChooser", "folderPicker",
-// "serialPorts", "documentsFolder", "printOutput", "webOpener").
-QStringList registrationOrder();
-
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "i18n/i18n_manager.h"
 #include "image/pager_codec.h"
 #include "image/receiver_layout.h"
+#include "model/transmitter.h"
 #include "link/identification.h"
 #include "store/site_book.h"
 
@@ -116,13 +117,6 @@ void requireSlots(const QByteArray& image, const SlotPlaces& places) {
 
 FieldValue valueAt(const QByteArray& image, const FieldPlace& place, int slot) {
     return readFields(image, place.base(slot), {place.field()}).front();
-}
-
-QString withoutPadding(QString name) {
-    while (name.endsWith(' ')) {
-        name.chop(1);
-    }
-    return name;
 }
 
 QString hexId(quint32 wiId) {

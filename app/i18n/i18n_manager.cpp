@@ -128,8 +128,6 @@ namespace {
 std::shared_ptr<I18Manager> _current = std::make_shared<I18Manager>();
 }
 
-std::shared_ptr<I18Manager> currentManager() { return _current; }
-
 void startLoading(const QString& languageName, std::function<void()> done) {
     auto manager = std::make_shared<I18Manager>();
     _current = manager;

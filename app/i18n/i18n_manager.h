@@ -59,10 +59,18 @@ private:
     std::optional<QList<DataElement>> _xmlDocument;
 };
 
-// The current manager (replaced at each language switch).
 namespace i18n {
 
-std::shared_ptr<I18Manager> currentManager();
+// The text of the key in the current language, "" when it has none.
+inline QString text(const char* key) {
+    return I18Manager::getString(QString::fromLatin1(key));
+}
+// The text of the key, or the fallback when no language holds it.
+inline QString text(const char* key, const char* fallback) {
+    return I18Manager::getStringOr(QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+// The current manager is replaced at each language switch.
 
 // Makes a new manager current and loads the language at the next turn of the event loop,
 // without waiting; then calls done (may be empty).

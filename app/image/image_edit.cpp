@@ -53,10 +53,6 @@ void forgetBaseline() {
     _baseline = Baseline();
 }
 
-bool hasBaseline() {
-    return _baseline.set;
-}
-
 void writeScreenValues(QByteArray& image, const ScreenValues& regions) {
     std::vector<FieldWrite> writes;
     for (const ScreenRegion& region : regions) {

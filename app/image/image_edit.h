@@ -29,7 +29,6 @@ namespace imageEdit {
 void captureBaseline(const QByteArray& decoded, ScreenValues values);
 // No baseline: the next encoding writes every field (nothing was decoded, or the device changed).
 void forgetBaseline();
-bool hasBaseline();
 
 // Writes the regions onto the image by the rule above. Before anything is written, every
 // field that will be written is checked: a refusal of its value, or a text holding a NUL,

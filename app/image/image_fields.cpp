@@ -1,6 +1,6 @@
 #include "image/image_fields.h"
 
-#include "model/input_error.h"
+#include "model/input_messages.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_error.h"
-#include "image/field_labels.h"
+#include "image/field_choices.h"
 
 #include <QByteArray>
 #include <QString>

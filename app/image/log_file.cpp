@@ -243,7 +243,7 @@ QString displayLog(const QString& fileName) {
     console::printLine("Reading LOG file: " + path);
     QFile file(path);
     if (!path.isEmpty() && !file.exists()) {
-        logbook::logbookCells = QStringList(logbook::cellsPerLine, QString());
+        logbookCells::cells = QStringList(logbookCells::cellsPerLine, QString());
         return "OK";
     }
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
@@ -266,7 +266,7 @@ QString displayLog(const QString& fileName) {
         console::printLine(error.what());
         return "NOK";
     }
-    logbook::logbookCells = cells.isEmpty() ? QStringList(logbook::cellsPerLine, QString()) : cells;
+    logbookCells::cells = cells.isEmpty() ? QStringList(logbookCells::cellsPerLine, QString()) : cells;
     return "OK";
 }
 

@@ -25,7 +25,7 @@ QString logFilePath(const QString& fileName);
 bool appendLogFile(const QStringList& lines, const QString& fileName);
 
 // Reads the file's newest lines (at most 10,000 of its last 4 MiB; earlier lines are only counted,
-// in bounded memory, for the line numbers) into logbook::logbookCells, five cells per line: "OK",
+// in bounded memory, for the line numbers) into logbookCells::cells, five cells per line: "OK",
 // or "NOK" after "Couldn't read file" with the cells as they were. A missing file gives five
 // empty cells.
 QString displayLog(const QString& fileName);

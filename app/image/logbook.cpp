@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-using namespace logbookLayout;
+using namespace logbook;
 
 namespace {
 
@@ -24,9 +24,7 @@ constexpr int nameCharacters = 16;
 
 enum EventCode { battery20 = 9, battery10 = 10, powerDown = 11, supervision = 12, powerUp = 13, lastTransmitterEvent = 14 };
 
-QString text(const char* key) {
-    return I18Manager::getString(key);
-}
+using i18n::text;
 
 // At least two digits; a line has six of these, so the common ones are made once.
 QString twoDigits(int value) {

@@ -5,12 +5,12 @@
 #include <vector>
 
 // The pager's logbook (docs/pager-image.md): a count and eight-byte entries from offset 4222.
-namespace logbookLayout {
+namespace logbook {
 inline constexpr int countOffset = 4222;
 inline constexpr int entriesStart = 4224;
 inline constexpr int entrySize = 8;
 inline constexpr int mostLines = 1000;
-} // namespace logbookLayout
+} // namespace logbook
 
 // One event as the pager stored it: its position in the logbook and its eight bytes. This is
 // the event's identity: two entries are the same event exactly when position and bytes are

@@ -15,8 +15,8 @@ constexpr char logbookOnly = 1;
 constexpr char withUnstored = 2;
 constexpr int headerSize = 4 + 1 + 2;
 constexpr int positionSize = 2;
-constexpr qint64 largestFile = headerSize + 2 + qint64{logbookLayout::mostLines} * logbookLayout::entrySize +
-                               2 + qint64{unstoredLimit} * (positionSize + logbookLayout::entrySize);
+constexpr qint64 largestFile = headerSize + 2 + qint64{logbook::mostLines} * logbook::entrySize +
+                               2 + qint64{unstoredLimit} * (positionSize + logbook::entrySize);
 
 void appendNumber(QByteArray& bytes, int value) {
     bytes.append(static_cast<char>((value >> 8) & 0xFF));
@@ -29,13 +29,13 @@ int numberAt(const QByteArray& bytes, qsizetype at) {
 
 // The entries 0..held-1 from `at`; false when they do not fit the record's count.
 bool readEntries(const QByteArray& bytes, qsizetype at, int held, RawLogbook& logbook) {
-    if (held > std::min(logbook.count, logbookLayout::mostLines) ||
-        at + qsizetype{held} * logbookLayout::entrySize > bytes.size()) {
+    if (held > std::min(logbook.count, logbook::mostLines) ||
+        at + qsizetype{held} * logbook::entrySize > bytes.size()) {
         return false;
     }
     for (int k = 0; k < held; ++k) {
         logbook.entries.push_back(
-            {k, bytes.mid(at + k * logbookLayout::entrySize, logbookLayout::entrySize)});
+            {k, bytes.mid(at + k * logbook::entrySize, logbook::entrySize)});
     }
     return true;
 }
@@ -75,22 +75,22 @@ std::optional<Record> decode(const QByteArray& bytes) {
     Record record;
     record.count = numberAt(bytes, 5);
     if (bytes.at(4) == logbookOnly) {
-        if ((bytes.size() - headerSize) % logbookLayout::entrySize != 0) {
+        if ((bytes.size() - headerSize) % logbook::entrySize != 0) {
             return std::nullopt;
         }
-        const int held = static_cast<int>((bytes.size() - headerSize) / logbookLayout::entrySize);
+        const int held = static_cast<int>((bytes.size() - headerSize) / logbook::entrySize);
         return readEntries(bytes, headerSize, held, record) ? std::optional<Record>(record) : std::nullopt;
     }
     if (bytes.at(4) != withUnstored || bytes.size() < headerSize + 2) {
         return std::nullopt;
     }
     const int held = numberAt(bytes, headerSize);
-    const qsizetype waitingAt = headerSize + 2 + qsizetype{held} * logbookLayout::entrySize;
+    const qsizetype waitingAt = headerSize + 2 + qsizetype{held} * logbook::entrySize;
     if (!readEntries(bytes, headerSize + 2, held, record) || waitingAt + 2 > bytes.size()) {
         return std::nullopt;
     }
     const int waiting = numberAt(bytes, waitingAt);
-    constexpr int waitingSize = positionSize + logbookLayout::entrySize;
+    constexpr int waitingSize = positionSize + logbook::entrySize;
     if (waiting == 0 || waiting > unstoredLimit ||
         bytes.size() != waitingAt + 2 + qsizetype{waiting} * waitingSize) {
         return std::nullopt;
@@ -98,7 +98,7 @@ std::optional<Record> decode(const QByteArray& bytes) {
     for (int k = 0; k < waiting; ++k) {
         const qsizetype at = waitingAt + 2 + qsizetype{k} * waitingSize;
         record.unstored.push_back(
-            {numberAt(bytes, at), bytes.mid(at + positionSize, logbookLayout::entrySize)});
+            {numberAt(bytes, at), bytes.mid(at + positionSize, logbook::entrySize)});
     }
     return record;
 }

@@ -6,7 +6,7 @@
 #include "image/image_edit.h"
 #include "image/pager_layout.h"
 #include "model/choice_maps.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/number_text.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"

@@ -5,7 +5,7 @@
 #include "image/image_edit.h"
 #include "image/receiver_layout.h"
 #include "model/choice_maps.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/number_text.h"
 #include "model/receiver_settings.h"
 #include "model/row_filling.h"

@@ -1,7 +1,7 @@
 #include "model/logbook_cells.h"
 
-namespace logbook {
+namespace logbookCells {
 
-std::optional<QStringList> logbookCells;
+std::optional<QStringList> cells;
 
-} // namespace logbook
+} // namespace logbookCells

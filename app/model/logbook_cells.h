@@ -5,9 +5,9 @@
 
 // What the logbook tab shows after its header: five cells per log-file line (number, date and
 // time, name, event, battery notification). Unset until the first loading. UI thread only.
-namespace logbook {
+namespace logbookCells {
 
-extern std::optional<QStringList> logbookCells;
+extern std::optional<QStringList> cells;
 inline constexpr int cellsPerLine = 5;
 
-} // namespace logbook
+} // namespace logbookCells

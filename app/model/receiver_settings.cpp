@@ -1,7 +1,7 @@
 #include "model/receiver_settings.h"
 
 #include "i18n/i18n_manager.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/number_text.h"
 
 #include <algorithm>

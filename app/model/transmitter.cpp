@@ -59,3 +59,10 @@ void setNumberOfTransmitters(int count) {
 }
 
 } // namespace transmittersTab
+
+QString withoutPadding(QString name) {
+    while (name.endsWith(' ')) {
+        name.chop(1);
+    }
+    return name;
+}

@@ -50,6 +50,8 @@ inline constexpr int notificationWithoutTime = 1;
 inline constexpr int transmitterListSize = 128;
 // The bytes of UTF-8 a device stores of a transmitter's name (receivers and pagers alike).
 inline constexpr int transmitterNameBytes = 20;
+// A stored name without the spaces that pad it to its field.
+QString withoutPadding(QString name);
 
 using TransmitterList = std::vector<Transmitter>;
 

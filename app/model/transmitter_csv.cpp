@@ -22,9 +22,7 @@ struct Column {
     int alarmLine = 0; // 0..2 for the alarm-line columns
 };
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
+using i18n::text;
 
 std::vector<Column> columnsOf(const TransmitterListKind& kind) {
     std::vector<Column> columns{{Content::number}, {Content::name}, {Content::wirelessId}, {Content::type}};
@@ -87,13 +85,6 @@ const TextToNumberMap& choiceMap(Content content) {
 // A record's relay is the relay choice's number plus one; the file gives it so too.
 int numberOffset(Content content) {
     return content == Content::relay ? 1 : 0;
-}
-
-QString withoutPadding(QString name) {
-    while (name.endsWith(' ')) {
-        name.chop(1);
-    }
-    return name;
 }
 
 // ---- export

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/transmitter.h"
 #include "model/transmitter_list.h"
 

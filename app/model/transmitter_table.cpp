@@ -2,7 +2,7 @@
 
 #include "i18n/i18n_manager.h"
 #include "model/choice_maps.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/number_text.h"
 #include "model/row_filling.h"
 #include "model/transmitter.h"

@@ -2,7 +2,6 @@
 
 #include "core/file_lock.h"
 #include "core/settings_file.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 
 #include <QDateTime>
@@ -351,8 +350,6 @@ void Connection::setAsideIfStillDamaged() {
             .arg(_path, keptAs);
     if (damageReported()) {
         damageReported()(message);
-    } else {
-        userDialogs().showAlert(I18Manager::getString("AppName"), message);
     }
 }
 

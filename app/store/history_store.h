@@ -47,7 +47,8 @@ private:
 };
 
 // Tells the user that a damaged database was set aside (the message names it and the file it was
-// moved to): an alert unless set (the command line prints it on standard error).
+// moved to). The program sets it: the window opens an alert, the command line prints it on
+// standard error. Unset, the move is not told.
 std::function<void(const QString& message)>& damageReported();
 
 namespace testHooks {

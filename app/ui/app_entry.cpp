@@ -4,12 +4,14 @@
 #include "core/window_refresh.h"
 #include "core/main_state.h"
 #include "core/settings_file.h"
+#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
 #include "link/serial_trace.h"
 #include "link/startup_watchdog.h"
+#include "store/history_store.h"
 #include "ui/file_actions.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
@@ -23,7 +25,7 @@
 namespace {
 constexpr int startupWatchdogMs = 5000;
 // Lives until the process ends; nothing is released before that.
-MyHomePage* _window = nullptr;
+MainWindow* _window = nullptr;
 } // namespace
 
 void registerWindowParts() {
@@ -35,6 +37,9 @@ void registerWindowParts() {
     registerPagerSettingsPage();
     registerLogbookPage();
     registerUpdatePage();
+    historyStore::damageReported() = [](const QString& message) {
+        userDialogs().showAlert(I18Manager::getString("AppName"), message);
+    };
 }
 
 QMainWindow* startApp() {
@@ -48,7 +53,7 @@ QMainWindow* startApp() {
         qtTranslations::apply(mainModule::currentLanguage);
         serialTrace::followSetting();
         registerWindowParts();
-        _window = new MyHomePage();
+        _window = new MainWindow();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
         scheduleTimeout(startupWatchdogMs);

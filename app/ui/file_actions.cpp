@@ -56,7 +56,7 @@ void saveProgrammingFile() {
 namespace {
 
 QWidget* mainContext() {
-    return mainWindow::globalContext();
+    return widgetUserDialogs::globalContext();
 }
 
 void openChecked(const QByteArray& image, const QString& path) {

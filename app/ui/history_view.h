@@ -41,7 +41,6 @@ public:
     QComboBox* kindChoice() const { return _kind; }
     QLineEdit* search() const { return _search; }
     QDateEdit* fromDate() const { return _from; }
-    QDateEdit* toDate() const { return _to; }
     QLabel* count() const { return _count; }
     const AnswerTimes& answerTimes() const { return _times; }
 

@@ -85,16 +85,16 @@ private:
 };
 
 QString versionKeyFor(DeviceType type) {
-    switch (type) {
-    case DeviceType::REPEATER:
-    case DeviceType::REPEATER_NEXT_GEN:
+    switch (familyOf(type)) {
+    case DeviceFamily::repeater:
         return QStringLiteral("frm_repeater_softverse");
-    case DeviceType::RECEIVER:
-    case DeviceType::RECEIVER_NEXT_GEN:
+    case DeviceFamily::receiver:
         return QStringLiteral("frm_receiver_softverse");
-    default:
-        return QStringLiteral("frm_softverse");
+    case DeviceFamily::pager:
+    case DeviceFamily::none:
+        break;
     }
+    return QStringLiteral("frm_softverse");
 }
 
 QStringList homeTabLines() {

@@ -31,7 +31,7 @@ int batteryLowNtx = -1;
 
 namespace {
 
-constexpr int columns = logbook::cellsPerLine;
+constexpr int columns = logbookCells::cellsPerLine;
 constexpr int historyView = 1; // the index of "History" among the views
 constexpr int gridMargin = 8;
 constexpr int measuredLines = 0; // 0: the lines in view set the widths of the columns
@@ -219,7 +219,7 @@ void LogbookTab::showCells(const QStringList& cells) {
 
 void LogbookTab::load() {
     displayLog(logFileName(communication::serialNumber));
-    showCells(logbook::logbookCells.value_or(QStringList()));
+    showCells(logbookCells::cells.value_or(QStringList()));
     _historyStale = true;
     showHistoryWhenInView();
     showNow();
@@ -237,8 +237,8 @@ bool LogbookTab::loaded() const {
 
 void LogbookTab::refresh() {
     // A decoding since the load reloaded the cells: show them.
-    if (loaded() && logbook::logbookCells && *logbook::logbookCells != _model->cells()) {
-        showCells(*logbook::logbookCells);
+    if (loaded() && logbookCells::cells && *logbookCells::cells != _model->cells()) {
+        showCells(*logbookCells::cells);
         _historyStale = true;
     }
     _model->headerDataChanged(Qt::Horizontal, 0, columns - 1);
@@ -272,7 +272,7 @@ void LogbookTab::showHistoryWhenInView() {
 
 void LogbookTab::showNow() {
     const QByteArray image = communication::programData.left(communication::programDataSize);
-    const QByteArray region = image.mid(logbookLayout::countOffset);
+    const QByteArray region = image.mid(logbook::countOffset);
     if (region == _nowLogbook && !region.isEmpty()) {
         return;
     }

@@ -12,7 +12,7 @@ namespace {
 constexpr int shownMs = 20000;
 
 QMainWindow* mainWindowOf() {
-    QWidget* context = mainWindow::globalContext();
+    QWidget* context = widgetUserDialogs::globalContext();
     return context == nullptr ? nullptr : qobject_cast<QMainWindow*>(context->window());
 }
 

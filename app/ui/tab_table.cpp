@@ -47,17 +47,14 @@ const char* captionKey(PageKind kind) {
 } // namespace
 
 const std::vector<TabEntry>& tabsFor(DeviceType type) {
-    switch (type) {
-    case DeviceType::RECEIVER:
-    case DeviceType::RECEIVER_NEXT_GEN:
+    switch (familyOf(type)) {
+    case DeviceFamily::receiver:
         return receiverTabs;
-    case DeviceType::PAGER:
-    case DeviceType::PAGER_NEXT_GEN:
+    case DeviceFamily::pager:
         return pagerTabs;
-    case DeviceType::REPEATER:
-    case DeviceType::REPEATER_NEXT_GEN:
+    case DeviceFamily::repeater:
         return repeaterTabs;
-    case DeviceType::NONE:
+    case DeviceFamily::none:
         break;
     }
     return homeOnly;

@@ -6,7 +6,7 @@
 #include "i18n/i18n_manager.h"
 #include "link/communication.h"
 #include "model/alarm_rules.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/learn_button.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"

@@ -17,7 +17,7 @@ bool showing(const QPointer<ProgressDialog>& dialog) {
 
 } // namespace
 
-namespace mainWindow {
+namespace widgetUserDialogs {
 
 QWidget* globalContext() {
     return _globalContext;
@@ -27,10 +27,10 @@ void setGlobalContext(QWidget* window) {
     _globalContext = window;
 }
 
-} // namespace mainWindow
+} // namespace widgetUserDialogs
 
 void WidgetUserDialogs::showAlert(const QString& title, const QString& message) {
-    showAlertDialog(mainWindow::globalContext(), title, message);
+    showAlertDialog(widgetUserDialogs::globalContext(), title, message);
 }
 
 bool WidgetUserDialogs::isLoaderShowing() const {
@@ -90,7 +90,7 @@ void WidgetUserDialogs::closeSaveDialog(bool completed) {
 
 void WidgetUserDialogs::askForSite(const QString& serial, const QStringList& sites,
                                    std::function<void(const SiteChoice&)> answered) {
-    QWidget* window = mainWindow::globalContext();
+    QWidget* window = widgetUserDialogs::globalContext();
     if (window == nullptr) {
         return;
     }

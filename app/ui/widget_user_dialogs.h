@@ -25,8 +25,8 @@ public:
                     std::function<void(const SiteChoice&)> answered) override;
 };
 
-namespace mainWindow {
+namespace widgetUserDialogs {
 // The window dialogs open on (the main window of the last build); nullptr before it exists.
 QWidget* globalContext();
 void setGlobalContext(QWidget* window);
-} // namespace mainWindow
+} // namespace widgetUserDialogs

@@ -98,8 +98,8 @@ TEST(LogFile, RereadingAppendsOnlyNewEventsWhateverLanguageOrNamesTheLinesAreWri
         readPager(image);
         const QStringList lines = fileLines(name);
         EXPECT_EQ(lines.size(), step.fileLines) << step.label;
-        ASSERT_TRUE(logbook::logbookCells.has_value());
-        EXPECT_EQ(logbook::logbookCells->size(), 5 * step.fileLines) << step.label << ": cells follow the file";
+        ASSERT_TRUE(logbookCells::cells.has_value());
+        EXPECT_EQ(logbookCells::cells->size(), 5 * step.fileLines) << step.label << ": cells follow the file";
     }
     // Each line is written once, in the language and with the names of the read that found it.
     const QStringList lines = fileLines(name);
@@ -220,7 +220,7 @@ TEST(LogFile, AnEmptyLogbookCreatesTheFileEmpty) {
     readPager(fixture::pagerImageWithLog({}), "PG16X");
     EXPECT_TRUE(QFile::exists(logFilePath("PG16X.log")));
     EXPECT_TRUE(readFileBytes(logFilePath("PG16X.log")).isEmpty());
-    EXPECT_EQ(logbook::logbookCells, QStringList(5, QString()));
+    EXPECT_EQ(logbookCells::cells, QStringList(5, QString()));
 }
 
 TEST(LogFile, LinesOfAnyShapeFillFiveCellsWithoutLosingText) {
@@ -249,17 +249,17 @@ TEST(LogFile, LinesOfAnyShapeFillFiveCellsWithoutLosingText) {
 TEST(LogFile, AMissingFileGivesOneEmptyRowAndBadBytesLeaveTheCells) {
     TemporaryDocuments documents;
     EXPECT_EQ(displayLog("missing.log"), "OK");
-    EXPECT_EQ(logbook::logbookCells, QStringList(5, QString()));
+    EXPECT_EQ(logbookCells::cells, QStringList(5, QString()));
 
     QDir().mkpath(settingsFile::programFolderPath());
     writeFileBytes(logFilePath("good.log"), "d;t;a; b; c\n");
     EXPECT_EQ(displayLog("good.log"), "OK");
-    const auto loaded = logbook::logbookCells;
+    const auto loaded = logbookCells::cells;
     writeFileBytes(logFilePath("bad.log"), "d;t;a\xFF; b; c\n");
     ConsoleCapture console;
     EXPECT_EQ(displayLog("bad.log"), "NOK");
     EXPECT_TRUE(console.contains("Couldn't read file"));
-    EXPECT_EQ(logbook::logbookCells, loaded);
+    EXPECT_EQ(logbookCells::cells, loaded);
 }
 
 namespace {
@@ -319,8 +319,8 @@ TEST(LogFile, AHugeLogFileAndRecordAreNeverReadWhole) {
 #endif
     EXPECT_LT(peakKib() - beforeReadKib, readBoundKib) << "the log file is not read whole";
 
-    ASSERT_TRUE(logbook::logbookCells.has_value());
-    const QStringList& cells = *logbook::logbookCells;
+    ASSERT_TRUE(logbookCells::cells.has_value());
+    const QStringList& cells = *logbookCells::cells;
     ASSERT_EQ(cells.size(), 5 * 10000) << "the newest ten thousand lines";
     EXPECT_EQ(cells.at(0), QString::number(oldLines + 3 - 10000 + 1));
     EXPECT_EQ(cells.at(2), "Old line 01590003");

@@ -3,7 +3,7 @@
 #include "image/image_fields.h"
 #include "image/pager_codec.h"
 #include "model/choice_maps.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"

@@ -39,7 +39,7 @@ class PagerWrite : public testing::TestWithParam<bool> {};
 
 TEST(PagerWriteLayout, TheLogbookStartsWhereTheWriteStops) {
     for (int code : {5, 7, 1, 200}) {
-        EXPECT_EQ(identityForCode(code).deviceRecordStart, logbookLayout::countOffset) << code;
+        EXPECT_EQ(identityForCode(code).deviceRecordStart, logbook::countOffset) << code;
     }
     for (int code : {3, 4, 6, 8, 9, 10}) {
         EXPECT_EQ(identityForCode(code).deviceRecordStart, identityForCode(code).imageSize) << code;

@@ -1,5 +1,5 @@
 #include "i18n/i18n_manager.h"
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/receiver_settings.h"
 
 #include <gtest/gtest.h>

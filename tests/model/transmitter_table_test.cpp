@@ -1,4 +1,4 @@
-#include "model/input_error.h"
+#include "model/input_messages.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 #include "receiver_fixture.h"

@@ -108,9 +108,10 @@ TEST(HistoryStore, AnOlderSchemaIsBroughtForwardKeepingItsEventsAndANewerOneIsLe
     EXPECT_TRUE(QDir(settingsFile::programFolderPath()).entryList({"*damaged*"}).isEmpty());
 }
 
-TEST(HistoryStore, ADamagedDatabaseIsSetAsideWithAnAlertAndANewOneStarted) {
+TEST(HistoryStore, ADamagedDatabaseIsSetAsideToldAndANewOneStarted) {
     TemporaryDocuments documents;
-    fixture::AlertLog::install();
+    QStringList told;
+    damageReported() = [&told](const QString& message) { told << message; };
     QDir().mkpath(settingsFile::programFolderPath());
     const QByteArray damaged = QByteArray("SQLite format 3") + QByteArray(4000, '\x5a');
     writeFileBytes(databasePath(), damaged);
@@ -119,8 +120,9 @@ TEST(HistoryStore, ADamagedDatabaseIsSetAsideWithAnAlertAndANewOneStarted) {
     const QStringList aside = QDir(settingsFile::programFolderPath()).entryList({"vexo-damaged-*.db"});
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFileBytes(settingsFile::programFolderPath() + "/" + aside[0]), damaged);
-    ASSERT_EQ(fixture::AlertLog::alerts().size(), 1);
-    EXPECT_TRUE(fixture::AlertLog::alerts()[0].contains(aside[0]));
+    damageReported() = nullptr;
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(aside[0]));
     EXPECT_EQ(events("P1").size(), 1u);
 }
 

@@ -3,10 +3,12 @@
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
 #include "link/communication.h"
+#include "receiver_fixture.h"
+#include "store/history_store.h"
 #include "test_support.h"
 #include "ui/app_entry.h"
 #include "ui/header_bar.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -14,6 +16,7 @@
 #include <QTabBar>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <gtest/gtest.h>
@@ -77,7 +80,7 @@ TEST(AppEntry, TheFirstBuildShowsEveryTextInTheStoredLanguage) {
     settingsFile::loadFromSettings("currentLanguage");
     settingsFile::saveToSettings("currentLanguage", "Deutsch");
 
-    auto* window = qobject_cast<MyHomePage*>(startApp());
+    auto* window = qobject_cast<MainWindow*>(startApp());
     ASSERT_NE(window, nullptr);
     // No turn of the event loop and no clock time: what the first paint shows.
     EXPECT_EQ(window->windowTitle(), I18Manager::getString("AppName"));
@@ -91,4 +94,19 @@ TEST(AppEntry, TheFirstBuildShowsEveryTextInTheStoredLanguage) {
     for (const QAction* menu : menus) {
         EXPECT_FALSE(menu->text().isEmpty());
     }
+}
+
+// The history store only tells that it set a damaged database aside; the window says it.
+TEST(AppEntry, TheWindowAlertsWhenTheHistorySetADamagedDatabaseAside) {
+    TemporaryDocuments documents;
+    fixture::AlertLog::install();
+    registerWindowParts();
+    QDir().mkpath(settingsFile::programFolderPath());
+    writeFileBytes(historyStore::databasePath(), QByteArray("SQLite format 3") + QByteArray(4000, '\x5a'));
+
+    EXPECT_EQ(historyStore::addEvents("P1", {}), 0);
+    const QStringList aside = QDir(settingsFile::programFolderPath()).entryList({"vexo-damaged-*.db"});
+    ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(fixture::AlertLog::alerts().size(), 1);
+    EXPECT_TRUE(fixture::AlertLog::alerts()[0].contains(aside[0]));
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-QStringList tabCaptions(const MyHomePage& window) {
+QStringList tabCaptions(const MainWindow& window) {
     QStringList captions;
     for (int i = 0; i < window.tabStrip()->count(); ++i) {
         captions << window.tabStrip()->tabText(i);
@@ -114,11 +114,11 @@ TEST(MainWindow, RedrawRequestsInOneTurnGiveOneRefresh) {
 TEST(MainWindow, RedrawsOnce1500MsAfterTheFirstBuild) {
     WindowFixture fixture;
     ConsoleCapture console;
-    fixture.clock.advance(MyHomePage::firstRedrawDelayMs - 1);
+    fixture.clock.advance(MainWindow::firstRedrawDelayMs - 1);
     EXPECT_EQ(refreshCount(console), 0);
     fixture.clock.advance(1);
     EXPECT_EQ(refreshCount(console), 1);
-    fixture.clock.advance(10 * MyHomePage::firstRedrawDelayMs);
+    fixture.clock.advance(10 * MainWindow::firstRedrawDelayMs);
     EXPECT_EQ(refreshCount(console), 1) << "only after the first build";
 }
 

@@ -7,7 +7,7 @@
 #include "test_support.h"
 #include "ui/app_entry.h"
 #include "ui/file_actions.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 #include "ui/print_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
@@ -49,7 +49,7 @@ struct WindowFixture {
         settingsFile::loadFromSettings("currentLanguage"); // creates the settings file, as start-up does
         sim::installSimulatedPorts();
         registerWindowParts();
-        window = std::make_unique<MyHomePage>();
+        window = std::make_unique<MainWindow>();
         auto quiet = std::make_unique<QuietSiteQuestion>();
         siteQuestions = quiet.get();
         installUserDialogs(std::move(quiet));
@@ -64,7 +64,7 @@ struct WindowFixture {
 
     TemporaryDocuments documents;
     ManualScheduler& clock;
-    std::unique_ptr<MyHomePage> window;
+    std::unique_ptr<MainWindow> window;
     QuietSiteQuestion* siteQuestions = nullptr; // until a test installs other dialogs
 };
 

@@ -102,11 +102,11 @@ int main(int argc, char** argv) {
     // on the worst input (every entry equal but the last) and on a plain shift by one.
     const auto logbookOf = [](int first, bool equal) {
         RawLogbook logbook;
-        logbook.count = logbookLayout::mostLines;
-        for (int k = 0; k < logbookLayout::mostLines; ++k) {
-            const int n = equal && k + 1 < logbookLayout::mostLines ? 0 : first + k;
+        logbook.count = logbook::mostLines;
+        for (int k = 0; k < logbook::mostLines; ++k) {
+            const int n = equal && k + 1 < logbook::mostLines ? 0 : first + k;
             logbook.entries.push_back(
-                {k, QByteArray::number(n).rightJustified(logbookLayout::entrySize, '0')});
+                {k, QByteArray::number(n).rightJustified(logbook::entrySize, '0')});
         }
         return logbook;
     };

@@ -13,7 +13,7 @@
 #include "ui/change_list_dialog.h"
 #include "ui/history_view.h"
 #include "ui/logbook_tab.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 #include "ui/overlay_dialog.h"
 #include "ui/tab_table.h"
 
@@ -34,7 +34,7 @@ namespace {
 constexpr int pagerNextGenCode = 7;
 
 // The unsaved-work question after a technician changed a name, a switch, a volume and the PIN.
-QDialog* showPagerEditQuestion(MyHomePage& window) {
+QDialog* showPagerEditQuestion(MainWindow& window) {
     using namespace settingsTabPager;
     ensureRowsFilled();
     transmittersTab::tabRow(2).nameController.setText(QStringLiteral("Room 12 bed"));
@@ -45,7 +45,7 @@ QDialog* showPagerEditQuestion(MyHomePage& window) {
     return askBeforeDiscarding(&window, unsavedChangeTexts(), [] {});
 }
 
-bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name) {
+bool saveTimePicker(MainWindow& window, const QDir& folder, const QString& name) {
     TabPage* page = window.page(PageKind::PagerSettings);
     window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
     settle();
@@ -63,7 +63,7 @@ bool saveTimePicker(MyHomePage& window, const QDir& folder, const QString& name)
 
 // The logbook tab's History view at two sizes, and the first two pages of its PDF report as
 // pictures (pdftoppm, when installed).
-bool saveHistoryScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
+bool saveHistoryScreens(MainWindow& window, const QDir& folder, const QString& prefix) {
     bool ok = true;
     // A week of reads: the simulated pager's logbook as read, then as it might have looked on
     // each of the six days after (the same calls, a day later and a little earlier or later).
@@ -111,7 +111,7 @@ bool saveHistoryScreens(MyHomePage& window, const QDir& folder, const QString& p
 
 } // namespace
 
-bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
+bool savePagerScreens(MainWindow& window, const QDir& folder, const QString& prefix) {
     readSimulatedDevice(pagerNextGenCode);
     // The pages are pictured without dialogs that earlier pictures left open.
     for (QWidget* widget : QApplication::topLevelWidgets()) {

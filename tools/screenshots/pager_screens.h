@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QString>
 
-class MyHomePage;
+class MainWindow;
 
 // The pager settings tab and the logbook tab of the simulated pager (a logbook of every event
 // kind), at 800x600, 1300x800 and 480x640. Returns false when a picture could not be written.
-bool savePagerScreens(MyHomePage& window, const QDir& folder, const QString& prefix);
+bool savePagerScreens(MainWindow& window, const QDir& folder, const QString& prefix);

@@ -20,7 +20,7 @@
 #include "ui/about_dialog.h"
 #include "ui/app_entry.h"
 #include "ui/alert_dialog.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 #include "ui/progress_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/change_list_dialog.h"
@@ -103,7 +103,7 @@ void applySample(const DeviceSample& sample) {
 }
 
 // The file menu opened over the window of the receiver sample.
-bool saveFileMenu(MyHomePage& window, const QDir& folder, const QString& name) {
+bool saveFileMenu(MainWindow& window, const QDir& folder, const QString& name) {
     applySample(samples[1]);
     window.build();
     QMenu* file = window.findChild<QMenuBar*>()->actions().first()->menu();
@@ -128,7 +128,7 @@ QString faultyCsvMessage() {
 
 // The "Show changes" step of a save after a technician renamed a transmitter of the simulated
 // receiver, moved it to another zone and changed the buzzer volume.
-QDialog* showReceiverWriteQuestion(MyHomePage& window) {
+QDialog* showReceiverWriteQuestion(MainWindow& window) {
     readSimulatedDevice(receiverWithTwoRelaysCode);
     window.build();
     ensureRowsFilled();
@@ -154,7 +154,7 @@ bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
 
 // A page of a device at the smallest, the usual and a full-HD window, plus the whole scrolled
 // content of the narrow one.
-bool savePage(MyHomePage& window, const QDir& folder, const QString& prefix, const DeviceSample& sample,
+bool savePage(MainWindow& window, const QDir& folder, const QString& prefix, const DeviceSample& sample,
               PageKind kind, const char* tag) {
     applySample(sample);
     settingsTab::setDeviceName(QStringLiteral("Main Entrance"));
@@ -177,7 +177,7 @@ bool savePage(MyHomePage& window, const QDir& folder, const QString& prefix, con
 }
 
 // The update tab of a "Next Gen." receiver with a chosen file, before and during an update.
-bool saveUpdateTab(MyHomePage& window, const QDir& folder, const QString& prefix) {
+bool saveUpdateTab(MainWindow& window, const QDir& folder, const QString& prefix) {
     applySample(samples[1]);
     firmware::chosenFile = firmware::ChosenFile{"/tmp/RX_NG_V3_14.EFW", "RX_NG_V3_14.EFW", 65536, true};
     bool ok = true;
@@ -203,7 +203,7 @@ bool saveUpdateTab(MyHomePage& window, const QDir& folder, const QString& prefix
 }
 
 // Qt's own file chooser and print dialog, in the language's catalogue of Qt's texts.
-bool saveQtDialogs(MyHomePage& window, const QDir& folder, const QString& prefix, const QString& language) {
+bool saveQtDialogs(MainWindow& window, const QDir& folder, const QString& prefix, const QString& language) {
     qtTranslations::apply(language);
     bool ok = true;
     {
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
     const QDir folder(arguments.first());
 
     registerWindowParts();
-    MyHomePage window;
+    MainWindow window;
     window.show();
     bool ok = true;
     communication::serialNumber = backupSerial;

@@ -2,7 +2,7 @@
 
 #include "core/app_error.h"
 #include "store/site_book.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 #include "ui/site_question_dialog.h"
 #include "ui/site_form.h"
 #include "ui/site_report_dialog.h"
@@ -66,7 +66,7 @@ void prepareBook() {
 
 } // namespace
 
-bool saveSiteScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
+bool saveSiteScreens(MainWindow& window, const QDir& folder, const QString& prefix) {
     prepareBook();
     bool ok = true;
     for (const QSize size : windowSizes()) {

@@ -6,7 +6,7 @@
 #include "model/tab_row.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 #include "ui/transmitter_dialog.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ void fillRecords(DeviceType type) {
     markRowsStale();
 }
 
-QWidget* openTransmitterDialog(MyHomePage& window) {
+QWidget* openTransmitterDialog(MainWindow& window) {
     showTransmitterDialog(1, transmittersTab::tabRow(0), &window);
     settle();
     return openDialog(QStringLiteral("transmitterDialog"));
@@ -59,7 +59,7 @@ QWidget* openTransmitterDialog(MyHomePage& window) {
 
 } // namespace
 
-bool saveTransmitterScreens(MyHomePage& window, const QDir& folder, const QString& prefix) {
+bool saveTransmitterScreens(MainWindow& window, const QDir& folder, const QString& prefix) {
     bool ok = true;
     for (const DeviceType type : {DeviceType::RECEIVER_NEXT_GEN, DeviceType::PAGER}) {
         fillRecords(type);

@@ -1,4 +1,4 @@
-#include "model/input_error.h"
+#include "model/input_messages.h"
 
 #include "i18n/i18n_manager.h"
 

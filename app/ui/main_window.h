@@ -14,12 +14,12 @@ class QTabBar;
 // The program's single window: the menus, the dark bar with the tab strip and the connection
 // buttons, and the page of the selected tab. The tab set follows the identified DeviceType.
 // Pages hold no data; every refresh re-reads the module state. UI thread only.
-class MyHomePage : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr qint64 firstRedrawDelayMs = 1500;
 
-    explicit MyHomePage(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     // Asks for one refresh of the whole window at the next turn of the event loop; any number
     // of requests before it runs give one refresh.

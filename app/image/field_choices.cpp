@@ -1,4 +1,4 @@
-#include "image/field_labels.h"
+#include "image/field_choices.h"
 
 #include "i18n/i18n_manager.h"
 #include "model/choice_maps.h"

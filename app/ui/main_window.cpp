@@ -1,4 +1,4 @@
-#include "ui/my_home_page.h"
+#include "ui/main_window.h"
 
 #include "core/console.h"
 #include "core/main_state.h"
@@ -65,7 +65,7 @@ QString windowTitleText() {
 
 } // namespace
 
-MyHomePage::MyHomePage(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), _header(new HeaderBar), _pages(new QStackedWidget), _menu(nullptr) {
     resize(initialSize());
     setMinimumSize(smallestWidth, smallestHeight);
@@ -82,17 +82,17 @@ MyHomePage::MyHomePage(QWidget* parent)
     setCentralWidget(central);
 
     connect(_header->tabStrip(), &QTabBar::currentChanged, _pages, &QStackedWidget::setCurrentIndex);
-    connect(_header->connectButton(), &QPushButton::clicked, this, &MyHomePage::connectPressed);
-    connect(_header->breakButton(), &QPushButton::clicked, this, &MyHomePage::breakPressed);
+    connect(_header->connectButton(), &QPushButton::clicked, this, &MainWindow::connectPressed);
+    connect(_header->breakButton(), &QPushButton::clicked, this, &MainWindow::breakPressed);
     build();
 }
 
-void MyHomePage::setStateCallBack() {
+void MainWindow::setStateCallBack() {
     if (_refreshPending) {
         return;
     }
     _refreshPending = true;
-    QPointer<MyHomePage> self(this);
+    QPointer<MainWindow> self(this);
     scheduler().post([self] {
         if (self) {
             self->_refreshPending = false;
@@ -101,8 +101,8 @@ void MyHomePage::setStateCallBack() {
     });
 }
 
-std::function<void()> MyHomePage::redrawCallback() {
-    QPointer<MyHomePage> self(this);
+std::function<void()> MainWindow::redrawCallback() {
+    QPointer<MainWindow> self(this);
     return [self] {
         if (self) {
             self->setStateCallBack();
@@ -110,14 +110,14 @@ std::function<void()> MyHomePage::redrawCallback() {
     };
 }
 
-void MyHomePage::build() {
+void MainWindow::build() {
     if (!refreshTimerStarted) {
         // A fallback: start-up loads the language before the first build, so this redraw
         // normally changes nothing.
         refreshTimerStarted = true;
         scheduler().singleShot(firstRedrawDelayMs, redrawCallback());
     }
-    mainWindow::setGlobalContext(this);
+    widgetUserDialogs::setGlobalContext(this);
 
     const std::vector<TabEntry>& tabs = tabsFor(communication::currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
@@ -143,7 +143,7 @@ void MyHomePage::build() {
     }
 }
 
-void MyHomePage::rebuildPages(const std::vector<TabEntry>& tabs) {
+void MainWindow::rebuildPages(const std::vector<TabEntry>& tabs) {
     QTabBar* strip = _header->tabStrip();
     const int current = strip->currentIndex();
     const PageKind selected = current >= 0 && static_cast<size_t>(current) < _shownKinds.size()
@@ -173,11 +173,11 @@ void MyHomePage::rebuildPages(const std::vector<TabEntry>& tabs) {
     _pages->setCurrentIndex(selectedIndex);
 }
 
-QTabBar* MyHomePage::tabStrip() const {
+QTabBar* MainWindow::tabStrip() const {
     return _header->tabStrip();
 }
 
-TabPage* MyHomePage::page(PageKind kind) const {
+TabPage* MainWindow::page(PageKind kind) const {
     for (size_t i = 0; i < _shownKinds.size(); ++i) {
         if (_shownKinds[i] == kind) {
             return static_cast<TabPage*>(_pages->widget(static_cast<int>(i)));
@@ -186,25 +186,25 @@ TabPage* MyHomePage::page(PageKind kind) const {
     return nullptr;
 }
 
-void MyHomePage::connectPressed() {
+void MainWindow::connectPressed() {
     if (mainModule::connectionActive) {
         setStateCallBack();
         return;
     }
     // A new read replaces the screens: edits kept from a connection that ended are asked for.
-    confirmDiscardingChanges(this, [self = QPointer<MyHomePage>(this)] {
+    confirmDiscardingChanges(this, [self = QPointer<MainWindow>(this)] {
         if (self) {
             self->startConnection();
         }
     });
 }
 
-void MyHomePage::startConnection() {
+void MainWindow::startConnection() {
     if (!mainModule::connectionActive) {
         mainModule::connectionActive = true;
         ProgressDialog* loader = showLoaderDialog(this);
         // Closing the dialog ends the search (or the read) as Break does: no search runs unseen.
-        connect(loader, &QDialog::rejected, this, &MyHomePage::breakPressed, Qt::UniqueConnection);
+        connect(loader, &QDialog::rejected, this, &MainWindow::breakPressed, Qt::UniqueConnection);
         if (connectionHooks::onConnect) {
             connectionHooks::onConnect(redrawCallback());
         }
@@ -212,7 +212,7 @@ void MyHomePage::startConnection() {
     setStateCallBack();
 }
 
-void MyHomePage::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (communication::firmwareUpdateRunning()) {
         // Quitting now would leave the device half updated: ask, and stop it as a failed update.
         event->ignore();
@@ -228,7 +228,7 @@ void MyHomePage::closeEvent(QCloseEvent* event) {
     askBeforeDiscarding(this, changes, [] { QCoreApplication::exit(0); });
 }
 
-void MyHomePage::breakPressed() {
+void MainWindow::breakPressed() {
     if (!mainModule::connectionActive) {
         setStateCallBack();
         return;
