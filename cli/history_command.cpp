@@ -4,7 +4,7 @@
 #include "core/file_io.h"
 #include "image/log_file.h"
 #include "image/logbook_history.h"
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 #include "store/answer_times.h"
 #include "store/history_filter.h"
 #include "store/history_store.h"

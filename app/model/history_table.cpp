@@ -1,7 +1,7 @@
 #include "model/history_table.h"
 
 #include "image/logbook_history.h"
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 
 #include <algorithm>
 #include <numeric>

@@ -2,7 +2,7 @@
 
 #include "core/error_guard.h"
 #include "image/logbook_history.h"
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 #include "model/history_table.h"
 #include "store/history_store.h"
 #include "ui/app_alert.h"

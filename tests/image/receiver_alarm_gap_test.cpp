@@ -7,7 +7,7 @@
 #include "model/tab_row.h"
 #include "model/transmitter.h"
 #include "model/transmitter_csv.h"
-#include "model/transmitter_report.h"
+#include "report/transmitter_report.h"
 #include "model/transmitter_table.h"
 #include "receiver_fixture.h"
 

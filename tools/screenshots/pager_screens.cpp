@@ -7,7 +7,7 @@
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
 #include "model/transmitter_table.h"
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 #include "model/history_table.h"
 #include "store/history_store.h"
 #include "ui/change_list_dialog.h"

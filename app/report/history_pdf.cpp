@@ -1,4 +1,4 @@
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 
 #include "build_settings.h"
 #include "core/csv_text.h"

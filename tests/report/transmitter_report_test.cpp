@@ -2,7 +2,7 @@
 #include "link/communication.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
-#include "model/transmitter_report.h"
+#include "report/transmitter_report.h"
 #include "model/transmitter_table.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"

@@ -1,4 +1,4 @@
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 #include "receiver_fixture.h"
 #include "test_support.h"
 
