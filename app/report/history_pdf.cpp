@@ -1,9 +1,8 @@
 #include "report/history_pdf.h"
 
 #include "build_settings.h"
-#include "core/csv_text.h"
 #include "i18n/i18n_manager.h"
-#include "image/logbook_history.h"
+#include "model/history_rows.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -322,40 +321,6 @@ void layOut(Pages& pages, const HistoryReport& report) {
 }
 
 } // namespace
-
-QString durationText(std::optional<double> seconds) {
-    if (!seconds) {
-        return QStringLiteral("–");
-    }
-    const auto whole = static_cast<qint64>(std::llround(*seconds));
-    const qint64 hours = whole / 3600;
-    const QString minutesAndSeconds =
-        QString("%1:%2").arg((whole / 60) % 60, hours > 0 ? 2 : 1, 10, QChar('0')).arg(whole % 60, 2, 10, QChar('0'));
-    return hours > 0 ? QString::number(hours) + ":" + minutesAndSeconds : minutesAndSeconds;
-}
-
-QStringList historyHeaders() {
-    return {text("frm_date", "Date"), text("frm_number", "No."), text("frm_name2", "Name"), text("frm_event", "Event")};
-}
-
-QStringList historyRow(const HistoryEvent& event) {
-    return {QString(event.occurred).replace('T', ' '), event.fromTransmitter() ? QString::number(event.transmitter + 1) : QString(),
-            event.name, logbookHistory::eventText(event)};
-}
-
-QByteArray historyCsv(const std::vector<const HistoryEvent*>& events) {
-    std::vector<QStringList> records;
-    records.reserve(events.size() + 1);
-    records.push_back(historyHeaders());
-    for (const HistoryEvent* event : events) {
-        QStringList row = historyRow(*event);
-        for (QString& cell : row) {
-            cell = csvTextCell(cell); // names come from the device
-        }
-        records.push_back(row);
-    }
-    return writeCsv(records);
-}
 
 int paintHistoryReport(const HistoryReport& report, QPainter& painter,
                        const std::function<void()>& nextPage) {
