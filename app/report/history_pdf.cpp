@@ -26,7 +26,7 @@ constexpr double titlePoints = 14;
 constexpr double lineHeight = 13.0; // of a line of text, and the least height of a table row
 constexpr double chartHeight = 130.0;
 
-// The foot of the report's pages: lower and with a lighter rule than the usual one.
+// The foot of the report's pages: a line 12 points high in 18 at the bottom, under a grey rule.
 pdfPages::Footer historyFooter(QPaintDevice* device) {
     return {pdfCells::fontOfSize(textPoints, device), 12.0, 18.0, QPen(Qt::gray, 0.3)};
 }
