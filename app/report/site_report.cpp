@@ -10,7 +10,6 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <algorithm>
 #include <functional>
 
 using namespace pdfCells;
@@ -206,9 +205,9 @@ void layOut(const Content& report, Flow& flow) {
 
 QByteArray pdfOf(const Content& report) {
     return pdfPages::pdfDocument(pageLayout(), report.title + " \u2013 " + report.siteName,
-                       [&report](QPainter& painter, const std::function<void()>& newPage) {
-                           paintPages(report, painter, newPage);
-                       });
+                                 [&report](QPainter& painter, const std::function<void()>& newPage) {
+                                     paintPages(report, painter, newPage);
+                                 });
 }
 
 } // namespace
