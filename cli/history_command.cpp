@@ -3,8 +3,9 @@
 #include "cli/json_text.h"
 #include "core/file_io.h"
 #include "image/log_file.h"
-#include "image/logbook_history.h"
-#include "model/history_export.h"
+#include "device/logbook_history.h"
+#include "model/history_rows.h"
+#include "report/history_pdf.h"
 #include "store/answer_times.h"
 #include "store/history_filter.h"
 #include "store/history_store.h"
@@ -55,7 +56,7 @@ QString eventJson(const HistoryEvent& event) {
                    ",\"code\":" + (event.code >= 0 ? QString::number(event.code) : QString("null")) +
                    ",\"alarm\":" + (event.alarm ? (*event.alarm ? "true" : "false") : "null") +
                    ",\"lowBattery\":" + (event.lowBattery ? "true" : "false") +
-                   ",\"event\":" + jsonString(logbookHistory::eventText(event)) +
+                   ",\"event\":" + jsonString(historyEventText(event)) +
                    ",\"raw\":" + jsonOrNull(QString::fromLatin1(event.raw.toHex())) +
                    ",\"firstRead\":" + jsonString(event.firstRead);
     if (!event.text.isEmpty()) {

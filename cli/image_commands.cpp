@@ -7,8 +7,8 @@
 #include "device/connected_device.h"
 #include "link/communication.h"
 #include "link/identification.h"
-#include "model/transmitter_report.h"
 #include "report/transmitter_pdf.h"
+#include "report/transmitter_report.h"
 #include "sim/default_images.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "image/logbook_history.h"
+#include "device/logbook_history.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
 #include "image/receiver_codec.h"

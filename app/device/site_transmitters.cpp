@@ -6,8 +6,8 @@
 #include "i18n/i18n_manager.h"
 #include "image/pager_codec.h"
 #include "image/receiver_layout.h"
+#include "kind/device_identity.h"
 #include "model/transmitter.h"
-#include "link/identification.h"
 #include "store/site_book.h"
 
 #include <QHash>
@@ -226,16 +226,6 @@ void addDifferences(SiteList& list, const std::vector<Member>& members) {
     }
 }
 
-std::optional<DeviceType> typeOfKey(const QString& key) {
-    for (DeviceType type : {DeviceType::RECEIVER, DeviceType::REPEATER, DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN,
-                            DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN}) {
-        if (deviceTypeKey(type) == key) {
-            return type;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 SiteList unionOf(const std::vector<DeviceImage>& devices) {
@@ -307,7 +297,7 @@ std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& proble
             if (contents.marks) {
                 image.deviceCode = contents.marks->deviceCode;
                 image.type = identityForCode(image.deviceCode).type;
-            } else if (const std::optional<DeviceType> type = typeOfKey(device.kind)) {
+            } else if (const std::optional<DeviceType> type = deviceTypeOfKey(device.kind)) {
                 image.type = *type;
                 const fileKinds::FileKind* kind = fileKinds::kindOf(*type);
                 image.deviceCode = kind != nullptr ? kind->sampleCode : 0;

@@ -33,7 +33,7 @@ QString displayLog(const QString& fileName);
 // The cells of the file's text (empty lines skipped), the first line numbered firstNumber.
 QStringList cellsOfLogText(const QString& text, qint64 firstNumber = 1);
 
-// Stores logbook entries in the history (logbook_history.h) while a read holds the log file's
+// Stores logbook entries in the history (device/logbook_history.h) while a read holds the log file's
 // lock: `entries` are the events the history may lack, oldest first; `told` is true when a
 // record told them apart as new (so an entry equal to a stored one is another event), false when
 // nothing did (the history keeps each entry once). True when they were stored; false keeps them

@@ -2,13 +2,14 @@
 
 #include "image/image_changes.h"
 #include "image/image_fields.h"
+#include "kind/device_kind.h"
 
 // The receiver image (RECEIVER and RECEIVER_NEXT_GEN): sixteen transmitter slots, the device
 // settings and the device name. docs/receiver-image.md describes it.
 namespace receiverLayout {
 
 inline constexpr int imageSize = 780;
-inline constexpr int slotCount = 16;
+inline constexpr int slotCount = receiverSlotCount;
 inline constexpr int slotSize = 38;
 
 // Fields of a slot, in table order; offsets are from the slot's start.

@@ -1,23 +1,9 @@
 #pragma once
 
-#include "kind/device_kind.h"
+#include "kind/device_identity.h"
 
 #include <QByteArray>
 #include <QString>
-
-// What an identification code says about the device.
-struct DeviceIdentity {
-    DeviceType type;
-    const char* displayName;
-    int imageSize;
-    const char* picture;
-    // First byte of the region the device keeps for itself (a pager's logbook, which it goes
-    // on filling while connected): a write never sends it. imageSize when there is none.
-    int deviceRecordStart;
-};
-
-// Identity of a raw code (byte 24 of the identification response); unknown codes are pagers.
-DeviceIdentity identityForCode(int code);
 
 // Applies an identification response frame to the connection state. A frame of at least
 // 26 bytes sets deviceCode, currentDeviceType, deviceTypeName, programDataSize and

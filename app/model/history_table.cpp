@@ -1,7 +1,6 @@
 #include "model/history_table.h"
 
-#include "image/logbook_history.h"
-#include "model/history_export.h"
+#include "model/history_rows.h"
 
 #include <algorithm>
 #include <numeric>
@@ -16,7 +15,7 @@ void HistoryTable::setEvents(std::vector<HistoryEvent> events) {
     _searchable.clear();
     _searchable.reserve(_events.size());
     for (const HistoryEvent& event : _events) {
-        _texts.push_back(logbookHistory::eventText(event));
+        _texts.push_back(historyEventText(event));
         _searchable.push_back(searchText(event, _texts.back()));
     }
     _order.resize(_events.size());

@@ -7,7 +7,7 @@
 #include <vector>
 
 // The events of a pager's history as a table: time, transmitter number, name, event (in the
-// current language, logbookHistory::eventText). Sorting reorders once; a filter change walks the
+// current language, historyEventText). Sorting reorders once; a filter change walks the
 // sorted rows once and never sorts, so 100,000 events filter without a pause. UI thread.
 class HistoryTable : public QAbstractTableModel {
     Q_OBJECT
@@ -42,7 +42,7 @@ private:
     void applyFilter();
 
     std::vector<HistoryEvent> _events;
-    std::vector<QString> _texts;   // eventText of each event
+    std::vector<QString> _texts;   // historyEventText of each event
     std::vector<QString> _searchable; // searchText of each event
     std::vector<bool> _passes;     // each event against the filter
     std::vector<int> _order;       // every event, sorted

@@ -1,15 +1,9 @@
 #include "report/pdf_cells.h"
 
-#include "build_settings.h"
-#include "i18n/i18n_manager.h"
-
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
@@ -207,40 +201,6 @@ double paintRow(const QStringList& cells, QPainter& painter, const QFont& font, 
     }
     drawRule(painter, top + height, width, 0.25);
     return top + height;
-}
-
-double footerHeight(const Fonts& fonts) {
-    return QFontMetricsF(fonts.text, fonts.device).lineSpacing() + headerGap;
-}
-
-void paintFooter(QPainter& painter, const Fonts& fonts, const QSizeF& printable, int page, int pageCount) {
-    const double lineHeight = QFontMetricsF(fonts.text, fonts.device).lineSpacing();
-    const QRectF line(0, printable.height() - lineHeight, printable.width(), lineHeight);
-    drawRule(painter, line.top() - headerGap / 2, printable.width(), 0.25);
-    painter.setFont(fonts.text);
-    painter.setPen(Qt::black);
-    const QString program =
-        I18Manager::getString(QStringLiteral("AppName")) + " " + buildSettings::programVersion;
-    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, program.trimmed());
-    const QString pages =
-        I18Manager::getStringOr("txtPageOfPages", "Page %1 of %2").arg(page + 1).arg(pageCount);
-    painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, pages);
-}
-
-QByteArray pdfDocument(const QPageLayout& layout, const QString& title, const PagePainter& paint) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(static_cast<int>(pointsPerInch));
-        writer.setPageLayout(layout);
-        writer.setCreator(QStringLiteral("Vexo Tools"));
-        writer.setTitle(title);
-        QPainter painter(&writer);
-        paint(painter, [&writer] { writer.newPage(); });
-    }
-    return bytes;
 }
 
 } // namespace pdfCells

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QByteArray>
 #include <QFont>
 #include <QRectF>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
-class QPageLayout;
 class QPainter;
 class QPaintDevice;
 
@@ -68,15 +66,5 @@ void drawRule(QPainter& painter, double y, double width, double thickness);
 // gives the bottom of the row.
 double paintRow(const QStringList& cells, QPainter& painter, const QFont& font, const std::vector<double>& widths,
                 double top, double width);
-
-// The foot of a page of the given printable size: a thin rule, the program's name and version
-// on the left, "Page n of m" (page from 0) on the right.
-double footerHeight(const Fonts& fonts);
-void paintFooter(QPainter& painter, const Fonts& fonts, const QSizeF& printable, int page, int pageCount);
-
-// The PDF file of a document: paint draws it in points on the painter and calls newPage between
-// two pages.
-using PagePainter = std::function<void(QPainter& painter, const std::function<void()>& newPage)>;
-QByteArray pdfDocument(const QPageLayout& layout, const QString& title, const PagePainter& paint);
 
 } // namespace pdfCells

@@ -3,14 +3,13 @@
 #include "core/file_io.h"
 #include "i18n/i18n_manager.h"
 #include "report/pdf_cells.h"
+#include "report/pdf_pages.h"
 #include "report/site_report_content.h"
 #include "report/transmitter_pdf.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <algorithm>
 #include <functional>
 
 using namespace pdfCells;
@@ -32,68 +31,38 @@ QFont boldOfSize(double points, QPaintDevice* device) {
     return font;
 }
 
-// Lays the report out from the top of each page down, breaking pages where the next block does
-// not fit above the footer. Run once without a painter to count the pages, then with one to
-// paint them; both runs take the same breaks.
+// The report's blocks on the page flow, in the report's fonts.
 class Flow {
 public:
-    Flow(QPaintDevice* device, QPainter* painter, int pageCount, std::function<void()> nextPage)
-        : _device(device), _painter(painter), _pageCount(pageCount), _nextPage(std::move(nextPage)),
-          _fonts(fontsOfSize(textPoints, device)), _printable(pageLayout().paintRect(QPageLayout::Point).size()) {
-        startPage();
-    }
+    explicit Flow(pdfPages::PageFlow& pages)
+        : _pages(pages), _fonts(fontsOfSize(textPoints, pages.device())) {}
 
-    int pages() const { return _page + 1; }
-    double width() const { return _printable.width(); }
+    int pages() const { return _pages.pages(); }
+    double width() const { return _pages.width(); }
     const Fonts& fonts() const { return _fonts; }
-    QPaintDevice* device() const { return _device; }
-
-    // A new page unless height fits below what is on this one (a block taller than a page is
-    // set at the top of a page of its own and runs past it).
-    void need(double height) {
-        if (_y > 0 && _y + height > bottom()) {
-            _page += 1;
-            if (_painter != nullptr) {
-                _nextPage();
-            }
-            _y = 0;
-            startPage();
-        }
-    }
-
-    void gap(double height) {
-        if (_y > 0) {
-            _y = std::min(_y + height, bottom());
-        }
-    }
-
+    QPaintDevice* device() const { return _pages.device(); }
+    void need(double height) { _pages.need(height); }
+    void gap(double height) { _pages.gap(height); }
     double rowHeightOf(const QStringList& cells, const QFont& font, const std::vector<double>& widths) const {
-        return rowHeight(cells, font, _device, widths);
+        return _pages.rowHeight(cells, font, widths);
     }
-
-    // A row of cells with a thin rule below, on this page or the next.
     void row(const QStringList& cells, const QFont& font, const std::vector<double>& widths) {
-        need(rowHeightOf(cells, font, widths));
-        if (_painter != nullptr) {
-            _y = paintRow(cells, *_painter, font, widths, _y, width());
-        } else {
-            _y += rowHeightOf(cells, font, widths);
-        }
+        _pages.row(cells, font, widths);
     }
 
     // A line of text over the whole width, without a rule; with a rule below when ruled.
     void line(const QString& text, const QFont& font, double rule = 0) {
         const double height = rowHeightOf({text}, font, {width()});
         need(height + rule);
-        if (_painter != nullptr) {
-            _painter->setFont(font);
-            _painter->setPen(Qt::black);
-            drawCell(*_painter, QRectF(0, _y, width(), height), text);
+        if (QPainter* painter = _pages.painter()) {
+            painter->setFont(font);
+            painter->setPen(Qt::black);
+            drawCell(*painter, QRectF(0, _pages.y(), width(), height), text);
             if (rule > 0) {
-                drawRule(*_painter, _y + height, width(), rule);
+                drawRule(*painter, _pages.y() + height, width(), rule);
             }
         }
-        _y += height + rule;
+        _pages.advance(height + rule);
     }
 
     // Two cells side by side (x offsets 0 and half the width), each with a rule above its
@@ -104,39 +73,26 @@ public:
         const double nameHeight = rowHeightOf(names, _fonts.text, columns);
         const double captionHeight = rowHeightOf({caption, caption}, _fonts.text, columns);
         need(nameHeight + signatureSpace + captionHeight);
-        if (_painter != nullptr) {
-            _painter->setFont(_fonts.text);
-            _painter->setPen(Qt::black);
+        if (QPainter* painter = _pages.painter()) {
+            const double y = _pages.y();
+            painter->setFont(_fonts.text);
+            painter->setPen(Qt::black);
             for (int i = 0; i < 2; ++i) {
                 const double x = i * half;
-                drawCell(*_painter, QRectF(x, _y, columns[0], nameHeight), names.value(i));
-                const double lineY = _y + nameHeight + signatureSpace;
-                _painter->setPen(QPen(Qt::black, 0.5));
-                _painter->drawLine(QPointF(x, lineY), QPointF(x + columns[0], lineY));
-                _painter->setPen(Qt::black);
-                drawCell(*_painter, QRectF(x, lineY, columns[0], captionHeight), caption);
+                drawCell(*painter, QRectF(x, y, columns[0], nameHeight), names.value(i));
+                const double lineY = y + nameHeight + signatureSpace;
+                painter->setPen(QPen(Qt::black, 0.5));
+                painter->drawLine(QPointF(x, lineY), QPointF(x + columns[0], lineY));
+                painter->setPen(Qt::black);
+                drawCell(*painter, QRectF(x, lineY, columns[0], captionHeight), caption);
             }
         }
-        _y += nameHeight + signatureSpace + captionHeight;
+        _pages.advance(nameHeight + signatureSpace + captionHeight);
     }
 
 private:
-    double bottom() const { return _printable.height() - footerHeight(_fonts); }
-
-    void startPage() {
-        if (_painter != nullptr) {
-            paintFooter(*_painter, _fonts, _printable, _page, _pageCount);
-        }
-    }
-
-    QPaintDevice* _device;
-    QPainter* _painter;
-    int _pageCount;
-    std::function<void()> _nextPage;
+    pdfPages::PageFlow& _pages;
     Fonts _fonts;
-    QSizeF _printable;
-    int _page = 0;
-    double _y = 0;
 };
 
 void labelledRows(Flow& flow, const std::vector<LabelledText>& rows) {
@@ -228,8 +184,8 @@ void deviceBlock(Flow& flow, const DeviceSection& section) {
     }
 }
 
-// The whole report; gives the number of pages.
-int layOut(const Content& report, Flow& flow) {
+// The whole report.
+void layOut(const Content& report, Flow& flow) {
     flow.line(report.title + " \u2013 " + report.siteName, boldOfSize(titlePoints, flow.device()), 1);
     flow.gap(subheadingGap);
     labelledRows(flow, report.head);
@@ -245,29 +201,28 @@ int layOut(const Content& report, Flow& flow) {
     flow.signatures({I18Manager::getString(QStringLiteral("txtSiteReportTechnician")) + " " + report.parties.technician,
                      I18Manager::getString(QStringLiteral("txtSiteReportCustomer")) + " " + report.parties.customer},
                     caption);
-    return flow.pages();
 }
 
 QByteArray pdfOf(const Content& report) {
-    return pdfDocument(pageLayout(), report.title + " \u2013 " + report.siteName,
-                       [&report](QPainter& painter, const std::function<void()>& newPage) {
-                           paintPages(report, painter, newPage);
-                       });
+    return pdfPages::pdfDocument(pageLayout(), report.title + " \u2013 " + report.siteName,
+                                 [&report](QPainter& painter, const std::function<void()>& newPage) {
+                                     paintPages(report, painter, newPage);
+                                 });
 }
 
 } // namespace
 
 QPageLayout pageLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+    return pdfPages::a4Layout(QPageLayout::Portrait);
 }
 
 int paintPages(const Content& report, QPainter& painter, const std::function<void()>& nextPage) {
-    Flow counting(painter.device(), nullptr, 0, {});
-    const int pageCount = layOut(report, counting);
-    Flow painting(painter.device(), &painter, pageCount, nextPage);
-    layOut(report, painting);
-    return pageCount;
+    return pdfPages::paintFlowing(painter, pageLayout().paintRect(QPageLayout::Point).size(),
+                                  pdfPages::footer(fontsOfSize(textPoints, painter.device())), nextPage,
+                                  [&report](pdfPages::PageFlow& pages) {
+                                      Flow flow(pages);
+                                      layOut(report, flow);
+                                  });
 }
 
 namespace {

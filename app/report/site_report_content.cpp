@@ -5,7 +5,7 @@
 #include "i18n/i18n_manager.h"
 #include "image/pager_codec.h"
 #include "image/receiver_codec.h"
-#include "link/identification.h"
+#include "kind/device_identity.h"
 #include "model/transmitter_list.h"
 
 #include <algorithm>
@@ -14,9 +14,7 @@
 namespace siteReport {
 namespace {
 
-QString text(const char* key) {
-    return I18Manager::getString(QString::fromLatin1(key));
-}
+using i18n::text;
 
 // The place of the device's name among the facts.
 constexpr size_t nameFact = 3;
@@ -24,31 +22,26 @@ constexpr size_t nameFact = 3;
 // How the transmitters of a kind's image are read without the screens.
 struct ImageList {
     DeviceType types[2];
-    int (*count)(const QString& serialNumber);
     TransmitterList (*read)(const QByteArray& image, int count);
 };
 
 const std::array<ImageList, 2> imageLists{{
-    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, [](const QString&) { return 16; },
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
      [](const QByteArray& image, int) { return receiverTransmitters(image); }},
-    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, pagerCountFromSerial, pagerTransmitters},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, pagerTransmitters},
 }};
 
-// The kind the site book noted ("RECEIVER", ...), NONE for another text.
-DeviceType typeOfKey(const QString& key) {
-    for (DeviceType type : {DeviceType::RECEIVER, DeviceType::REPEATER, DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN,
-                            DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN}) {
-        if (deviceTypeKey(type) == key) {
-            return type;
-        }
-    }
-    return DeviceType::NONE;
+// The transmitter slots of the device: as its kind fixes them, else (a pager's) as its serial
+// number says.
+int transmitterSlots(const ListedDevice& device) {
+    const std::optional<int> fixed = fixedSlotCount(device.type);
+    return fixed ? *fixed : pagerCountFromSerial(device.serialNumber);
 }
 
 // Receivers first (they drive the nurse-call panel and their list is the site's reference),
 // then repeaters, pagers and devices of no known kind.
 int kindRank(const QString& key) {
-    switch (typeOfKey(key)) {
+    switch (deviceTypeOfKey(key).value_or(DeviceType::NONE)) {
     case DeviceType::RECEIVER:
     case DeviceType::RECEIVER_NEXT_GEN:
         return 0;
@@ -169,7 +162,7 @@ void describeImage(DeviceSection& section, const QByteArray& image, ListedDevice
         section.facts[nameFact].second = device.name;
         if (const ImageList* list = findForDeviceType(imageLists, device.type)) {
             ListedDevice listed = device;
-            listed.transmitterCount = list->count(device.serialNumber);
+            listed.transmitterCount = transmitterSlots(device);
             section.transmitters = transmitterReport(listed, list->read(image, listed.transmitterCount), date);
         }
     } catch (const AppError& error) {
@@ -185,7 +178,8 @@ DeviceSection deviceSection(const siteBook::Device& device, const QDate& date) {
     DeviceSection section;
     const std::optional<programmingFile::Contents> file = newestImage(device.serial, section.notice);
     const std::optional<programmingFile::Marks> marks = file ? file->marks : std::nullopt;
-    ListedDevice listed{typeOfKey(device.kind), device.serial, 0, device.name.trimmed()};
+    ListedDevice listed{deviceTypeOfKey(device.kind).value_or(DeviceType::NONE), device.serial, 0,
+                        device.name.trimmed()};
     QString kindName = device.kind;
     QString firmware = device.firmware;
     if (marks) {

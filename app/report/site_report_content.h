@@ -1,7 +1,7 @@
 #pragma once
 
 #include "image/image_changes.h"
-#include "model/transmitter_report.h"
+#include "report/transmitter_report.h"
 #include "store/site_book.h"
 
 #include <QDate>

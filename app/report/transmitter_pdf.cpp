@@ -1,9 +1,9 @@
 #include "report/transmitter_pdf.h"
 
 #include "report/pdf_cells.h"
+#include "report/pdf_pages.h"
 
 #include <QFontMetricsF>
-#include <QPageSize>
 #include <QPainter>
 
 using namespace pdfCells;
@@ -33,7 +33,8 @@ TableSetting fittingTable(const ReportDocument& document, const std::vector<doub
     const double available = printableSize(document).height();
     const auto pagesFit = [&](const TableSetting& table) {
         for (size_t first = 0; first < document.rows.size(); first += reportRowsPerPage) {
-            double height = headerHeight(document, table.fonts, table.widths) + footerHeight(table.fonts);
+            double height =
+                headerHeight(document, table.fonts, table.widths) + pdfPages::footer(table.fonts).height;
             for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
                 height += rowHeight(document.rows[i], table.fonts.text, device, table.widths);
             }
@@ -47,20 +48,21 @@ TableSetting fittingTable(const ReportDocument& document, const std::vector<doub
                             largestFontPoints, device, pagesFit);
 }
 
-double paintPageHeader(const ReportDocument& document, QPainter& painter, const Fonts& fonts,
-                       const std::vector<double>& widths) {
-    const double width = printableSize(document).width();
+// The device's name, serial number and date over a rule, then the column header.
+void paintPageHeader(const ReportDocument& document, pdfPages::PageFlow& flow, const Fonts& fonts,
+                     const std::vector<double>& widths) {
+    const double width = flow.width();
     const double height = rowHeight({document.deviceName}, fonts.bold, fonts.device, {nameBoxWidth});
+    QPainter& painter = *flow.painter();
     painter.setFont(fonts.bold);
     painter.setPen(Qt::black);
     drawCell(painter, QRectF(0, 0, nameBoxWidth, height), document.deviceName.trimmed());
     drawCell(painter, QRectF(nameBoxWidth, 0, serialBoxWidth, height), document.serialText);
     drawCell(painter, QRectF(width - dateBoxWidth, 0, dateBoxWidth, height), document.dateText,
              Qt::AlignRight);
-    double y = height + headerGap / 2;
-    drawRule(painter, y, width, 1);
-    y += headerGap / 2;
-    return paintRow(document.columnHeaders, painter, fonts.bold, widths, y, width);
+    drawRule(painter, height + headerGap / 2, width, 1);
+    flow.advance(height + headerGap);
+    flow.rowHere(document.columnHeaders, fonts.bold, widths);
 }
 
 } // namespace
@@ -79,9 +81,7 @@ std::vector<double> reportColumnWidths(const ReportDocument& document, double wi
 }
 
 QPageLayout reportPageLayout(const ReportDocument& document) {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
+    return pdfPages::a4Layout(document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void paintReport(const ReportDocument& document, QPainter& painter, const std::function<void()>& nextPage) {
@@ -90,22 +90,23 @@ void paintReport(const ReportDocument& document, QPainter& painter, const std::f
         fittingTable(document, reportColumnWidths(document, printable.width()), painter.device());
     const Fonts& fonts = table.fonts;
     const std::vector<double>& widths = table.widths;
+    pdfPages::PageFlow flow(painter.device(), &painter, printable, pdfPages::footer(fonts),
+                            document.pageCount(), nextPage);
     for (int page = 0; page < document.pageCount(); ++page) {
         if (page > 0) {
-            nextPage();
+            flow.breakPage();
         }
-        double y = paintPageHeader(document, painter, fonts, widths);
-        paintFooter(painter, fonts, printable, page, document.pageCount());
+        paintPageHeader(document, flow, fonts, widths);
         const size_t first = static_cast<size_t>(page) * reportRowsPerPage;
         for (size_t i = first; i < std::min(document.rows.size(), first + reportRowsPerPage); ++i) {
-            y = paintRow(document.rows[i], painter, fonts.text, widths, y, printable.width());
+            flow.rowHere(document.rows[i], fonts.text, widths);
         }
     }
 }
 
 QByteArray reportPdf(const ReportDocument& document) {
-    return pdfDocument(reportPageLayout(document), document.deviceName.trimmed(),
-                       [&document](QPainter& painter, const std::function<void()>& newPage) {
-                           paintReport(document, painter, newPage);
-                       });
+    return pdfPages::pdfDocument(reportPageLayout(document), document.deviceName.trimmed(),
+                                 [&document](QPainter& painter, const std::function<void()>& newPage) {
+                                     paintReport(document, painter, newPage);
+                                 });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/transmitter_report.h"
+#include "report/transmitter_report.h"
 
 #include <QByteArray>
 #include <QPageLayout>

@@ -1,9 +1,10 @@
 #include "ui/history_view.h"
 
 #include "core/error_guard.h"
-#include "image/logbook_history.h"
-#include "model/history_export.h"
+#include "device/logbook_history.h"
+#include "model/history_rows.h"
 #include "model/history_table.h"
+#include "report/history_pdf.h"
 #include "store/history_store.h"
 #include "ui/app_alert.h"
 #include "ui/file_saving.h"

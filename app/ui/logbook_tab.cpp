@@ -5,7 +5,7 @@
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "image/logbook_history.h"
+#include "device/logbook_history.h"
 #include "link/communication.h"
 #include "model/logbook_cells.h"
 #include "model/transmitter.h"

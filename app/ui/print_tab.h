@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/transmitter_report.h"
+#include "report/transmitter_report.h"
 #include "ui/tab_page.h"
 
 #include <QPageLayout>

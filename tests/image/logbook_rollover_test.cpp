@@ -4,7 +4,7 @@
 #include "disk_faults.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "image/logbook_history.h"
+#include "device/logbook_history.h"
 #include "image/logbook_record.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"

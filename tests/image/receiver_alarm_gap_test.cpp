@@ -7,9 +7,9 @@
 #include "model/tab_row.h"
 #include "model/transmitter.h"
 #include "model/transmitter_csv.h"
-#include "model/transmitter_report.h"
 #include "model/transmitter_table.h"
 #include "receiver_fixture.h"
+#include "report/transmitter_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "report_pages.h"
 
 #include "model/choice_maps.h"
-#include "model/history_export.h"
 #include "model/transmitter.h"
-#include "model/transmitter_report.h"
+#include "report/history_pdf.h"
 #include "report/transmitter_pdf.h"
+#include "report/transmitter_report.h"
 #include "store/answer_times.h"
 
 #include <QImage>

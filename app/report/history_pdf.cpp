@@ -1,16 +1,13 @@
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 
-#include "build_settings.h"
-#include "core/csv_text.h"
 #include "i18n/i18n_manager.h"
-#include "image/logbook_history.h"
+#include "model/history_rows.h"
+#include "report/pdf_cells.h"
+#include "report/pdf_pages.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -19,57 +16,52 @@
 
 namespace {
 
-QString text(const char* key, const char* fallback) {
-    return I18Manager::getStringOr(key, fallback);
-}
+using i18n::text;
 
-constexpr double pointsPerInch = 72.0;
-constexpr double margin = 36.0;
-constexpr double pageWidth = 595.0 - 2 * margin;
-constexpr double pageHeight = 842.0 - 2 * margin;
-constexpr double footHeight = 18.0;
-constexpr double rowHeight = 13.0;
+constexpr double historyMargin = 36.0;
+constexpr double textPoints = 8;
+constexpr double titlePoints = 14;
+constexpr double lineHeight = 13.0; // of a line of text, and the least height of a table row
 constexpr double chartHeight = 130.0;
 
-// Lays the report out page by page, measuring on the device; with no painter it only counts
-// the pages. Lengths are points: the device's fonts are sized so.
+// The foot of the report's pages: a line 12 points high in 18 at the bottom, under a grey rule.
+pdfPages::Footer historyFooter(QPaintDevice* device) {
+    return {pdfCells::fontOfSize(textPoints, device), 12.0, 18.0, QPen(Qt::gray, 0.3)};
+}
+
+QSizeF historyPrintable() {
+    return historyReportPageLayout().paintRect(QPageLayout::Point).size();
+}
+
+// The report's lines, tables and charts on the page flow. Texts are printed as
+// pdfCells::printableText gives them.
 class Pages {
 public:
-    Pages(QPaintDevice* device, QPainter* painter, std::function<void()> nextPage, int pageCount)
-        : _device(device), _painter(painter), _nextPage(std::move(nextPage)), _count(pageCount),
-          _text(font(8, false)), _bold(font(8, true)), _title(font(14, true)) {
-        startPage();
+    explicit Pages(pdfPages::PageFlow& flow)
+        : _flow(flow), _fonts(pdfCells::fontsOfSize(textPoints, flow.device())),
+          _title(pdfCells::fontOfSize(titlePoints, flow.device())) {
+        _title.setBold(true);
     }
-
-    int pages() const { return _page + 1; }
-    double y() const { return _y; }
 
     // Room for h points below, or a new page (which starts with the header row of a table that
     // runs onto it).
     void need(double h) {
-        if (_y + h <= pageHeight - footHeight || _y == 0) {
-            return;
-        }
-        ++_page;
-        if (_painter != nullptr) {
-            _nextPage();
-        }
-        startPage();
-        if (_header) {
+        if (_flow.need(h) && _header) {
             drawRow(_header->first, _header->second, true);
         }
     }
-    void skip(double h) { _y += h; }
+    void skip(double h) { _flow.advance(h); }
 
     // A line of text; it ends a table.
-    void line(const QString& shown, const QFont* which = nullptr, double h = rowHeight) {
+    void line(const QString& shown, const QFont* which = nullptr, double h = lineHeight) {
         _header.reset();
         need(h);
-        if (_painter != nullptr) {
-            _painter->setFont(which != nullptr ? *which : _text);
-            _painter->drawText(QRectF(0, _y, pageWidth, h), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        if (QPainter* painter = _flow.painter()) {
+            painter->setFont(which != nullptr ? *which : _fonts.text);
+            painter->drawText(QRectF(0, _flow.y(), width(), h), Qt::AlignLeft | Qt::AlignVCenter,
+                              printable(shown, painter->font()));
         }
-        _y += h;
+        _flow.advance(h);
     }
 
     // One table row: cells in columns of these widths (fractions of the page), wrapped between
@@ -78,7 +70,7 @@ public:
     void row(const QStringList& cells, const std::vector<double>& widths, bool header = false) {
         if (header) {
             _header.reset();
-            need(heightOf(cells, widths, true) + rowHeight);
+            need(heightOf(cells, widths, true) + lineHeight);
             drawRow(cells, widths, true);
             _header.emplace(cells, widths);
             return;
@@ -91,11 +83,11 @@ public:
     // flexible column, so that headers wrap between words and never within one.
     std::vector<double> fitted(const QStringList& headers, std::vector<double> widths,
                                size_t flexible) const {
-        const QFontMetricsF metrics(_bold, _device);
+        const QFontMetricsF metrics(_fonts.bold, _flow.device());
         double gained = 0;
         for (size_t i = 0; i < widths.size(); ++i) {
             const double needed =
-                (longestWord(metrics, headers.value(static_cast<int>(i))) + 2 * cellPadding + 1) / pageWidth;
+                (longestWord(metrics, headers.value(static_cast<int>(i))) + 2 * cellPadding + 1) / width();
             if (i != flexible && needed > widths[i]) {
                 gained += needed - widths[i];
                 widths[i] = needed;
@@ -110,23 +102,22 @@ public:
     void bars(const QString& title, const QStringList& labels, const std::vector<std::vector<double>>& series,
               const QStringList& seriesNames, const QString& unit) {
         _header.reset();
-        need(chartHeight + 2 * rowHeight);
-        line(title, &_bold);
-        if (_painter != nullptr) {
-            paintBars(QRectF(0, _y, pageWidth, chartHeight), labels, series, seriesNames, unit);
+        need(chartHeight + 2 * lineHeight);
+        line(title, &_fonts.bold);
+        if (QPainter* painter = _flow.painter()) {
+            paintBars(*painter, QRectF(0, _flow.y(), width(), chartHeight), labels, series, seriesNames,
+                      unit);
         }
-        _y += chartHeight + rowHeight / 2;
+        _flow.advance(chartHeight + lineHeight / 2);
     }
 
 private:
     static constexpr double cellPadding = 2;
 
-    QFont font(double points, bool bold) const {
-        QFont made;
-        made.setPointSizeF(points * pointsPerInch / _device->logicalDpiY());
-        made.setStyleStrategy(QFont::PreferNoShaping);
-        made.setBold(bold);
-        return made;
+    double width() const { return _flow.width(); }
+
+    QString printable(const QString& text, const QFont& font) const {
+        return pdfCells::printableText(text, font, _flow.device());
     }
 
     static double longestWord(const QFontMetricsF& metrics, const QString& text) {
@@ -144,11 +135,12 @@ private:
     }
 
     double heightOf(const QStringList& cells, const std::vector<double>& widths, bool header) const {
-        const QFontMetricsF metrics(header ? _bold : _text, _device);
-        double h = rowHeight;
+        const QFont& font = header ? _fonts.bold : _fonts.text;
+        const QFontMetricsF metrics(font, _flow.device());
+        double h = lineHeight;
         for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(cells.size()); ++i) {
-            const QString& cell = cells.at(static_cast<int>(i));
-            const double w = widths[i] * pageWidth - 2 * cellPadding;
+            const QString cell = printable(cells.at(static_cast<int>(i)), font);
+            const double w = widths[i] * width() - 2 * cellPadding;
             h = std::max(
                 h, metrics.boundingRect(QRectF(0, 0, w, 1e6), wrapFlags(metrics, cell, w), cell).height() +
                        2 * cellPadding);
@@ -158,42 +150,28 @@ private:
 
     void drawRow(const QStringList& cells, const std::vector<double>& widths, bool header) {
         const double h = heightOf(cells, widths, header);
-        if (_painter != nullptr) {
-            _painter->setFont(header ? _bold : _text);
-            const QFontMetricsF metrics(_painter->font(), _device);
+        const double y = _flow.y();
+        if (QPainter* painter = _flow.painter()) {
+            painter->setFont(header ? _fonts.bold : _fonts.text);
+            const QFontMetricsF metrics(painter->font(), _flow.device());
             double x = 0;
             for (size_t i = 0; i < widths.size() && i < static_cast<size_t>(cells.size()); ++i) {
-                const QString& cell = cells.at(static_cast<int>(i));
-                const double w = widths[i] * pageWidth - 2 * cellPadding;
-                _painter->drawText(QRectF(x + cellPadding, _y + cellPadding, w, h - 2 * cellPadding),
-                                   wrapFlags(metrics, cell, w), cell);
-                x += widths[i] * pageWidth;
+                const QString cell = printable(cells.at(static_cast<int>(i)), painter->font());
+                const double w = widths[i] * width() - 2 * cellPadding;
+                painter->drawText(QRectF(x + cellPadding, y + cellPadding, w, h - 2 * cellPadding),
+                                  wrapFlags(metrics, cell, w), cell);
+                x += widths[i] * width();
             }
-            _painter->setPen(QPen(QColor(header ? "#555555" : "#d8dde3"), header ? 0.6 : 0.3));
-            _painter->drawLine(QPointF(0, _y + h), QPointF(pageWidth, _y + h));
-            _painter->setPen(Qt::black);
+            painter->setPen(QPen(QColor(header ? "#555555" : "#d8dde3"), header ? 0.6 : 0.3));
+            painter->drawLine(QPointF(0, y + h), QPointF(width(), y + h));
+            painter->setPen(Qt::black);
         }
-        _y += h;
+        _flow.advance(h);
     }
 
-    void startPage() {
-        _y = 0;
-        if (_painter == nullptr) {
-            return;
-        }
-        _painter->setFont(_text);
-        const QRectF foot(0, pageHeight - footHeight + 6, pageWidth, footHeight - 6);
-        _painter->setPen(QPen(Qt::gray, 0.3));
-        _painter->drawLine(QPointF(0, foot.top() - 2), QPointF(pageWidth, foot.top() - 2));
-        _painter->setPen(Qt::black);
-        const QString program = I18Manager::getString("AppName") + " " + buildSettings::programVersion;
-        _painter->drawText(foot, Qt::AlignLeft | Qt::AlignVCenter, program.trimmed());
-        _painter->drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
-                           text("txtPageOfPages", "Page %1 of %2").arg(_page + 1).arg(_count));
-    }
-
-    void paintBars(const QRectF& area, const QStringList& labels, const std::vector<std::vector<double>>& series,
-                   const QStringList& seriesNames, const QString& unit) {
+    void paintBars(QPainter& painter, const QRectF& area, const QStringList& labels,
+                   const std::vector<std::vector<double>>& series, const QStringList& seriesNames,
+                   const QString& unit) {
         static const QColor colours[] = {QColor("#2f6f9f"), QColor("#d9822b")};
         double highest = 0;
         for (const auto& values : series) {
@@ -202,20 +180,20 @@ private:
             }
         }
         const double top = std::max(1.0, highest);
-        const QFontMetricsF metrics(_text, _device);
+        const QFontMetricsF metrics(_fonts.text, _flow.device());
         // The scale's labels in a column as wide as the longest ("24:40:00"), so none is cut.
         const QString topLabel = unit == "s" ? durationText(top) : QString::number(top);
         const double labelWidth = std::max(30.0, std::ceil(metrics.horizontalAdvance(topLabel)) + 1);
-        const QRectF plot = area.adjusted(labelWidth + 4, 4, -4, -rowHeight - 4);
-        _painter->setFont(_text);
-        _painter->setPen(QPen(Qt::gray, 0.4));
-        _painter->drawLine(plot.bottomLeft(), plot.bottomRight());
-        _painter->drawLine(plot.bottomLeft(), plot.topLeft());
-        _painter->setPen(Qt::black);
-        _painter->drawText(QRectF(area.left(), plot.top() - 4, labelWidth, rowHeight),
-                           Qt::AlignRight | Qt::AlignTop, topLabel);
-        _painter->drawText(QRectF(area.left(), plot.bottom() - rowHeight, labelWidth, rowHeight),
-                           Qt::AlignRight | Qt::AlignBottom, "0");
+        const QRectF plot = area.adjusted(labelWidth + 4, 4, -4, -lineHeight - 4);
+        painter.setFont(_fonts.text);
+        painter.setPen(QPen(Qt::gray, 0.4));
+        painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+        painter.drawLine(plot.bottomLeft(), plot.topLeft());
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(area.left(), plot.top() - 4, labelWidth, lineHeight),
+                         Qt::AlignRight | Qt::AlignTop, topLabel);
+        painter.drawText(QRectF(area.left(), plot.bottom() - lineHeight, labelWidth, lineHeight),
+                         Qt::AlignRight | Qt::AlignBottom, "0");
         const int groups = static_cast<int>(labels.size());
         if (groups == 0) {
             return;
@@ -228,30 +206,24 @@ private:
                 const double h = plot.height() * value / top;
                 const QRectF bar(plot.left() + g * groupWidth + groupWidth * 0.1 + static_cast<double>(s) * barWidth,
                                  plot.bottom() - h, barWidth, h);
-                _painter->fillRect(bar, colours[s % 2]);
+                painter.fillRect(bar, colours[s % 2]);
             }
             const QString label = metrics.elidedText(labels.at(g), Qt::ElideRight, groupWidth);
-            _painter->drawText(QRectF(plot.left() + g * groupWidth, plot.bottom() + 2, groupWidth, rowHeight),
-                               Qt::AlignHCenter | Qt::AlignTop, label);
+            painter.drawText(QRectF(plot.left() + g * groupWidth, plot.bottom() + 2, groupWidth, lineHeight),
+                             Qt::AlignHCenter | Qt::AlignTop, label);
         }
         double x = plot.right();
         for (int s = static_cast<int>(seriesNames.size()) - 1; s >= 0; --s) {
             const double w = metrics.horizontalAdvance(seriesNames.at(s)) + 14;
             x -= w;
-            _painter->fillRect(QRectF(x, area.top() - rowHeight + 3, 8, 8), colours[s % 2]);
-            _painter->drawText(QRectF(x + 10, area.top() - rowHeight, w, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                               seriesNames.at(s));
+            painter.fillRect(QRectF(x, area.top() - lineHeight + 3, 8, 8), colours[s % 2]);
+            painter.drawText(QRectF(x + 10, area.top() - lineHeight, w, lineHeight),
+                             Qt::AlignLeft | Qt::AlignVCenter, seriesNames.at(s));
         }
     }
 
-    QPaintDevice* _device;
-    QPainter* _painter;
-    std::function<void()> _nextPage;
-    int _count;
-    int _page = 0;
-    double _y = 0;
-    QFont _text;
-    QFont _bold;
+    pdfPages::PageFlow& _flow;
+    pdfCells::Fonts _fonts;
     QFont _title;
     std::optional<std::pair<QStringList, std::vector<double>>> _header; // of the table under way
 
@@ -323,66 +295,23 @@ void layOut(Pages& pages, const HistoryReport& report) {
 
 } // namespace
 
-QString durationText(std::optional<double> seconds) {
-    if (!seconds) {
-        return QStringLiteral("–");
-    }
-    const auto whole = static_cast<qint64>(std::llround(*seconds));
-    const qint64 hours = whole / 3600;
-    const QString minutesAndSeconds =
-        QString("%1:%2").arg((whole / 60) % 60, hours > 0 ? 2 : 1, 10, QChar('0')).arg(whole % 60, 2, 10, QChar('0'));
-    return hours > 0 ? QString::number(hours) + ":" + minutesAndSeconds : minutesAndSeconds;
-}
-
-QStringList historyHeaders() {
-    return {text("frm_date", "Date"), text("frm_number", "No."), text("frm_name2", "Name"), text("frm_event", "Event")};
-}
-
-QStringList historyRow(const HistoryEvent& event) {
-    return {QString(event.occurred).replace('T', ' '), event.fromTransmitter() ? QString::number(event.transmitter + 1) : QString(),
-            event.name, logbookHistory::eventText(event)};
-}
-
-QByteArray historyCsv(const std::vector<const HistoryEvent*>& events) {
-    std::vector<QStringList> records;
-    records.reserve(events.size() + 1);
-    records.push_back(historyHeaders());
-    for (const HistoryEvent* event : events) {
-        QStringList row = historyRow(*event);
-        for (QString& cell : row) {
-            cell = csvTextCell(cell); // names come from the device
-        }
-        records.push_back(row);
-    }
-    return writeCsv(records);
-}
-
 int paintHistoryReport(const HistoryReport& report, QPainter& painter,
                        const std::function<void()>& nextPage) {
-    Pages counting(painter.device(), nullptr, {}, 0);
-    layOut(counting, report);
-    Pages pages(painter.device(), &painter, nextPage, counting.pages());
-    layOut(pages, report);
-    return counting.pages();
+    return pdfPages::paintFlowing(painter, historyPrintable(), historyFooter(painter.device()), nextPage,
+                                  [&report](pdfPages::PageFlow& flow) {
+                                      Pages pages(flow);
+                                      layOut(pages, report);
+                                  });
 }
 
 QByteArray historyReportPdf(const HistoryReport& report) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(static_cast<int>(pointsPerInch));
-        writer.setTitle(text("txtHistoryReport", "Logbook report") + " " + report.serial);
-        writer.setCreator(I18Manager::getString("AppName"));
-        writer.setPageLayout(historyReportPageLayout());
-        QPainter painter(&writer);
-        paintHistoryReport(report, painter, [&writer] { writer.newPage(); });
-    }
-    return bytes;
+    return pdfPages::pdfDocument(historyReportPageLayout(),
+                                 text("txtHistoryReport", "Logbook report") + " " + report.serial,
+                                 [&report](QPainter& painter, const std::function<void()>& newPage) {
+                                     paintHistoryReport(report, painter, newPage);
+                                 });
 }
 
 QPageLayout historyReportPageLayout() {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+    return pdfPages::a4Layout(QPageLayout::Portrait, historyMargin);
 }

@@ -1,4 +1,4 @@
-#include "image/logbook_history.h"
+#include "device/logbook_history.h"
 
 #include "core/console.h"
 #include "i18n/i18n_manager.h"
@@ -6,7 +6,7 @@
 #include "image/log_file.h"
 #include "image/logbook.h"
 #include "image/pager_layout.h"
-#include "model/choice_maps.h"
+#include "model/history_rows.h"
 #include "store/history_store.h"
 
 #include <QDate>
@@ -21,7 +21,6 @@ namespace {
 
 enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
 constexpr int nameCharacters = 16;
-constexpr int lastTransmitterCode = 14;
 constexpr int wholeLineFields = 5;
 constexpr qint64 mostLogBytes = 4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
 
@@ -29,9 +28,7 @@ QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, '0');
 }
 
-QString text(const char* key) {
-    return I18Manager::getString(key);
-}
+using i18n::text;
 
 // "dd-mm-yy" and "hh:mm:ss" of a log line as a stored time; empty when they are not such.
 QString timeOfLine(const QString& date, const QString& time) {
@@ -117,7 +114,7 @@ HistoryEvent eventOfEntry(const LogbookEntry& entry, const QStringList& names) {
     event.alarm = (flags & 0x80) != 0;
     event.lowBattery = (flags & 0x40) != 0;
     const int number = byteAt(transmitterByte);
-    if (!isPagerEventCode(event.code) && event.code <= lastTransmitterCode) {
+    if (!isPagerEventCode(event.code) && event.code <= lastTransmitterEventCode) {
         event.transmitter = number;
         event.name = number < names.size() ? names.at(number) : QString();
     }
@@ -134,10 +131,6 @@ std::vector<HistoryEvent> eventsOf(const std::vector<LogbookEntry>& entries, con
 }
 
 } // namespace
-
-bool isUnreadable(const HistoryEvent& event) {
-    return !event.raw.isEmpty() && event.occurred.isEmpty();
-}
 
 std::vector<HistoryEvent> eventsOfImage(const QByteArray& image, int transmitterCount) {
     return eventsOf(rawLogbook(image).entries, transmitterNames(image, transmitterCount));
@@ -202,54 +195,6 @@ QStringList knownNames(const std::vector<HistoryEvent>& events) {
         }
     }
     return names;
-}
-
-QString eventText(const HistoryEvent& event) {
-    if (isUnreadable(event)) {
-        return I18Manager::getStringOr("txtUnreadableEntry", "Unreadable entry: %1")
-            .arg(QString::fromLatin1(event.raw.toHex(' ')));
-    }
-    if (event.raw.isEmpty() && !event.text.isEmpty()) {
-        QStringList fields = event.text.split(';');
-        QStringList shown;
-        for (int i = 3; i < fields.size(); ++i) {
-            if (!fields.at(i).trimmed().isEmpty()) {
-                shown << fields.at(i).trimmed();
-            }
-        }
-        return shown.join(", ");
-    }
-    QStringList parts;
-    switch (event.code) {
-    case 9:
-        parts << text("strLowBat") + " 20%";
-        break;
-    case 10:
-        parts << text("strLowBat") + " 10%";
-        break;
-    case 11:
-        parts << text("frm_power_down");
-        break;
-    case 12:
-        parts << text("frm_pager_menu_line32") + " " + text("frm_pager_menu_line33");
-        break;
-    case 13:
-        parts << text("frm_power_up");
-        break;
-    default:
-        parts << (event.code > lastTransmitterCode || event.code < 0
-                      ? "?" + QString::number(event.code)
-                      : getListSelectedValue(transmittersTab::typeValItems, event.code));
-        break;
-    }
-    if (event.alarm) {
-        parts << (*event.alarm ? text("strAlarm") : text("strRestore"));
-    }
-    if (event.lowBattery) {
-        parts << text("strLowBat");
-    }
-    parts.removeAll(QString());
-    return parts.join(", ");
 }
 
 std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names,

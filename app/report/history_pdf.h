@@ -11,18 +11,9 @@
 
 class QPainter;
 
-// The history's shown events as files, in the current language: a CSV table and a PDF report.
-// Qt Gui only (no widget), so the command line writes the same files. UI thread.
-
-// The columns of a shown event: its time "YYYY-MM-DD HH:MM:SS", the 1-based transmitter number
-// (empty for the pager's own events), the name, the event's text (logbookHistory::eventText).
-QStringList historyRow(const HistoryEvent& event);
-// The column headers of historyRow.
-QStringList historyHeaders();
-
-// The events as CSV (core/csv_text.h), a header line first; a cell a spreadsheet would run as a
-// formula is written behind an apostrophe (csvTextCell).
-QByteArray historyCsv(const std::vector<const HistoryEvent*>& events);
+// The history's shown events as a PDF report, in the current language (the CSV file and the
+// rows are model/history_rows.h). Qt Gui only (no widget), so the command line writes the same
+// file. UI thread.
 
 // What a report shows: the pager, the site when one is known, the filter's period, the answer
 // times of the events and the events.
@@ -47,6 +38,3 @@ QPageLayout historyReportPageLayout();
 // the painter's device (whose fonts are sized so that they measure in points); nextPage is
 // called between two pages. Gives the number of pages.
 int paintHistoryReport(const HistoryReport& report, QPainter& painter, const std::function<void()>& nextPage);
-
-// "1:05:00"-style text of a number of seconds (hours only when there are some); "–" for none.
-QString durationText(std::optional<double> seconds);

@@ -2,10 +2,10 @@
 #include "link/communication.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
-#include "model/transmitter_report.h"
 #include "model/transmitter_table.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"
+#include "report/transmitter_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/history_export.h"
+#include "report/history_pdf.h"
 #include "receiver_fixture.h"
 #include "test_support.h"
 
@@ -105,4 +105,20 @@ TEST(HistoryReportPdf, EveryPageOfTheEventsStartsWithTheHeaderRow) {
     EXPECT_GE(report.text.count("24:40:00"), 2) << "the table and the chart";
     EXPECT_EQ(report.outside, QStringList())
         << "the scale's label stays within its column, not cut at the edge";
+}
+
+// A name with a character no font has (U+10FFFD) prints it as a visible replacement, in the
+// events and in the answer-time table, as the other reports do.
+TEST(HistoryReportPdf, ACharacterNoFontHasPrintsAsAVisibleReplacement) {
+    fixture::loadEnglish();
+    std::vector<HistoryEvent> events = answeredAlarms(3, 120, 300);
+    const QString unprintable = QString("Room ") + QChar(0xDBFF) + QChar(0xDFFD);
+    for (HistoryEvent& event : events) {
+        event.name = unprintable;
+    }
+    const Made report = made(events);
+    ASSERT_FALSE(report.text.isEmpty()) << "pdftotext could not read the report";
+    const QString replaced = QString("Room ") + QChar(0xFFFD);
+    EXPECT_GE(report.text.count(replaced) + report.text.count("Room ?"), 7) << report.text.toStdString();
+    EXPECT_FALSE(report.text.contains(unprintable)) << report.text.toStdString();
 }

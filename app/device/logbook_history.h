@@ -29,10 +29,6 @@ QStringList transmitterNames(const QByteArray& image, int transmitterCount);
 // index = number (as transmitterNames gives them for an image).
 QStringList knownNames(const std::vector<HistoryEvent>& events);
 
-// The event's text in the current language, without time and name: the transmitter type or the
-// pager's event, then alarm or restore, then low battery. A log-file line gives its own fields.
-QString eventText(const HistoryEvent& event);
-
 // The events takeLogFileOnce would take from the pager's log file, read but not stored.
 std::vector<HistoryEvent> logFileEvents(const QString& serialNumber, const QStringList& names,
                                         const QStringList& held = {});
@@ -50,9 +46,6 @@ void takeLogFileOnce(const QString& serialNumber, const QStringList& names, cons
 // the entries for the next read).
 void storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                   const std::vector<LogbookEntry>& entries, bool told);
-
-// An entry whose bytes name no real time (an erased one, month 13): kept with its bytes, no time.
-bool isUnreadable(const HistoryEvent& event);
 
 // After a read from the device: the log file taken over once, then every event of the image the
 // history does not hold yet stored. How many events were added. StoreError when the database

@@ -1,4 +1,4 @@
-#include "model/transmitter_report.h"
+#include "report/transmitter_report.h"
 
 #include "core/app_error.h"
 #include "i18n/i18n_manager.h"

@@ -1,10 +1,11 @@
 #include "core/settings_file.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "image/logbook_history.h"
+#include "device/logbook_history.h"
 #include "image/pager_layout.h"
 #include "link/communication.h"
 #include "model/choice_maps.h"
+#include "model/history_rows.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"
 #include "store/history_store.h"
@@ -62,7 +63,7 @@ TEST(LogbookHistory, EntriesBecomeEventsWithTheirTimeTransmitterNameAndFlags) {
         EXPECT_EQ(got.position, static_cast<int>(i));
         EXPECT_EQ(got.identity, entryIdentity({static_cast<int>(i), got.raw}));
     }
-    EXPECT_EQ(logbookHistory::eventText(events[0]),
+    EXPECT_EQ(historyEventText(events[0]),
               getListSelectedValue(transmittersTab::typeValItems, 5) + ", " + fixture::text("strAlarm"));
 }
 
