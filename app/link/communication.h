@@ -2,7 +2,7 @@
 
 #include "core/scheduler.h"
 #include "core/serial_port.h"
-#include "link/device_types.h"
+#include "link/work_states.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/device_types.h"
+#include "link/work_states.h"
 
 // Retries, keep-alive pacing and the communication time-out of the work loop. UI thread.
 namespace communication {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/device_types.h"
+#include "link/work_states.h"
 
 #include <QByteArray>
 #include <QString>
