@@ -12,8 +12,8 @@ namespace {
 const ChoiceSetting<MessageIntervalTime, 4> intervalSetting{
     "messageInterval", &_messageIntervalTime, {"sec5", "sec10", "sec15", "sec20"}};
 const ChoiceSetting<SupervisionBurst, 2> burstSetting{"supervisionBurst", &_supervisionBurst, {"off", "x1"}};
-const ChoiceSetting<BatteryNotifivation, 2> batterySetting{
-    "batteryNotification", &_batteryNotifivation, {"on", "off"}};
+const ChoiceSetting<BatteryNotification, 2> batterySetting{
+    "batteryNotification", &_batteryNotification, {"on", "off"}};
 
 void applySettings(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {

@@ -372,14 +372,10 @@ bool readReceiverWiFromScreen() {
     return storeTransmittersFromScreens();
 }
 
-bool readReceiverPogrammingFormScreen() {
+bool readReceiverProgrammingFromScreen() {
     return saveProgrammingFromScreens();
 }
 
-bool readPagerWiFromScreen() {
-    return storeTransmittersFromScreens();
-}
-
-bool readPagerPogrammingFormScreen() {
+bool readPagerProgrammingFromScreen() {
     return saveProgrammingFromScreens();
 }

@@ -9,7 +9,7 @@ namespace communication {
 
 SerialStates _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
 SerialStates _prevSerialState = SerialStates::COMSTATE_CLOSE_PORT;
-WaitResonse _waitResonse = WaitResonse::NOT_WAITING;
+WaitResponse _waitResponse = WaitResponse::NOT_WAITING;
 
 DeviceType currentDeviceType = DeviceType::NONE;
 QString deviceTypeName;

@@ -17,7 +17,7 @@ namespace communication {
 
 extern SerialStates _currentSerialState;
 extern SerialStates _prevSerialState; // the wait state whose retry counters were last reset
-extern WaitResonse _waitResonse;
+extern WaitResponse _waitResponse;
 
 extern DeviceType currentDeviceType; // unchanged until the next identification
 extern QString deviceTypeName;

@@ -98,7 +98,7 @@ bool sendRequest(const QByteArray& request, SerialStates waitState) {
         return false;
     }
     console::printLine(written < 0 ? QStringLiteral("null") : QString::number(written));
-    _waitResonse = WaitResonse::WAITING;
+    _waitResponse = WaitResponse::WAITING;
     _currentSerialState = waitState;
     createCommunicationTimer();
     startRequestRetries(retryChainStepMs);
@@ -301,7 +301,7 @@ LoopStep waitForBlock() {
     if (!isAwaitedBlock(*frame, readFrameNo)) {
         return nextStep(); // still waiting for the block asked for; a resend only on the time-out
     }
-    _waitResonse = WaitResonse::NOT_WAITING;
+    _waitResponse = WaitResponse::NOT_WAITING;
     const double blocks = programDataSize / static_cast<double>(blockSize);
     const int percent = wholePercent(readFrameNo, blocks);
     if (userDialogs().isLoaderShowing()) {

@@ -114,7 +114,7 @@ LoopStep sendInit() {
     console::printLine("Sending COMSTATE_INIT_RESP");
     _currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
     startRequestRetries(initRetryFirstMs);
-    _waitResonse = WaitResonse::WAITING;
+    _waitResponse = WaitResponse::WAITING;
     return nextStep();
 }
 
@@ -201,7 +201,7 @@ LoopStep keepAlive() {
         return nextStep();
     }
     console::printLine("Keep-a-live");
-    _waitResonse = WaitResonse::WAITING;
+    _waitResponse = WaitResponse::WAITING;
     rxFrame.reset();
     _currentSerialState = SerialStates::COMSTATE_WAIT_ALIVE_RESP;
     return nextStep();
@@ -213,7 +213,7 @@ LoopStep waitForAliveAnswer() {
     }
     console::printLine("COMSTATE_WAIT_ALIVE_RESP");
     if (rxFrame) {
-        _waitResonse = WaitResonse::NOT_WAITING;
+        _waitResponse = WaitResponse::NOT_WAITING;
         _currentSerialState = SerialStates::COMSTATE_CONNECTED;
     }
     return nextStep();

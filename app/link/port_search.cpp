@@ -188,8 +188,6 @@ QString missingPortLine(const QString& name, const QString& existing) {
         .arg(name, existing.isEmpty() ? I18Manager::getStringOr("txtNoPortsListed", "none") : existing);
 }
 
-QString refusalText() { return refusalLines().join('\n'); }
-
 std::function<void(const QString&)>& refusalReported() { return _refusalReported; }
 
 } // namespace portSearch

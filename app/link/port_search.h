@@ -29,8 +29,6 @@ void answered();
 
 // There is no port of that name; existing: the ports that exist, comma-separated (may be empty).
 QString missingPortLine(const QString& name, const QString& existing);
-// The refusals in force, one line each kind (as the dialog shows them); empty when none.
-QString refusalText();
 // Called with a refusal's line the first time a port is refused for that reason in a
 // connection (the command line prints it). May be empty.
 std::function<void(const QString& line)>& refusalReported();

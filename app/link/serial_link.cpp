@@ -298,14 +298,6 @@ void sendLearnCommand(int slot) {
     writeToSerialPort(frames::learnCommand(slot));
 }
 
-void sendCommData(const QString& text) {
-    QByteArray bytes(text.size(), '\0');
-    for (int i = 0; i < text.size(); ++i) {
-        bytes[i] = static_cast<char>(text.at(i).unicode() & 0xFF);
-    }
-    writeToSerialPort(bytes);
-}
-
 void connect(std::function<void()> refresh) {
     _linkFailure.clear();
     _lastOpenFailure.clear();

@@ -40,8 +40,6 @@ int writeStraight(const QByteArray& bytes);
 void sendCommand(int code);
 // CMD_LEARN for a row number, 1 to 128.
 void sendLearnCommand(int slot);
-// A text as raw bytes, one byte per character (its low 8 bits), unframed.
-void sendCommData(const QString& text);
 
 // Starts a connection: the port scan, identification, reading the image, keep-alive. The
 // redraw callback is called whenever the window should show new connection state.

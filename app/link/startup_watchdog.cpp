@@ -10,11 +10,11 @@ void handleTimeout() {
     using namespace communication;
     // Only an unanswered identification request of the first attempt: once a device answered,
     // the retry limits and the operation time-outs end what stalls.
-    if (_waitResonse != WaitResonse::WAITING || _currentSerialState != SerialStates::COMSTATE_WAIT_INIT_RESP ||
+    if (_waitResponse != WaitResponse::WAITING || _currentSerialState != SerialStates::COMSTATE_WAIT_INIT_RESP ||
         identifiedSinceStart) {
         return;
     }
     _currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
-    _waitResonse = WaitResonse::NOT_WAITING;
+    _waitResponse = WaitResponse::NOT_WAITING;
     console::printLine("Connection closed from handleTimeout!");
 }

@@ -186,7 +186,7 @@ TEST(PagerCodec, ValuesThatCannotBeStoredAreRefusedAndNothingIsSent) {
         fixture::decodePager(image);
         dataToScreen();
         c.edit();
-        EXPECT_FALSE(readPagerPogrammingFormScreen()) << c.label;
+        EXPECT_FALSE(readPagerProgrammingFromScreen()) << c.label;
         EXPECT_EQ(communication::programData, image) << c.label;
         EXPECT_EQ(fixture::AlertLog::alerts().size(), 1) << c.label;
         EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_DISCONNECTED) << c.label;

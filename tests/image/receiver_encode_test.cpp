@@ -93,7 +93,7 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
     };
     for (const Case& c : cases) {
         devNameController().setText(c.typed);
-        ASSERT_TRUE(readReceiverPogrammingFormScreen());
+        ASSERT_TRUE(readReceiverProgrammingFromScreen());
         const QByteArray& stored = communication::programData;
         EXPECT_EQ(stored.mid(631, 16), c.stored.toUtf8());
         EXPECT_EQ(byteAt(stored, 608), 7) << "an unknown mode the user left alone is kept";
@@ -158,7 +158,7 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
         settingsTab::manDownDelayController().setText("20");
         c.spoil();
         const QByteArray before = communication::programData;
-        EXPECT_FALSE(readReceiverPogrammingFormScreen()) << c.label;
+        EXPECT_FALSE(readReceiverProgrammingFromScreen()) << c.label;
         EXPECT_EQ(communication::programData, before) << c.label;
         EXPECT_FALSE(console.contains("saveProgrammingData")) << c.label;
         ASSERT_EQ(fixture::AlertLog::alerts().size(), 1) << c.label;
@@ -176,7 +176,7 @@ TEST(ReceiverEncode, AnUnchangedSaveKeepsTheTimesOfLinesBehindALineWithoutOne) {
     slot.lines = {1, 0, 1, 0, 2, 1, 0, 30, 3, 0, 0, 7};
     fixture::putSlot(image, 5, slot);
     showImage(image);
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
     EXPECT_EQ(byteAt(communication::programData, 5 * fixture::slotSize + 33), 30);
     EXPECT_EQ(byteAt(communication::programData, 5 * fixture::slotSize + 37), 7);
     EXPECT_EQ(communication::programData.mid(5 * fixture::slotSize + 20, fixture::slotSize - 20),
@@ -191,7 +191,7 @@ TEST(ReceiverEncode, RowsNeverShownAreFilledFromTheRecordsFirst) {
     used.type = 4;
     fixture::putSlot(image, 0, used);
     fixture::decodeReceiver(image);
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
     EXPECT_EQ(communication::programData, image);
     EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_SEND_DATA);
 }

@@ -69,7 +69,7 @@ TEST(LearningEndToEnd, AnAcceptedTransmitterReachesTheRowTheImageAndAfterSavingT
     EXPECT_EQ(communication::programData.mid(5 * 38 + 22, 3).toHex(), "213c5a");
     EXPECT_NE(receiver.device->image().mid(5 * 38 + 22, 3).toHex(), "213c5a") << "learning sends nothing";
 
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
     ASSERT_TRUE(receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
     EXPECT_EQ(receiver.device->image().mid(5 * 38 + 22, 3).toHex(), "213c5a");
     EXPECT_EQ(receiver.device->image().left(768), communication::programData.left(768));
@@ -156,7 +156,7 @@ void saveWhileTheReportIsOnItsWay(bool onTheLine) {
                received.last().atMs > pressedMs + 2000;
     };
     ASSERT_TRUE(receiver.link.clock.advanceUntil(reportOnItsWay, 5000));
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
     ASSERT_TRUE(
         receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
     receiver.link.clock.advance(2000);

@@ -32,7 +32,7 @@ TEST(AppEntry, FirstStartUsesEnglishCreatesTheSettingsFileAndArmsTheWatchdog) {
     EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty()) << "the language is loaded before the window opens";
 
     communication::_currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
-    communication::_waitResonse = WaitResonse::WAITING;
+    communication::_waitResponse = WaitResponse::WAITING;
     clock.advance(5000);
     EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
 }

@@ -29,7 +29,7 @@ sim::SimulatedDeviceSetup oneRelayReceiver() {
 struct RestoreFixture : DeviceSession {
     RestoreFixture() : DeviceSession(oneRelayReceiver()) {}
     void saveScreens() {
-        ASSERT_TRUE(saveWithProgress(window.get(), readReceiverPogrammingFormScreen));
+        ASSERT_TRUE(saveWithProgress(window.get(), readReceiverProgrammingFromScreen));
         ASSERT_TRUE(confirmWrite());
         ASSERT_TRUE(clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
         clock.advance(ProgressDialog::closeDelayMs);

@@ -396,7 +396,7 @@ TEST(FileActions, APagersOtherLogbookIsNeitherListedNorSent) {
     session.window->mainMenu()->openAction()->trigger();
     ASSERT_EQ(communication::programData, changed);
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
     const QStringList listed = listedChanges();
     for (const QString& line : listed) {
         EXPECT_FALSE(line.contains("not shown on any page")) << line.toStdString();

@@ -261,7 +261,7 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
     EXPECT_EQ(transmittersTab::currentTransmitters()[6].wiId, "4d5e6f") << "the rows show the site's transmitters";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
     QDialog* changes = openDialog("changeListDialog");
     ASSERT_NE(changes, nullptr);
     QStringList listed;

@@ -88,7 +88,7 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     unsaved->findChild<QPushButton*>("cancelButton")->click();
     ASSERT_TRUE(mainModule::connectionActive);
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readReceiverPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readReceiverProgrammingFromScreen));
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(
         session.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
