@@ -2,7 +2,8 @@
 
 #include "cli/choice_json.h"
 #include "image/repeater_codec.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/repeater_settings.h"
 
 using namespace settingsTabRepeater;
@@ -32,7 +33,7 @@ QString repeaterToJson() {
         .add(burstSetting.key, choiceName(burstSetting))
         .add(batterySetting.key, choiceName(batterySetting));
     return OrderedJsonObject()
-        .add("kind", deviceTypeKey(communication::currentDeviceType))
+        .add("kind", deviceTypeKey(screenConnection().currentDeviceType))
         .add("deviceName", getDeviceName())
         .addJson("settings", settings.text())
         .text();

@@ -1,6 +1,6 @@
 #include "link/identification.h"
 
-#include "link/communication.h"
+#include "link/connection.h"
 
 #include <array>
 
@@ -39,8 +39,7 @@ DeviceIdentity identityForCode(int code) {
     return otherCodes;
 }
 
-void applyIdentification(const QByteArray& frame) {
-    using namespace communication;
+void Connection::applyIdentification(const QByteArray& frame) {
     if (frame.size() < identificationCodeOffset + 2) {
         devicePicture = QStringLiteral("images/receiver.png");
         if (currentDeviceType != DeviceType::NONE) {

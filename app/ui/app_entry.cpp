@@ -7,6 +7,7 @@
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
 #include "link/serial_trace.h"
+#include "link/connection.h"
 #include "link/startup_watchdog.h"
 #include "ui/file_actions.h"
 #include "ui/my_home_page.h"
@@ -51,7 +52,7 @@ QMainWindow* startApp() {
         _window = new MyHomePage();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
-        scheduleTimeout(startupWatchdogMs);
+        scheduleTimeout(_window->connection(), startupWatchdogMs);
     });
     return _window;
 }

@@ -5,7 +5,8 @@
 #include "core/scheduler.h"
 #include "device/device_image.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
 #include "ui/change_list_dialog.h"
@@ -52,13 +53,13 @@ QSize initialSize() {
 // number while a device is connected.
 QString windowTitleText() {
     const QString program = languageText("AppName");
-    const QString serial = mainModule::serialNumberController.text().trimmed();
-    if (!mainModule::connectionActive || communication::currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
+    const QString serial = screenConnection().serialNumber.trimmed();
+    if (!screenConnection().connectionActive || screenConnection().currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
         return program;
     }
     QString device = mainModule::deviceNameController.text().trimmed();
     if (device.isEmpty()) {
-        device = communication::deviceTypeName;
+        device = screenConnection().deviceTypeName;
     }
     return QStringLiteral("%1 \u2013 %2 (%3)").arg(program, device, serial);
 }
@@ -66,7 +67,10 @@ QString windowTitleText() {
 } // namespace
 
 MyHomePage::MyHomePage(QWidget* parent)
-    : QMainWindow(parent), _header(new HeaderBar), _pages(new QStackedWidget), _menu(nullptr) {
+    : QMainWindow(parent), _events(std::make_unique<DeviceEvents>()),
+      _connection(std::make_unique<Connection>(*_events)),
+      _shown(std::make_unique<ScreenConnectionScope>(*_connection)), _header(new HeaderBar),
+      _pages(new QStackedWidget), _menu(nullptr) {
     resize(initialSize());
     setMinimumSize(smallestWidth, smallestHeight);
     installUserDialogs(std::make_unique<WidgetUserDialogs>());
@@ -119,13 +123,13 @@ void MyHomePage::build() {
     }
     mainWindow::setGlobalContext(this);
 
-    const std::vector<TabEntry>& tabs = tabsFor(communication::currentDeviceType);
+    const std::vector<TabEntry>& tabs = tabsFor(screenConnection().currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
 
     initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
     _header->setCaptions(languageText("frm_connect"), languageText("frm_break"));
-    _header->showConnectionActive(mainModule::connectionActive, languageText("txtNoDeviceConnected"));
+    _header->showConnectionActive(screenConnection().connectionActive, languageText("txtNoDeviceConnected"));
     setWindowTitle(windowTitleText());
 
     std::vector<PageKind> kinds;
@@ -177,6 +181,8 @@ QTabBar* MyHomePage::tabStrip() const {
     return _header->tabStrip();
 }
 
+MyHomePage::~MyHomePage() = default;
+
 TabPage* MyHomePage::page(PageKind kind) const {
     for (size_t i = 0; i < _shownKinds.size(); ++i) {
         if (_shownKinds[i] == kind) {
@@ -187,7 +193,7 @@ TabPage* MyHomePage::page(PageKind kind) const {
 }
 
 void MyHomePage::connectPressed() {
-    if (mainModule::connectionActive) {
+    if (screenConnection().connectionActive) {
         setStateCallBack();
         return;
     }
@@ -200,8 +206,8 @@ void MyHomePage::connectPressed() {
 }
 
 void MyHomePage::startConnection() {
-    if (!mainModule::connectionActive) {
-        mainModule::connectionActive = true;
+    if (!screenConnection().connectionActive) {
+        screenConnection().connectionActive = true;
         ProgressDialog* loader = showLoaderDialog(this);
         // Closing the dialog ends the search (or the read) as Break does: no search runs unseen.
         connect(loader, &QDialog::rejected, this, &MyHomePage::breakPressed, Qt::UniqueConnection);
@@ -213,7 +219,7 @@ void MyHomePage::startConnection() {
 }
 
 void MyHomePage::closeEvent(QCloseEvent* event) {
-    if (communication::firmwareUpdateRunning()) {
+    if (screenConnection().firmwareUpdateRunning()) {
         // Quitting now would leave the device half updated: ask, and stop it as a failed update.
         event->ignore();
         askToStopFirmwareUpdate(this, nullptr);
@@ -229,18 +235,18 @@ void MyHomePage::closeEvent(QCloseEvent* event) {
 }
 
 void MyHomePage::breakPressed() {
-    if (!mainModule::connectionActive) {
+    if (!screenConnection().connectionActive) {
         setStateCallBack();
         return;
     }
-    if (communication::firmwareUpdateRunning()) {
+    if (screenConnection().firmwareUpdateRunning()) {
         askToStopFirmwareUpdate(this, [this] { setStateCallBack(); }); // stopping closes the connection
         return;
     }
     confirmDiscardingChanges(this, [this] {
         deviceImage::forget(); // discarded: the next Connect does not ask again
-        if (mainModule::connectionActive) {
-            mainModule::connectionActive = false;
+        if (screenConnection().connectionActive) {
+            screenConnection().connectionActive = false;
             if (connectionHooks::onBreak) {
                 connectionHooks::onBreak();
             }
