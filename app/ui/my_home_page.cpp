@@ -10,7 +10,6 @@
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
 #include "ui/change_list_dialog.h"
-#include "ui/connection_hooks.h"
 #include "ui/firmware_guard.h"
 #include "ui/header_bar.h"
 #include "ui/language_text.h"
@@ -71,6 +70,8 @@ MyHomePage::MyHomePage(QWidget* parent)
       _connection(std::make_unique<Connection>(*_events)),
       _shown(std::make_unique<ScreenConnectionScope>(*_connection)), _header(new HeaderBar),
       _pages(new QStackedWidget), _menu(nullptr) {
+    onConnect = [this](const std::function<void()>& redraw) { _connection->connect(redraw); };
+    onBreak = [this] { _connection->disconnect(); };
     resize(initialSize());
     setMinimumSize(smallestWidth, smallestHeight);
     installUserDialogs(std::make_unique<WidgetUserDialogs>());
@@ -123,13 +124,13 @@ void MyHomePage::build() {
     }
     mainWindow::setGlobalContext(this);
 
-    const std::vector<TabEntry>& tabs = tabsFor(screenConnection().currentDeviceType);
+    const std::vector<TabEntry>& tabs = tabsFor(_connection->currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
 
     initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
     _header->setCaptions(languageText("frm_connect"), languageText("frm_break"));
-    _header->showConnectionActive(screenConnection().connectionActive, languageText("txtNoDeviceConnected"));
+    _header->showConnectionActive(_connection->connectionActive, languageText("txtNoDeviceConnected"));
     setWindowTitle(windowTitleText());
 
     std::vector<PageKind> kinds;
@@ -193,7 +194,7 @@ TabPage* MyHomePage::page(PageKind kind) const {
 }
 
 void MyHomePage::connectPressed() {
-    if (screenConnection().connectionActive) {
+    if (_connection->connectionActive) {
         setStateCallBack();
         return;
     }
@@ -206,20 +207,20 @@ void MyHomePage::connectPressed() {
 }
 
 void MyHomePage::startConnection() {
-    if (!screenConnection().connectionActive) {
-        screenConnection().connectionActive = true;
+    if (!_connection->connectionActive) {
+        _connection->connectionActive = true;
         ProgressDialog* loader = showLoaderDialog(this);
         // Closing the dialog ends the search (or the read) as Break does: no search runs unseen.
         connect(loader, &QDialog::rejected, this, &MyHomePage::breakPressed, Qt::UniqueConnection);
-        if (connectionHooks::onConnect) {
-            connectionHooks::onConnect(redrawCallback());
+        if (onConnect) {
+            onConnect(redrawCallback());
         }
     }
     setStateCallBack();
 }
 
 void MyHomePage::closeEvent(QCloseEvent* event) {
-    if (screenConnection().firmwareUpdateRunning()) {
+    if (_connection->firmwareUpdateRunning()) {
         // Quitting now would leave the device half updated: ask, and stop it as a failed update.
         event->ignore();
         askToStopFirmwareUpdate(this, nullptr);
@@ -235,20 +236,20 @@ void MyHomePage::closeEvent(QCloseEvent* event) {
 }
 
 void MyHomePage::breakPressed() {
-    if (!screenConnection().connectionActive) {
+    if (!_connection->connectionActive) {
         setStateCallBack();
         return;
     }
-    if (screenConnection().firmwareUpdateRunning()) {
+    if (_connection->firmwareUpdateRunning()) {
         askToStopFirmwareUpdate(this, [this] { setStateCallBack(); }); // stopping closes the connection
         return;
     }
     confirmDiscardingChanges(this, [this] {
         deviceImage::forget(); // discarded: the next Connect does not ask again
-        if (screenConnection().connectionActive) {
-            screenConnection().connectionActive = false;
-            if (connectionHooks::onBreak) {
-                connectionHooks::onBreak();
+        if (_connection->connectionActive) {
+            _connection->connectionActive = false;
+            if (onBreak) {
+                onBreak();
             }
             userDialogs().closeLoader();
         }

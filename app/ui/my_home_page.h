@@ -29,6 +29,14 @@ public:
 
     Connection& connection() const { return *_connection; }
 
+    // What the connection buttons call, inside the event loop's error guard (tests replace them).
+    // onConnect: "frm_connect" pressed while no connection was active, after connectionActive was
+    // set and the loader dialog opened; by default the connection's connect with the window's
+    // redraw callback. onBreak: "frm_break" pressed while a connection was active, after
+    // connectionActive was cleared; by default the connection's disconnect.
+    std::function<void(const std::function<void()>& redraw)> onConnect;
+    std::function<void()> onBreak;
+
     // Asks for one refresh of the whole window at the next turn of the event loop; any number
     // of requests before it runs give one refresh.
     void setStateCallBack();

@@ -3,7 +3,6 @@
 #include "core/user_dialogs.h"
 #include "device/screen_connection.h"
 #include "link/connection.h"
-#include "ui/connection_hooks.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/header_bar.h"
 #include "ui/main_menu.h"
@@ -148,11 +147,11 @@ TEST(MainWindow, OpenAndSaveAreGreyAndInertWithoutADevice) {
 TEST(MainWindow, ConnectOpensOneLoaderAndStartsOneConnection) {
     int connects = 0;
     std::function<void()> handedRedraw;
-    connectionHooks::onConnect = [&](const std::function<void()>& redraw) {
+    WindowFixture fixture;
+    fixture.window->onConnect = [&](const std::function<void()>& redraw) {
         ++connects;
         handedRedraw = redraw;
     };
-    WindowFixture fixture;
     QPushButton* connectButton = fixture.window->headerBar()->connectButton();
     connectButton->click();
     connectButton->click();
@@ -172,8 +171,8 @@ TEST(MainWindow, ConnectOpensOneLoaderAndStartsOneConnection) {
 
 TEST(MainWindow, BreakEndsAnActiveConnectionOnly) {
     int breaks = 0;
-    connectionHooks::onBreak = [&] { ++breaks; };
     WindowFixture fixture;
+    fixture.window->onBreak = [&] { ++breaks; };
     HeaderBar* bar = fixture.window->headerBar();
     bar->breakButton()->click();
     EXPECT_EQ(breaks, 0) << "no connection yet";
