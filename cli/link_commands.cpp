@@ -85,11 +85,11 @@ int runReadCommand(const QStringList& arguments) {
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
-    const QByteArray image = screenConnection().programData.left(screenConnection().programDataSize);
+    const QByteArray image = session.connection().programData.left(session.connection().programDataSize);
     writeImageLike(outPath, image, fileKinds::connectedMarks());
     OrderedJsonObject json = LinkSession::deviceJson();
     json.add("readMs", static_cast<int>(session.readMs()));
-    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
+    const ImageKind* kind = imageKindFor(session.connection().currentDeviceType);
     if (kind != nullptr && kind->recordLogbook != nullptr) {
         // The read appended the logbook to the device's log file, as the window does; null when
         // it could not (a warning says why).
@@ -229,12 +229,12 @@ int runWriteCommand(const QStringList& arguments) {
         throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
     }
     const QByteArray& image = file.image;
-    screenConnection().programData = image;
+    session.connection().programData = image;
     noteOpenedFile(inPath); // a backup written back is journaled as a restore
-    screenConnection().verifyAfterWrite = verify;
+    session.connection().verifyAfterWrite = verify;
     session.writeImage();
     OrderedJsonObject json = LinkSession::deviceJson();
-    json.add("written", screenConnection().blocksToWrite() * 64)
+    json.add("written", session.connection().blocksToWrite() * 64)
         .add("writeMs", static_cast<int>(session.writeMs()))
         .addValue("verified", verify);
     addWarnings(json, session.readWarnings() + session.writeWarnings());
@@ -278,10 +278,10 @@ int runFirmwareCommand(const QStringList& arguments) {
     session.updateFirmware();
     const bool binary = file.binary;
     OrderedJsonObject json;
-    json.add("kind", deviceTypeKey(screenConnection().currentDeviceType))
+    json.add("kind", deviceTypeKey(session.connection().currentDeviceType))
         .add("bytes", static_cast<int>(file.size))
-        .add(binary ? "blocks" : "lines", binary ? screenConnection().fwBlockNo : screenConnection().fwPosition)
-        .add("resends", screenConnection().fwResends)
+        .add(binary ? "blocks" : "lines", binary ? session.connection().fwBlockNo : session.connection().fwPosition)
+        .add("resends", session.connection().fwResends)
         .add("ms", static_cast<int>(session.firmwareMs()));
     addWarnings(json, warnings);
     standardOutput() << json.text() << '\n';
