@@ -20,7 +20,7 @@
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/work_loop.h"
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 #include "store/history_store.h"
@@ -29,7 +29,7 @@
 #include <optional>
 #include <utility>
 
-static_assert(linkCommands::learnStopCode == frames::CMD_LEARN_STOP);
+static_assert(learnSenders::learnStopCode == frames::CMD_LEARN_STOP);
 
 namespace {
 
@@ -365,7 +365,7 @@ bool readPagerProgrammingFromScreen() {
 
 void DeviceEvents::connectionChanged() {
     // The screens' learn buttons reach the connection that starts.
-    linkCommands::install({[](int row) { screenConnection().sendLearnCommand(row); },
+    learnSenders::install({[](int row) { screenConnection().sendLearnCommand(row); },
                            [](int code) { screenConnection().sendScreenCommand(code); }});
     _readKeeping = ReadKeeping();
     _backupOpened = false;

@@ -2,7 +2,7 @@
 #include "link/firmware_format.h"
 #include "link/frames.h"
 #include "link/serial_trace.h"
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 
 #include <gtest/gtest.h>
 #include "device/screen_connection.h"
@@ -357,7 +357,7 @@ TEST(FirmwareUpdate, BreakSendsCanToTheBootLoaderAndSavesAndLearningWaitMeanwhil
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 40)));
     ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwBlockNo == 10; }, 5000));
     screenConnection().saveProgrammingData();
-    linkCommands::sendLearnCommand(5);
+    learnSenders::sendLearnCommand(5);
     EXPECT_FALSE(screenConnection().startFirmwareUpdate()) << "a second press while it runs";
     fw.link.clock.advance(5);
     EXPECT_EQ(fw.link.state(), SerialStates::COMSTATE_WAIT_SEND_FWUPDATE);

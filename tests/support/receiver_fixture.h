@@ -8,7 +8,7 @@
 #include "device/screen_connection.h"
 #include "link/connection.h"
 #include "model/choice_maps.h"
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -107,7 +107,7 @@ struct SentCommands {
     QList<int> codes;
 
     void install() {
-        linkCommands::install({[this](int row) { learnRows << row; }, [this](int code) { codes << code; }});
+        learnSenders::install({[this](int row) { learnRows << row; }, [this](int code) { codes << code; }});
     }
 };
 
