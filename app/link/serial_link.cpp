@@ -222,17 +222,23 @@ void Connection::listenOnPort(const std::shared_ptr<SerialPort>& port) {
     // thread: the search gives the port up, a connected device's connection ends at once.
     const std::weak_ptr<SerialPort> weakPort = port;
     port->startReading([gate](const QByteArray& chunk) { gate->feed(chunk); },
-                       [this, weakPort](const QString& message) {
+                       [owner = std::weak_ptr<Connection*>(_self), weakPort](const QString& message) {
                            errorGuard::report(SerialPortError(message));
-                           if (weakPort.lock() != serialPort || currentSerialState == SerialStates::COMSTATE_DISCONNECT ||
-                               !connectionActive) {
+                           const auto self = owner.lock();
+                           if (!self) {
+                               return; // the connection is gone
+                           }
+                           Connection& connection = **self;
+                           if (weakPort.lock() != connection.serialPort ||
+                               connection.currentSerialState == SerialStates::COMSTATE_DISCONNECT ||
+                               !connection.connectionActive) {
                                return;
                            }
-                           if (identifying()) {
-                               currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+                           if (connection.identifying()) {
+                               connection.currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
                                return;
                            }
-                           loseConnection();
+                           connection.loseConnection();
                        });
 }
 
