@@ -3,12 +3,13 @@
 #include "cli/transmitter_edit.h"
 #include "core/main_state.h"
 #include "core/text_controller.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 bool applyCommonEditMember(const QString& key, const QJsonValue& value, TextController& deviceName,
                            void (*applySettings)(const QJsonObject& settings)) {
     if (key == "kind") {
-        if (value.toString() != deviceTypeKey(communication::currentDeviceType)) {
+        if (value.toString() != deviceTypeKey(screenConnection().currentDeviceType)) {
             throw CommandFailure("kind: the edit is for " + value.toString().toStdString());
         }
     } else if (key == "deviceName") {

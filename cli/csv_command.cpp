@@ -5,7 +5,8 @@
 #include "core/app_error.h"
 #include "device/connected_device.h"
 #include "device/image_kinds.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/transmitter_csv.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int importCsv(QStringList arguments) {
     int imported = 0;
     try {
         imported = importTransmitterCsv(connectedListedDevice(), csv);
-        image = imageKindFor(request.identity.type)->encodeTransmitters(communication::programData);
+        image = imageKindFor(request.identity.type)->encodeTransmitters(screenConnection().programData);
     } catch (const AppError& error) {
         throw failure(error);
     }

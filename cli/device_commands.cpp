@@ -9,7 +9,8 @@
 #include "device/programming.h"
 #include "device/image_kinds.h"
 #include "image/log_file.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/image_exchange.h"
@@ -84,11 +85,11 @@ int runReadCommand(const QStringList& arguments) {
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
-    const QByteArray image = communication::programData.left(communication::programDataSize);
+    const QByteArray image = session.connection().programData.left(session.connection().programDataSize);
     writeImageLike(outPath, image, fileKinds::connectedMarks());
     OrderedJsonObject json = LinkSession::deviceJson();
     json.add("readMs", static_cast<int>(session.readMs()));
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(session.connection().currentDeviceType);
     if (kind != nullptr && kind->recordLogbook != nullptr) {
         // The read appended the logbook to the device's log file, as the window does; null when
         // it could not (a warning says why).
@@ -228,12 +229,12 @@ int runWriteCommand(const QStringList& arguments) {
         throw CommandFailure((session.alert() + "; nothing was sent").toStdString());
     }
     const QByteArray& image = file.image;
-    communication::programData = image;
+    session.connection().programData = image;
     noteOpenedFile(inPath); // a backup written back is journaled as a restore
-    communication::verifyAfterWrite = verify;
+    session.connection().verifyAfterWrite = verify;
     session.writeImage();
     OrderedJsonObject json = LinkSession::deviceJson();
-    json.add("written", communication::blocksToWrite() * 64)
+    json.add("written", session.connection().blocksToWrite() * 64)
         .add("writeMs", static_cast<int>(session.writeMs()))
         .addValue("verified", verify);
     addWarnings(json, session.readWarnings() + session.writeWarnings());
@@ -243,9 +244,9 @@ int runWriteCommand(const QStringList& arguments) {
 
 namespace {
 
-void loadFirmwareOrFail(const QString& path) {
+void loadFirmwareOrFail(Connection& connection, const QString& path) {
     try {
-        firmware::loadFirmwareFile(path);
+        firmware::loadFirmwareFile(connection, path);
     } catch (const firmware::FirmwareFileError& error) {
         throw CommandFailure(path.toStdString() + ": " + error.what());
     }
@@ -258,25 +259,29 @@ int runFirmwareCommand(const QStringList& arguments) {
     const QString inPath = requiredOption(rest, "--in");
     // A file that cannot be used fails before the device is touched.
     loadLanguageOption(rest);
-    loadFirmwareOrFail(inPath);
+    {
+        ConnectionListener unheard;
+        Connection unconnected(unheard);
+        loadFirmwareOrFail(unconnected, inPath);
+    }
     LinkSession session(rest);
     refuseRest(rest);
     session.readImage();
-    loadFirmwareOrFail(inPath); // a new connection forgets a file chosen before it
-    const firmware::ChosenFile file = *firmware::chosenFile;
+    loadFirmwareOrFail(session.connection(), inPath); // a new connection forgets a file chosen before it
+    const firmware::ChosenFile file = *session.connection().chosenFirmware;
     // The window asks before such a file is sent; here the call is the answer, and it is noted.
     QStringList warnings = session.readWarnings();
-    if (const QString note = firmware::formatWarning(); !note.isEmpty()) {
+    if (const QString note = firmware::formatWarning(session.connection()); !note.isEmpty()) {
         warnings << note;
         printWarning(note);
     }
     session.updateFirmware();
     const bool binary = file.binary;
     OrderedJsonObject json;
-    json.add("kind", deviceTypeKey(communication::currentDeviceType))
+    json.add("kind", deviceTypeKey(session.connection().currentDeviceType))
         .add("bytes", static_cast<int>(file.size))
-        .add(binary ? "blocks" : "lines", binary ? communication::fwBlockNo : communication::fwPosition)
-        .add("resends", communication::fwResends)
+        .add(binary ? "blocks" : "lines", binary ? session.connection().fwBlockNo : session.connection().fwPosition)
+        .add("resends", session.connection().fwResends)
         .add("ms", static_cast<int>(session.firmwareMs()));
     addWarnings(json, warnings);
     standardOutput() << json.text() << '\n';

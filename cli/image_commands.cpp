@@ -5,7 +5,8 @@
 #include "cli/json_text.h"
 #include "core/app_error.h"
 #include "device/connected_device.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/identification.h"
 #include "report/transmitter_pdf.h"
 #include "report/transmitter_report.h"
@@ -51,7 +52,7 @@ int runEncodeCommand(const QStringList& arguments) {
     json.applyEdit(readJsonEdit(edit));
     QByteArray encoded;
     try {
-        encoded = json.encode(communication::programData);
+        encoded = json.encode(screenConnection().programData);
     } catch (const AppError& error) {
         throw CommandFailure(error.what());
     }

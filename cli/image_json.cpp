@@ -6,7 +6,8 @@
 #include "cli/receiver_json.h"
 #include "cli/repeater_json.h"
 #include "device/programming.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
 
@@ -40,10 +41,10 @@ const ImageJson* imageJsonFor(DeviceType type) {
 
 void decodeImageAs(int code, const QByteArray& image) {
     const DeviceIdentity identity = identityForCode(code);
-    communication::currentDeviceType = identity.type;
-    communication::deviceCode = code;
-    communication::programDataSize = identity.imageSize;
-    communication::programData = image;
+    screenConnection().currentDeviceType = identity.type;
+    screenConnection().deviceCode = code;
+    screenConnection().programDataSize = identity.imageSize;
+    screenConnection().programData = image;
     initializeData();
     displayProgramming(image);
 }
@@ -51,7 +52,7 @@ void decodeImageAs(int code, const QByteArray& image) {
 ImageRequest takeImageOptions(QStringList& arguments) {
     const int code = takeKindOption(arguments);
     const DeviceIdentity identity = identityForCode(code);
-    communication::serialNumber = takeOption(arguments, "--serial");
+    screenConnection().serialNumber = takeOption(arguments, "--serial");
     loadLanguageOption(arguments);
     return {code, identity, imageJsonFor(identity.type)};
 }
@@ -61,8 +62,8 @@ std::optional<programmingFile::Marks> decodeImageFile(const ImageRequest& reques
     int code = request.code;
     if (file.marks) {
         code = file.marks->deviceCode;
-        if (communication::serialNumber.isEmpty()) {
-            communication::serialNumber = file.marks->serialNumber;
+        if (screenConnection().serialNumber.isEmpty()) {
+            screenConnection().serialNumber = file.marks->serialNumber;
         }
     }
     decodeImageAs(code, file.image);

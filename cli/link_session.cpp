@@ -3,21 +3,15 @@
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
 #include "core/app_error.h"
-#include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/scheduler.h"
 #include "core/terminal_text.h"
-#include "core/text_controller.h"
 #include "device/programming.h"
 #include "core/user_dialogs.h"
-#include "link/communication.h"
-#include "link/firmware_states.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/libserialport_provider.h"
-#include "link/operation_clock.h"
-#include "link/port_search.h"
-#include "link/serial_link.h"
 #include "link/serial_trace.h"
-#include "link/work_loop.h"
 #include "sim/demo_options.h"
 
 #include <QEventLoop>
@@ -32,8 +26,14 @@ void printProgress(const QString& line) {
     std::fflush(stderr);
 }
 
+// Once a device answered, the link's own time-out ends a stuck operation with its reason; the
+// session's watch fires only this much later.
+constexpr qint64 backupSlackMs = 2000;
+
+} // namespace
+
 // Progress on standard error; an alert is the failure the session reports.
-class CliDialogs : public UserDialogs {
+class LinkSessionDialogs : public UserDialogs {
 public:
     void showAlert(const QString&, const QString& message) override { alert = message; }
     bool isLoaderShowing() const override { return loaderOpen; }
@@ -59,30 +59,70 @@ private:
     int _lastPercent = -1;
 };
 
-CliDialogs* _dialogs = nullptr;
-bool _identified = false;
-bool _imageRead = false;
-bool _saved = false;
-bool _firmwareDone = false;
-std::optional<QString> _ended;
-// A named port (--port) that the system refused for a reason the user must mend: the session
-// fails with it at once.
-std::optional<QString> _refused;
-qint64 _lastProgressMs = 0;
-qint64 _identifiedMs = 0;
-QEventLoop* _loop = nullptr;
-// Once a device answered, the link's own time-out ends a stuck operation with its reason; the
-// session's watch fires only this much later.
-constexpr qint64 backupSlackMs = 2000;
+// The milestones of the session's connection, after what the device layer does with them.
+class LinkSession::Events : public DeviceEvents {
+public:
+    explicit Events(bool onePort) : _onePort(onePort) {}
 
-void progressed() {
-    _lastProgressMs = scheduler().nowMs();
-    if (_loop != nullptr) {
-        _loop->quit();
+    void identified() override {
+        DeviceEvents::identified();
+        wasIdentified = true;
+        identifiedMs = scheduler().nowMs();
+        progressed();
     }
-}
+    void blockDone() override { progressed(); }
+    void imageRead() override {
+        imageDone = true;
+        dialogs->readingDone();
+        progressed();
+    }
+    void saveCompleted() override {
+        saved = true;
+        progressed();
+    }
+    void firmwareUpdated() override {
+        DeviceEvents::firmwareUpdated();
+        firmwareDone = true;
+        progressed();
+    }
+    void loopEnded(const QString& reason) override {
+        ended = reason.isEmpty() ? QStringLiteral("the connection ended") : reason;
+        progressed();
+    }
+    // Said once per port: while every port is searched it is a progress line, for the one
+    // named port it is the failure.
+    void portRefused(const QString& line) override {
+        if (_onePort) {
+            refused = line;
+            progressed();
+        } else {
+            printProgress(line);
+        }
+    }
 
-} // namespace
+    void progressed() {
+        lastProgressMs = scheduler().nowMs();
+        if (loop != nullptr) {
+            loop->quit();
+        }
+    }
+
+    LinkSessionDialogs* dialogs = nullptr;
+    bool wasIdentified = false;
+    bool imageDone = false;
+    bool saved = false;
+    bool firmwareDone = false;
+    std::optional<QString> ended;
+    // A named port (--port) that the system refused for a reason the user must mend: the session
+    // fails with it at once.
+    std::optional<QString> refused;
+    qint64 lastProgressMs = 0;
+    qint64 identifiedMs = 0;
+    QEventLoop* loop = nullptr;
+
+private:
+    bool _onePort;
+};
 
 LinkSession::LinkSession(QStringList& arguments) {
     const QString timeout = takeOption(arguments, "--timeout");
@@ -95,7 +135,7 @@ LinkSession::LinkSession(QStringList& arguments) {
     }
     // A read, write or update ends by itself within the time-out of the link; the session's own
     // watch below only backs it up.
-    operationClock::setLimitMs(static_cast<qint64>(_timeoutS * 1000));
+    const qint64 limitMs = static_cast<qint64>(_timeoutS * 1000);
     const QString tracePath = takeOption(arguments, "--trace");
     if (!tracePath.isEmpty()) {
         try {
@@ -124,84 +164,47 @@ LinkSession::LinkSession(QStringList& arguments) {
         }
         platform::registerSerialPorts(machineSerialPorts(portName));
     }
-    // Said once per port: while every port is searched it is a progress line, for the one
-    // named port it is the failure.
-    const bool onePort = !portName.isEmpty();
-    portSearch::refusalReported() = [onePort](const QString& line) {
-        if (onePort) {
-            _refused = line;
-            progressed();
-        } else {
-            printProgress(line);
-        }
-    };
-    auto dialogs = std::make_unique<CliDialogs>();
-    _dialogs = dialogs.get();
+    _events = std::make_unique<Events>(!portName.isEmpty());
+    auto dialogs = std::make_unique<LinkSessionDialogs>();
+    _events->dialogs = dialogs.get();
     installUserDialogs(std::move(dialogs));
-    linkEvents::identified = [] {
-        _identified = true;
-        _identifiedMs = scheduler().nowMs();
-        progressed();
-    };
-    linkEvents::blockDone = progressed;
-    linkEvents::imageRead = [] {
-        _imageRead = true;
-        _dialogs->readingDone();
-        progressed();
-    };
-    linkEvents::saveCompleted = [] {
-        _saved = true;
-        progressed();
-    };
-    linkEvents::firmwareFinished = [] {
-        _firmwareDone = true;
-        progressed();
-    };
-    linkEvents::loopEnded = [](const QString& reason) {
-        _ended = reason.isEmpty() ? QStringLiteral("the connection ended") : reason;
-        progressed();
-    };
+    _connection = std::make_unique<Connection>(*_events);
+    _connection->operationClock.setLimitMs(limitMs);
+    _shown = std::make_unique<ScreenConnectionScope>(*_connection);
 }
 
 LinkSession::~LinkSession() {
-    if (communication::workLoopRunning() &&
-        communication::_currentSerialState != SerialStates::COMSTATE_DISCONNECT) {
-        communication::disconnect();
+    if (_connection->workLoopRunning() && _connection->currentSerialState != SerialStates::COMSTATE_DISCONNECT) {
+        _connection->disconnect();
     }
-    linkEvents::identified = nullptr;
-    linkEvents::blockDone = nullptr;
-    linkEvents::imageRead = nullptr;
-    linkEvents::saveCompleted = nullptr;
-    linkEvents::firmwareFinished = nullptr;
-    linkEvents::loopEnded = nullptr;
-    portSearch::refusalReported() = nullptr;
 }
 
 QList<SerialPortInfo> LinkSession::ports() { return platform::serialPorts().listPorts(); }
 
 void LinkSession::runUntil(const std::function<bool()>& done, const QString& activity) {
     const qint64 timeoutMs = static_cast<qint64>(_timeoutS * 1000);
-    _lastProgressMs = scheduler().nowMs();
-    const Scheduler::TimerId watch = scheduler().repeating(100, [] {
-        if (_loop != nullptr) {
-            _loop->quit();
+    Events& events = *_events;
+    events.lastProgressMs = scheduler().nowMs();
+    const Scheduler::TimerId watch = scheduler().repeating(100, [&events] {
+        if (events.loop != nullptr) {
+            events.loop->quit();
         }
     });
     QEventLoop loop;
-    _loop = &loop;
+    events.loop = &loop;
     while (!done()) {
-        if (_ended || _refused) {
+        if (events.ended || events.refused) {
             break;
         }
-        if (scheduler().nowMs() - _lastProgressMs > timeoutMs + (_identified ? backupSlackMs : 0)) {
+        if (scheduler().nowMs() - events.lastProgressMs > timeoutMs + (events.wasIdentified ? backupSlackMs : 0)) {
             scheduler().cancel(watch);
-            _loop = nullptr;
-            if (_identified) {
+            events.loop = nullptr;
+            if (events.wasIdentified) {
                 throw CommandFailure(
                     QString("the device stopped answering while %1 (%2 s)").arg(activity).arg(_timeoutS).toStdString());
             }
             // A port that could not be opened is the cause to name, not the silence.
-            const QString openFailure = communication::lastOpenFailure();
+            const QString openFailure = _connection->lastOpenFailure();
             throw CommandFailure(openFailure.isEmpty()
                                      ? QString("no device answered within %1 s").arg(_timeoutS).toStdString()
                                      : QString("%1 (no device answered within %2 s)")
@@ -212,44 +215,44 @@ void LinkSession::runUntil(const std::function<bool()>& done, const QString& act
         loop.exec();
     }
     scheduler().cancel(watch);
-    _loop = nullptr;
+    events.loop = nullptr;
     if (!done()) {
-        const QString reason = _refused ? *_refused : _dialogs->alert.isEmpty() ? *_ended : _dialogs->alert;
+        const QString reason = events.refused ? *events.refused : events.dialogs->alert.isEmpty() ? *events.ended : events.dialogs->alert;
         throw CommandFailure(reason.toStdString());
     }
 }
 
 void LinkSession::readImage() {
-    mainModule::connectionActive = true;
-    _dialogs->loaderOpen = true;
+    _connection->connectionActive = true;
+    _events->dialogs->loaderOpen = true;
     printProgress("connecting");
-    communication::connect([] {});
-    runUntil([] { return _identified; }, "identifying");
-    printProgress("found " + communication::deviceTypeName + " " + communication::serialNumber + " on " +
-                  communication::currentPortName);
-    runUntil([] { return _imageRead; }, "reading");
-    _readMs = scheduler().nowMs() - _identifiedMs;
+    _connection->connect([] {});
+    runUntil([this] { return _events->wasIdentified; }, "identifying");
+    printProgress("found " + _connection->deviceTypeName + " " + _connection->serialNumber + " on " +
+                  _connection->currentPortName);
+    runUntil([this] { return _events->imageDone; }, "reading");
+    _readMs = scheduler().nowMs() - _events->identifiedMs;
     _readWarnings = keepingWarnings(lastReadKeeping().problems);
 }
 
 void LinkSession::writeImage() {
-    _dialogs->saveOpen = true;
+    _events->dialogs->saveOpen = true;
     const qint64 startMs = scheduler().nowMs();
-    communication::saveProgrammingData();
-    runUntil([] { return _saved; }, "writing");
+    _connection->saveProgrammingData();
+    runUntil([this] { return _events->saved; }, "writing");
     _writeWarnings = keepingWarnings(lastWriteProblems());
-    if (!_dialogs->alert.isEmpty()) {
-        throw CommandFailure(_dialogs->alert.toStdString());
+    if (!_events->dialogs->alert.isEmpty()) {
+        throw CommandFailure(_events->dialogs->alert.toStdString());
     }
     _writeMs = scheduler().nowMs() - startMs;
 }
 
-QString LinkSession::alert() const { return _dialogs->alert; }
+QString LinkSession::alert() const { return _events->dialogs->alert; }
 
 QStringList LinkSession::keepingWarnings(const QStringList& problems) {
     // The window shows these in one alert; here they are warnings, and the alert is no failure.
-    if (!problems.isEmpty() && _dialogs->alert == problems.join("\n\n")) {
-        _dialogs->alert.clear();
+    if (!problems.isEmpty() && _events->dialogs->alert == problems.join("\n\n")) {
+        _events->dialogs->alert.clear();
     }
     QStringList warnings;
     for (const QString& problem : problems) {
@@ -260,37 +263,39 @@ QStringList LinkSession::keepingWarnings(const QStringList& problems) {
 }
 
 void LinkSession::updateFirmware() {
+    Connection& connection = *_connection;
     runUntil(
-        [] {
-            return communication::_currentSerialState == SerialStates::COMSTATE_CONNECTED ||
-                   communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
+        [&connection] {
+            return connection.currentSerialState == SerialStates::COMSTATE_CONNECTED ||
+                   connection.currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
         },
         "reading");
-    communication::refreshCallback = [lastPercent = -1]() mutable {
-        const int percent = static_cast<int>(communication::fwProgress * 100);
-        if (communication::firmwareUpdateRunning() && percent != lastPercent) {
+    Events& events = *_events;
+    connection.refreshCallback = [&connection, &events, lastPercent = -1]() mutable {
+        const int percent = static_cast<int>(connection.fwProgress * 100);
+        if (connection.firmwareUpdateRunning() && percent != lastPercent) {
             lastPercent = percent;
             printProgress(QString("updating %1%").arg(percent));
-            progressed();
+            events.progressed();
         }
     };
     const qint64 startMs = scheduler().nowMs();
-    if (!communication::startFirmwareUpdate()) {
-        throw CommandFailure(_dialogs->alert.toStdString());
+    if (!connection.startFirmwareUpdate()) {
+        throw CommandFailure(events.dialogs->alert.toStdString());
     }
-    runUntil([] { return _firmwareDone; }, "updating");
+    runUntil([&events] { return events.firmwareDone; }, "updating");
     _firmwareMs = scheduler().nowMs() - startMs;
 }
 
 OrderedJsonObject LinkSession::deviceJson() {
-    using namespace communication;
+    const Connection& connection = screenConnection();
     OrderedJsonObject device;
-    device.add("port", currentPortName)
-        .add("kind", deviceTypeKey(currentDeviceType))
-        .add("size", programDataSize)
-        .add("name", deviceTypeName)
-        .add("serial", serialNumber)
-        .add("version", mainModule::softVersionController.text())
-        .add("code", deviceCode);
+    device.add("port", connection.currentPortName)
+        .add("kind", deviceTypeKey(connection.currentDeviceType))
+        .add("size", connection.programDataSize)
+        .add("name", connection.deviceTypeName)
+        .add("serial", connection.serialNumber)
+        .add("version", connection.firmwareVersion)
+        .add("code", connection.deviceCode);
     return device;
 }

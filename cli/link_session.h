@@ -6,11 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class Connection;
 class OrderedJsonObject;
+class ScreenConnectionScope;
 
-// One device connection of the command line: chooses the ports from the options, runs the
-// program's own work loop on the event loop and waits for its milestones.
+// One device connection of the command line: chooses the ports from the options, owns the
+// connection (the one the device layer acts on while the session lives), runs the program's own
+// work loop on the event loop and waits for its milestones.
 class LinkSession {
 public:
     // Takes --port NAME, --simulate KIND[:FILE] with --sim-*, --timeout S and --trace FILE (the
@@ -46,14 +50,18 @@ public:
     qint64 writeMs() const { return _writeMs; } // from the first block written to the last confirmed
     qint64 firmwareMs() const { return _firmwareMs; } // from the Update press to the last answer
 
-    // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…}; callers add their
-    // own members after these.
+    // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…} of the connection
+    // shown; callers add their own members after these.
     static OrderedJsonObject deviceJson();
 
+    Connection& connection() { return *_connection; }
+
 private:
+    class Events;
+
     void runUntil(const std::function<bool()>& done, const QString& activity);
     // The problems as warning lines on standard error; an alert that only reported them is cleared.
-    static QStringList keepingWarnings(const QStringList& problems);
+    QStringList keepingWarnings(const QStringList& problems);
 
     double _timeoutS = 30;
     qint64 _readMs = 0;
@@ -61,4 +69,7 @@ private:
     qint64 _firmwareMs = 0;
     QStringList _readWarnings;
     QStringList _writeWarnings;
+    std::unique_ptr<Events> _events;
+    std::unique_ptr<Connection> _connection;
+    std::unique_ptr<ScreenConnectionScope> _shown;
 };

@@ -7,6 +7,8 @@
 #include "core/file_io.h"
 #include "core/platform_services.h"
 #include "core/terminal_text.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "store/history_store.h"
 
 #include <QFile>
@@ -60,6 +62,11 @@ int runCommand(QStringList arguments) {
         return 0;
     }
     const QString name = arguments.takeFirst();
+    // The connection the commands decode and encode images for; a command that talks to a
+    // device brings its own (LinkSession) while it runs.
+    DeviceEvents events;
+    Connection offline(events);
+    const ScreenConnectionScope shown(offline);
     for (const CliCommand& command : cliCommands()) {
         if (command.name == name) {
             return command.run(arguments);

@@ -7,7 +7,8 @@
 #include "image/logbook.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/choice_maps.h"
 #include "model/pager_settings.h"
 #include "model/transmitter.h"
@@ -131,18 +132,18 @@ void requireUnchanged(const QString& key, const QJsonValue& value, const QJsonVa
 }
 
 QStringList shownLogbook() {
-    return logbookLines(communication::programData, communication::pagerTransmitterCount);
+    return logbookLines(screenConnection().programData, communication::pagerTransmitterCount);
 }
 
 } // namespace
 
 void showAllPagerEntriesWithoutSerial() {
-    if (!communication::serialNumber.trimmed().isEmpty()) {
+    if (!screenConnection().serialNumber.trimmed().isEmpty()) {
         return;
     }
     transmittersTab::setNumberOfTransmitters(pagerLayout::entryCount);
     communication::pagerTransmitterCount = pagerLayout::entryCount;
-    displayPagerWiProgramming(communication::programData, pagerLayout::entryCount);
+    displayPagerWiProgramming(screenConnection().programData, pagerLayout::entryCount);
 }
 
 QString pagerToJson() {
@@ -172,12 +173,12 @@ QString pagerToJson() {
                             .text();
     }
     return OrderedJsonObject()
-        .add("kind", deviceTypeKey(communication::currentDeviceType))
+        .add("kind", deviceTypeKey(screenConnection().currentDeviceType))
         .add("transmitterCount", communication::pagerTransmitterCount)
         .add("deviceName", withoutPadding(getDeviceName()))
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")
-        .addJson("menu", jsonList(pagerMenuTexts(communication::programData)))
+        .addJson("menu", jsonList(pagerMenuTexts(screenConnection().programData)))
         .addJson("logbook", jsonList(shownLogbook()))
         .text();
 }
@@ -191,7 +192,7 @@ void applyPagerEdit(const QJsonObject& edit) {
         if (key == "transmitterCount") {
             requireUnchanged(key, it.value(), communication::pagerTransmitterCount);
         } else if (key == "menu") {
-            requireUnchanged(key, it.value(), QJsonArray::fromStringList(pagerMenuTexts(communication::programData)));
+            requireUnchanged(key, it.value(), QJsonArray::fromStringList(pagerMenuTexts(screenConnection().programData)));
         } else if (key == "logbook") {
             requireUnchanged(key, it.value(), QJsonArray::fromStringList(shownLogbook()));
         } else if (key == "transmitters") {

@@ -7,7 +7,8 @@
 #include "core/main_state.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/receiver_settings.h"
 #include "model/choice_maps.h"
 #include "model/input_messages.h"
@@ -171,7 +172,7 @@ QString receiverToJson() {
         transmitters << transmitterJson(n, transmittersTab::currentTransmitters()[static_cast<size_t>(n)]);
     }
     return OrderedJsonObject()
-        .add("kind", deviceTypeKey(communication::currentDeviceType))
+        .add("kind", deviceTypeKey(screenConnection().currentDeviceType))
         .add("deviceName", withoutPadding(mainModule::deviceNameController.text()))
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")

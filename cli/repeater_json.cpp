@@ -2,7 +2,8 @@
 
 #include "cli/choice_json.h"
 #include "image/repeater_codec.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/repeater_settings.h"
 
 using namespace settingsTabRepeater;
@@ -12,8 +13,8 @@ namespace {
 const ChoiceSetting<MessageIntervalTime, 4> intervalSetting{
     "messageInterval", &_messageIntervalTime, {"sec5", "sec10", "sec15", "sec20"}};
 const ChoiceSetting<SupervisionBurst, 2> burstSetting{"supervisionBurst", &_supervisionBurst, {"off", "x1"}};
-const ChoiceSetting<BatteryNotifivation, 2> batterySetting{
-    "batteryNotification", &_batteryNotifivation, {"on", "off"}};
+const ChoiceSetting<BatteryNotification, 2> batterySetting{
+    "batteryNotification", &_batteryNotification, {"on", "off"}};
 
 void applySettings(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
@@ -32,7 +33,7 @@ QString repeaterToJson() {
         .add(burstSetting.key, choiceName(burstSetting))
         .add(batterySetting.key, choiceName(batterySetting));
     return OrderedJsonObject()
-        .add("kind", deviceTypeKey(communication::currentDeviceType))
+        .add("kind", deviceTypeKey(screenConnection().currentDeviceType))
         .add("deviceName", getDeviceName())
         .addJson("settings", settings.text())
         .text();

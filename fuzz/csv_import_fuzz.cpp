@@ -8,7 +8,8 @@
 #include "core/app_error.h"
 #include "device/connected_device.h"
 #include "device/image_kinds.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/transmitter_csv.h"
 #include "model/transmitter_table.h"
 #include "sim/default_images.h"
@@ -26,13 +27,13 @@ TransmitterList rowsWithoutPadding() {
 }
 
 QByteArray savedTransmitters() {
-    return imageKindFor(communication::currentDeviceType)->encodeTransmitters(communication::programData);
+    return imageKindFor(screenConnection().currentDeviceType)->encodeTransmitters(screenConnection().programData);
 }
 
 void checkImport(const char* kind, const QByteArray& csv) {
     const int code = sim::codeForKind(kind);
     const sim::DeviceDefaults defaults = sim::defaultsForCode(code);
-    communication::serialNumber = defaults.serialNumber;
+    screenConnection().serialNumber = defaults.serialNumber;
     decodeImageAs(code, defaults.image);
     ensureRowsFilled();
     const TransmitterList decoded = recordsFromRows();

@@ -6,7 +6,8 @@
 
 #include "cli/image_json.h"
 #include "cli/json_text.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "sim/default_images.h"
 
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0; // anything else names a file
     }
     decodeImageAs(code, base);
-    const ImageJson& json = *imageJsonFor(communication::currentDeviceType);
+    const ImageJson& json = *imageJsonFor(screenConnection().currentDeviceType);
     QByteArray encoded;
     try {
         json.applyEdit(readJsonEdit(edit));

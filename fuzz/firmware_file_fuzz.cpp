@@ -7,7 +7,7 @@
 // leaves no file chosen.
 #include "fuzz_support.h"
 
-#include "link/communication.h"
+#include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_format.h"
 
@@ -63,24 +63,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_CHECK(file.write(bytes) == bytes.size());
     }
-    communication::fwData.clear();
-    communication::fwList.clear();
+    // Each input on a connection of its own: nothing is carried from one to the next.
+    ConnectionListener unheard;
+    Connection connection(unheard);
     try {
-        firmware::loadFirmwareFile(path);
+        firmware::loadFirmwareFile(connection, path);
     } catch (const firmware::FirmwareFileError&) {
-        FUZZ_CHECK(!firmware::chosenFile.has_value());
+        FUZZ_CHECK(!connection.chosenFirmware.has_value());
         return 0;
     }
-    FUZZ_CHECK(firmware::chosenFile.has_value());
-    FUZZ_CHECK(firmware::chosenFile->size == bytes.size());
-    if (firmware::chosenFile->binary) {
-        FUZZ_CHECK(communication::fwData == bytes);
+    FUZZ_CHECK(connection.chosenFirmware.has_value());
+    FUZZ_CHECK(connection.chosenFirmware->size == bytes.size());
+    if (connection.chosenFirmware->binary) {
+        FUZZ_CHECK(connection.fwData == bytes);
         if (!bytes.isEmpty()) {
             checkBlocks(bytes);
         }
     } else {
-        FUZZ_CHECK(communication::fwList.join('\n') == bytes);
-        const QList<QByteArray> sent = firmware::linesToSend(communication::fwList);
+        FUZZ_CHECK(connection.fwList.join('\n') == bytes);
+        const QList<QByteArray> sent = firmware::linesToSend(connection.fwList);
         for (const QByteArray& line : sent) {
             FUZZ_CHECK(line.endsWith('\r'));
             FUZZ_CHECK(!line.contains('\n'));
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const firmware::TextCheck check = firmware::checkTextLines(sent);
         FUZZ_CHECK(check.longLine < 0 && check.damagedRecord < 0);
-        FUZZ_CHECK(firmware::formatWarning().isEmpty() == (check.format != firmware::RecordFormat::none));
+        FUZZ_CHECK(firmware::formatWarning(connection).isEmpty() == (check.format != firmware::RecordFormat::none));
     }
     return 0;
 }

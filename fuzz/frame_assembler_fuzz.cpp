@@ -4,19 +4,13 @@
 // after each chunk are, in order, among the frames seen when the same bytes come one by one.
 #include "fuzz_support.h"
 
-#include "link/communication.h"
+#include "link/connection.h"
 #include "link/frames.h"
-#include "link/serial_link.h"
 
 #include <QList>
 #include <vector>
 
 namespace {
-
-void resetReceiver() {
-    communication::rxFrame.reset();
-    communication::forgetReceivedBytes();
-}
 
 void checkFrame(const QByteArray& frame) {
     FUZZ_CHECK(frame.size() >= 4);
@@ -25,16 +19,17 @@ void checkFrame(const QByteArray& frame) {
     FUZZ_CHECK(frame.size() == static_cast<quint8>(frame.at(1)) + 4);
 }
 
-// Feeds the chunks and takes the frame waiting after each one.
+// Feeds the chunks to a connection of its own and takes the frame waiting after each one.
 QList<QByteArray> receive(const QList<QByteArray>& chunks) {
-    resetReceiver();
+    ConnectionListener unheard;
+    Connection connection(unheard);
     QList<QByteArray> received;
     for (const QByteArray& chunk : chunks) {
-        communication::handleReceivedChunk(chunk);
-        if (communication::rxFrame) {
-            checkFrame(*communication::rxFrame);
-            received << *communication::rxFrame;
-            communication::rxFrame.reset();
+        connection.handleReceivedChunk(chunk);
+        if (connection.rxFrame) {
+            checkFrame(*connection.rxFrame);
+            received << *connection.rxFrame;
+            connection.rxFrame.reset();
         }
     }
     return received;

@@ -4,7 +4,8 @@
 #include "core/console.h"
 #include "core/manual_scheduler.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,6 +29,10 @@ void setUpOnce() {
     qputenv("VEXO_DOCUMENTS_DIR", documents.path().toUtf8());
     installScheduler(std::make_unique<ManualScheduler>());
     console::setSink([](const QString&) {});
+    // The screens' connection the image readers decode for (the link readers make their own).
+    static DeviceEvents events;
+    static Connection connection(events);
+    setScreenConnection(&connection);
     I18Manager manager;
     if (manager.readFileContent("English").isEmpty()) {
         std::fprintf(stderr, "fuzz set-up: the English texts did not load\n");
@@ -45,7 +50,7 @@ void markEncodedBytes(QBitArray& owned, int base, const FieldTable& table) {
 
 void checkUneditedRoundTrip(int code, const QByteArray& image, const QBitArray& owned) {
     decodeImageAs(code, image);
-    const ImageJson& json = *imageJsonFor(communication::currentDeviceType);
+    const ImageJson& json = *imageJsonFor(screenConnection().currentDeviceType);
     const QByteArray encoded = json.encode(image);
     FUZZ_CHECK(encoded.size() == image.size());
     for (int i = 0; i < image.size(); ++i) {

@@ -166,7 +166,7 @@ void SimulatedDevice::detach(const SimulatedSerialPort* port) {
 
 void SimulatedDevice::setBaudRate(int baudRate) {
     _baudRate = baudRate;
-    if (baudRate == communication::linkBaudRate) {
+    if (baudRate == linkBaudRate) {
         _firmwareMode = false; // the update is over and the device has restarted
     }
 }

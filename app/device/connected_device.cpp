@@ -1,7 +1,8 @@
 #include "device/connected_device.h"
 
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 ListedDevice connectedListedDevice() {
-    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+    return screensDevice(screenConnection().currentDeviceType, screenConnection().serialNumber);
 }

@@ -4,7 +4,8 @@
 #include "device/image_kinds.h"
 #include "model/transmitter_table.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "link/image_exchange.h"
 
@@ -15,7 +16,7 @@ namespace {
 QByteArray _lastKnown;
 
 const ImageLayout* connectedLayout() {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
     return kind != nullptr && kind->layout != nullptr ? &kind->layout() : nullptr;
 }
 
@@ -40,12 +41,12 @@ namespace {
 // The screens encoded onto programData, compared with the device's image region by region;
 // nothing when there is nothing to compare.
 std::vector<FieldChange> screenChanges(bool withEncoderFilled, bool everyByte = false) {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
     if (kind == nullptr || kind->encodeImage == nullptr || kind->layout == nullptr || _lastKnown.isEmpty()) {
         return {};
     }
     ensureRowsFilled();
-    const QByteArray encoded = kind->encodeImage(communication::programData);
+    const QByteArray encoded = kind->encodeImage(screenConnection().programData);
     ImageLayout compared;
     for (const LayoutRegion& region : kind->layout()) {
         if (withEncoderFilled || !region.filledByEncoder) {
@@ -58,8 +59,8 @@ std::vector<FieldChange> screenChanges(bool withEncoderFilled, bool everyByte = 
     std::vector<FieldChange> changes = imageChanges(compared, _lastKnown, encoded, FieldComparison::storedBytes);
     // Only the bytes a write sends can change: a pager's logbook and a receiver's last partial
     // block go back to the device as it holds them, so a file's differences there are not listed.
-    const qsizetype sent = std::min<qsizetype>(qsizetype{communication::blocksToWrite()} * frames::blockSize,
-                                               communication::deviceRecordStart);
+    const qsizetype sent = std::min<qsizetype>(qsizetype{screenConnection().blocksToWrite()} * frames::blockSize,
+                                               screenConnection().deviceRecordStart);
     for (FieldChange& change : unshownByteChanges(kind->layout(), _lastKnown.left(sent), encoded.left(sent))) {
         changes.push_back(std::move(change));
     }

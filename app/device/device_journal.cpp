@@ -4,21 +4,22 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace deviceJournal {
 
 QString note(siteBook::Action action, const QString& deviceName, const QStringList& changes,
              std::optional<bool> verified) {
-    if (communication::serialNumber.trimmed().isEmpty()) {
+    if (screenConnection().serialNumber.trimmed().isEmpty()) {
         return {}; // nothing to key the entry on
     }
     try {
         // After a firmware update the version reported before it no longer holds: the next
         // read notes the new one.
         const QString firmware =
-            action == siteBook::Action::firmware ? QString() : mainModule::softVersionController.text().trimmed();
-        siteBook::record({communication::serialNumber, deviceTypeKey(communication::currentDeviceType), firmware,
+            action == siteBook::Action::firmware ? QString() : screenConnection().firmwareVersion.trimmed();
+        siteBook::record({screenConnection().serialNumber, deviceTypeKey(screenConnection().currentDeviceType), firmware,
                           deviceName.trimmed()},
                          action, changes, verified);
     } catch (const AppError& error) {

@@ -3,7 +3,8 @@
 #include "core/main_state.h"
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/identification.h"
 
 #include <array>
@@ -52,11 +53,11 @@ QString shownName(const FileKind& kind) {
 }
 
 Device connectedDevice() {
-    return {communication::currentDeviceType, communication::programDataSize, communication::serialNumber};
+    return {screenConnection().currentDeviceType, screenConnection().programDataSize, screenConnection().serialNumber};
 }
 
 programmingFile::Marks connectedMarks() {
-    return {communication::deviceCode, communication::serialNumber, mainModule::softVersionController.text(),
+    return {screenConnection().deviceCode, screenConnection().serialNumber, screenConnection().firmwareVersion,
             scheduler().now()};
 }
 

@@ -6,7 +6,8 @@
 #include "device/programming.h"
 #include "device/wireless_id_checks.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/learn_button.h"
 #include "model/row_filling.h"
 #include "model/transmitter.h"
@@ -79,7 +80,7 @@ void handleLearnReport(const QByteArray& frame) {
     }
     const int position = byteAt(frame, positionByte);
     // A kind without a codec learns into its records, up to the table's count.
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
     const int slotCount = kind != nullptr ? kind->learnSlotCount() : transmittersTab::transmitterCount;
     if (position < 1 || position > slotCount) {
         console::printLine(QString("Learn report for position %1 ignored").arg(position));

@@ -16,9 +16,11 @@
 #include "image/log_file.h"
 #include "device/learning.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
-#include "link/operation_clock.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
+#include "link/frames.h"
 #include "link/work_loop.h"
+#include "model/learn_senders.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 #include "store/history_store.h"
@@ -27,12 +29,14 @@
 #include <optional>
 #include <utility>
 
+static_assert(learnSenders::learnStopCode == frames::CMD_LEARN_STOP);
+
 namespace {
 
 using Encoder = QByteArray (*)(QByteArray);
 
 DeviceFacts connectedDevice() {
-    return {communication::deviceCode, communication::serialNumber};
+    return {screenConnection().deviceCode, screenConnection().serialNumber};
 }
 
 // A value that cannot be stored, or an image that lacks a field of the layout.
@@ -50,9 +54,9 @@ bool storeIntoProgramData(Encoder encoder) {
     }
     ensureRowsFilled();
     try {
-        QByteArray stored = encoder(communication::programData);
+        QByteArray stored = encoder(screenConnection().programData);
         screenToData();
-        communication::programData = std::move(stored);
+        screenConnection().programData = std::move(stored);
     } catch (const AppError& error) {
         showInputAlert(error);
         return false;
@@ -64,17 +68,17 @@ bool encodeAndSend(Encoder encoder) {
     if (!storeIntoProgramData(encoder)) {
         return false;
     }
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
     if (kind != nullptr && kind->traceSave != nullptr) {
-        kind->traceSave(communication::programData);
+        kind->traceSave(screenConnection().programData);
     }
-    communication::verifyAfterWrite = settingSwitches::isOn(settingSwitches::verifyAfterWrite);
-    communication::saveProgrammingData();
+    screenConnection().verifyAfterWrite = settingSwitches::isOn(settingSwitches::verifyAfterWrite);
+    screenConnection().saveProgrammingData();
     return true;
 }
 
 const ImageKind* connectedKind() {
-    return imageKindFor(communication::currentDeviceType);
+    return imageKindFor(screenConnection().currentDeviceType);
 }
 
 ReadKeeping _readKeeping;
@@ -89,7 +93,7 @@ QStringList _writeProblems;
 // Every image read completely is kept before anything is written to the device.
 void keepBackup(const QByteArray& image) {
     try {
-        _readKeeping.backupPath = backups::keep(communication::serialNumber, image, scheduler().now());
+        _readKeeping.backupPath = backups::keep(screenConnection().serialNumber, image, scheduler().now());
         _deviceBackup = _readKeeping.backupPath;
         console::printLine("Backup: " + _readKeeping.backupPath);
     } catch (const AppError& error) {
@@ -105,7 +109,7 @@ void keepWrittenImage(const QByteArray& image) {
     _deviceBackup.clear();
     try {
         _deviceBackup =
-            backups::keep(communication::serialNumber, image, scheduler().now(), backups::Origin::written);
+            backups::keep(screenConnection().serialNumber, image, scheduler().now(), backups::Origin::written);
         console::printLine("Written image: " + _deviceBackup);
     } catch (const AppError& error) {
         console::printLine(error.what());
@@ -136,7 +140,7 @@ void recordDeviceLogbook(const QByteArray& image) {
     if (kind == nullptr || kind->recordLogbook == nullptr) {
         return;
     }
-    const QString fileName = logFileName(communication::serialNumber);
+    const QString fileName = logFileName(screenConnection().serialNumber);
     const QString path = logFilePath(fileName);
     QStringList historyProblems;
     if (kind->recordLogbook(image, connectedDevice(), historyProblems)) {
@@ -178,7 +182,7 @@ QString storedDeviceName(const QByteArray& image) {
 QStringList writtenChanges() {
     QStringList texts;
     try {
-        for (const FieldChange& change : deviceImage::changesTo(communication::programData)) {
+        for (const FieldChange& change : deviceImage::changesTo(screenConnection().programData)) {
             texts << change.text();
         }
     } catch (const AppError& error) {
@@ -192,18 +196,18 @@ QStringList writtenChanges() {
 void writeConfirmed() {
     _writeProblems.clear();
     const siteBook::Action action = std::exchange(_backupOpened, false) ? siteBook::Action::restore : siteBook::Action::write;
-    keepWrittenImage(communication::programData);
-    const historyStore::WaitLimit databaseWaits(operationClock::limitMs()); // within the write's time-out
+    keepWrittenImage(screenConnection().programData);
+    const historyStore::WaitLimit databaseWaits(screenConnection().operationClock.limitMs()); // within the write's time-out
     const QString journalProblem =
-        deviceJournal::note(action, storedDeviceName(communication::programData), writtenChanges(),
+        deviceJournal::note(action, storedDeviceName(screenConnection().programData), writtenChanges(),
                             std::exchange(_readBackMatched, std::nullopt).value_or(false));
     if (!journalProblem.isEmpty()) {
         _writeProblems << journalProblem;
     }
-    deviceImage::remember(communication::programData);
-    mainModule::deviceNameController.setText(storedDeviceName(communication::programData));
-    if (communication::refreshCallback) {
-        communication::refreshCallback();
+    deviceImage::remember(screenConnection().programData);
+    mainModule::deviceNameController.setText(storedDeviceName(screenConnection().programData));
+    if (screenConnection().refreshCallback) {
+        screenConnection().refreshCallback();
     }
     if (!_writeProblems.isEmpty()) {
         userDialogs().showAlert(I18Manager::getString("AppName"), _writeProblems.join("\n\n"));
@@ -216,17 +220,17 @@ void imageReadFromDevice() {
     _readKeeping = ReadKeeping();
     _backupOpened = false;
     _deviceBackup.clear();
-    deviceImage::remember(communication::programData);
+    deviceImage::remember(screenConnection().programData);
     // Waiting for a database another program holds counts against the read's time-out (a wait
     // that is not needed is never cut short).
-    const historyStore::WaitLimit databaseWaits(operationClock::limitMs());
-    keepBackup(communication::programData);
-    displayProgramming(communication::programData);
+    const historyStore::WaitLimit databaseWaits(screenConnection().operationClock.limitMs());
+    keepBackup(screenConnection().programData);
+    displayProgramming(screenConnection().programData);
     {
         // The read's journal and its history are one write to the database (committed with the
         // history, or here).
         historyStore::Batch batch;
-        const QString deviceName = storedDeviceName(communication::programData);
+        const QString deviceName = storedDeviceName(screenConnection().programData);
         const QString backupPath = _readKeeping.backupPath;
         batch.defer([deviceName, backupPath] {
             QString problem = deviceJournal::note(siteBook::Action::read, deviceName);
@@ -237,7 +241,7 @@ void imageReadFromDevice() {
                 _readKeeping.problems << problem;
             }
         });
-        recordDeviceLogbook(communication::programData);
+        recordDeviceLogbook(screenConnection().programData);
         try {
             batch.commit();
         } catch (const AppError& error) {
@@ -248,35 +252,14 @@ void imageReadFromDevice() {
                                          "\n" + QString::fromUtf8(error.what());
         }
     }
-    if (communication::refreshCallback) {
-        communication::refreshCallback();
+    if (screenConnection().refreshCallback) {
+        screenConnection().refreshCallback();
     }
     if (!_readKeeping.problems.isEmpty()) {
         userDialogs().showAlert(I18Manager::getString("AppName"), _readKeeping.problems.join("\n\n"));
     }
-    siteQuestion::afterRead(communication::serialNumber);
+    siteQuestion::afterRead(screenConnection().serialNumber);
 }
-
-// The link hands finished reads and learn reports to this layer.
-[[maybe_unused]] const bool hooksSet = [] {
-    linkHooks::imageReceived() = imageReadFromDevice;
-    linkHooks::learnReportReceived() = handleLearnReport;
-    linkHooks::writeConfirmed() = writeConfirmed;
-    linkHooks::writeReadBack() = checkReadBack;
-    linkHooks::firmwareUpdated() = [] { deviceJournal::note(siteBook::Action::firmware, {}); };
-    linkHooks::connectionChanged() = [] {
-        _readKeeping = ReadKeeping();
-        _backupOpened = false;
-        _deviceBackup.clear();
-        deviceImage::forget();
-        imageEdit::forgetBaseline();
-    };
-    linkHooks::connectionEnded() = [] {
-        _readKeeping = ReadKeeping();
-        _backupOpened = false;
-    };
-    return true;
-}();
 
 // Records beyond the device's own transmitters may still hold another device's (a pager of
 // 128 read before one of 16): cleared, so no check, list or report sees them.
@@ -331,10 +314,10 @@ void captureEditBaseline(const QByteArray& decoded) {
 }
 
 void openProgrammingImage(const QByteArray& image) {
-    if (image.size() != communication::programDataSize) {
-        throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(communication::programDataSize));
+    if (image.size() != screenConnection().programDataSize) {
+        throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(screenConnection().programDataSize));
     }
-    communication::programData = image;
+    screenConnection().programData = image;
     _backupOpened = false;
     displayProgramming(image);
     windowRefresh::request();
@@ -360,7 +343,7 @@ QByteArray imageFromScreens() {
         throw AppError("this kind of device has no encoder");
     }
     ensureRowsFilled();
-    return kind->encodeImage(communication::programData);
+    return kind->encodeImage(screenConnection().programData);
 }
 
 bool storeTransmittersFromScreens() {
@@ -372,14 +355,38 @@ bool readReceiverWiFromScreen() {
     return storeTransmittersFromScreens();
 }
 
-bool readReceiverPogrammingFormScreen() {
+bool readReceiverProgrammingFromScreen() {
     return saveProgrammingFromScreens();
 }
 
-bool readPagerWiFromScreen() {
-    return storeTransmittersFromScreens();
-}
-
-bool readPagerPogrammingFormScreen() {
+bool readPagerProgrammingFromScreen() {
     return saveProgrammingFromScreens();
 }
+
+void DeviceEvents::connectionChanged() {
+    // The screens' learn buttons reach the connection that starts.
+    learnSenders::install({[](int row) { screenConnection().sendLearnCommand(row); },
+                           [](int code) { screenConnection().sendScreenCommand(code); }});
+    _readKeeping = ReadKeeping();
+    _backupOpened = false;
+    _deviceBackup.clear();
+    deviceImage::forget();
+    imageEdit::forgetBaseline();
+}
+
+void DeviceEvents::imageReceived() { imageReadFromDevice(); }
+
+QString DeviceEvents::writeReadBack(const QByteArray& written, const QByteArray& readBack) {
+    return checkReadBack(written, readBack);
+}
+
+void DeviceEvents::writeConfirmed() { ::writeConfirmed(); }
+
+void DeviceEvents::learnReportReceived(const QByteArray& frame) { handleLearnReport(frame); }
+
+void DeviceEvents::connectionEnded() {
+    _readKeeping = ReadKeeping();
+    _backupOpened = false;
+}
+
+void DeviceEvents::firmwareUpdated() { deviceJournal::note(siteBook::Action::firmware, {}); }

@@ -64,6 +64,5 @@ bool storeTransmittersFromScreens();
 
 // The two above by the names the receiver and pager screens use (each serves the connected kind).
 bool readReceiverWiFromScreen();
-bool readReceiverPogrammingFormScreen();
-bool readPagerWiFromScreen();
-bool readPagerPogrammingFormScreen();
+bool readReceiverProgrammingFromScreen();
+bool readPagerProgrammingFromScreen();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "image/image_fields.h"
-#include "link/device_types.h"
+#include "link/work_states.h"
 #include "store/history_store.h"
 
 #include <QByteArray>

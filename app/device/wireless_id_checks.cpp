@@ -2,17 +2,18 @@
 
 #include "core/console.h"
 #include "device/image_kinds.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/transmitter.h"
 
 #include <algorithm>
 
 int checkWiIds(const QString& wiId, int index, int manDownBit, int standardBit) {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
     if (kind == nullptr || kind->slotZoneKind == nullptr) {
         return wiIdAccepted;
     }
-    const QByteArray& image = communication::programData;
+    const QByteArray& image = screenConnection().programData;
     const int zoneKind = kind->slotZoneKind(image, index);
     if (standardBit == 1) {
         if (zoneKind == 1 && manDownBit == 0) {

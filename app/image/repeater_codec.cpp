@@ -14,7 +14,7 @@ void decodeRepeaterImage(const QByteArray& image, const DeviceFacts& /*device*/)
     if (values[messageInterval].number < messageIntervalCount) {
         _messageIntervalTime = static_cast<MessageIntervalTime>(values[messageInterval].number);
     }
-    _batteryNotifivation = values[batteryNotification].number == 0 ? BatteryNotifivation::on : BatteryNotifivation::off;
+    _batteryNotification = values[batteryNotification].number == 0 ? BatteryNotification::on : BatteryNotification::off;
     setDeviceName(name);
     console::printLine("Device name: " + name);
 }
@@ -24,7 +24,7 @@ ScreenValues repeaterScreenValues() {
     values[deviceName].text = getDeviceName();
     values[supervisionBurst].number = _supervisionBurst == SupervisionBurst::off ? 0 : 1;
     values[messageInterval].number = static_cast<quint32>(getMessageInterval());
-    values[batteryNotification].number = _batteryNotifivation == BatteryNotifivation::on ? 0 : 1;
+    values[batteryNotification].number = _batteryNotification == BatteryNotification::on ? 0 : 1;
     return {{0, &fields(), std::move(values)}};
 }
 

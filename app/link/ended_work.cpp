@@ -1,25 +1,11 @@
 #include "link/ended_work.h"
 
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
-#include "link/frames.h"
-#include "link/image_exchange.h"
-#include "link/operation_clock.h"
 
 #include <optional>
 #include <utility>
 
-namespace endedWork {
-
 namespace {
-
-struct Snapshot {
-    operationClock::Operation operation;
-    int done;  // blocks read or written
-    int whole; // blocks the operation has
-};
-
-std::optional<Snapshot> _noted;
 
 QString keepChangesText() {
     return I18Manager::getStringOr(
@@ -30,25 +16,21 @@ QString keepChangesText() {
 
 } // namespace
 
-void note() {
-    using operationClock::Operation;
-    const Operation running = operationClock::running();
+void EndedWork::note(OperationClock::Operation running, int done, int whole) {
+    using Operation = OperationClock::Operation;
     switch (running) {
     case Operation::read:
-        _noted = Snapshot{running, communication::readFrameNo,
-                          (communication::programDataSize + frames::blockSize - 1) / frames::blockSize};
-        break;
     case Operation::write:
     case Operation::readBack:
-        _noted = Snapshot{running, communication::writeFrameNo, communication::blocksToWrite()};
+        _noted = Snapshot{running, done, whole};
         break;
     default:
         break; // a firmware update says what it left itself
     }
 }
 
-QString take() {
-    using operationClock::Operation;
+QString EndedWork::take() {
+    using Operation = OperationClock::Operation;
     const std::optional<Snapshot> noted = std::exchange(_noted, std::nullopt);
     if (!noted) {
         return {};
@@ -85,9 +67,3 @@ QString take() {
         return {};
     }
 }
-
-void forget() {
-    _noted.reset();
-}
-
-} // namespace endedWork

@@ -1,14 +1,10 @@
 #include "link/firmware_file.h"
 
 #include "core/console.h"
-#include "core/main_state.h"
-#include "core/platform_services.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "link/connection.h"
 #include "link/firmware_format.h"
 #include "link/frames.h"
-#include "link/work_loop.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +12,6 @@
 #include <QStringDecoder>
 
 namespace firmware {
-
-std::optional<ChosenFile> chosenFile;
 
 namespace {
 
@@ -68,8 +62,7 @@ QByteArray readAll(const QString& path) {
 // The files a refusal names: the connected kind's. With no device connected yet (the command
 // line checks a file before it connects) those of the format the file's extension claims, or of
 // every format when it claims none.
-QString namedExtensions(std::optional<bool> binary) {
-    const DeviceType type = communication::currentDeviceType;
+QString namedExtensions(DeviceType type, std::optional<bool> binary) {
     if (type != DeviceType::NONE) {
         return extensionsText(type);
     }
@@ -86,8 +79,8 @@ QString emptyFileText(const QString& extensions) {
 
 // Files that are plainly something else are refused whatever their extension: nothing that is
 // not firmware ever reaches a boot loader.
-void refuseNonFirmware(const QByteArray& bytes, bool binary) {
-    const QString extensions = namedExtensions(binary);
+void refuseNonFirmware(const QByteArray& bytes, bool binary, DeviceType type) {
+    const QString extensions = namedExtensions(type, binary);
     if (bytes.isEmpty()) {
         throw FirmwareFileError(emptyFileText(extensions));
     }
@@ -143,39 +136,42 @@ QString extensionsText(DeviceType type) {
     return patterns.join(", ");
 }
 
-void loadFirmwareFile(const QString& path) {
+void loadFirmwareFile(Connection& connection, const QString& path) {
+    std::optional<ChosenFile>& chosenFile = connection.chosenFirmware;
+    const DeviceType type = connection.currentDeviceType;
     chosenFile.reset();
     const FirmwareFormat& binaryFormat = formatFor(DeviceType::RECEIVER_NEXT_GEN);
     const FirmwareFormat& textFormat = formatFor(DeviceType::NONE);
     const bool binary = hasExtension(path, binaryFormat.extensions);
     if (!binary && !hasExtension(path, textFormat.extensions)) {
-        throw FirmwareFileError(wrongFileText(namedExtensions(std::nullopt)));
+        throw FirmwareFileError(wrongFileText(namedExtensions(type, std::nullopt)));
     }
     const QByteArray bytes = readAll(path);
-    refuseNonFirmware(bytes, binary);
+    refuseNonFirmware(bytes, binary, type);
     TextCheck check;
     if (binary) {
-        communication::fwData = bytes;
+        connection.fwData = bytes;
         console::printLine("Firmware: " + frames::byteList(bytes.left(1024)));
     } else {
         const std::optional<QByteArray> text = firmwareText(bytes);
         if (!text) {
-            throw FirmwareFileError(wrongFileText(namedExtensions(false)));
+            throw FirmwareFileError(wrongFileText(namedExtensions(type, false)));
         }
         const QList<QByteArray> lines = linesToSend(splitLines(*text));
         if (lines.isEmpty()) {
-            throw FirmwareFileError(emptyFileText(namedExtensions(false)));
+            throw FirmwareFileError(emptyFileText(namedExtensions(type, false)));
         }
         check = checkTextLines(lines);
         refuseBrokenLines(check);
-        communication::fwList = splitLines(*text);
+        connection.fwList = splitLines(*text);
     }
-    communication::fwPosition = 0;
+    connection.fwPosition = 0;
     chosenFile = ChosenFile{path, QFileInfo(path).fileName(), bytes.size(), binary,
                             !binary && check.format != RecordFormat::none};
 }
 
-QString formatWarning() {
+QString formatWarning(const Connection& connection) {
+    const std::optional<ChosenFile>& chosenFile = connection.chosenFirmware;
     if (!chosenFile || chosenFile->binary || chosenFile->knownRecords) {
         return {};
     }
@@ -184,24 +180,8 @@ QString formatWarning() {
                                    "S-record). Update only when you are sure it is firmware for this device.");
 }
 
-void getAndUpload() {
-    const DeviceType type = communication::currentDeviceType;
-    const QString path =
-        platform::fileChooser().chooseFileToOpen(I18Manager::getString("frm_state2"), formatFor(type).extensions);
-    if (path.isEmpty()) {
-        return;
-    }
-    try {
-        loadFirmwareFile(path);
-    } catch (const FirmwareFileError& error) {
-        userDialogs().showAlert(communication::appNameText(), QString::fromUtf8(error.what()));
-    }
-    if (communication::refreshCallback) {
-        communication::refreshCallback();
-    }
-}
-
-QString unsuitableFileReason(DeviceType type) {
+QString unsuitableFileReason(const Connection& connection, DeviceType type) {
+    const std::optional<ChosenFile>& chosenFile = connection.chosenFirmware;
     if (!chosenFile) {
         return I18Manager::getStringOr("txtFirmwareChooseFile", "Choose a firmware file for this device first (%1).")
             .arg(extensionsText(type));
@@ -209,40 +189,41 @@ QString unsuitableFileReason(DeviceType type) {
     if (chosenFile->binary != formatFor(type).binary) {
         return wrongFileText(extensionsText(type));
     }
-    const bool empty = chosenFile->binary ? communication::fwData.isEmpty()
-                                          : linesToSend(communication::fwList).isEmpty();
+    const bool empty = chosenFile->binary ? connection.fwData.isEmpty() : linesToSend(connection.fwList).isEmpty();
     if (empty) {
         return emptyFileText(extensionsText(type));
     }
     return {};
 }
 
-void forgetChosenFile() {
-    if (chosenFile) {
-        console::printLine("Firmware file forgotten: " + chosenFile->name);
+void forgetChosenFile(Connection& connection) {
+    if (connection.chosenFirmware) {
+        console::printLine("Firmware file forgotten: " + connection.chosenFirmware->name);
     }
-    chosenFile.reset();
-    communication::fwData.clear();
-    communication::fwList.clear();
+    connection.chosenFirmware.reset();
+    connection.fwData.clear();
+    connection.fwList.clear();
 }
 
 namespace {
 
 // The file's size as the device takes it: 64-byte blocks or lines.
-QString sizeInUnits() {
+QString sizeInUnits(const Connection& connection) {
+    const std::optional<ChosenFile>& chosenFile = connection.chosenFirmware;
     if (!chosenFile) {
         return {};
     }
     if (chosenFile->binary) {
-        const qint64 blocks = (communication::fwData.size() + blockDataSize - 1) / blockDataSize;
+        const qint64 blocks = (connection.fwData.size() + blockDataSize - 1) / blockDataSize;
         return I18Manager::getStringOr("txtFirmwareBlocks", "%1 blocks").arg(blocks);
     }
-    return I18Manager::getStringOr("txtFirmwareLines", "%1 lines").arg(linesToSend(communication::fwList).size());
+    return I18Manager::getStringOr("txtFirmwareLines", "%1 lines").arg(linesToSend(connection.fwList).size());
 }
 
 } // namespace
 
-QString confirmationText() {
+QString confirmationText(const Connection& connection, const QString& deviceName) {
+    const std::optional<ChosenFile>& chosenFile = connection.chosenFirmware;
     if (!chosenFile) {
         return {};
     }
@@ -252,17 +233,17 @@ QString confirmationText() {
     QStringList lines{
         text("txtFirmwareConfirmQuestion", "Update the firmware of this device?"),
         QString(),
-        text("txtFirmwareDevice", "Device:") + ' ' + communication::deviceTypeName,
-        I18Manager::getString("frm_name1") + ' ' + mainModule::deviceNameController.text().trimmed(),
-        I18Manager::getString("frm_seriennr") + ' ' + communication::serialNumber.trimmed(),
-        text("txtFirmwareVersion", "Firmware version:") + ' ' + mainModule::softVersionController.text().trimmed(),
+        text("txtFirmwareDevice", "Device:") + ' ' + connection.deviceTypeName,
+        I18Manager::getString("frm_name1") + ' ' + deviceName.trimmed(),
+        I18Manager::getString("frm_seriennr") + ' ' + connection.serialNumber.trimmed(),
+        text("txtFirmwareVersion", "Firmware version:") + ' ' + connection.firmwareVersion.trimmed(),
         QString(),
         text("txtFirmwareFile", "File:") + ' ' + chosenFile->name,
-        text("txtFirmwareFileSize", "%1 bytes").arg(QLocale().toString(chosenFile->size)) + ", " + sizeInUnits(),
+        text("txtFirmwareFileSize", "%1 bytes").arg(QLocale().toString(chosenFile->size)) + ", " + sizeInUnits(connection),
         QString(),
     };
-    if (!formatWarning().isEmpty()) {
-        lines << formatWarning() << QString();
+    if (!formatWarning(connection).isEmpty()) {
+        lines << formatWarning(connection) << QString();
     }
     lines << text("txtFirmwareKeepPowered", "The device must stay powered and connected until the update has "
                                             "finished. An interrupted update leaves it without working firmware "

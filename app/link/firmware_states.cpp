@@ -6,56 +6,36 @@
 #include "core/scheduler.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "link/connection.h"
 #include "link/firmware_file.h"
+#include "link/serial_link.h"
 #include "link/firmware_format.h"
 #include "link/frames.h"
-#include "link/operation_clock.h"
-#include "link/serial_link.h"
-#include "link/state_steps.h"
 #include "link/serial_trace.h"
 
 #include <cmath>
 
-namespace linkEvents {
-std::function<void()> firmwareFinished;
-} // namespace linkEvents
+bool Connection::silentTooLong() const { return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs; }
 
-namespace communication {
-
-double fwProgress = 0.0;
-int fwResends = 0;
-
-namespace {
-
-QList<QByteArray> _lines;     // the lines a text update sends
-QByteArray _lastSent;         // the block or line awaiting its answer
-qint64 _sentAtMs = 0;         // when _lastSent (or CMD_FWUPDATE) went out
-int _resends = 0;             // resends of _lastSent (after silence or a NAK)
-bool _reopenDue = false;      // the boot loader comes back as a new port
-bool _firstBlockPaused = false;
-
-bool silentTooLong() { return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs; }
-
-void sendToBootLoader(const QByteArray& bytes) {
+void Connection::sendToBootLoader(const QByteArray& bytes) {
     _lastSent = bytes;
     _sentAtMs = scheduler().nowMs();
     writeStraight(bytes);
 }
 
-LoopStep requestUpdateMode() {
+LoopStep Connection::requestUpdateMode() {
     console::printLine("COMSTATE_INIT_FWUPDATE");
     fwResends = 0;
     sendCommand(frames::CMD_FWUPDATE);
-    if (_currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
+    if (currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
         return nextStep();
     }
     _sentAtMs = scheduler().nowMs();
-    _currentSerialState = SerialStates::COMSTATE_WAIT_INIT_FWUPDATE;
+    currentSerialState = SerialStates::COMSTATE_WAIT_INIT_FWUPDATE;
     return nextStep();
 }
 
-LoopStep enterBootLoader() {
+LoopStep Connection::enterBootLoader() {
     const firmware::FirmwareFormat& format = firmware::formatFor(currentDeviceType);
     fwRawMode = true;
     rxFrame.reset();
@@ -63,9 +43,9 @@ LoopStep enterBootLoader() {
     fwBlockNo = 0;
     fwBinary = format.binary;
     stepDelay = 5;
-    if (_port) {
+    if (serialPort) {
         try {
-            _port->configure(serialPortConfig(format.baudRate));
+            serialPort->configure(serialPortConfig(format.baudRate));
         } catch (const SerialPortError& error) {
             console::printLine("Error :  " + error.stackTrace());
             return LoopStep::end(notFinishedText());
@@ -74,17 +54,17 @@ LoopStep enterBootLoader() {
     if (format.binary) {
         _reopenDue = format.reopensPort;
         _firstBlockPaused = false;
-        _currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
+        currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
         return LoopStep::pause(format.settleMs);
     }
     _lines = firmware::linesToSend(fwList);
     _resends = 0;
     sendToBootLoader(firmware::handshakeLine().toLatin1());
-    _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
+    currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
     return nextStep();
 }
 
-LoopStep waitForUpdateMode() {
+LoopStep Connection::waitForUpdateMode() {
     console::printLine("COMSTATE_WAIT_INIT_FWUPDATE");
     if (rxFrame && rxFrame->size() >= 3 && frames::codeOf(*rxFrame) == frames::CMD_FWUPDATE_RESP) {
         return enterBootLoader();
@@ -99,44 +79,39 @@ LoopStep waitForUpdateMode() {
 }
 
 // The boot loader of the kind comes back as a new port: the old one is closed first.
-bool reopenPort() {
+bool Connection::reopenPort() {
     _reopenDue = false;
-    if (_port && _port->isOpen()) {
-        _port->close();
+    if (serialPort && serialPort->isOpen()) {
+        serialPort->close();
     }
     try {
-        _port = platform::serialPorts().portByName(currentPortName);
+        serialPort = ports().portByName(currentPortName);
     } catch (const SerialPortError& error) {
         console::printLine("Error :  " + error.stackTrace());
-        _port.reset();
+        serialPort.reset();
         return false;
     }
     startSerialCommunication(serialPortConfig(firmware::formatFor(currentDeviceType).baudRate));
-    return _port->isOpen();
+    return serialPort->isOpen();
 }
 
-LoopStep finish() {
+LoopStep Connection::finishFirmware() {
     console::printLine("Firmware update finished!");
-    operationClock::end();
+    operationClock.end();
     setProgressIndicatorPosition(1, 1, refreshCallback);
     stepDelay = fwBinary ? 5 : 30;
     fwRawMode = false;
     fwBinary = false;
-    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+    currentSerialState = SerialStates::COMSTATE_DISCONNECT;
     userDialogs().showAlert(appNameText(),
                             I18Manager::getStringOr("txtFirmwareFinished",
                                                     "The firmware update has finished. Reconnect the "
                                                     "device and check its settings."));
-    if (linkHooks::firmwareUpdated()) {
-        linkHooks::firmwareUpdated()();
-    }
-    if (linkEvents::firmwareFinished) {
-        linkEvents::firmwareFinished();
-    }
+    _listener.firmwareUpdated();
     return LoopStep::atOnce();
 }
 
-LoopStep sendNextBlock() {
+LoopStep Connection::sendNextBlock() {
     if (_reopenDue && !reopenPort()) {
         return LoopStep::end(I18Manager::getStringOr("txtFirmwarePortNotReopened",
                                                      "The port could not be opened again at the update speed. The "
@@ -148,7 +123,7 @@ LoopStep sendNextBlock() {
     }
     setProgressIndicatorPosition(fwPosition, fwData.size(), refreshCallback);
     if (fwPosition >= fwData.size()) {
-        return finish();
+        return finishFirmware();
     }
     ++fwBlockNo;
     const QByteArray block = firmware::buildBlock(fwBlockNo, fwData, fwPosition);
@@ -156,20 +131,20 @@ LoopStep sendNextBlock() {
     console::printLine("crc: " + frames::toHex(block.right(2)));
     _resends = 0;
     sendToBootLoader(block);
-    _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
+    currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
     console::printLine(QString("Send frame:%1").arg(fwBlockNo));
     return nextStep();
 }
 
-LoopStep sendNextLine() {
+LoopStep Connection::sendNextLine() {
     setProgressIndicatorPosition(fwPosition, _lines.size(), refreshCallback);
     if (fwPosition >= _lines.size()) {
-        return finish();
+        return finishFirmware();
     }
     _resends = 0;
     sendToBootLoader(_lines.at(fwPosition));
     ++fwPosition;
-    _currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
+    currentSerialState = SerialStates::COMSTATE_WAIT_SEND_FWUPDATE;
     console::printLine(QString("Send frame:%1").arg(fwPosition));
     return nextStep();
 }
@@ -177,7 +152,7 @@ LoopStep sendNextLine() {
 // The block or line awaiting its answer goes out again, at most firmwareResends times in a row
 // (silence and NAKs together); then the update is given up (ending the loop cancels the boot
 // loader).
-LoopStep resendOrGiveUp(const char* why) {
+LoopStep Connection::resendOrGiveUp(const char* why) {
     if (_resends >= firmwareResends) {
         console::printLine("The boot loader did not take the block, giving up");
         return LoopStep::end(notFinishedText());
@@ -189,7 +164,7 @@ LoopStep resendOrGiveUp(const char* why) {
     return nextStep();
 }
 
-LoopStep takeAnswer() {
+LoopStep Connection::takeFirmwareAnswer() {
     console::printLine("COMSTATE_WAIT_SEND_FWUPDATE");
     if (!rxFrame) {
         return silentTooLong() ? resendOrGiveUp("No answer, sending again") : nextStep();
@@ -198,10 +173,10 @@ LoopStep takeAnswer() {
     rxFrame.reset();
     console::printLine(QString("uchRxBufBytes: %1").arg(chunk.size()));
     if (!fwBinary) {
-        operationClock::answered(fwPosition);
+        operationClock.answered(fwPosition);
         // Whatever else a text boot loader sends is its go-ahead for the next line.
         const bool cancelled = chunk.contains(firmware::CAN);
-        _currentSerialState =
+        currentSerialState =
             cancelled ? SerialStates::COMSTATE_FU_ERROR : SerialStates::COMSTATE_SEND_FWUPDATE;
         return cancelled ? LoopStep::atOnce() : LoopStep::pause(textLinePauseMs);
     }
@@ -209,21 +184,21 @@ LoopStep takeAnswer() {
     case firmware::ACK:
         // The next block goes out in this pass: stop-and-wait pays every turn of the event loop.
         console::printLine("ACK received");
-        operationClock::answered(fwBlockNo);
-        _currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
-        return handleFirmwareState(_currentSerialState);
+        operationClock.answered(fwBlockNo);
+        currentSerialState = SerialStates::COMSTATE_SEND_FWUPDATE;
+        return handleFirmwareState(currentSerialState);
     case firmware::NAK:
         console::printLine("NAK received");
         return resendOrGiveUp("Sending the block again");
     case firmware::CAN:
-        _currentSerialState = SerialStates::COMSTATE_FU_ERROR;
+        currentSerialState = SerialStates::COMSTATE_FU_ERROR;
         return LoopStep::atOnce();
     default:
         return nextStep();
     }
 }
 
-LoopStep refused() {
+LoopStep Connection::firmwareRefused() {
     console::printLine("COMSTATE_FU_ERROR");
     console::printLine("Error in Firmware Update!");
     fwRawMode = false; // the boot loader has given up by itself
@@ -233,12 +208,10 @@ LoopStep refused() {
                                                  "for this device."));
 }
 
-bool connectedAndIdle() {
-    return workLoopRunning() && (_currentSerialState == SerialStates::COMSTATE_CONNECTED ||
-                                 _currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP);
+bool Connection::connectedAndIdle() const {
+    return workLoopRunning() && (currentSerialState == SerialStates::COMSTATE_CONNECTED ||
+                                 currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP);
 }
-
-} // namespace
 
 QString notFinishedText() {
     return I18Manager::getStringOr(
@@ -247,7 +220,7 @@ QString notFinishedText() {
         "it and repeat the update.");
 }
 
-LoopStep handleFirmwareState(SerialStates state) {
+LoopStep Connection::handleFirmwareState(SerialStates state) {
     switch (state) {
     case SerialStates::COMSTATE_INIT_FWUPDATE:
         return requestUpdateMode();
@@ -257,9 +230,9 @@ LoopStep handleFirmwareState(SerialStates state) {
         console::printLine("COMSTATE_SEND_FWUPDATE");
         return fwBinary ? sendNextBlock() : sendNextLine();
     case SerialStates::COMSTATE_WAIT_SEND_FWUPDATE:
-        return takeAnswer();
+        return takeFirmwareAnswer();
     case SerialStates::COMSTATE_FU_ERROR:
-        return refused();
+        return firmwareRefused();
     default:
         return nextStep();
     }
@@ -282,11 +255,11 @@ bool isFirmwareState(SerialStates state) {
 
 } // namespace
 
-bool firmwareUpdateRunning() {
-    return isFirmwareState(_currentSerialState) ? workLoopRunning() : fwRawMode;
+bool Connection::firmwareUpdateRunning() const {
+    return isFirmwareState(currentSerialState) ? workLoopRunning() : fwRawMode;
 }
 
-QString firmwareUpdateRefusal() {
+QString Connection::firmwareUpdateRefusal() const {
     if (firmwareUpdateRunning()) {
         return I18Manager::getStringOr("txtFirmwareBusy", "A firmware update is running. Wait until it has ended.");
     }
@@ -295,20 +268,20 @@ QString firmwareUpdateRefusal() {
                                        "Connect the device and wait until its data have been read before "
                                        "starting an update.");
     }
-    return firmware::unsuitableFileReason(currentDeviceType);
+    return firmware::unsuitableFileReason(*this, currentDeviceType);
 }
 
-bool startFirmwareUpdate() {
+bool Connection::startFirmwareUpdate() {
     const QString refusal = firmwareUpdateRefusal();
     if (!refusal.isEmpty()) {
         console::printLine("Firmware update refused: " + refusal);
         userDialogs().showAlert(appNameText(), refusal);
         return false;
     }
-    _currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
+    currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
     fwProgress = 0.0;
-    operationClock::begin(firmware::formatFor(currentDeviceType).binary ? operationClock::Operation::firmwareBlocks
-                                                                        : operationClock::Operation::firmwareLines);
+    operationClock.begin(firmware::formatFor(currentDeviceType).binary ? OperationClock::Operation::firmwareBlocks
+                                                                       : OperationClock::Operation::firmwareLines);
     if (refreshCallback) {
         refreshCallback();
     }
@@ -316,7 +289,7 @@ bool startFirmwareUpdate() {
     return true;
 }
 
-void setProgressIndicatorPosition(qint64 position, qint64 total, const std::function<void()>& redraw) {
+void Connection::setProgressIndicatorPosition(qint64 position, qint64 total, const std::function<void()>& redraw) {
     const double progress = total > 0 ? std::clamp(static_cast<double>(position) / total, 0.0, 1.0) : 1.0;
     const bool visibleChange = std::floor(progress * 100) != std::floor(fwProgress * 100);
     fwProgress = progress;
@@ -325,11 +298,11 @@ void setProgressIndicatorPosition(qint64 position, qint64 total, const std::func
     }
 }
 
-bool inFirmwareState() {
-    return isFirmwareState(_currentSerialState) || fwRawMode;
+bool Connection::inFirmwareState() const {
+    return isFirmwareState(currentSerialState) || fwRawMode;
 }
 
-void abandonFirmwareUpdate() {
+void Connection::abandonFirmwareUpdate() {
     if (!firmwareUpdateRunning()) {
         return;
     }
@@ -338,23 +311,21 @@ void abandonFirmwareUpdate() {
     userDialogs().showAlert(appNameText(), notFinishedText());
 }
 
-void abortBootLoader() {
+void Connection::abortBootLoader() {
     if (!fwRawMode) {
         return;
     }
     fwRawMode = false;
-    if (!_port || !_port->isOpen()) {
+    if (!serialPort || !serialPort->isOpen()) {
         return;
     }
     console::printLine("Cancelling the boot loader");
     try {
         const QByteArray cancel(2, firmware::CAN);
         serialTrace::sent(cancel);
-        _port->write(cancel);
-        _port->drain();
+        serialPort->write(cancel);
+        serialPort->drain();
     } catch (const SerialPortError& error) {
         console::printLine("Error :  " + error.stackTrace());
     }
 }
-
-} // namespace communication

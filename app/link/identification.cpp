@@ -1,6 +1,6 @@
 #include "link/identification.h"
 
-#include "link/communication.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -8,8 +8,7 @@ constexpr int receiverCode = 3; // the identity of a response too short to carry
 
 } // namespace
 
-void applyIdentification(const QByteArray& frame) {
-    using namespace communication;
+void Connection::applyIdentification(const QByteArray& frame) {
     if (frame.size() < identificationCodeOffset + 2) {
         devicePicture = QStringLiteral("images/receiver.png");
         if (currentDeviceType != DeviceType::NONE) {

@@ -4,18 +4,13 @@
 #include "core/scheduler.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "link/connection.h"
 #include "link/frames.h"
-#include "link/learn_report.h"
 #include "link/link_timeouts.h"
-#include "link/operation_clock.h"
 #include "link/serial_link.h"
-#include "link/state_steps.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace communication {
 
 namespace {
 
@@ -34,21 +29,16 @@ int wholePercent(double part, double whole) {
     return static_cast<int>(std::floor(std::clamp(share(part, whole), 0.0, 1.0) * 100));
 }
 
-// While a written image is read back: what was written.
-std::optional<QByteArray> _writtenImage;
-
-// The device's current bytes of the block being written, when that block also holds bytes of
-// the device's own record; read just before the block is sent.
-std::optional<QByteArray> _deviceBlock;
+} // namespace
 
 // The block also holds bytes of the device's own record.
-bool sharesDeviceRecord(int block) {
+bool Connection::sharesDeviceRecord(int block) const {
     return static_cast<qint64>(block + 1) * blockSize > deviceRecordStart;
 }
 
 // The image to take block writeFrameNo from: programData, with the device's own bytes of that
 // block when it shares the record.
-QByteArray imageForBlock() {
+QByteArray Connection::imageForBlock() const {
     if (!_deviceBlock) {
         return programData;
     }
@@ -60,35 +50,16 @@ QByteArray imageForBlock() {
     return image;
 }
 
-// The device has answered a request twice in this connection (a block it had already sent,
-// or an acknowledgement sooner than its block could have reached it). An acknowledgement
-// carries no block number, so a late copy of one cannot be told from the answer to the next
-// block: a save to such a device is always read back before it counts as done.
-bool _answersRepeated = false;
-
-// When the write in flight went out, and the milliseconds its bytes take on the wire: the
-// device cannot acknowledge it sooner.
-qint64 _writtenAtMs = 0;
-qint64 _writeWireMs = 0;
-
-bool readBackPlanned() { return verifyAfterWrite || _answersRepeated; }
-
 // With the read-back, writing is the first half of the save dialog's progress.
-int saveShare(double percent, bool readingBack) {
+int Connection::saveShare(double percent, bool readingBack) const {
     if (!readBackPlanned() && !readingBack) {
         return static_cast<int>(percent);
     }
     return static_cast<int>(readingBack ? 50 + percent / 2 : percent / 2);
 }
 
-void notify(const std::function<void()>& event) {
-    if (event) {
-        event();
-    }
-}
-
 // Sends the request or write and starts its time-outs; false when the port failed.
-bool sendRequest(const QByteArray& request, SerialStates waitState) {
+bool Connection::sendRequest(const QByteArray& request, SerialStates waitState) {
     _writtenAtMs = scheduler().nowMs();
     // Less two milliseconds for clocks that count whole ones: a late copy comes within a frame's
     // time, far below a block's 18 ms.
@@ -98,8 +69,8 @@ bool sendRequest(const QByteArray& request, SerialStates waitState) {
         return false;
     }
     console::printLine(written < 0 ? QStringLiteral("null") : QString::number(written));
-    _waitResonse = WaitResonse::WAITING;
-    _currentSerialState = waitState;
+    waitResponse = WaitResponse::WAITING;
+    currentSerialState = waitState;
     createCommunicationTimer();
     startRequestRetries(retryChainStepMs);
     return true;
@@ -107,7 +78,7 @@ bool sendRequest(const QByteArray& request, SerialStates waitState) {
 
 // The frame in rxFrame, consumed, when it is one of the expected code with a matching SUM;
 // anything else is dropped (printed) and counts as no answer.
-std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool reportOther) {
+std::optional<QByteArray> Connection::takeAnswer(int expectedCode, bool checkSum, bool reportOther) {
     if (!rxFrame) {
         return std::nullopt;
     }
@@ -131,7 +102,7 @@ std::optional<QByteArray> takeAnswer(int expectedCode, bool checkSum, bool repor
 // Whether a block answer is the one asked for. Any other (a block already received, one not
 // asked for, a late copy) is dropped without a new request; one already received marks the
 // device as repeating its answers.
-bool isAwaitedBlock(const QByteArray& frame, int awaited) {
+bool Connection::isAwaitedBlock(const QByteArray& frame, int awaited) {
     const int block = static_cast<quint8>(frame.at(3));
     if (block == static_cast<quint8>(awaited)) {
         return true;
@@ -146,7 +117,7 @@ bool isAwaitedBlock(const QByteArray& frame, int awaited) {
 
 // An acknowledgement sooner than the written block could have reached the device is a late
 // copy of the one before: dropped, and the device marked as repeating its answers.
-bool isAcknowledgementInTime() {
+bool Connection::isAcknowledgementInTime() {
     if (scheduler().nowMs() - _writtenAtMs >= _writeWireMs) {
         return true;
     }
@@ -158,27 +129,23 @@ bool isAcknowledgementInTime() {
 
 // An answered request ends a run of lost answers: the give-up limit counts losses in a row,
 // so a long read on a noisy line still completes.
-void answerArrived() { retryRounds = 0; }
-
-void storeBlock(const QByteArray& frame) {
+void Connection::storeBlock(const QByteArray& frame) {
     answerArrived();
     const qsizetype start = static_cast<qsizetype>(readFrameNo) * blockSize;
     for (int m = 0; m < blockSize && start + m < programData.size(); ++m) {
         programData[start + m] = frame.at(4 + m);
     }
     ++readFrameNo;
-    operationClock::answered(readFrameNo);
+    operationClock.answered(readFrameNo);
 }
 
-LoopStep completeSave(const QString& problem) {
+LoopStep Connection::completeSave(const QString& problem) {
     if (problem.isEmpty()) {
         console::printLine("Save programming completed!");
     }
-    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
-    operationClock::end();
-    if (linkHooks::writeConfirmed()) {
-        linkHooks::writeConfirmed()();
-    }
+    currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    operationClock.end();
+    _listener.writeConfirmed();
     if (userDialogs().isSaveDialogShowing()) {
         userDialogs().closeSaveDialog(problem.isEmpty());
     }
@@ -186,36 +153,34 @@ LoopStep completeSave(const QString& problem) {
         console::printLine("The data read back differs from the data written");
         userDialogs().showAlert(appNameText(), problem);
     }
-    notify(linkEvents::saveCompleted);
+    _listener.saveCompleted();
     return nextStep();
 }
 
 // The last block of a read back has arrived: the layer above compares.
-LoopStep finishReadingBack() {
+LoopStep Connection::finishReadingBack() {
     cancelRetryTimers();
     const QByteArray written = *_writtenImage;
     _writtenImage.reset();
-    const QString problem = linkHooks::writeReadBack() ? linkHooks::writeReadBack()(written, programData) : QString();
+    const QString problem = _listener.writeReadBack(written, programData);
     return completeSave(problem);
 }
 
-LoopStep finishReading() {
+LoopStep Connection::finishReading() {
     if (_writtenImage) {
         return finishReadingBack();
     }
     cancelRetryTimers();
     userDialogs().closeLoader();
     console::printLine("Reading of device data finished!");
-    operationClock::end();
-    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
-    if (linkHooks::imageReceived()) {
-        linkHooks::imageReceived()();
-    }
-    notify(linkEvents::imageRead);
+    operationClock.end();
+    currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    _listener.imageReceived();
+    _listener.imageRead();
     return LoopStep::pause(10);
 }
 
-LoopStep finishSaving() {
+LoopStep Connection::finishSaving() {
     cancelRetryTimers();
     if (!readBackPlanned()) {
         return completeSave({});
@@ -224,12 +189,12 @@ LoopStep finishSaving() {
                                         : QStringLiteral("Reading back the written data: the device repeats answers"));
     _writtenImage = programData;
     readFrameNo = 0;
-    operationClock::begin(operationClock::Operation::readBack);
-    _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
+    operationClock.begin(OperationClock::Operation::readBack);
+    currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
     return LoopStep::atOnce();
 }
 
-LoopStep giveUpSaving() {
+LoopStep Connection::giveUpSaving() {
     console::printLine("The device did not confirm block " + QString::number(writeFrameNo));
     // Ending the loop closes the saving dialog without "Done!", disconnects and alerts.
     return LoopStep::end(I18Manager::getStringOr(
@@ -239,7 +204,7 @@ LoopStep giveUpSaving() {
 
 // The device stopped answering while the written image was read back: the write may have
 // been stored, but it cannot be checked, so the save never ends as done.
-LoopStep giveUpReadingBack() {
+LoopStep Connection::giveUpReadingBack() {
     console::printLine("The device stopped answering while the written data were read back");
     _writtenImage.reset();
     return LoopStep::end(I18Manager::getStringOr(
@@ -248,29 +213,23 @@ LoopStep giveUpReadingBack() {
         "not be checked. Connect again and save once more."));
 }
 
-} // namespace
-
-int blocksToWrite() {
+int Connection::blocksToWrite() const {
     const qsizetype configured = std::min<qsizetype>(deviceRecordStart, programData.size());
     const qsizetype holding = (configured + blockSize - 1) / blockSize;
     return static_cast<int>(std::min(programData.size() / blockSize, holding));
 }
 
-void abandonReadBack() {
+void Connection::abandonReadBack() {
     _writtenImage.reset();
     _deviceBlock.reset();
 }
-
-void forgetRepeatedAnswers() { _answersRepeated = false; }
-
-void beginWrite() { _deviceBlock.reset(); }
 
 QString deviceAnswerTooShortText() {
     return I18Manager::getStringOr("txtDeviceAnswerTooShort", "The device sent an answer that was too short. "
                                                              "Connect again; if this happens again, check the device.");
 }
 
-LoopStep requestBlock() {
+LoopStep Connection::requestBlock() {
     console::printLine("COMSTATE_REQ_GET_DATA");
     if (readFrameNo == 0 && userDialogs().isLoaderShowing()) {
         userDialogs().setLoaderMessage(loadingMessage());
@@ -282,7 +241,7 @@ LoopStep requestBlock() {
     return nextStep();
 }
 
-LoopStep waitForBlock() {
+LoopStep Connection::waitForBlock() {
     console::printLine("COMSTATE_WAIT_GET_DATA");
     const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
     if (!frame) {
@@ -301,7 +260,7 @@ LoopStep waitForBlock() {
     if (!isAwaitedBlock(*frame, readFrameNo)) {
         return nextStep(); // still waiting for the block asked for; a resend only on the time-out
     }
-    _waitResonse = WaitResonse::NOT_WAITING;
+    waitResponse = WaitResponse::NOT_WAITING;
     const double blocks = programDataSize / static_cast<double>(blockSize);
     const int percent = wholePercent(readFrameNo, blocks);
     if (userDialogs().isLoaderShowing()) {
@@ -314,13 +273,13 @@ LoopStep waitForBlock() {
     if (readFrameNo >= blocks - 1) {
         return finishReading();
     }
-    _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
+    currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
     storeBlock(*frame);
-    notify(linkEvents::blockDone);
+    _listener.blockDone();
     return LoopStep::atOnce();
 }
 
-LoopStep sendBlock() {
+LoopStep Connection::sendBlock() {
     console::printLine("COMSTATE_SEND_DATA");
     if (writeFrameNo >= blocksToWrite()) {
         return finishSaving();
@@ -334,10 +293,8 @@ LoopStep sendBlock() {
     return nextStep();
 }
 
-namespace {
-
 // The answer to the read of a block that shares the device's record; a repeat asks again.
-LoopStep waitForDeviceBlock() {
+LoopStep Connection::waitForDeviceBlock() {
     const std::optional<QByteArray> frame = takeAnswer(frames::CMD_GET_DATA_RESP, true, true);
     if (frame && frame->size() >= blockAnswerMinLength && !isAwaitedBlock(*frame, writeFrameNo)) {
         return nextStep();
@@ -350,13 +307,11 @@ LoopStep waitForDeviceBlock() {
     }
     answerArrived();
     _deviceBlock = frame->mid(4, blockSize);
-    _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
+    currentSerialState = SerialStates::COMSTATE_SEND_DATA;
     return LoopStep::atOnce();
 }
 
-} // namespace
-
-LoopStep waitForAcknowledgement() {
+LoopStep Connection::waitForAcknowledgement() {
     console::printLine("COMSTATE_WAIT_SEND_DATA");
     if (sharesDeviceRecord(writeFrameNo) && !_deviceBlock) {
         return waitForDeviceBlock();
@@ -374,9 +329,9 @@ LoopStep waitForAcknowledgement() {
     }
     answerArrived();
     ++writeFrameNo;
-    operationClock::answered(writeFrameNo);
+    operationClock.answered(writeFrameNo);
     _deviceBlock.reset();
-    notify(linkEvents::blockDone);
+    _listener.blockDone();
     const int blocks = blocksToWrite();
     const double percent = share(writeFrameNo, blocks) * 100;
     const double shown = percent > 98 ? 100 : percent;
@@ -385,10 +340,8 @@ LoopStep waitForAcknowledgement() {
         userDialogs().setSaveProgress(saveShare(shown, false));
     }
     if (writeFrameNo < blocks) {
-        _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
+        currentSerialState = SerialStates::COMSTATE_SEND_DATA;
         return LoopStep::atOnce();
     }
     return finishSaving();
 }
-
-} // namespace communication

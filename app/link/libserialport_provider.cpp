@@ -211,7 +211,7 @@ QString missingPortProblem(const QString& name) {
     if (name.isEmpty() || isTcpPortName(name) || QFileInfo::exists(name)) {
         return {};
     }
-    return portSearch::missingPortLine(name, existingPortsText());
+    return PortSearch::missingPortLine(name, existingPortsText());
 }
 
 QString resolvedPortName(const QString& name) {

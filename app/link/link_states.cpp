@@ -2,72 +2,59 @@
 // are in image_exchange.cpp, the firmware states in firmware_states.cpp.
 #include "core/app_error.h"
 #include "core/console.h"
-#include "core/main_state.h"
-#include "core/platform_services.h"
 #include "core/scheduler.h"
-#include "core/text_controller.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "link/connection.h"
 #include "link/firmware_states.h"
 #include "link/frames.h"
 #include "link/identification.h"
 #include "link/image_exchange.h"
-#include "link/learn_report.h"
 #include "link/link_timeouts.h"
-#include "link/operation_clock.h"
-#include "link/port_order.h"
-#include "link/port_search.h"
 #include "link/serial_link.h"
-#include "link/state_steps.h"
-#include "link/work_loop.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-namespace communication {
-
-namespace {
-
-void forgetPort() {
-    if (_port && _port->isOpen()) {
-        _port->close();
+void Connection::forgetPort() {
+    if (serialPort && serialPort->isOpen()) {
+        serialPort->close();
     }
-    _port.reset();
+    serialPort.reset();
 }
 
 // A port of this round that is no longer listed (its adapter was pulled) is passed over;
 // any other error tries the same port again in the next pass.
-void skipVanishedPort() {
-    if (!platform::serialPorts().listPortNames().contains(currentPortName)) {
+void Connection::skipVanishedPort() {
+    if (!ports().listPortNames().contains(currentPortName)) {
         setNextSerialPort();
     }
 }
 
-LoopStep scanPorts() {
+LoopStep Connection::scanPorts() {
     retryTicks = 0;
-    if (portIndex == 0 || portIndex >= portOrder::round().size()) {
-        portOrder::beginRound();
+    if (portIndex == 0 || portIndex >= _portOrder.round().size()) {
+        _portOrder.beginRound();
         portIndex = 0;
     }
-    if (portOrder::round().isEmpty()) {
-        portSearch::noPorts();
+    if (_portOrder.round().isEmpty()) {
+        _portSearch.noPorts();
         return nextStep();
     }
-    const SerialPortInfo port = portOrder::round().at(portIndex);
+    const SerialPortInfo port = _portOrder.round().at(portIndex);
     currentPortName = port.name;
     console::printLine("Current port:" + currentPortName);
-    portSearch::trying(currentPortName, portLabel(port));
+    _portSearch.trying(currentPortName, portLabel(port));
     try {
         forgetPort();
-        _port = platform::serialPorts().portByName(currentPortName);
+        serialPort = ports().portByName(currentPortName);
         startSerialCommunication(serialPortConfig(linkBaudRate));
-        if (!_port->isOpen()) {
+        if (!serialPort->isOpen()) {
             console::printLine("Port is closed! Try to open next port");
             setNextSerialPort();
             return nextStep();
         }
-        portSearch::opened();
-        _currentSerialState = SerialStates::COMSTATE_INIT_RESP;
+        _portSearch.opened();
+        currentSerialState = SerialStates::COMSTATE_INIT_RESP;
         console::printLine("Port is open " + currentPortName + "! Set state to COMSTATE_INIT_RESP");
         console::printLine("Set program data buffer size!");
         programData = QByteArray(programDataSize, '\0');
@@ -77,7 +64,7 @@ LoopStep scanPorts() {
         // No such port, or a node that is no serial port: said at once, never as a silent port.
         console::printLine("Error :  " + error.stackTrace());
         forgetPort();
-        portSearch::refused(error);
+        _portSearch.refused(error);
         setNextSerialPort();
     } catch (const SerialPortError& error) {
         console::printLine("Error :  " + error.stackTrace());
@@ -91,32 +78,34 @@ LoopStep scanPorts() {
     return nextStep();
 }
 
-LoopStep closePort() {
+LoopStep Connection::closePort() {
     console::printLine("COMSTATE_CLOSE_PORT");
-    if (_port && _port->isOpen()) {
-        _port->close();
+    if (serialPort && serialPort->isOpen()) {
+        serialPort->close();
     }
     setNextSerialPort();
     console::printLine("Port closed. Try to open next!");
-    _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
+    currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     return nextStep();
 }
 
-LoopStep sendInit() {
+LoopStep Connection::sendInit() {
     const QByteArray request = frames::initCommand(scheduler().now());
     console::printLine("Write buffer: " + frames::byteList(request));
-    if (_port) {
+    if (serialPort) {
         writeToSerialPort(request);
         if (connectionEnded()) {
             return nextStep();
         }
     }
     console::printLine("Sending COMSTATE_INIT_RESP");
-    _currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
+    currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
     startRequestRetries(initRetryFirstMs);
-    _waitResonse = WaitResonse::WAITING;
+    waitResponse = WaitResponse::WAITING;
     return nextStep();
 }
+
+namespace {
 
 QString decodeStrictUtf8(const QByteArray& bytes, const char* field) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -130,19 +119,20 @@ QString decodeStrictUtf8(const QByteArray& bytes, const char* field) {
     return text;
 }
 
-void identify(const QByteArray& frame) {
+} // namespace
+
+void Connection::identify(const QByteArray& frame) {
     console::printLine("receiving CMD_INIT_RESP");
     const bool withCode = frame.size() >= identificationCodeOffset + 2;
     const QString serial = decodeStrictUtf8(frame.mid(3, 11), "serial number");
     const QString version = decodeStrictUtf8(frame.mid(16, withCode ? 8 : 4), "software version");
     serialNumber = serial;
     identifiedSinceStart = true;
-    mainModule::serialNumberController.setText(serialNumber);
     static const QRegularExpression notAlphanumeric("[^A-Za-z0-9]");
-    mainModule::softVersionController.setText(QString(version).remove(notAlphanumeric));
+    firmwareVersion = QString(version).remove(notAlphanumeric);
     applyIdentification(frame);
-    portSearch::answered();
-    portOrder::answeredOn(currentPortName);
+    _portSearch.answered();
+    _portOrder.answeredOn(currentPortName);
     if (refreshCallback) {
         refreshCallback();
     }
@@ -154,16 +144,14 @@ void identify(const QByteArray& frame) {
     abandonReadBack();
     forgetRepeatedAnswers();
     // A new identification after a lost port goes on with the read that was running.
-    if (operationClock::running() == operationClock::Operation::none) {
-        operationClock::begin(operationClock::Operation::read);
+    if (operationClock.running() == OperationClock::Operation::none) {
+        operationClock.begin(OperationClock::Operation::read);
     }
-    _currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
-    if (linkEvents::identified) {
-        linkEvents::identified();
-    }
+    currentSerialState = SerialStates::COMSTATE_REQ_GET_DATA;
+    _listener.identified();
 }
 
-LoopStep waitForIdentification() {
+LoopStep Connection::waitForIdentification() {
     console::printLine("COMSTATE_WAIT_INIT_RESP");
     if (rxFrame) {
         const QByteArray frame = *rxFrame;
@@ -191,7 +179,7 @@ LoopStep waitForIdentification() {
     return nextStep();
 }
 
-LoopStep keepAlive() {
+LoopStep Connection::keepAlive() {
     console::printLine("COMSTATE_CONNECTED");
     if (rxFrame && takeLearnReport(*rxFrame)) {
         rxFrame.reset();
@@ -201,34 +189,32 @@ LoopStep keepAlive() {
         return nextStep();
     }
     console::printLine("Keep-a-live");
-    _waitResonse = WaitResonse::WAITING;
+    waitResponse = WaitResponse::WAITING;
     rxFrame.reset();
-    _currentSerialState = SerialStates::COMSTATE_WAIT_ALIVE_RESP;
+    currentSerialState = SerialStates::COMSTATE_WAIT_ALIVE_RESP;
     return nextStep();
 }
 
-LoopStep waitForAliveAnswer() {
+LoopStep Connection::waitForAliveAnswer() {
     if (!wait()) {
         return LoopStep::pause(keepAlivePollMs);
     }
     console::printLine("COMSTATE_WAIT_ALIVE_RESP");
     if (rxFrame) {
-        _waitResonse = WaitResonse::NOT_WAITING;
-        _currentSerialState = SerialStates::COMSTATE_CONNECTED;
+        waitResponse = WaitResponse::NOT_WAITING;
+        currentSerialState = SerialStates::COMSTATE_CONNECTED;
     }
     return nextStep();
 }
 
-LoopStep endConnection() {
+LoopStep Connection::endConnection() {
     disconnect();
     console::printLine("COMSTATE_DISCONNECT");
     console::printLine("Stop doWork procedure!");
     return LoopStep::end(takeLinkFailure());
 }
 
-} // namespace
-
-LoopStep handleState(SerialStates state) {
+LoopStep Connection::handleState(SerialStates state) {
     switch (state) {
     case SerialStates::COMSTATE_DISCONNECTED:
         return scanPorts();
@@ -264,5 +250,3 @@ LoopStep handleState(SerialStates state) {
     }
     return nextStep();
 }
-
-} // namespace communication

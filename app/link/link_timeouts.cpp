@@ -3,29 +3,19 @@
 #include "core/console.h"
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
-#include "link/serial_link.h"
+#include "link/connection.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-namespace communication {
 
-namespace {
-std::vector<Scheduler::TimerId> _retryTimers;
-
-void forgetRetryTimer(Scheduler::TimerId id) {
-    _retryTimers.erase(std::remove(_retryTimers.begin(), _retryTimers.end(), id), _retryTimers.end());
-}
-} // namespace
-
-int canRetry() {
-    if (_prevSerialState != _currentSerialState) {
+int Connection::canRetry() {
+    if (prevSerialState != currentSerialState) {
         retryTicks = 0;
         retryRounds = 0;
         retryTimeout(retryChainStartMs);
-        _prevSerialState = _currentSerialState;
+        prevSerialState = currentSerialState;
         return -1;
     }
     if (retryTicks >= retryTicksForRepeat) {
@@ -39,83 +29,81 @@ int canRetry() {
     return -1;
 }
 
-int retryOrGiveUp(SerialStates requestState) {
+int Connection::retryOrGiveUp(SerialStates requestState) {
     const int verdict = canRetry();
     if (verdict == 0) {
-        _currentSerialState = requestState;
+        currentSerialState = requestState;
     } else if (verdict == 1) {
         cancelRetryTimers();
-        _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
+        currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     }
     return verdict;
 }
 
-void retryTimeout(int ms) {
+void Connection::retryTimeout(int ms) {
     auto id = std::make_shared<Scheduler::TimerId>();
-    *id = scheduler().singleShot(ms, [id] {
-        forgetRetryTimer(*id);
+    *id = scheduler().singleShot(ms, [this, id] {
+        _retryTimers.erase(std::remove(_retryTimers.begin(), _retryTimers.end(), *id), _retryTimers.end());
         handleRetryTimeout();
     });
     _retryTimers.push_back(*id);
 }
 
-void handleRetryTimeout() {
+void Connection::handleRetryTimeout() {
     ++retryTicks;
     if (retryTicks < retryTicksForRepeat) {
         retryTimeout(retryChainStepMs);
     }
 }
 
-void cancelRetryTimers() {
+void Connection::cancelRetryTimers() {
     for (const Scheduler::TimerId id : _retryTimers) {
         scheduler().cancel(id);
     }
     _retryTimers.clear();
 }
 
-void startRequestRetries(int firstMs) {
+void Connection::startRequestRetries(int firstMs) {
     cancelRetryTimers();
     retryTicks = 0;
     retryTimeout(firstMs);
 }
 
-bool wait() {
-    _endTime = scheduler().nowMs();
-    if (_endTime - _startTime > keepAliveSpacingMs) {
-        _startTime = _endTime;
+bool Connection::wait() {
+    endTime = scheduler().nowMs();
+    if (endTime - startTime > keepAliveSpacingMs) {
+        startTime = endTime;
         return true;
     }
     return false;
 }
 
-void createCommunicationTimer() {
+void Connection::createCommunicationTimer() {
     cancelCommunicationTimer();
-    communicationTimer = scheduler().repeating(communicationTimerPeriodMs, handleCommunicationTimeout);
+    communicationTimer = scheduler().repeating(communicationTimerPeriodMs, [this] { handleCommunicationTimeout(); });
 }
 
-void cancelCommunicationTimer() {
+void Connection::cancelCommunicationTimer() {
     if (communicationTimer) {
         scheduler().cancel(*communicationTimer);
         communicationTimer.reset();
     }
 }
 
-void handleCommunicationTimeout() {
-    if (_endTime - _startComTime <= communicationTimeoutMs) {
+void Connection::handleCommunicationTimeout() {
+    if (endTime - startComTime <= communicationTimeoutMs) {
         return;
     }
-    if (_currentSerialState == SerialStates::COMSTATE_IDLE || _currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
+    if (currentSerialState == SerialStates::COMSTATE_IDLE || currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
         return;
     }
     console::printLine("Communication timeout expire. Disconnect device.");
     noteLinkFailure(I18Manager::getStringOr("txtDeviceStoppedAnswering",
                                             "The device stopped answering, so the connection was ended. Check the "
                                             "cable and the device's power, then connect again."));
-    if (_port && !_port->isOpen()) {
+    if (serialPort && !serialPort->isOpen()) {
         disconnect();
     }
-    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+    currentSerialState = SerialStates::COMSTATE_DISCONNECT;
     cancelCommunicationTimer();
 }
-
-} // namespace communication

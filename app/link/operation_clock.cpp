@@ -3,30 +3,15 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 
-namespace operationClock {
+QString OperationClock::seconds() const { return QString::number(static_cast<double>(_limitMs) / 1000.0); }
 
-namespace {
-
-qint64 _limitMs = defaultLimitMs;
-Operation _running = Operation::none;
-qint64 _sinceMs = 0;
-int _awaited = 0;
-
-QString seconds() { return QString::number(static_cast<double>(_limitMs) / 1000.0); }
-
-} // namespace
-
-void setLimitMs(qint64 limitMs) { _limitMs = limitMs; }
-
-qint64 limitMs() { return _limitMs; }
-
-void begin(Operation operation) {
+void OperationClock::begin(Operation operation) {
     _running = operation;
     _sinceMs = scheduler().nowMs();
     _awaited = 0;
 }
 
-void answered(int awaited) {
+void OperationClock::answered(int awaited) {
     if (_running == Operation::none || awaited <= _awaited) {
         return;
     }
@@ -34,11 +19,7 @@ void answered(int awaited) {
     _sinceMs = scheduler().nowMs();
 }
 
-void end() { _running = Operation::none; }
-
-Operation running() { return _running; }
-
-QString overdueText() {
+QString OperationClock::overdueText() const {
     if (_running == Operation::none || scheduler().nowMs() - _sinceMs <= _limitMs) {
         return {};
     }
@@ -82,5 +63,3 @@ QString overdueText() {
     }
     return {};
 }
-
-} // namespace operationClock

@@ -4,33 +4,26 @@
 #include "core/platform_services.h"
 #include "core/settings_file.h"
 
-namespace portOrder {
-
 namespace {
 
 const QString lastPortKey = QStringLiteral("lastPort");
 
-QList<SerialPortInfo> _round;
-QString _preferred;
-
 } // namespace
 
-void start() {
+void PortOrder::start() {
     _round.clear();
     _preferred = settingsFile::loadFromSettings(lastPortKey);
 }
 
-void beginRound() {
+void PortOrder::beginRound() {
     QStringList previous;
     for (const SerialPortInfo& port : std::as_const(_round)) {
         previous << port.name;
     }
-    _round = ordered(platform::serialPorts().listPorts(), _preferred, previous);
+    _round = ordered((_ports != nullptr ? *_ports : platform::serialPorts()).listPorts(), _preferred, previous);
 }
 
-const QList<SerialPortInfo>& round() { return _round; }
-
-void answeredOn(const QString& portName) {
+void PortOrder::answeredOn(const QString& portName) {
     if (portName == _preferred) {
         return;
     }
@@ -42,7 +35,7 @@ void answeredOn(const QString& portName) {
     }
 }
 
-QList<SerialPortInfo> ordered(const QList<SerialPortInfo>& listed, const QString& preferred,
+QList<SerialPortInfo> PortOrder::ordered(const QList<SerialPortInfo>& listed, const QString& preferred,
                               const QStringList& previous) {
     QList<SerialPortInfo> first;
     QList<SerialPortInfo> fresh;
@@ -58,5 +51,3 @@ QList<SerialPortInfo> ordered(const QList<SerialPortInfo>& listed, const QString
     }
     return first + fresh + rest;
 }
-
-} // namespace portOrder

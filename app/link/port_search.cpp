@@ -7,24 +7,9 @@
 #include <algorithm>
 #include <QStringList>
 
-namespace portSearch {
-
 namespace {
 
-struct Refusal {
-    QString name;
-    QString label;
-    PortOpenError::Reason reason;
-    QString detail;
-};
-
-QStringList _triedThisRound;
-QStringList _silentPorts; // every port of the last full round that opened but did not answer
-QString _currentPort;
-QString _currentLabel;
-QString _openFailure;
-QList<Refusal> _refusals; // in the order they were first seen
-std::function<void(const QString&)> _refusalReported;
+using Refusal = PortSearchRefusal;
 
 QString accessDeniedLine(const QStringList& labels, const QString& group) {
     return I18Manager::getStringOr("txtPortAccessDenied",
@@ -44,15 +29,17 @@ QString inUseLine(const Refusal& refusal) {
         .arg(refusal.label, refusal.detail);
 }
 
-QString missingLine(const Refusal& refusal) { return missingPortLine(refusal.name, refusal.detail); }
+QString missingLine(const Refusal& refusal) { return PortSearch::missingPortLine(refusal.name, refusal.detail); }
 
 QString notSerialLine(const Refusal& refusal) {
     return I18Manager::getStringOr("txtPortNotSerial", "%1 cannot be used as a serial port: %2")
         .arg(refusal.label, refusal.detail);
 }
 
+} // namespace
+
 // The line of one refusal on its own (the command line's).
-QString lineOf(const Refusal& refusal) {
+QString PortSearch::lineOf(const Refusal& refusal) {
     switch (refusal.reason) {
     case PortOpenError::Reason::AccessDenied:
         return accessDeniedLine({refusal.label}, refusal.detail.isEmpty() ? "dialout" : refusal.detail);
@@ -66,7 +53,7 @@ QString lineOf(const Refusal& refusal) {
     return {};
 }
 
-QStringList refusalLines() {
+QStringList PortSearch::refusalLines() const {
     QStringList lines;
     QStringList denied;
     QString group;
@@ -89,7 +76,7 @@ QStringList refusalLines() {
     return lines;
 }
 
-bool isRefused(const QString& portName) {
+bool PortSearch::isRefused(const QString& portName) const {
     for (const Refusal& refusal : std::as_const(_refusals)) {
         if (refusal.name == portName) {
             return true;
@@ -98,7 +85,7 @@ bool isRefused(const QString& portName) {
     return false;
 }
 
-void show() {
+void PortSearch::show() const {
     QStringList lines;
     if (!_currentPort.isEmpty()) {
         lines << I18Manager::getString("txtTryingPort").arg(_currentLabel);
@@ -113,15 +100,13 @@ void show() {
     userDialogs().setLoaderDetail(lines.join('\n'));
 }
 
-void forgetRefusal(const QString& portName) {
+void PortSearch::forgetRefusal(const QString& portName) {
     _refusals.erase(std::remove_if(_refusals.begin(), _refusals.end(),
                                    [&portName](const Refusal& refusal) { return refusal.name == portName; }),
                     _refusals.end());
 }
 
-} // namespace
-
-void start() {
+void PortSearch::start() {
     _triedThisRound.clear();
     _silentPorts.clear();
     _currentPort.clear();
@@ -130,12 +115,12 @@ void start() {
     _refusals.clear();
 }
 
-void noPorts() {
+void PortSearch::noPorts() {
     start();
     userDialogs().setLoaderDetail(I18Manager::getString("txtNoSerialPort"));
 }
 
-void trying(const QString& portName, const QString& label) {
+void PortSearch::trying(const QString& portName, const QString& label) {
     if (_triedThisRound.contains(portName)) {
         _silentPorts.clear();
         for (const QString& tried : std::as_const(_triedThisRound)) {
@@ -152,19 +137,19 @@ void trying(const QString& portName, const QString& label) {
     show();
 }
 
-void opened() {
+void PortSearch::opened() {
     if (isRefused(_currentPort)) {
         forgetRefusal(_currentPort);
         show();
     }
 }
 
-void openFailed(const QString& reason) {
+void PortSearch::openFailed(const QString& reason) {
     _openFailure = reason;
     show();
 }
 
-void refused(const PortOpenError& error) {
+void PortSearch::refused(const PortOpenError& error) {
     for (const Refusal& refusal : std::as_const(_refusals)) {
         if (refusal.name == _currentPort && refusal.reason == error.reason()) {
             return; // said already
@@ -178,18 +163,12 @@ void refused(const PortOpenError& error) {
     }
 }
 
-void answered() {
+void PortSearch::answered() {
     start();
     userDialogs().setLoaderDetail({});
 }
 
-QString missingPortLine(const QString& name, const QString& existing) {
+QString PortSearch::missingPortLine(const QString& name, const QString& existing) {
     return I18Manager::getStringOr("txtPortMissing", "There is no port %1. The ports of this computer: %2.")
         .arg(name, existing.isEmpty() ? I18Manager::getStringOr("txtNoPortsListed", "none") : existing);
 }
-
-QString refusalText() { return refusalLines().join('\n'); }
-
-std::function<void(const QString&)>& refusalReported() { return _refusalReported; }
-
-} // namespace portSearch

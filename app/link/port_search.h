@@ -2,37 +2,63 @@
 
 #include "core/serial_port.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // What the "Connecting..." dialog tells about the search for the device: the port being tried,
 // ports the system refused for a reason the user can mend (no permission, held by another
 // program; said once, with the remedy, for as long as it holds), and once every port was tried
 // without an answer, a line naming the silent ones; no port at all or a port that cannot be
-// opened is said at once. UI thread; the scan of the work loop calls it.
-namespace portSearch {
+// opened is said at once. One per connection; UI thread; the scan of the work loop calls it.
+// A port the system refused, and why.
+struct PortSearchRefusal {
+    QString name;
+    QString label;
+    PortOpenError::Reason reason;
+    QString detail;
+};
 
-// A new connection: nothing tried yet.
-void start();
-// The scan found no serial port.
-void noPorts();
-// The scan opens this port next; label is how the user knows it (portLabel).
-void trying(const QString& portName, const QString& label);
-// The port being tried opened.
-void opened();
-// The port could not be opened, for this reason.
-void openFailed(const QString& reason);
-// The system refused the port being tried for a reason the user can mend.
-void refused(const PortOpenError& error);
-// A device answered: the search is over.
-void answered();
+class PortSearch {
+public:
+    // refusalReported is called with a refusal's line the first time a port is refused for that
+    // reason in a connection (the command line prints it).
+    explicit PortSearch(std::function<void(const QString& line)> refusalReported)
+        : _refusalReported(std::move(refusalReported)) {}
 
-// There is no port of that name; existing: the ports that exist, comma-separated (may be empty).
-QString missingPortLine(const QString& name, const QString& existing);
-// The refusals in force, one line each kind (as the dialog shows them); empty when none.
-QString refusalText();
-// Called with a refusal's line the first time a port is refused for that reason in a
-// connection (the command line prints it). May be empty.
-std::function<void(const QString& line)>& refusalReported();
+    // A new connection: nothing tried yet.
+    void start();
+    // The scan found no serial port.
+    void noPorts();
+    // The scan opens this port next; label is how the user knows it (portLabel).
+    void trying(const QString& portName, const QString& label);
+    // The port being tried opened.
+    void opened();
+    // The port could not be opened, for this reason.
+    void openFailed(const QString& reason);
+    // The system refused the port being tried for a reason the user can mend.
+    void refused(const PortOpenError& error);
+    // A device answered: the search is over.
+    void answered();
 
-} // namespace portSearch
+    // There is no port of that name; existing: the ports that exist, comma-separated (may be
+    // empty).
+    static QString missingPortLine(const QString& name, const QString& existing);
+
+private:
+    using Refusal = PortSearchRefusal;
+    static QString lineOf(const Refusal& refusal);
+    QStringList refusalLines() const;
+    bool isRefused(const QString& portName) const;
+    void show() const;
+    void forgetRefusal(const QString& portName);
+
+    std::function<void(const QString&)> _refusalReported;
+    QStringList _triedThisRound;
+    QStringList _silentPorts; // every port of the last full round that opened but did not answer
+    QString _currentPort;
+    QString _currentLabel;
+    QString _openFailure;
+    QList<Refusal> _refusals; // in the order they were first seen
+};

@@ -3,40 +3,23 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "core/error_guard.h"
-#include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/scheduler.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
-#include "link/ended_work.h"
+#include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/frames.h"
-#include "link/link_timeouts.h"
-#include "link/operation_clock.h"
-#include "link/port_order.h"
-#include "link/port_search.h"
 #include "link/receive_gate.h"
 #include "link/serial_trace.h"
-#include "link/work_loop.h"
-#include "model/link_commands.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
 #include <utility>
 
-static_assert(linkCommands::learnStopCode == frames::CMD_LEARN_STOP);
-
-namespace communication {
-
 namespace {
-
-QString _linkFailure;
-QString _lastOpenFailure;
-// The receive path of _port (or of chunks handed to handleReceivedChunk without a port).
-std::shared_ptr<ReceiveGate> _gate;
 
 void closeQuietly(SerialPort& port) {
     try {
@@ -46,9 +29,11 @@ void closeQuietly(SerialPort& port) {
     }
 }
 
+} // namespace
+
 // The port failed under a connected device (a write or a read error: the cable was pulled, the
 // adapter is gone): the connection ends at once with the reason.
-void loseConnection() {
+void Connection::loseConnection() {
     // Read before disconnect closes the saving dialog.
     const bool saving = userDialogs().isSaveDialogShowing();
     if (fwRawMode) {
@@ -66,13 +51,13 @@ void loseConnection() {
     disconnect();
 }
 
-void handleWriteError(const SerialPortError& error) {
+void Connection::handleWriteError(const SerialPortError& error) {
     console::printLine("Error :  " + error.stackTrace());
     loseConnection();
 }
 
-bool identifying() {
-    switch (_currentSerialState) {
+bool Connection::identifying() const {
+    switch (currentSerialState) {
     case SerialStates::COMSTATE_DISCONNECTED:
     case SerialStates::COMSTATE_INIT_RESP:
     case SerialStates::COMSTATE_WAIT_INIT_RESP:
@@ -84,22 +69,22 @@ bool identifying() {
 
 // The device broke the protocol on the line (too much, or a frame too long to be one). While
 // the port search still identifies, the port is given up; a connected device's connection ends.
-void receiveFault(const QString& why) {
-    if (_currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
+void Connection::receiveFault(const QString& why) {
+    if (currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
         return;
     }
     if (identifying()) {
         console::printLine("Giving up port " + currentPortName + ": " + why);
-        _currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+        currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
         return;
     }
     _linkFailure = inFirmwareState() ? why + '\n' + notFinishedText() : why;
-    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+    currentSerialState = SerialStates::COMSTATE_DISCONNECT;
 }
 
 // UI thread: takes what the gate holds; a complete frame becomes rxFrame and the waiting pass
 // of the work loop runs at once.
-void deliverReceived(const std::shared_ptr<ReceiveGate>& gate) {
+void Connection::deliverReceived(const std::shared_ptr<ReceiveGate>& gate) {
     if (!gate || gate != _gate) {
         return; // a port given up since
     }
@@ -107,7 +92,7 @@ void deliverReceived(const std::shared_ptr<ReceiveGate>& gate) {
     if (items.isEmpty()) {
         return;
     }
-    _startComTime = scheduler().nowMs();
+    startComTime = scheduler().nowMs();
     bool forTheLoop = false;
     for (const ReceiveGate::Item& item : items) {
         using Kind = ReceiveGate::Item::Kind;
@@ -153,24 +138,32 @@ void deliverReceived(const std::shared_ptr<ReceiveGate>& gate) {
 
 // A gate whose wake hands its items to the UI thread: at once when fed there (simulated
 // ports), else by one queued call.
-std::shared_ptr<ReceiveGate> newGate() {
+std::shared_ptr<ReceiveGate> Connection::newGate() {
     auto self = std::make_shared<std::weak_ptr<ReceiveGate>>();
-    auto gate = std::make_shared<ReceiveGate>([self] {
+    const std::weak_ptr<Connection*> owner = _self;
+    auto gate = std::make_shared<ReceiveGate>([self, owner] {
         const std::weak_ptr<ReceiveGate> weak = *self;
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr || QThread::currentThread() == application->thread()) {
-            deliverReceived(weak.lock());
+            if (const auto connection = owner.lock()) {
+                (*connection)->deliverReceived(weak.lock());
+            }
             return;
         }
         QMetaObject::invokeMethod(
-            application, [weak] { errorGuard::run([&weak] { deliverReceived(weak.lock()); }); },
+            application,
+            [weak, owner] {
+                errorGuard::run([&weak, &owner] {
+                    if (const auto connection = owner.lock()) {
+                        (*connection)->deliverReceived(weak.lock());
+                    }
+                });
+            },
             Qt::QueuedConnection);
     });
     *self = gate;
     return gate;
 }
-
-} // namespace
 
 SerialPortConfig serialPortConfig(int baudRate) {
     SerialPortConfig config;
@@ -178,26 +171,26 @@ SerialPortConfig serialPortConfig(int baudRate) {
     return config;
 }
 
-void startSerialCommunication(const SerialPortConfig& config) {
-    if (!_port) {
-        console::printLine("Warning! _port is null!");
+void Connection::startSerialCommunication(const SerialPortConfig& config) {
+    if (!serialPort) {
+        console::printLine("Warning! serialPort is null!");
         return;
     }
     try {
-        if (_port->isOpen()) {
-            _port->close();
+        if (serialPort->isOpen()) {
+            serialPort->close();
         }
-        _port->open();
-        if (!_port->isOpen()) {
+        serialPort->open();
+        if (!serialPort->isOpen()) {
             return;
         }
-        _port->configure(config);
-        listenOnPort(_port);
+        serialPort->configure(config);
+        listenOnPort(serialPort);
         _lastOpenFailure.clear();
     } catch (const SerialPortError& error) {
-        const bool opened = _port->isOpen();
+        const bool opened = serialPort->isOpen();
         if (opened) {
-            closeQuietly(*_port);
+            closeQuietly(*serialPort);
         }
         const QString reason = QString::fromUtf8(error.what());
         // A port that could not be opened (refused, in use, gone) is no fault of the program:
@@ -205,45 +198,51 @@ void startSerialCommunication(const SerialPortConfig& config) {
         console::printLine("Serial port error: " + reason + (opened ? '\n' + error.stackTrace() : QString()));
         if (const auto* refusal = dynamic_cast<const PortOpenError*>(&error)) {
             _lastOpenFailure.clear(); // said plainly, with its remedy, by the search itself
-            portSearch::refused(*refusal);
+            _portSearch.refused(*refusal);
         } else {
             _lastOpenFailure = reason;
-            portSearch::openFailed(reason);
+            _portSearch.openFailed(reason);
         }
     }
 }
 
-void setNextSerialPort() {
+void Connection::setNextSerialPort() {
     ++portIndex;
-    if (portIndex >= portOrder::round().size()) {
+    if (portIndex >= _portOrder.round().size()) {
         portIndex = 0; // the next scan lists the ports afresh
     }
 }
 
-void listenOnPort(const std::shared_ptr<SerialPort>& port) {
+void Connection::listenOnPort(const std::shared_ptr<SerialPort>& port) {
     const std::shared_ptr<ReceiveGate> gate = newGate();
-    if (port == _port) {
+    if (port == serialPort) {
         _gate = gate;
     }
     // Runs on the port's reader thread: the gate is all it touches. A read error comes on the UI
     // thread: the search gives the port up, a connected device's connection ends at once.
     const std::weak_ptr<SerialPort> weakPort = port;
     port->startReading([gate](const QByteArray& chunk) { gate->feed(chunk); },
-                       [weakPort](const QString& message) {
+                       [owner = std::weak_ptr<Connection*>(_self), weakPort](const QString& message) {
                            errorGuard::report(SerialPortError(message));
-                           if (weakPort.lock() != _port || _currentSerialState == SerialStates::COMSTATE_DISCONNECT ||
-                               !mainModule::connectionActive) {
+                           const auto self = owner.lock();
+                           if (!self) {
+                               return; // the connection is gone
+                           }
+                           Connection& connection = **self;
+                           if (weakPort.lock() != connection.serialPort ||
+                               connection.currentSerialState == SerialStates::COMSTATE_DISCONNECT ||
+                               !connection.connectionActive) {
                                return;
                            }
-                           if (identifying()) {
-                               _currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+                           if (connection.identifying()) {
+                               connection.currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
                                return;
                            }
-                           loseConnection();
+                           connection.loseConnection();
                        });
 }
 
-void handleReceivedChunk(const QByteArray& chunk) {
+void Connection::handleReceivedChunk(const QByteArray& chunk) {
     if (!_gate) {
         _gate = newGate();
     }
@@ -253,26 +252,26 @@ void handleReceivedChunk(const QByteArray& chunk) {
     deliverReceived(gate); // bytes outside a frame too, for the trace
 }
 
-void forgetReceivedBytes() { _gate = newGate(); }
+void Connection::forgetReceivedBytes() { _gate = newGate(); }
 
-void writeToSerialPort(const QByteArray& bytes) {
+void Connection::writeToSerialPort(const QByteArray& bytes) {
     if (_gate) {
         _gate->wrote(fwRawMode, true); // a partly received frame is abandoned
     }
-    if (!_port) {
+    if (!serialPort) {
         return;
     }
     try {
         serialTrace::sent(bytes);
-        _port->write(bytes);
-        _port->drain();
+        serialPort->write(bytes);
+        serialPort->drain();
     } catch (const SerialPortError& error) {
         handleWriteError(error);
     }
 }
 
-int writeStraight(const QByteArray& bytes) {
-    if (!_port) {
+int Connection::writeStraight(const QByteArray& bytes) {
+    if (!serialPort) {
         return -1;
     }
     if (_gate) {
@@ -280,7 +279,7 @@ int writeStraight(const QByteArray& bytes) {
     }
     try {
         serialTrace::sent(bytes);
-        _port->write(bytes);
+        serialPort->write(bytes);
         return static_cast<int>(bytes.size());
     } catch (const SerialPortError& error) {
         handleWriteError(error);
@@ -288,9 +287,16 @@ int writeStraight(const QByteArray& bytes) {
     }
 }
 
-void sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
+void Connection::sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
 
-void sendLearnCommand(int slot) {
+void Connection::sendScreenCommand(int code) {
+    // The screens' commands must not reach a boot loader that is taking firmware.
+    if (!firmwareUpdateRunning()) {
+        sendCommand(code);
+    }
+}
+
+void Connection::sendLearnCommand(int slot) {
     if (firmwareUpdateRunning()) {
         console::printLine("Learn refused: a firmware update is running");
         return;
@@ -298,47 +304,31 @@ void sendLearnCommand(int slot) {
     writeToSerialPort(frames::learnCommand(slot));
 }
 
-void sendCommData(const QString& text) {
-    QByteArray bytes(text.size(), '\0');
-    for (int i = 0; i < text.size(); ++i) {
-        bytes[i] = static_cast<char>(text.at(i).unicode() & 0xFF);
-    }
-    writeToSerialPort(bytes);
-}
-
-void connect(std::function<void()> refresh) {
+void Connection::connect(std::function<void()> refresh) {
     _linkFailure.clear();
     _lastOpenFailure.clear();
-    endedWork::forget();
-    firmware::forgetChosenFile();
-    if (linkHooks::connectionChanged()) {
-        linkHooks::connectionChanged()();
-    }
+    _endedWork.forget();
+    firmware::forgetChosenFile(*this);
+    _listener.connectionChanged();
     checksumsChecked = true;
-    operationClock::end();
-    portSearch::start();
-    portOrder::start();
+    operationClock.end();
+    _portSearch.start();
+    _portOrder.start();
     portIndex = 0;
-    // The screens' commands must not reach a boot loader that is taking firmware.
-    linkCommands::install({sendLearnCommand, [](int code) {
-                               if (!firmwareUpdateRunning()) {
-                                   sendCommand(code);
-                               }
-                           }});
-    _currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
+    currentSerialState = SerialStates::COMSTATE_DISCONNECTED;
     doWork(std::move(refresh));
 }
 
-void disconnect() {
+void Connection::disconnect() {
     if (inFirmwareState()) {
         fwProgress = 0.0; // a cut update leaves no bar standing
     }
     abortBootLoader();
-    firmware::forgetChosenFile();
+    firmware::forgetChosenFile(*this);
     cancelCommunicationTimer();
     cancelRetryTimers();
-    endedWork::note();
-    operationClock::end();
+    noteEndedWork();
+    operationClock.end();
     if (userDialogs().isLoaderShowing()) {
         userDialogs().closeLoader();
     }
@@ -346,27 +336,21 @@ void disconnect() {
         userDialogs().closeSaveDialog(false);
     }
     console::printLine("Try to diconnect current port:" + currentPortName);
-    _currentSerialState = SerialStates::COMSTATE_DISCONNECT;
-    mainModule::connectionActive = false;
-    if (_port && _port->isOpen()) {
-        closeQuietly(*_port);
+    currentSerialState = SerialStates::COMSTATE_DISCONNECT;
+    connectionActive = false;
+    if (serialPort && serialPort->isOpen()) {
+        closeQuietly(*serialPort);
     }
-    if (linkHooks::connectionEnded()) {
-        linkHooks::connectionEnded()();
-    }
+    _listener.connectionEnded();
     if (refreshCallback) {
         refreshCallback();
     }
 }
 
-QString takeLinkFailure() { return std::exchange(_linkFailure, QString()); }
+QString Connection::takeLinkFailure() { return std::exchange(_linkFailure, QString()); }
 
-void noteLinkFailure(const QString& why) {
+void Connection::noteLinkFailure(const QString& why) {
     if (_linkFailure.isEmpty()) {
         _linkFailure = why;
     }
 }
-
-QString lastOpenFailure() { return _lastOpenFailure; }
-
-} // namespace communication

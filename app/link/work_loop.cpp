@@ -5,103 +5,60 @@
 #include "core/scheduler.h"
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
-#include "link/ended_work.h"
-#include "link/firmware_states.h"
-#include "link/image_exchange.h"
-#include "link/learn_report.h"
-#include "link/operation_clock.h"
-#include "link/serial_link.h"
+#include "link/connection.h"
+#include "link/frames.h"
 
 #include <optional>
 
-namespace linkEvents {
-std::function<void()> identified;
-std::function<void()> blockDone;
-std::function<void()> imageRead;
-std::function<void()> saveCompleted;
-std::function<void(const QString&)> loopEnded;
-} // namespace linkEvents
-
-namespace linkHooks {
-std::function<void()>& imageReceived() {
-    static std::function<void()> hook;
-    return hook;
-}
-std::function<void(const QByteArray&)>& learnReportReceived() {
-    static std::function<void(const QByteArray&)> hook;
-    return hook;
-}
-std::function<void()>& writeConfirmed() {
-    static std::function<void()> hook;
-    return hook;
-}
-std::function<QString(const QByteArray&, const QByteArray&)>& writeReadBack() {
-    static std::function<QString(const QByteArray&, const QByteArray&)> hook;
-    return hook;
-}
-std::function<void()>& connectionChanged() {
-    static std::function<void()> hook;
-    return hook;
-}
-std::function<void()>& connectionEnded() {
-    static std::function<void()> hook;
-    return hook;
-}
-std::function<void()>& firmwareUpdated() {
-    static std::function<void()> hook;
-    return hook;
-}
-} // namespace linkHooks
-
-namespace communication {
-
 namespace {
-
-bool _loopRunning = false;
-std::optional<Scheduler::TimerId> _nextPass;
-bool _pausing = false;
-bool _inPass = false;
 
 // Passes that ask for the next one at once run in the same turn, up to this many in a row
 // (an answer's pass and the next request's pass), so a reply costs no extra turn of the event
 // loop; past it the next pass is queued, so other handlers still get their turn.
 constexpr int atOnceChain = 4;
 
-void runPass();
+} // namespace
 
-void scheduleNextPass(qint64 delayMs) {
+void Connection::scheduleNextPass(qint64 delayMs) {
     _pausing = delayMs > 0;
-    _nextPass = scheduler().singleShot(delayMs, runPass);
+    _nextPass = scheduler().singleShot(delayMs, [this] { runPass(); });
 }
 
-void endLoop(const QString& failure) {
+void Connection::noteEndedWork() {
+    using Operation = OperationClock::Operation;
+    const Operation running = operationClock.running();
+    if (running == Operation::read) {
+        _endedWork.note(running, readFrameNo, (programDataSize + frames::blockSize - 1) / frames::blockSize);
+    } else {
+        _endedWork.note(running, writeFrameNo, blocksToWrite());
+    }
+}
+
+void Connection::endLoop(const QString& failure) {
     _loopRunning = false;
     _nextPass.reset();
-    endedWork::note();
-    operationClock::end();
+    noteEndedWork();
+    operationClock.end();
     if (!failure.isEmpty()) {
         // The connection is no longer running: close it and tell the user why, and what the
         // read or write it cut had done.
         disconnect();
-        const QString done = endedWork::take();
+        const QString done = _endedWork.take();
         userDialogs().showAlert(appNameText(), done.isEmpty() ? failure : failure + "\n\n" + done);
     } else {
-        endedWork::forget();
+        _endedWork.forget();
     }
-    if (linkEvents::loopEnded) {
-        linkEvents::loopEnded(failure);
-    }
+    _listener.loopEnded(failure);
 }
 
-LoopStep onePass() {
-    const QString overdue = operationClock::overdueText();
+LoopStep Connection::onePass() {
+    const QString overdue = operationClock.overdueText();
     if (!overdue.isEmpty()) {
         console::printLine("Operation time-out: " + overdue);
         return LoopStep::end(overdue);
     }
     try {
-        return handleState(_currentSerialState);
+        return handleState(currentSerialState);
     } catch (const std::exception& error) {
         errorGuard::report(error);
         return LoopStep::end(I18Manager::getStringOr("txtConnectionStopped", "The connection stopped: %1")
@@ -109,7 +66,7 @@ LoopStep onePass() {
     }
 }
 
-void runPass() {
+void Connection::runPass() {
     _nextPass.reset();
     _inPass = true;
     LoopStep step = onePass();
@@ -130,13 +87,11 @@ void runPass() {
     }
 }
 
-} // namespace
-
 QString appNameText() {
     return I18Manager::getStringOr("AppName", "Vexo Tools");
 }
 
-void doWork(std::function<void()> refresh) {
+void Connection::doWork(std::function<void()> refresh) {
     refreshCallback = std::move(refresh);
     if (_loopRunning) {
         return;
@@ -146,9 +101,7 @@ void doWork(std::function<void()> refresh) {
     scheduleNextPass(0);
 }
 
-bool workLoopRunning() { return _loopRunning; }
-
-void wakeWorkLoop() {
+void Connection::wakeWorkLoop() {
     if (!_loopRunning || !_nextPass || !_pausing) {
         return;
     }
@@ -156,7 +109,7 @@ void wakeWorkLoop() {
     scheduleNextPass(0);
 }
 
-void runWaitingPassNow() {
+void Connection::runWaitingPassNow() {
     if (!_loopRunning || !_nextPass || !_pausing || _inPass) {
         return;
     }
@@ -164,7 +117,7 @@ void runWaitingPassNow() {
     runPass();
 }
 
-void saveProgrammingData() {
+void Connection::saveProgrammingData() {
     console::printLine("saveProgrammingData");
     if (firmwareUpdateRunning()) {
         console::printLine("Save refused: a firmware update is running");
@@ -177,9 +130,38 @@ void saveProgrammingData() {
     }
     writeFrameNo = 0;
     beginWrite();
-    operationClock::begin(operationClock::Operation::write);
-    _currentSerialState = SerialStates::COMSTATE_SEND_DATA;
+    operationClock.begin(OperationClock::Operation::write);
+    currentSerialState = SerialStates::COMSTATE_SEND_DATA;
     wakeWorkLoop();
 }
 
-} // namespace communication
+bool Connection::frameSumAccepted(const QByteArray& frame) const {
+    if (!checksumsChecked || frames::sumMatches(frame)) {
+        return true;
+    }
+    console::printLine("Frame checksum is not correct, dropped: " + frames::toHex(frame));
+    return false;
+}
+
+bool Connection::takeLearnReport(const QByteArray& frame) {
+    if (frames::codeOf(frame) != frames::CMD_LEARN_RESP) {
+        return false;
+    }
+    console::printLine("CMD_LEARN_RESP");
+    if (frameSumAccepted(frame)) {
+        _listener.learnReportReceived(frame);
+    }
+    return true;
+}
+
+void Connection::handleStartupTimeout() {
+    // Only an unanswered identification request of the first attempt: once a device answered,
+    // the retry limits and the operation time-outs end what stalls.
+    if (waitResponse != WaitResponse::WAITING || currentSerialState != SerialStates::COMSTATE_WAIT_INIT_RESP ||
+        identifiedSinceStart) {
+        return;
+    }
+    currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;
+    waitResponse = WaitResponse::NOT_WAITING;
+    console::printLine("Connection closed from handleTimeout!");
+}

@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "core/window_refresh.h"
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 #include "model/row_filling.h"
 #include "model/transmitter.h"
 
@@ -16,12 +16,12 @@ bool pressLearnButton(int index, LearnButtonPlace place) {
         if (inDialog) {
             row.learnFromDialog = true;
         }
-        linkCommands::sendLearnCommand(index + 1);
+        learnSenders::sendLearnCommand(index + 1);
         return false;
     case BntLearnEnum::WAIT:
         console::printLine("BntLearnEnum: WAIT");
         setLearnState(row, BntLearnEnum::LEARN);
-        linkCommands::sendCommand(linkCommands::learnStopCode);
+        learnSenders::sendCommand(learnSenders::learnStopCode);
         if (inDialog) {
             row.learnFromDialog = false;
         }

@@ -4,7 +4,7 @@ namespace settingsTabRepeater {
 
 MessageIntervalTime _messageIntervalTime = MessageIntervalTime::sec5;
 SupervisionBurst _supervisionBurst = SupervisionBurst::off;
-BatteryNotifivation _batteryNotifivation = BatteryNotifivation::on;
+BatteryNotification _batteryNotification = BatteryNotification::on;
 
 TextController& devNameController() {
     static TextController controller;

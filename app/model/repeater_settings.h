@@ -8,11 +8,11 @@ namespace settingsTabRepeater {
 
 enum class MessageIntervalTime { sec5, sec10, sec15, sec20 };
 enum class SupervisionBurst { off, x1 };
-enum class BatteryNotifivation { on, off };
+enum class BatteryNotification { on, off };
 
 extern MessageIntervalTime _messageIntervalTime; // initially sec5
 extern SupervisionBurst _supervisionBurst;       // initially off
-extern BatteryNotifivation _batteryNotifivation; // initially on
+extern BatteryNotification _batteryNotification; // initially on
 
 TextController& devNameController(); // initially empty
 

@@ -2,7 +2,8 @@
 
 #include "core/console.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/alarm_rules.h"
 #include "model/choice_maps.h"
 #include "model/row_filling.h"
@@ -30,7 +31,7 @@ void select(QComboBox* box, const TextToNumberMap& map, const QString& value) {
 
 QWidget* getAlarmNotificationLine(int line, TabRowRec& row, const std::function<void()>& onRemoved) {
     reloadDropDowns();
-    const EditorKind* kind = editorKindFor(communication::currentDeviceType);
+    const EditorKind* kind = editorKindFor(screenConnection().currentDeviceType);
     if (kind == nullptr || !kind->receiverParts || line > row.extraLines) {
         return new QWidget;
     }

@@ -8,6 +8,7 @@
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
 #include "link/serial_trace.h"
+#include "link/connection.h"
 #include "link/startup_watchdog.h"
 #include "store/history_store.h"
 #include "ui/file_actions.h"
@@ -56,7 +57,7 @@ QMainWindow* startApp() {
         _window = new MainWindow();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
-        scheduleTimeout(startupWatchdogMs);
+        scheduleTimeout(_window->connection(), startupWatchdogMs);
     });
     return _window;
 }

@@ -1,6 +1,7 @@
 #include "ui/editor_kinds.h"
 
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
 
@@ -34,7 +35,7 @@ int pageStart = 0;
 int transmittersEnd = pageSize;
 
 void getTransmittersLength(int w, int h) {
-    const EditorKind* kind = editorKindFor(communication::currentDeviceType);
+    const EditorKind* kind = editorKindFor(screenConnection().currentDeviceType);
     if (kind == nullptr) {
         return;
     }

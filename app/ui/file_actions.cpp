@@ -10,7 +10,8 @@
 #include "image/image_fields.h"
 #include "image/programming_file.h"
 #include "device/programming.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/file_questions.h"
@@ -72,15 +73,15 @@ void openChecked(const QByteArray& image, const QString& path) {
 }
 
 QString connectedKindName() {
-    const fileKinds::FileKind* kind = fileKinds::kindOf(communication::currentDeviceType);
-    return kind == nullptr ? communication::deviceTypeName : fileKinds::shownName(*kind);
+    const fileKinds::FileKind* kind = fileKinds::kindOf(screenConnection().currentDeviceType);
+    return kind == nullptr ? screenConnection().deviceTypeName : fileKinds::shownName(*kind);
 }
 
 void askForSerial(const programmingFile::Contents& contents, const QString& path) {
     const programmingFile::Marks& marks = *contents.marks;
     const QString message = languageText("txtFileOtherSerial")
                                 .arg(marks.serialNumber, QLocale().toString(marks.savedAt, QLocale::ShortFormat),
-                                     communication::serialNumber);
+                                     screenConnection().serialNumber);
     QDialog* question = showChangeListDialog(mainContext(), languageText("frm_open1"), message, {},
                                              languageText("btnOpenAnyway"),
                                              [image = contents.image, path] { openChecked(image, path); });
@@ -113,7 +114,7 @@ void openProgrammingFileAt(const QString& path) {
     }
     switch (fileKinds::check(contents, fileKinds::connectedDevice())) {
     case fileKinds::Verdict::wrongSize:
-        showAppAlert(languageText("txtFileWrongSize").arg(contents.image.size()).arg(communication::programDataSize));
+        showAppAlert(languageText("txtFileWrongSize").arg(contents.image.size()).arg(screenConnection().programDataSize));
         return;
     case fileKinds::Verdict::otherKind: {
         const fileKinds::FileKind* kind = fileKinds::kindOfCode(contents.marks->deviceCode);
@@ -135,7 +136,7 @@ void openProgrammingFileAt(const QString& path) {
 }
 
 void openProgrammingFile() {
-    if (imageKindFor(communication::currentDeviceType) == nullptr) {
+    if (imageKindFor(screenConnection().currentDeviceType) == nullptr) {
         return;
     }
     const QString path = platform::fileChooser().chooseFileToOpen(languageText("frm_open1"), {fileExtension});

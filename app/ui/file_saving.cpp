@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 QString suggestedSaveName(const QString& name, const QString& extension) {
     // Padding of a serial number and parts left empty would give "A__-b" or "-b": every run of
@@ -30,7 +32,7 @@ QString suggestedSaveName(const QString& name, const QString& extension) {
 
 QString chooseSavePath(const char* titleKey, const QString& what, const QString& extension) {
     return chooseSavePathNamed(
-        titleKey, mainModule::serialNumberController.text().trimmed() + "-" + what.trimmed(), extension);
+        titleKey, screenConnection().serialNumber.trimmed() + "-" + what.trimmed(), extension);
 }
 
 QString chooseSavePathNamed(const char* titleKey, const QString& name, const QString& extension) {

@@ -1,24 +1,27 @@
 #include "ui/firmware_guard.h"
 
+#include "core/main_state.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "ui/change_list_dialog.h"
 #include "ui/language_text.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 void confirmAndStartFirmwareUpdate(QWidget* context) {
-    if (!communication::firmwareUpdateRefusal().isEmpty()) {
-        communication::startFirmwareUpdate(); // shows why not
+    if (!screenConnection().firmwareUpdateRefusal().isEmpty()) {
+        screenConnection().startFirmwareUpdate(); // shows why not
         return;
     }
     const QString update = languageText("frm_update");
-    showChangeListDialog(context, update, firmware::confirmationText(), {}, update,
-                         [] { communication::startFirmwareUpdate(); });
+    showChangeListDialog(context, update, firmware::confirmationText(screenConnection(), mainModule::deviceNameController.text()), {}, update,
+                         [] { screenConnection().startFirmwareUpdate(); });
 }
 
 void askToStopFirmwareUpdate(QWidget* context, std::function<void()> afterStop) {
     showChangeListDialog(context, languageText("frm_update"), languageText("txtFirmwareStopQuestion"), {},
                          languageText("btnStopUpdate"), [afterStop = std::move(afterStop)] {
-                             communication::abandonFirmwareUpdate();
+                             screenConnection().abandonFirmwareUpdate();
                              if (afterStop) {
                                  afterStop();
                              }

@@ -2,7 +2,8 @@
 
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/page_header.h"
 
 #include <QLabel>
@@ -99,12 +100,12 @@ QString versionKeyFor(DeviceType type) {
 
 QStringList homeTabLines() {
     const QString& name = mainModule::deviceNameController.text();
-    const QString& serial = mainModule::serialNumberController.text();
-    const QString& version = mainModule::softVersionController.text();
+    const QString& serial = screenConnection().serialNumber;
+    const QString& version = screenConnection().firmwareVersion;
     return {
         line(QStringLiteral("frm_name1"), name, withoutSpaces(name)),
         line(QStringLiteral("frm_seriennr"), serial, serial.trimmed()),
-        line(versionKeyFor(communication::currentDeviceType), version, version.trimmed()),
+        line(versionKeyFor(screenConnection().currentDeviceType), version, version.trimmed()),
     };
 }
 
@@ -132,7 +133,7 @@ HomePage::HomePage(RedrawCallback redraw, QWidget* parent)
 }
 
 void HomePage::refresh() {
-    _area->setPicture(communication::devicePicture);
+    _area->setPicture(screenConnection().devicePicture);
     const QStringList texts = homeTabLines();
     for (size_t i = 0; i < _lines.size(); ++i) {
         _lines[i]->setText(texts[static_cast<int>(i)]);

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <array>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 class QLabel;
 class DevicePictureArea;
@@ -18,7 +20,7 @@ QString versionKeyFor(DeviceType type);
 // while its field is empty.
 QStringList homeTabLines();
 
-// The first tab: the header, the picture of the connected device (communication::devicePicture)
+// The first tab: the header, the picture of the connected device (screenConnection().devicePicture)
 // with the three lines over its lower right corner, and the footer.
 class HomePage : public TabPage {
     Q_OBJECT

@@ -6,7 +6,8 @@
 #include "image/log_file.h"
 #include "image/logbook.h"
 #include "device/logbook_history.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/logbook_cells.h"
 #include "model/transmitter.h"
 #include "ui/history_view.h"
@@ -218,7 +219,7 @@ void LogbookTab::showCells(const QStringList& cells) {
 }
 
 void LogbookTab::load() {
-    displayLog(logFileName(communication::serialNumber));
+    displayLog(logFileName(screenConnection().serialNumber));
     showCells(logbookCells::cells.value_or(QStringList()));
     _historyStale = true;
     showHistoryWhenInView();
@@ -266,18 +267,18 @@ void LogbookTab::showHistoryWhenInView() {
     // Reading every kept event can take a moment: only when the History view is looked at.
     if (_historyStale && loaded() && _views->currentIndex() == historyView) {
         _historyStale = false;
-        _history->load(communication::serialNumber);
+        _history->load(screenConnection().serialNumber);
     }
 }
 
 void LogbookTab::showNow() {
-    const QByteArray image = communication::programData.left(communication::programDataSize);
+    const QByteArray image = screenConnection().programData.left(screenConnection().programDataSize);
     const QByteArray region = image.mid(logbook::countOffset);
     if (region == _nowLogbook && !region.isEmpty()) {
         return;
     }
     _nowLogbook = region;
-    _now->showEvents(communication::serialNumber,
+    _now->showEvents(screenConnection().serialNumber,
                      logbookHistory::eventsOfImage(image, communication::pagerTransmitterCount));
 }
 

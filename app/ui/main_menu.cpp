@@ -5,7 +5,8 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/transmitter_csv.h"
 #include "ui/about_dialog.h"
@@ -27,7 +28,7 @@
 namespace {
 
 void callHook(const std::function<void()>& hook) {
-    if (communication::currentDeviceType != DeviceType::NONE && hook) {
+    if (screenConnection().currentDeviceType != DeviceType::NONE && hook) {
         hook();
     }
 }
@@ -78,7 +79,7 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
     _exit = _file->addAction(QIcon::fromTheme(QStringLiteral("application-exit"),
                                               style->standardIcon(QStyle::SP_DialogCloseButton)),
                              QString(), this, [window] {
-                                 if (communication::firmwareUpdateRunning()) {
+                                 if (screenConnection().firmwareUpdateRunning()) {
                                      askToStopFirmwareUpdate(window, nullptr);
                                      return;
                                  }
@@ -125,13 +126,13 @@ void MainMenu::refresh() {
     _info->setTitle(languageText("frm_info1"));
     _about->setText(languageText("frm_info2"));
 
-    const bool identified = communication::currentDeviceType != DeviceType::NONE;
+    const bool identified = screenConnection().currentDeviceType != DeviceType::NONE;
     _open->setEnabled(identified);
     _save->setEnabled(identified);
     _restore->setEnabled(identified);
     // Repeaters keep no transmitter list.
-    _exportCsv->setEnabled(identified && hasTransmitterCsv(communication::currentDeviceType));
-    _importCsv->setEnabled(identified && hasTransmitterCsv(communication::currentDeviceType));
+    _exportCsv->setEnabled(identified && hasTransmitterCsv(screenConnection().currentDeviceType));
+    _importCsv->setEnabled(identified && hasTransmitterCsv(screenConnection().currentDeviceType));
 
     const auto& entries = languageEntries();
     const QList<QAction*> actions = _languages->actions();

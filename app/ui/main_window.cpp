@@ -5,11 +5,11 @@
 #include "core/scheduler.h"
 #include "device/device_image.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
 #include "ui/change_list_dialog.h"
-#include "ui/connection_hooks.h"
 #include "ui/firmware_guard.h"
 #include "ui/header_bar.h"
 #include "ui/language_text.h"
@@ -52,13 +52,13 @@ QSize initialSize() {
 // number while a device is connected.
 QString windowTitleText() {
     const QString program = languageText("AppName");
-    const QString serial = mainModule::serialNumberController.text().trimmed();
-    if (!mainModule::connectionActive || communication::currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
+    const QString serial = screenConnection().serialNumber.trimmed();
+    if (!screenConnection().connectionActive || screenConnection().currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
         return program;
     }
     QString device = mainModule::deviceNameController.text().trimmed();
     if (device.isEmpty()) {
-        device = communication::deviceTypeName;
+        device = screenConnection().deviceTypeName;
     }
     return QStringLiteral("%1 \u2013 %2 (%3)").arg(program, device, serial);
 }
@@ -66,7 +66,12 @@ QString windowTitleText() {
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), _header(new HeaderBar), _pages(new QStackedWidget), _menu(nullptr) {
+    : QMainWindow(parent), _events(std::make_unique<DeviceEvents>()),
+      _connection(std::make_unique<Connection>(*_events)),
+      _shown(std::make_unique<ScreenConnectionScope>(*_connection)), _header(new HeaderBar),
+      _pages(new QStackedWidget), _menu(nullptr) {
+    onConnect = [this](const std::function<void()>& redraw) { _connection->connect(redraw); };
+    onBreak = [this] { _connection->disconnect(); };
     resize(initialSize());
     setMinimumSize(smallestWidth, smallestHeight);
     installUserDialogs(std::make_unique<WidgetUserDialogs>());
@@ -119,13 +124,13 @@ void MainWindow::build() {
     }
     widgetUserDialogs::setGlobalContext(this);
 
-    const std::vector<TabEntry>& tabs = tabsFor(communication::currentDeviceType);
+    const std::vector<TabEntry>& tabs = tabsFor(_connection->currentDeviceType);
     console::printLine(QStringLiteral("tabController lenght:") + QString::number(tabs.size()));
 
     initializeData(); // the choice lists in the current language, before any page reads them
     _menu->refresh();
     _header->setCaptions(languageText("frm_connect"), languageText("frm_break"));
-    _header->showConnectionActive(mainModule::connectionActive, languageText("txtNoDeviceConnected"));
+    _header->showConnectionActive(_connection->connectionActive, languageText("txtNoDeviceConnected"));
     setWindowTitle(windowTitleText());
 
     std::vector<PageKind> kinds;
@@ -177,6 +182,8 @@ QTabBar* MainWindow::tabStrip() const {
     return _header->tabStrip();
 }
 
+MainWindow::~MainWindow() = default;
+
 TabPage* MainWindow::page(PageKind kind) const {
     for (size_t i = 0; i < _shownKinds.size(); ++i) {
         if (_shownKinds[i] == kind) {
@@ -187,7 +194,7 @@ TabPage* MainWindow::page(PageKind kind) const {
 }
 
 void MainWindow::connectPressed() {
-    if (mainModule::connectionActive) {
+    if (_connection->connectionActive) {
         setStateCallBack();
         return;
     }
@@ -200,20 +207,20 @@ void MainWindow::connectPressed() {
 }
 
 void MainWindow::startConnection() {
-    if (!mainModule::connectionActive) {
-        mainModule::connectionActive = true;
+    if (!_connection->connectionActive) {
+        _connection->connectionActive = true;
         ProgressDialog* loader = showLoaderDialog(this);
         // Closing the dialog ends the search (or the read) as Break does: no search runs unseen.
         connect(loader, &QDialog::rejected, this, &MainWindow::breakPressed, Qt::UniqueConnection);
-        if (connectionHooks::onConnect) {
-            connectionHooks::onConnect(redrawCallback());
+        if (onConnect) {
+            onConnect(redrawCallback());
         }
     }
     setStateCallBack();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (communication::firmwareUpdateRunning()) {
+    if (_connection->firmwareUpdateRunning()) {
         // Quitting now would leave the device half updated: ask, and stop it as a failed update.
         event->ignore();
         askToStopFirmwareUpdate(this, nullptr);
@@ -229,20 +236,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::breakPressed() {
-    if (!mainModule::connectionActive) {
+    if (!_connection->connectionActive) {
         setStateCallBack();
         return;
     }
-    if (communication::firmwareUpdateRunning()) {
+    if (_connection->firmwareUpdateRunning()) {
         askToStopFirmwareUpdate(this, [this] { setStateCallBack(); }); // stopping closes the connection
         return;
     }
     confirmDiscardingChanges(this, [this] {
         deviceImage::forget(); // discarded: the next Connect does not ask again
-        if (mainModule::connectionActive) {
-            mainModule::connectionActive = false;
-            if (connectionHooks::onBreak) {
-                connectionHooks::onBreak();
+        if (_connection->connectionActive) {
+            _connection->connectionActive = false;
+            if (onBreak) {
+                onBreak();
             }
             userDialogs().closeLoader();
         }

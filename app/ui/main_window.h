@@ -4,22 +4,38 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class Connection;
+class DeviceEvents;
 class HeaderBar;
+class ScreenConnectionScope;
 class MainMenu;
 class QStackedWidget;
 class QTabBar;
 
 // The program's single window: the menus, the dark bar with the tab strip and the connection
 // buttons, and the page of the selected tab. The tab set follows the identified DeviceType.
-// Pages hold no data; every refresh re-reads the module state. UI thread only.
+// The window owns the connection to the device (the one the screens show while the window
+// lives). Pages hold no data; every refresh re-reads the state. UI thread only.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr qint64 firstRedrawDelayMs = 1500;
 
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Connection& connection() const { return *_connection; }
+
+    // What the connection buttons call, inside the event loop's error guard (tests replace them).
+    // onConnect: "frm_connect" pressed while no connection was active, after connectionActive was
+    // set and the loader dialog opened; by default the connection's connect with the window's
+    // redraw callback. onBreak: "frm_break" pressed while a connection was active, after
+    // connectionActive was cleared; by default the connection's disconnect.
+    std::function<void(const std::function<void()>& redraw)> onConnect;
+    std::function<void()> onBreak;
 
     // Asks for one refresh of the whole window at the next turn of the event loop; any number
     // of requests before it runs give one refresh.
@@ -50,6 +66,9 @@ private:
     void startConnection();
     void breakPressed();
 
+    std::unique_ptr<DeviceEvents> _events;
+    std::unique_ptr<Connection> _connection;
+    std::unique_ptr<ScreenConnectionScope> _shown;
     HeaderBar* _header;
     QStackedWidget* _pages;
     MainMenu* _menu;

@@ -2,7 +2,8 @@
 
 #include "core/app_error.h"
 #include "device/connected_device.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "report/transmitter_pdf.h"
 #include "ui/app_alert.h"
 #include "ui/file_saving.h"
@@ -140,7 +141,7 @@ void PrintTab::showEvent(QShowEvent* event) {
 void PrintTab::updateDocument() {
     // A refresh can reach this page after the device kind changed and before the tab set is
     // rebuilt without it; a kind without a transmitter list is not an error to report.
-    if (!hasTransmitterReport(communication::currentDeviceType)) {
+    if (!hasTransmitterReport(screenConnection().currentDeviceType)) {
         _document = ReportDocument{};
         _lastError.clear();
         return;

@@ -4,7 +4,8 @@
 #include "device/backups.h"
 #include "device/programming.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/alert_dialog.h"
 #include "ui/file_actions.h"
 #include "ui/language_text.h"
@@ -24,7 +25,7 @@ constexpr int listHeight = 260; // pixels
 } // namespace
 
 QDialog* showRestoreBackupDialog(QWidget* context) {
-    const QList<backups::Backup> found = backups::list(communication::serialNumber);
+    const QList<backups::Backup> found = backups::list(screenConnection().serialNumber);
     const QString title = languageText("frm_restorebackup");
     if (found.isEmpty()) {
         return showAlertDialog(context, title, languageText("txtNoBackups"));
@@ -64,7 +65,7 @@ QDialog* showRestoreBackupDialog(QWidget* context) {
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(12);
     layout->addWidget(dialogTitle(title));
-    auto* device = new QLabel(communication::serialNumber);
+    auto* device = new QLabel(screenConnection().serialNumber);
     device->setObjectName(QStringLiteral("backupDevice"));
     layout->addWidget(device);
     layout->addWidget(list);

@@ -3,7 +3,8 @@
 #include "core/console.h"
 #include "device/programming.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_states.h"
 #include "link/work_loop.h"
 #include "ui/alert_dialog.h"
@@ -29,12 +30,11 @@ ProgressDialog* showSaveDialog(QWidget* context) {
 }
 
 bool deviceReadyForSave() {
-    using communication::_currentSerialState;
     constexpr std::array<SerialStates, 4> readyStates{
         SerialStates::COMSTATE_CONNECTED, SerialStates::COMSTATE_WAIT_ALIVE_RESP,
         SerialStates::COMSTATE_SEND_DATA, SerialStates::COMSTATE_WAIT_SEND_DATA};
-    return communication::workLoopRunning() &&
-           std::find(readyStates.begin(), readyStates.end(), _currentSerialState) != readyStates.end();
+    return screenConnection().workLoopRunning() &&
+           std::find(readyStates.begin(), readyStates.end(), screenConnection().currentSerialState) != readyStates.end();
 }
 
 bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
@@ -54,7 +54,7 @@ bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
 bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     if (!deviceReadyForSave()) {
         console::printLine("Save refused: no device with a completely read image");
-        const char* reason = communication::firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
+        const char* reason = screenConnection().firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
         showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
         return false;
     }

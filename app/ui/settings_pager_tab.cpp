@@ -285,7 +285,7 @@ void SettingsPagerTab::pickTime(const char* captionKey, QTime& (*time)()) {
 }
 
 void SettingsPagerTab::save() {
-    saveWithProgress(window(), readPagerPogrammingFormScreen);
+    saveWithProgress(window(), readPagerProgrammingFromScreen);
     console::printLine(QStringLiteral("Save button pressed!"));
 }
 

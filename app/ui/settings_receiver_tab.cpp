@@ -143,7 +143,7 @@ void SettingsReceiverTab::choiceStored() {
 }
 
 void SettingsReceiverTab::store() {
-    saveWithProgress(window(), readReceiverPogrammingFormScreen);
+    saveWithProgress(window(), readReceiverProgrammingFromScreen);
     console::printLine(QStringLiteral("Save button pressed!"));
 }
 

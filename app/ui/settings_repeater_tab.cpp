@@ -42,9 +42,9 @@ SettingsRepeaterTab::SettingsRepeaterTab(RedrawCallback redraw, QWidget* parent)
                             {{"frm_repeater_supervision_burst_off", SupervisionBurst::off},
                              {"frm_repeater_supervision_burst_1x", SupervisionBurst::x1}},
                             stored);
-    _battery = enumRadioGroup(_batteryNotifivation,
-                              {{"frm_repeater_battery_notification_on", BatteryNotifivation::on},
-                               {"frm_repeater_battery_notification_off", BatteryNotifivation::off}},
+    _battery = enumRadioGroup(_batteryNotification,
+                              {{"frm_repeater_battery_notification_on", BatteryNotification::on},
+                               {"frm_repeater_battery_notification_off", BatteryNotification::off}},
                               stored);
     _body = new SettingsColumns(
         "repeaterSettingsContent",

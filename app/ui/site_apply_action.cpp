@@ -5,7 +5,8 @@
 #include "device/programming.h"
 #include "device/site_apply.h"
 #include "device/site_transmitters.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/app_alert.h"
 #include "ui/language_text.h"
 #include "ui/save_dialog.h"
@@ -13,7 +14,7 @@
 namespace {
 
 siteTransmitters::Target connectedTarget() {
-    return {communication::currentDeviceType, communication::deviceCode, communication::serialNumber.trimmed()};
+    return {screenConnection().currentDeviceType, screenConnection().deviceCode, screenConnection().serialNumber.trimmed()};
 }
 
 // The lines under a caption; nothing when there are none.
@@ -24,7 +25,7 @@ QString section(const char* captionKey, const QStringList& lines) {
 } // namespace
 
 bool canApplySiteTransmitters() {
-    if (communication::currentDeviceType == DeviceType::NONE || !canSaveProgramming() || !deviceReadyForSave()) {
+    if (screenConnection().currentDeviceType == DeviceType::NONE || !canSaveProgramming() || !deviceReadyForSave()) {
         return false;
     }
     const std::optional<int> count = siteTransmitters::slotCount(connectedTarget());
@@ -53,12 +54,12 @@ void applySiteTransmitters(const QString& siteName) {
     for (const siteTransmitters::NotApplied& left : applied.notApplied) {
         notApplied << QStringLiteral("%1 %2: %3").arg(left.wiIdText, left.name, left.reason);
     }
-    console::printLine("Site " + siteName + " applied to " + communication::serialNumber.trimmed() +
+    console::printLine("Site " + siteName + " applied to " + screenConnection().serialNumber.trimmed() +
                        "; nothing was sent to the device");
     const auto renamed = static_cast<qint64>(applied.renamed.size());
     const auto added = static_cast<qint64>(applied.added.size());
     showAppAlert(languageText("txtApplySiteDone")
-                     .arg(communication::serialNumber.trimmed(), siteName,
+                     .arg(screenConnection().serialNumber.trimmed(), siteName,
                           countedText("txtRowsChanged", renamed).arg(renamed),
                           countedText("txtTransmittersAdded", added).arg(added)) +
                  section("txtApplySiteNotFitted", notApplied) +

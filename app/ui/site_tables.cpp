@@ -1,7 +1,7 @@
 #include "ui/site_tables.h"
 
 #include "device/file_kinds.h"
-#include "link/device_types.h"
+#include "link/work_states.h"
 #include "ui/language_text.h"
 
 #include <QStandardItemModel>

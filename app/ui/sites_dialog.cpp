@@ -3,7 +3,8 @@
 #include "core/app_error.h"
 #include "core/error_guard.h"
 #include "device/backups.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "store/site_book.h"
 #include "ui/alert_dialog.h"
 #include "ui/app_alert.h"
@@ -348,7 +349,7 @@ void SitesDialog::openLastBackup() {
         showAppAlert(languageText("txtNoBackupOf").arg(serial));
         return;
     }
-    if (communication::currentDeviceType == DeviceType::NONE) {
+    if (screenConnection().currentDeviceType == DeviceType::NONE) {
         showAppAlert(languageText("txtOpenBackupNeedsDevice").arg(serial));
         return;
     }

@@ -4,7 +4,8 @@
 #include "core/scheduler.h"
 #include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/alarm_rules.h"
 #include "model/input_messages.h"
 #include "model/learn_button.h"
@@ -115,7 +116,7 @@ TransmitterDialog::TransmitterDialog(int rowNumber, TabRowRec& row, QWidget* win
 
 void TransmitterDialog::fitToWindow() {
     const QWidget* window = parentWidget();
-    const EditorKind* kind = editorKindFor(communication::currentDeviceType);
+    const EditorKind* kind = editorKindFor(screenConnection().currentDeviceType);
     if (window == nullptr) {
         return;
     }
@@ -156,7 +157,7 @@ QWidget* TransmitterDialog::choiceField(ChoiceList& list, QString& value, TextCo
 }
 
 QWidget* TransmitterDialog::content() {
-    const EditorKind* kind = editorKindFor(communication::currentDeviceType);
+    const EditorKind* kind = editorKindFor(screenConnection().currentDeviceType);
     const bool receiver = kind != nullptr && kind->receiverParts;
     const bool rssi = kind != nullptr && kind->rssiField;
     auto* area = new QWidget;

@@ -5,7 +5,8 @@
 #include "core/window_refresh.h"
 #include "i18n/i18n_manager.h"
 #include "device/programming.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/row_editing.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
@@ -107,7 +108,7 @@ void TransmittersReceiverTab::refresh() {
 void TransmittersReceiverTab::layOutTable() {
     using namespace transmittersTab;
     limitPageEnd();
-    const EditorKind* kind = editorKindFor(communication::currentDeviceType);
+    const EditorKind* kind = editorKindFor(screenConnection().currentDeviceType);
     const int width = window()->width();
     const Layout wanted{pageStart, transmittersEnd, boxesPerLine(width), width <= narrowestWidth, kind};
     _position->setText(

@@ -1,7 +1,11 @@
 #include "ui/update_tab.h"
 
 #include "i18n/i18n_manager.h"
+#include "core/platform_services.h"
+#include "core/user_dialogs.h"
 #include "link/firmware_file.h"
+#include "link/firmware_format.h"
+#include "link/work_loop.h"
 #include "link/firmware_states.h"
 #include "ui/firmware_guard.h"
 #include "ui/language_text.h"
@@ -13,6 +17,8 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -37,8 +43,26 @@ QLabel* textLine(const char* objectName) {
     return label;
 }
 
+// The platform's file chooser for the extensions of the connected kind, then the file is read.
+// Cancelling changes nothing; a file that cannot be used is cleared and shown in an alert.
+void chooseFirmwareFile(Connection& connection) {
+    const QString path = platform::fileChooser().chooseFileToOpen(
+        I18Manager::getString("frm_state2"), firmware::formatFor(connection.currentDeviceType).extensions);
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        firmware::loadFirmwareFile(connection, path);
+    } catch (const firmware::FirmwareFileError& error) {
+        userDialogs().showAlert(appNameText(), QString::fromUtf8(error.what()));
+    }
+    if (connection.refreshCallback) {
+        connection.refreshCallback();
+    }
+}
+
 QString chosenFileText() {
-    const std::optional<firmware::ChosenFile>& chosen = firmware::chosenFile;
+    const std::optional<firmware::ChosenFile>& chosen = screenConnection().chosenFirmware;
     if (!chosen) {
         return languageText("txtFirmwareNoFile");
     }
@@ -88,7 +112,7 @@ UpdatePage::UpdatePage(RedrawCallback redraw, QWidget* parent)
     placeInPageFrame(this, content);
 
     connect(_browse, &QPushButton::clicked, this, [this] {
-        firmware::getAndUpload();
+        chooseFirmwareFile(screenConnection());
         refresh();
     });
     connect(_update, &QPushButton::clicked, this, [this] {
@@ -103,8 +127,8 @@ void UpdatePage::refresh() {
     _chooseCaption->setText(I18Manager::getString(QStringLiteral("frm_state2")));
     _browse->setText(I18Manager::getString(QStringLiteral("frm_browse")));
     _chosenFile->setText(chosenFileText());
-    _bar->setValue(static_cast<int>(communication::fwProgress * progressSteps));
-    _bar->setFormat(QStringLiteral("%1 %").arg(static_cast<int>(communication::fwProgress * 100)));
+    _bar->setValue(static_cast<int>(screenConnection().fwProgress * progressSteps));
+    _bar->setFormat(QStringLiteral("%1 %").arg(static_cast<int>(screenConnection().fwProgress * 100)));
     _update->setText(I18Manager::getString(QStringLiteral("frm_update")));
     _whileRunning->setText(I18Manager::getString(QStringLiteral("frm_disconnectpager1")));
     _afterwards->setText(I18Manager::getString(QStringLiteral("frm_checkafterupdate")));

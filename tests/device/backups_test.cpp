@@ -10,6 +10,8 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -75,8 +77,8 @@ TEST(Backups, EveryCompleteReadFromADeviceIsKept) {
     ASSERT_TRUE(link.connectAndRead());
     const QList<backups::Backup> kept = backups::list("RC00A104711");
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(backups::load(kept.first().path), communication::programData);
-    EXPECT_EQ(deviceImage::lastKnown(), communication::programData);
+    EXPECT_EQ(backups::load(kept.first().path), screenConnection().programData);
+    EXPECT_EQ(deviceImage::lastKnown(), screenConnection().programData);
     EXPECT_TRUE(link.dialogs->alerts.isEmpty());
 }
 
@@ -226,15 +228,15 @@ TEST(Backups, AConfirmedWriteKeepsTheWrittenImageAsTheLatestBackup) {
     LinkFixture link;
     auto device = installDevice(3);
     ASSERT_TRUE(link.connectAndRead());
-    const QByteArray read = communication::programData;
-    communication::programData.replace(631, 8, "Ward 9  ");
-    communication::verifyAfterWrite = false;
-    communication::saveProgrammingData();
+    const QByteArray read = screenConnection().programData;
+    screenConnection().programData.replace(631, 8, "Ward 9  ");
+    screenConnection().verifyAfterWrite = false;
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 30000));
     const QList<backups::Backup> kept = backups::list("RC00A104711");
     ASSERT_EQ(kept.size(), 2);
     EXPECT_TRUE(kept[0].written);
-    EXPECT_EQ(backups::load(kept[0].path), communication::programData);
+    EXPECT_EQ(backups::load(kept[0].path), screenConnection().programData);
     EXPECT_FALSE(kept[1].written);
     EXPECT_EQ(backups::load(kept[1].path), read);
     EXPECT_TRUE(lastWriteProblems().isEmpty());

@@ -7,7 +7,8 @@
 #include "device/learning.h"
 #include "device/programming.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
 #include "model/pager_settings.h"
@@ -46,18 +47,18 @@ const std::array<KindCase, 7> kinds{{
 // Decodes the image as the kind with that code, as a read does (without the logbook).
 void decodeAs(int code, const QByteArray& image) {
     const DeviceIdentity identity = identityForCode(code);
-    communication::currentDeviceType = identity.type;
-    communication::deviceCode = code;
-    communication::serialNumber = "PG28A500123"; // a pager of 128 transmitters
-    communication::programDataSize = identity.imageSize;
-    communication::programData = image;
+    screenConnection().currentDeviceType = identity.type;
+    screenConnection().deviceCode = code;
+    screenConnection().serialNumber = "PG28A500123"; // a pager of 128 transmitters
+    screenConnection().programDataSize = identity.imageSize;
+    screenConnection().programData = image;
     displayProgramming(image);
 }
 
 QByteArray encodeScreens() {
-    const ImageKind* kind = imageKindFor(communication::currentDeviceType);
+    const ImageKind* kind = imageKindFor(screenConnection().currentDeviceType);
     ensureRowsFilled();
-    return kind->encodeImage(communication::programData);
+    return kind->encodeImage(screenConnection().programData);
 }
 
 // Offsets where the images differ, the pager's menu region left out.
@@ -143,7 +144,7 @@ TEST_F(InPlaceSave, AValueChangedAndChangedBackReturnsTheDevicesOwnBytes) {
         decodeAs(kind.code, image);
         const QString shown = kind.deviceName().text();
         kind.deviceName().setText("Ward 7");
-        communication::programData = encodeScreens(); // stored, as a learn or a save stores it
+        screenConnection().programData = encodeScreens(); // stored, as a learn or a save stores it
         kind.deviceName().setText(shown);
         EXPECT_EQ(differences(image, encodeScreens(), kind.menuTexts), QList<int>()) << "code " << kind.code;
     }
@@ -152,7 +153,7 @@ TEST_F(InPlaceSave, AValueChangedAndChangedBackReturnsTheDevicesOwnBytes) {
 TEST_F(InPlaceSave, WithoutADecodedImageEveryFieldIsWritten) {
     // Nothing was decoded: the encoder cannot tell an edit from the image, so it writes all.
     const DeviceIdentity identity = identityForCode(4);
-    communication::currentDeviceType = identity.type;
+    screenConnection().currentDeviceType = identity.type;
     const QByteArray image = randomImage(42, identity.imageSize);
     settingsTabRepeater::devNameController().setText("Hall");
     const QByteArray encoded = imageKindFor(identity.type)->encodeImage(image);
@@ -171,9 +172,9 @@ TEST_F(InPlaceSave, ALearnStoresOnlyTheLearntWirelessId) {
     }
     report.append(static_cast<char>(sum & 0xFF)).append('\x03');
     handleLearnReport(report);
-    const QList<int> changed = differences(image, communication::programData, false);
+    const QList<int> changed = differences(image, screenConnection().programData, false);
     EXPECT_EQ(changed, QList<int>({8, 9, 10})) << "entry 3's wireless ID only";
-    EXPECT_EQ(communication::programData.mid(8, 3).toHex(), "123456");
+    EXPECT_EQ(screenConnection().programData.mid(8, 3).toHex(), "123456");
 }
 
 TEST_F(InPlaceSave, ALanguageSwitchBeforeTheSaveChangesNothing) {

@@ -9,6 +9,8 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using fixture::text;
 
@@ -80,7 +82,7 @@ TEST(LearnReport, ReceiverIdIsLeastSignificantFirstAndLandsInRecordRowAndImage) 
     EXPECT_EQ(tabRow(1).wiIdController.text(), "123456");
     EXPECT_EQ(tabRow(1).learnState, BntLearnEnum::EREASE);
     EXPECT_EQ(tabRow(1).learnButtonController.text(), text("btnErease"));
-    EXPECT_EQ(communication::programData.mid(38 + 22, 3).toHex(), "563412");
+    EXPECT_EQ(screenConnection().programData.mid(38 + 22, 3).toHex(), "563412");
     EXPECT_EQ(tabRow(1).zoneItems.entries().size(), 2) << "zone list narrowed by the row's zone";
     EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
 }
@@ -144,12 +146,12 @@ TEST(LearnReport, RefusedReceiverReportsAlertAndLeaveTheRowWaiting) {
         connectReceiver();
         const int index = c.position - 1;
         startLearning(index);
-        const QByteArray imageBefore = communication::programData;
+        const QByteArray imageBefore = screenConnection().programData;
         handleLearnReport(learnReport(c.position, c.idBytes, c.flags));
         ASSERT_EQ(fixture::AlertLog::alerts(), QStringList({text("AppName") + "|" + c.alert})) << c.position;
         EXPECT_EQ(tabRow(index).learnState, c.state) << c.position;
         EXPECT_EQ(tabRow(index).learnButtonController.text(), learnCaption(c.state)) << c.position;
-        EXPECT_EQ(communication::programData, imageBefore) << c.position;
+        EXPECT_EQ(screenConnection().programData, imageBefore) << c.position;
     }
 }
 
@@ -166,14 +168,14 @@ TEST(LearnReport, TheSameTransmitterCannotBeLearntIntoTwoSlotsInARow) {
 
 TEST(LearnReport, ReportsOutsideTheSlotsOrTooShortChangeNothing) {
     connectReceiver();
-    const QByteArray imageBefore = communication::programData;
+    const QByteArray imageBefore = screenConnection().programData;
     const TransmitterList recordsBefore = currentTransmitters();
     const QByteArray full = learnReport(1, 0x123456, 0x02);
     for (const QByteArray& frame :
          {learnReport(0, 0x123456, 0x02), learnReport(17, 0x123456, 0x02), learnReport(32, 0x123456, 0x02),
           learnReport(200, 0x123456, 0x02), full.left(7), full.left(3)}) {
         handleLearnReport(frame);
-        EXPECT_EQ(communication::programData, imageBefore) << frame.toHex().toStdString();
+        EXPECT_EQ(screenConnection().programData, imageBefore) << frame.toHex().toStdString();
         EXPECT_EQ(currentTransmitters(), recordsBefore) << frame.toHex().toStdString();
     }
     EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
@@ -186,7 +188,7 @@ TEST(LearnReport, PagerIdIsMostSignificantFirstAndAPagerMayRelearnItsOwnRow) {
     fixture::decodePager(fixture::pagerImage(), "PN16B600124", DeviceType::PAGER_NEXT_GEN);
     dataToScreen();
     handleLearnReport(learnReport(3, 0x563412, 0x2F));
-    EXPECT_EQ(communication::programData.mid(8, 3).toHex(), "563412") << "the image holds it at once";
+    EXPECT_EQ(screenConnection().programData.mid(8, 3).toHex(), "563412") << "the image holds it at once";
     EXPECT_EQ(currentTransmitters()[2].wiId, "563412");
     EXPECT_EQ(currentTransmitters()[2].rssi, 0x2F);
     EXPECT_EQ(tabRow(2).learnState, BntLearnEnum::EREASE);
@@ -220,7 +222,7 @@ TEST(LearnReport, ARefusedPagerLearnLeavesTheRowAsItWas) {
     tabRow(4).nameController.setText("Bed 5");
     ASSERT_NO_FATAL_FAILURE(startLearning(4)); // Erase, then Learn
     ASSERT_EQ(tabRow(4).wiIdController.text(), "0");
-    const QByteArray imageBefore = communication::programData;
+    const QByteArray imageBefore = screenConnection().programData;
 
     handleLearnReport(learnReport(5, 0x563412, 0x30)); // row 3 holds it
     EXPECT_EQ(fixture::AlertLog::alerts(), QStringList({text("AppName") + "|" + text("warning19") + "3"}));
@@ -230,7 +232,7 @@ TEST(LearnReport, ARefusedPagerLearnLeavesTheRowAsItWas) {
     EXPECT_EQ(tabRow(4).rssiController.text(), "17");
     EXPECT_EQ(tabRow(4).nameController.text(), "Bed 5");
     EXPECT_EQ(tabRow(4).learnState, BntLearnEnum::LEARN);
-    EXPECT_EQ(communication::programData, imageBefore) << "nothing stored";
+    EXPECT_EQ(screenConnection().programData, imageBefore) << "nothing stored";
 }
 
 // Records left from a pager of 128 transmitters are gone when a pager of 16 is decoded: a learn
@@ -252,7 +254,7 @@ TEST(LearnReport, RecordsBeyondTheConnectedPagersCountAreClearedAndNeverCompared
     handleLearnReport(learnReport(5, 0x123456, 0x30));
     EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty()) << fixture::AlertLog::alerts().join('|').toStdString();
     EXPECT_EQ(currentTransmitters()[4].wiId, "123456");
-    EXPECT_EQ(communication::programData.mid(16, 3).toHex(), "123456");
+    EXPECT_EQ(screenConnection().programData.mid(16, 3).toHex(), "123456");
 
     // Even a record beyond the count that something filled later is not compared.
     currentTransmitters()[20].wiId = "777777";
@@ -271,10 +273,10 @@ TEST(LearnReport, PagersLearnIntoEverySlotUpToTheirCount) {
         dataToScreen();
         handleLearnReport(learnReport(count, 0x0A0B0C, 0x40));
         EXPECT_EQ(currentTransmitters()[static_cast<size_t>(count - 1)].wiId.toLower(), "a0b0c") << serial;
-        EXPECT_EQ(communication::programData.mid(4 * (count - 1), 3).toHex(), "0a0b0c") << serial;
-        const QByteArray imageBefore = communication::programData;
+        EXPECT_EQ(screenConnection().programData.mid(4 * (count - 1), 3).toHex(), "0a0b0c") << serial;
+        const QByteArray imageBefore = screenConnection().programData;
         handleLearnReport(learnReport(count + 1, 0x0D0E0F, 0x40));
-        EXPECT_EQ(communication::programData, imageBefore) << serial << ": a slot beyond the count";
+        EXPECT_EQ(screenConnection().programData, imageBefore) << serial << ": a slot beyond the count";
     }
     EXPECT_TRUE(fixture::AlertLog::alerts().isEmpty());
 }
@@ -298,7 +300,7 @@ TEST(LearnReport, AReportKeepsTheOtherFieldsOfItsRows) {
     EXPECT_EQ(tabRow(8).nameController.text(), "Hall");
     EXPECT_EQ(tabRow(8).alarmTimeController1.text(), "42");
     EXPECT_EQ(tabRow(3).nameController.text(), "Kitchen");
-    EXPECT_EQ(communication::programData.mid(8 * 38, 4), "Hall") << "the row went into the image";
+    EXPECT_EQ(screenConnection().programData.mid(8 * 38, 4), "Hall") << "the row went into the image";
     EXPECT_EQ(currentTransmitters()[8].name.trimmed(), "Hall") << "the records follow the stored rows";
     EXPECT_EQ(currentTransmitters()[3].name.trimmed(), "Kitchen");
 }

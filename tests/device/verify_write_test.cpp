@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using communication::programData;
 
 namespace {
 
@@ -16,12 +17,12 @@ namespace {
 struct VerifiedWrite {
     explicit VerifiedWrite(const QString& faults = {}) : device(installDevice(3, sim::parseFaults(faults))) {
         EXPECT_TRUE(link.connectAndRead());
-        programData.replace(0, 8, "Checked ");
-        programData.replace(631, 8, "Ward 9  ");
-        written = programData;
-        communication::verifyAfterWrite = true;
+        screenConnection().programData.replace(0, 8, "Checked ");
+        screenConnection().programData.replace(631, 8, "Ward 9  ");
+        written = screenConnection().programData;
+        screenConnection().verifyAfterWrite = true;
         link.dialogs->saveOpen = true;
-        communication::saveProgrammingData();
+        screenConnection().saveProgrammingData();
         EXPECT_TRUE(link.clock.advanceUntil([this] { return link.savesCompleted > 0; }, 30000));
     }
     TemporaryDocuments documents;
@@ -62,8 +63,8 @@ TEST(VerifyAfterWrite, WithoutTheCheckTheWriteEndsAtTheLastAcknowledgement) {
     LinkFixture link;
     auto device = installDevice(3, sim::parseFaults("alter:0"));
     ASSERT_TRUE(link.connectAndRead());
-    communication::verifyAfterWrite = false;
-    communication::saveProgrammingData();
+    screenConnection().verifyAfterWrite = false;
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 30000));
     EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), 13);
     EXPECT_TRUE(link.dialogs->alerts.isEmpty());

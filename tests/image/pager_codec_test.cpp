@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <ctime>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using namespace settingsTabPager;
 using transmittersTab::currentTransmitters;
@@ -88,12 +90,12 @@ TEST(PagerCodec, DecodingFillsRecordsUpToTheCountAndTheSettingsClamped) {
     EXPECT_EQ(getDeviceName(), "Ward pager");
     EXPECT_EQ(mainModule::deviceNameController.text(), "  Ward pager    ") << "the home tab shows it untrimmed";
 
-    const QByteArray encoded = encodePagerImage(communication::programData);
+    const QByteArray encoded = encodePagerImage(screenConnection().programData);
     EXPECT_EQ(fixture::byteAt(encoded, 3168), 9) << "a clamped volume the user left alone is kept as stored";
     EXPECT_EQ(fixture::byteAt(encoded, 3180), 30);
     buzzerVolumeDay = 4;
     initialTimeDay() = QTime(22, 59);
-    const QByteArray edited = encodePagerImage(communication::programData);
+    const QByteArray edited = encodePagerImage(screenConnection().programData);
     EXPECT_EQ(fixture::byteAt(edited, 3168), 4) << "a changed value is written";
     EXPECT_EQ(fixture::byteAt(edited, 3180), 22);
     EXPECT_EQ(encoded.mid(64, 4), image.mid(64, 4)) << "entries beyond the count keep their bytes";
@@ -186,10 +188,10 @@ TEST(PagerCodec, ValuesThatCannotBeStoredAreRefusedAndNothingIsSent) {
         fixture::decodePager(image);
         dataToScreen();
         c.edit();
-        EXPECT_FALSE(readPagerPogrammingFormScreen()) << c.label;
-        EXPECT_EQ(communication::programData, image) << c.label;
+        EXPECT_FALSE(readPagerProgrammingFromScreen()) << c.label;
+        EXPECT_EQ(screenConnection().programData, image) << c.label;
         EXPECT_EQ(fixture::AlertLog::alerts().size(), 1) << c.label;
-        EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_DISCONNECTED) << c.label;
+        EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_DISCONNECTED) << c.label;
     }
 }
 

@@ -2,7 +2,8 @@
 // is shown, printed and exported with line 3 as line 3, and saved back as it was stored.
 
 #include "image/receiver_codec.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/alarm_rules.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The device on the screens, as the window and vexo-cli name it.
 ListedDevice shown() {
-    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+    return screensDevice(screenConnection().currentDeviceType, screenConnection().serialNumber);
 }
 
 constexpr int slot = 4;
@@ -91,11 +92,11 @@ TEST_F(ReceiverAlarmGap, ReportAndCsvShowLineThreeInItsPlace) {
 TEST_F(ReceiverAlarmGap, ASaveWithoutEditKeepsTheSlotAndAnEditOfLineThreeNeverMovesIt) {
     const QByteArray stored = gapImage().mid(s + 26, 12);
     ASSERT_EQ(stored.toHex(), QByteArray("01000000000000000301000f"));
-    EXPECT_EQ(encodeReceiverImage(communication::programData).mid(s + 26, 12).toHex(),
+    EXPECT_EQ(encodeReceiverImage(screenConnection().programData).mid(s + 26, 12).toHex(),
               QByteArray("01000000000000000301000f"));
 
     row().alarmTimeController3.setText("20");
-    const QByteArray edited = encodeReceiverImage(communication::programData);
+    const QByteArray edited = encodeReceiverImage(screenConnection().programData);
     EXPECT_EQ(edited.mid(s + 26, 12).toHex(), QByteArray("010000000000000003010014"));
 }
 
@@ -107,11 +108,11 @@ TEST_F(ReceiverAlarmGap, DeletingTheMiddleLineKeepsTheLastInPlace) {
     removeAlarmLine(row(), 1);
     EXPECT_EQ(row().extraLines, 2);
     EXPECT_FALSE(lineInUse(row(), 1));
-    EXPECT_EQ(encodeReceiverImage(communication::programData).mid(s + 26, 12).toHex(),
+    EXPECT_EQ(encodeReceiverImage(screenConnection().programData).mid(s + 26, 12).toHex(),
               QByteArray("01000000000000000301000f"));
     // Deleting line 3 then leaves line 1 alone.
     removeAlarmLine(row(), 2);
     EXPECT_EQ(row().extraLines, 0);
-    EXPECT_EQ(encodeReceiverImage(communication::programData).mid(s + 26, 12).toHex(),
+    EXPECT_EQ(encodeReceiverImage(screenConnection().programData).mid(s + 26, 12).toHex(),
               QByteArray("01000000000000000001000f"));
 }

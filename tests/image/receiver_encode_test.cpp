@@ -7,6 +7,8 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using fixture::text;
 
@@ -51,7 +53,7 @@ TEST(ReceiverEncode, RowsGiveTheSlotBytes) {
     for (const Case& c : {Case{0, 0, 0}, Case{1, 2, 0}, Case{2, 2, 1}}) {
         row.extraLines = c.extraLines;
         ASSERT_TRUE(readReceiverWiFromScreen());
-        const QByteArray& stored = communication::programData;
+        const QByteArray& stored = screenConnection().programData;
         const int s = 2 * 38;
         EXPECT_EQ(stored.mid(s, 20), "ABCDEFGHIJKLMNOPQRST");
         EXPECT_EQ(byteAt(stored, s + 20), 0x85) << "the status byte is kept";
@@ -66,7 +68,7 @@ TEST(ReceiverEncode, RowsGiveTheSlotBytes) {
         EXPECT_EQ(byteAt(stored, s + 34), c.relay3) << c.extraLines;
         EXPECT_EQ(byteAt(stored, s + 37), 7);
     }
-    EXPECT_EQ(communication::programData.mid(3 * 38), image.mid(3 * 38))
+    EXPECT_EQ(screenConnection().programData.mid(3 * 38), image.mid(3 * 38))
         << "other slots and settings unchanged";
 }
 
@@ -93,8 +95,8 @@ TEST(ReceiverEncode, SettingsAndDeviceNameAreStoredAsTyped) {
     };
     for (const Case& c : cases) {
         devNameController().setText(c.typed);
-        ASSERT_TRUE(readReceiverPogrammingFormScreen());
-        const QByteArray& stored = communication::programData;
+        ASSERT_TRUE(readReceiverProgrammingFromScreen());
+        const QByteArray& stored = screenConnection().programData;
         EXPECT_EQ(stored.mid(631, 16), c.stored.toUtf8());
         EXPECT_EQ(byteAt(stored, 608), 7) << "an unknown mode the user left alone is kept";
         EXPECT_EQ(byteAt(stored, 610), 3);
@@ -115,7 +117,7 @@ TEST(ReceiverEncode, AnEmptyWirelessIdStoresAFreeSlot) {
     showImage(image);
     tabRow(4).wiIdController.setText(" ");
     ASSERT_TRUE(readReceiverWiFromScreen());
-    EXPECT_EQ(communication::programData.mid(4 * 38 + 22, 3).toHex(), "000000");
+    EXPECT_EQ(screenConnection().programData.mid(4 * 38 + 22, 3).toHex(), "000000");
 }
 
 TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) {
@@ -157,9 +159,9 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
         tabRow(0).nameController.setText("Renamed first"); // a valid change before the faulty row
         settingsTab::manDownDelayController().setText("20");
         c.spoil();
-        const QByteArray before = communication::programData;
-        EXPECT_FALSE(readReceiverPogrammingFormScreen()) << c.label;
-        EXPECT_EQ(communication::programData, before) << c.label;
+        const QByteArray before = screenConnection().programData;
+        EXPECT_FALSE(readReceiverProgrammingFromScreen()) << c.label;
+        EXPECT_EQ(screenConnection().programData, before) << c.label;
         EXPECT_FALSE(console.contains("saveProgrammingData")) << c.label;
         ASSERT_EQ(fixture::AlertLog::alerts().size(), 1) << c.label;
         EXPECT_TRUE(fixture::AlertLog::alerts().first().startsWith(text("AppName") + "|")) << c.label;
@@ -176,10 +178,10 @@ TEST(ReceiverEncode, AnUnchangedSaveKeepsTheTimesOfLinesBehindALineWithoutOne) {
     slot.lines = {1, 0, 1, 0, 2, 1, 0, 30, 3, 0, 0, 7};
     fixture::putSlot(image, 5, slot);
     showImage(image);
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
-    EXPECT_EQ(byteAt(communication::programData, 5 * fixture::slotSize + 33), 30);
-    EXPECT_EQ(byteAt(communication::programData, 5 * fixture::slotSize + 37), 7);
-    EXPECT_EQ(communication::programData.mid(5 * fixture::slotSize + 20, fixture::slotSize - 20),
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
+    EXPECT_EQ(byteAt(screenConnection().programData, 5 * fixture::slotSize + 33), 30);
+    EXPECT_EQ(byteAt(screenConnection().programData, 5 * fixture::slotSize + 37), 7);
+    EXPECT_EQ(screenConnection().programData.mid(5 * fixture::slotSize + 20, fixture::slotSize - 20),
               image.mid(5 * fixture::slotSize + 20, fixture::slotSize - 20));
 }
 
@@ -191,7 +193,7 @@ TEST(ReceiverEncode, RowsNeverShownAreFilledFromTheRecordsFirst) {
     used.type = 4;
     fixture::putSlot(image, 0, used);
     fixture::decodeReceiver(image);
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
-    EXPECT_EQ(communication::programData, image);
-    EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_SEND_DATA);
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
+    EXPECT_EQ(screenConnection().programData, image);
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_SEND_DATA);
 }

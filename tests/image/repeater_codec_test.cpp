@@ -28,16 +28,16 @@ TEST(RepeaterCodec, DecodesAndWritesBackEveryStoredValue) {
         quint8 interval, burst, battery;
         MessageIntervalTime shownInterval;
         SupervisionBurst shownBurst;
-        BatteryNotifivation shownBattery;
+        BatteryNotification shownBattery;
         quint8 writtenInterval, writtenBurst, writtenBattery;
     } cases[] = {
-        {0, 0, 0, MessageIntervalTime::sec5, SupervisionBurst::off, BatteryNotifivation::on, 0, 0, 0},
-        {1, 1, 1, MessageIntervalTime::sec10, SupervisionBurst::x1, BatteryNotifivation::off, 1, 1, 1},
-        {2, 2, 0xFF, MessageIntervalTime::sec15, SupervisionBurst::x1, BatteryNotifivation::off, 2, 1, 1},
-        {3, 0x80, 0, MessageIntervalTime::sec20, SupervisionBurst::x1, BatteryNotifivation::on, 3, 1, 0},
+        {0, 0, 0, MessageIntervalTime::sec5, SupervisionBurst::off, BatteryNotification::on, 0, 0, 0},
+        {1, 1, 1, MessageIntervalTime::sec10, SupervisionBurst::x1, BatteryNotification::off, 1, 1, 1},
+        {2, 2, 0xFF, MessageIntervalTime::sec15, SupervisionBurst::x1, BatteryNotification::off, 2, 1, 1},
+        {3, 0x80, 0, MessageIntervalTime::sec20, SupervisionBurst::x1, BatteryNotification::on, 3, 1, 0},
         // An unknown interval keeps the one shown before (sec15 below) and is written as its code.
-        {4, 0, 0, MessageIntervalTime::sec15, SupervisionBurst::off, BatteryNotifivation::on, 2, 0, 0},
-        {0xFF, 0, 0, MessageIntervalTime::sec15, SupervisionBurst::off, BatteryNotifivation::on, 2, 0, 0},
+        {4, 0, 0, MessageIntervalTime::sec15, SupervisionBurst::off, BatteryNotification::on, 2, 0, 0},
+        {0xFF, 0, 0, MessageIntervalTime::sec15, SupervisionBurst::off, BatteryNotification::on, 2, 0, 0},
     };
     for (const auto& c : cases) {
         _messageIntervalTime = MessageIntervalTime::sec15;
@@ -45,7 +45,7 @@ TEST(RepeaterCodec, DecodesAndWritesBackEveryStoredValue) {
         decodeRepeaterImage(image, {});
         EXPECT_EQ(_messageIntervalTime, c.shownInterval) << int(c.interval);
         EXPECT_EQ(_supervisionBurst, c.shownBurst) << int(c.burst);
-        EXPECT_EQ(_batteryNotifivation, c.shownBattery) << int(c.battery);
+        EXPECT_EQ(_batteryNotification, c.shownBattery) << int(c.battery);
 
         const QByteArray encoded = encodeRepeaterImage(image);
         QByteArray expected = repeaterImage(c.writtenInterval, c.writtenBurst, c.writtenBattery);

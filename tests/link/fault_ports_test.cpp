@@ -3,8 +3,9 @@
 #include "link_fixture.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using namespace communication;
 
 namespace {
 
@@ -25,12 +26,12 @@ struct FaultCase {
     const char* consoleLine; // a line the case must print ("" for none)
 };
 
-void shortBlockAnswer(LinkFixture&, sim::SimulatedDevice& device) {
+void shortBlockAnswer(LinkFixture& link, sim::SimulatedDevice& device) {
     device.setLatencyMs(40);
     // Lands while the loop waits for block 1, before the real answer.
-    linkEvents::blockDone = [&device] {
+    link.events.onBlockDone = [&device, &link] {
         device.injectBytes(frames::buildFrame(frames::CMD_GET_DATA_RESP, QByteArray(1, '\1')), 5);
-        linkEvents::blockDone = nullptr;
+        link.events.onBlockDone = nullptr;
     };
 }
 
@@ -55,34 +56,34 @@ TEST_P(FaultPorts, EndInTheirStateWithoutHangOrCrash) {
     if (c.arrange != nullptr) {
         c.arrange(link, *device);
     }
-    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !workLoopRunning(); }, 90000);
+    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !screenConnection().workLoopRunning(); }, 90000);
     if (c.save && link.imagesRead > 0) {
         link.dialogs->saveOpen = true;
-        saveProgrammingData();
-        link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !workLoopRunning(); }, 40000);
+        screenConnection().saveProgrammingData();
+        link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !screenConnection().workLoopRunning(); }, 40000);
     }
     link.clock.advance(1000);
 
     switch (c.outcome) {
     case Outcome::Scanning:
         EXPECT_EQ(link.imagesRead, 0);
-        EXPECT_TRUE(workLoopRunning());
+        EXPECT_TRUE(screenConnection().workLoopRunning());
         EXPECT_TRUE(link.dialogs->alerts.isEmpty());
         break;
     case Outcome::ImageRead:
         ASSERT_EQ(link.imagesRead, 1);
-        EXPECT_EQ(programData.left(programDataSize / 64 * 64), device->image().left(programDataSize / 64 * 64));
-        EXPECT_TRUE(workLoopRunning());
+        EXPECT_EQ(screenConnection().programData.left(screenConnection().programDataSize / 64 * 64), device->image().left(screenConnection().programDataSize / 64 * 64));
+        EXPECT_TRUE(screenConnection().workLoopRunning());
         break;
     case Outcome::Ended:
-        EXPECT_FALSE(workLoopRunning());
-        EXPECT_FALSE(mainModule::connectionActive);
+        EXPECT_FALSE(screenConnection().workLoopRunning());
+        EXPECT_FALSE(screenConnection().connectionActive);
         EXPECT_FALSE(link.dialogs->loaderOpen);
         EXPECT_FALSE(link.dialogs->saveOpen);
         EXPECT_EQ(link.savesCompleted, 0);
         EXPECT_EQ(link.dialogs->alerts.size(), 1) << "the user was told why";
-        ASSERT_TRUE(_port);
-        EXPECT_FALSE(_port->isOpen() && !device->unplugged());
+        ASSERT_TRUE(screenConnection().serialPort);
+        EXPECT_FALSE(screenConnection().serialPort->isOpen() && !device->unplugged());
         break;
     }
     if (QString(c.consoleLine).size() > 0) {
@@ -117,7 +118,7 @@ TEST(FaultPortsDetail, AnUnconfirmedWriteIsRepeatedThenReportedAndNeverCalledFin
     ASSERT_TRUE(link.connectAndRead());
     device->setFaults(sim::parseFaults("noack"));
     link.dialogs->saveOpen = true;
-    saveProgrammingData();
+    screenConnection().saveProgrammingData();
     link.clock.advance(20000);
 
     EXPECT_EQ(device->receivedCount(frames::CMD_SET_DATA), 4) << "block 0 sent once and repeated three times";
@@ -125,16 +126,16 @@ TEST(FaultPortsDetail, AnUnconfirmedWriteIsRepeatedThenReportedAndNeverCalledFin
     EXPECT_TRUE(link.dialogs->alerts.first().contains("did not confirm"));
     EXPECT_EQ(link.dialogs->saveClosedCompleted, false);
     EXPECT_FALSE(link.console.contains("Save programming completed!"));
-    EXPECT_FALSE(workLoopRunning());
+    EXPECT_FALSE(screenConnection().workLoopRunning());
 }
 
 TEST(FaultPortsDetail, ADeviceFallingSilentDuringTheReadBackEndsTheSaveUncheckedThenReconnects) {
     LinkFixture link;
     auto device = installDevice(3);
     ASSERT_TRUE(link.connectAndRead());
-    verifyAfterWrite = true;
+    screenConnection().verifyAfterWrite = true;
     link.dialogs->saveOpen = true;
-    saveProgrammingData();
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 13 + 4; },
                                         10000));
     device->setFaults(sim::parseFaults("silent"));
@@ -147,7 +148,7 @@ TEST(FaultPortsDetail, ADeviceFallingSilentDuringTheReadBackEndsTheSaveUnchecked
     EXPECT_LT(link.dialogs->saveProgress.last(), 100);
     EXPECT_EQ(link.savesCompleted, 0);
     EXPECT_FALSE(link.console.contains("Save programming completed!"));
-    EXPECT_FALSE(workLoopRunning()) << "no scan for another port";
+    EXPECT_FALSE(screenConnection().workLoopRunning()) << "no scan for another port";
     ASSERT_EQ(link.endings.size(), 1);
     EXPECT_TRUE(link.dialogs->alerts.first().startsWith(link.endings.first()));
     EXPECT_TRUE(link.dialogs->alerts.first().contains("All 12 blocks had been written")) << "what was done";
@@ -161,7 +162,7 @@ TEST(FaultPortsDetail, ADeviceFallingSilentDuringTheReadBackEndsTheSaveUnchecked
         link.clock.advanceUntil([&] { return link.state() == SerialStates::COMSTATE_CONNECTED; }, 1000));
     EXPECT_TRUE(link.dialogs->alerts.isEmpty());
     EXPECT_EQ(link.savesCompleted, 0);
-    EXPECT_EQ(programData.left(768), device->image().left(768));
+    EXPECT_EQ(screenConnection().programData.left(768), device->image().left(768));
 }
 
 TEST(FaultPortsDetail, LostAcknowledgementsSpreadOverAPagerWriteStillComplete) {
@@ -169,14 +170,14 @@ TEST(FaultPortsDetail, LostAcknowledgementsSpreadOverAPagerWriteStillComplete) {
     auto device = installDevice(7);
     ASSERT_TRUE(link.connectAndRead());
     device->setFaults(sim::parseFaults("drop:30"));
-    programData[100] = 'X';
+    screenConnection().programData[100] = 'X';
     link.dialogs->saveOpen = true;
-    saveProgrammingData();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !workLoopRunning(); }, 60000));
+    screenConnection().saveProgrammingData();
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !screenConnection().workLoopRunning(); }, 60000));
 
     EXPECT_EQ(link.savesCompleted, 1);
     EXPECT_GT(device->receivedCount(frames::CMD_SET_DATA), 66) << "lost acknowledgements were repeated";
-    EXPECT_EQ(device->image().left(4222), programData.left(4222)) << "the configuration, up to the logbook";
+    EXPECT_EQ(device->image().left(4222), screenConnection().programData.left(4222)) << "the configuration, up to the logbook";
 }
 
 TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {
@@ -186,7 +187,7 @@ TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {
     link.clock.advance(10000);
     EXPECT_TRUE(link.console.lines().filter("Input/output error").size() > 0);
     EXPECT_EQ(link.state(), SerialStates::COMSTATE_DISCONNECT);
-    EXPECT_FALSE(workLoopRunning());
+    EXPECT_FALSE(screenConnection().workLoopRunning());
 }
 
 TEST(FaultPortsDetail, AnUnreadableIdentificationIsReportedInTheChosenLanguage) {

@@ -5,12 +5,13 @@
 #include "link_fixture.h"
 
 #include <QTemporaryDir>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 // A connected simulated device, firmware files in a temporary folder, and the update's end.
 class FirmwareFixture {
 public:
-    FirmwareFixture() { linkEvents::firmwareFinished = [this] { ++finished; }; }
-    ~FirmwareFixture() { linkEvents::firmwareFinished = nullptr; }
+    FirmwareFixture() { link.events.onFirmwareFinished = [this] { ++finished; }; }
 
     // Connects to a device of the code and waits until the keep-alive runs.
     bool connectTo(int code, sim::SimFaults faults = {}, int latencyMs = 0) {
@@ -27,8 +28,8 @@ public:
     }
     // Chooses the file and presses Update; gives whether the update started.
     bool start(const QString& name, const QByteArray& bytes) {
-        firmware::loadFirmwareFile(writeFile(name, bytes));
-        return communication::startFirmwareUpdate();
+        firmware::loadFirmwareFile(link.connection, writeFile(name, bytes));
+        return screenConnection().startFirmwareUpdate();
     }
     // Runs until the work loop has ended (at most maxMs of clock time).
     bool runToEnd(qint64 maxMs = 60000) {

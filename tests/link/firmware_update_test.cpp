@@ -2,11 +2,12 @@
 #include "link/firmware_format.h"
 #include "link/frames.h"
 #include "link/serial_trace.h"
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using namespace communication;
 
 namespace {
 
@@ -31,10 +32,10 @@ TEST_P(BinaryUpdate, TheBootLoaderReceivesEveryByteAndTheConnectionEnds) {
     EXPECT_EQ(fw.finished, 1);
     EXPECT_EQ(fw.link.endings, QStringList{QString()});
     EXPECT_EQ(fw.link.dialogs->alerts.size(), 1) << "the finished message only";
-    EXPECT_DOUBLE_EQ(fwProgress, 1.0);
-    EXPECT_FALSE(fwRawMode);
-    EXPECT_FALSE(mainModule::connectionActive);
-    EXPECT_FALSE(_port && _port->isOpen());
+    EXPECT_DOUBLE_EQ(screenConnection().fwProgress, 1.0);
+    EXPECT_FALSE(screenConnection().fwRawMode);
+    EXPECT_FALSE(screenConnection().connectionActive);
+    EXPECT_FALSE(screenConnection().serialPort && screenConnection().serialPort->isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndKinds, BinaryUpdate,
@@ -49,16 +50,16 @@ TEST(FirmwareUpdate, TheFirstBlockFollowsHalfASecondAfterTheSwitchTo230400Baud) 
     ASSERT_TRUE(fw.connectTo(8));
     const qint64 pressedMs = fw.link.clock.nowMs();
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(128)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwRawMode; }, 1000));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwRawMode; }, 1000));
     const qint64 enteredMs = fw.link.clock.nowMs();
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 1; }, 2000));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwBlockNo == 1; }, 2000));
     // 30 ms for the boot loader to settle, then the 500 ms pause.
     EXPECT_GE(fw.link.clock.nowMs() - enteredMs, 530);
     EXPECT_LE(fw.link.clock.nowMs() - enteredMs, 540);
     EXPECT_LT(enteredMs - pressedMs, 100);
     ASSERT_TRUE(fw.runToEnd());
-    EXPECT_EQ(fwBlockNo, 2);
-    EXPECT_EQ(fwPosition, 128);
+    EXPECT_EQ(screenConnection().fwBlockNo, 2);
+    EXPECT_EQ(screenConnection().fwPosition, 128);
 }
 
 namespace {
@@ -110,7 +111,7 @@ TEST_P(NakedBlock, ANakResendsTheSameBlockWhereverItFalls) {
     ASSERT_TRUE(fw.start("new.EFW", data));
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_EQ(fw.received(), data);
-    EXPECT_EQ(fwResends, 1);
+    EXPECT_EQ(screenConnection().fwResends, 1);
     EXPECT_EQ(fw.finished, 1);
 }
 
@@ -136,20 +137,20 @@ TEST_P(StuckUpdate, TheBlockGoesThreeTimesMoreThenATracedCanAndAnAlert) {
     serialTrace::start(tracePath);
     ASSERT_TRUE(fw.connectTo(c.code, sim::parseFaults(c.faults)));
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 4)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 3; }, 5000));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwBlockNo == 3; }, 5000));
     const qint64 thirdSentMs = fw.link.clock.nowMs();
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_NEAR(fw.link.clock.nowMs() - thirdSentMs, c.giveUpMs, 50);
     fw.link.clock.advance(10); // the CAN bytes on the wire
     serialTrace::stop();
 
-    EXPECT_EQ(fwResends, 3);
+    EXPECT_EQ(screenConnection().fwResends, 3);
     EXPECT_EQ(fw.finished, 0);
     EXPECT_TRUE(fw.device->bootLoader()->cancelled()) << "CAN reached the boot loader";
     EXPECT_TRUE(readFileBytes(tracePath).trimmed().endsWith(" TX 18 18")) << "the CAN bytes are traced";
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
     EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("did not finish"));
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_FALSE(fw.link.console.contains("Firmware update finished!"));
 }
 
@@ -177,7 +178,7 @@ TEST_P(CancelledUpdate, CanFromTheBootLoaderIsARefusalNeverSuccess) {
     EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("refused"));
     EXPECT_TRUE(fw.link.console.contains("Error in Firmware Update!"));
     EXPECT_FALSE(fw.link.console.contains("Firmware update finished!"));
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryAndText, CancelledUpdate, testing::Values(8, 3));
@@ -213,13 +214,13 @@ TEST_P(RefusedUpdate, AnAlertSaysWhatToChooseNothingIsSentAndTheConnectionStays)
     const RefusalCase& c = GetParam();
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(c.code));
-    const bool started = c.file ? fw.start(c.file, c.contents) : startFirmwareUpdate();
+    const bool started = c.file ? fw.start(c.file, c.contents) : screenConnection().startFirmwareUpdate();
     EXPECT_FALSE(started);
     fw.link.clock.advance(2000);
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
     EXPECT_TRUE(fw.link.dialogs->alerts.first().contains(c.alert)) << fw.link.dialogs->alerts.first().toStdString();
     EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
-    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(screenConnection().connectionActive);
     EXPECT_GT(fw.device->receivedCount(frames::CMD_ALIVE), 2) << "the keep-alive goes on";
 }
 
@@ -238,16 +239,16 @@ TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
     const QString beyondOneByte = fw.writeFile("euro.FW", QString(":A\u20AC\r\n").toUtf8());
     for (const QString& path :
          {tooLarge, binaryAsText, otherType, beyondOneByte, fw.folder.filePath("missing.EFW")}) {
-        EXPECT_THROW(firmware::loadFirmwareFile(path), firmware::FirmwareFileError) << path.toStdString();
-        EXPECT_FALSE(firmware::chosenFile);
+        EXPECT_THROW(firmware::loadFirmwareFile(screenConnection(), path), firmware::FirmwareFileError) << path.toStdString();
+        EXPECT_FALSE(screenConnection().chosenFirmware);
     }
-    firmware::loadFirmwareFile(fw.writeFile("exact.efw", QByteArray(1024 * 1024, '\xA5')));
-    ASSERT_TRUE(firmware::chosenFile);
-    EXPECT_EQ(firmware::chosenFile->size, 1024 * 1024);
-    EXPECT_EQ(firmware::chosenFile->name, "exact.efw");
+    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("exact.efw", QByteArray(1024 * 1024, '\xA5')));
+    ASSERT_TRUE(screenConnection().chosenFirmware);
+    EXPECT_EQ(screenConnection().chosenFirmware->size, 1024 * 1024);
+    EXPECT_EQ(screenConnection().chosenFirmware->name, "exact.efw");
 
-    firmware::loadFirmwareFile(fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
-    EXPECT_EQ(fwList, (QList<QByteArray>{":\xE9\r", ":B"})) << "one byte a character";
+    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
+    EXPECT_EQ(screenConnection().fwList, (QList<QByteArray>{":\xE9\r", ":B"})) << "one byte a character";
 }
 
 namespace {
@@ -273,17 +274,17 @@ TEST_P(NotFirmware, IsRefusedWhenChosenAndNothingIsKept) {
     const NotFirmwareCase& c = GetParam();
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(8));
-    firmware::loadFirmwareFile(fw.writeFile("good.EFW", countingBytes(256)));
+    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("good.EFW", countingBytes(256)));
     try {
-        firmware::loadFirmwareFile(fw.writeFile(c.file, c.contents));
+        firmware::loadFirmwareFile(screenConnection(), fw.writeFile(c.file, c.contents));
         ADD_FAILURE() << "taken as firmware";
     } catch (const firmware::FirmwareFileError& error) {
         const QString message = QString::fromUtf8(error.what());
         EXPECT_TRUE(message.contains(c.alert)) << message.toStdString();
         EXPECT_FALSE(message.contains('\n')) << "one line";
     }
-    EXPECT_FALSE(firmware::chosenFile) << "the file chosen before is not kept either";
-    EXPECT_TRUE(fwData.isEmpty() || !startFirmwareUpdate());
+    EXPECT_FALSE(screenConnection().chosenFirmware) << "the file chosen before is not kept either";
+    EXPECT_TRUE(screenConnection().fwData.isEmpty() || !screenConnection().startFirmwareUpdate());
     EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
 }
 
@@ -315,19 +316,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FirmwareUpdate, AFileChosenForOneConnectionIsForgottenWhenItChanges) {
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(8));
-    firmware::loadFirmwareFile(fw.writeFile("rx.EFW", countingBytes(256)));
-    ASSERT_TRUE(firmware::chosenFile);
-    disconnect();
-    EXPECT_FALSE(firmware::chosenFile) << "Disconnect forgets it";
-    EXPECT_TRUE(fwData.isEmpty());
+    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("rx.EFW", countingBytes(256)));
+    ASSERT_TRUE(screenConnection().chosenFirmware);
+    screenConnection().disconnect();
+    EXPECT_FALSE(screenConnection().chosenFirmware) << "Disconnect forgets it";
+    EXPECT_TRUE(screenConnection().fwData.isEmpty());
 
-    firmware::loadFirmwareFile(fw.writeFile("rx.EFW", countingBytes(256)));
+    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("rx.EFW", countingBytes(256)));
     fw.link.clock.advance(100);
     fw.device = installDevice(7); // another device on the port
     fw.link.imagesRead = 0;
     ASSERT_TRUE(fw.link.connectAndRead());
-    EXPECT_FALSE(firmware::chosenFile) << "a new connection starts without a file";
-    EXPECT_FALSE(startFirmwareUpdate());
+    EXPECT_FALSE(screenConnection().chosenFirmware) << "a new connection starts without a file";
+    EXPECT_FALSE(screenConnection().startFirmwareUpdate());
     EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
 }
 
@@ -335,18 +336,18 @@ TEST(FirmwareUpdate, AStoppedUpdateEndsAsAFailedOneAndEmptiesTheBar) {
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(8));
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 40)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 12; }, 5000));
-    ASSERT_GT(fwProgress, 0.2);
-    abandonFirmwareUpdate();
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwBlockNo == 12; }, 5000));
+    ASSERT_GT(screenConnection().fwProgress, 0.2);
+    screenConnection().abandonFirmwareUpdate();
     fw.link.clock.advance(100);
     EXPECT_TRUE(fw.device->bootLoader()->cancelled());
     EXPECT_EQ(fw.link.dialogs->alerts, QStringList{notFinishedText()});
-    EXPECT_DOUBLE_EQ(fwProgress, 0.0);
-    EXPECT_FALSE(firmwareUpdateRunning());
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_DOUBLE_EQ(screenConnection().fwProgress, 0.0);
+    EXPECT_FALSE(screenConnection().firmwareUpdateRunning());
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(fw.finished, 0);
 
-    abandonFirmwareUpdate(); // nothing runs now
+    screenConnection().abandonFirmwareUpdate(); // nothing runs now
     EXPECT_EQ(fw.link.dialogs->alerts.size(), 1);
 }
 
@@ -354,29 +355,29 @@ TEST(FirmwareUpdate, BreakSendsCanToTheBootLoaderAndSavesAndLearningWaitMeanwhil
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(8));
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 40)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 10; }, 5000));
-    saveProgrammingData();
-    linkCommands::sendLearnCommand(5);
-    EXPECT_FALSE(startFirmwareUpdate()) << "a second press while it runs";
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwBlockNo == 10; }, 5000));
+    screenConnection().saveProgrammingData();
+    learnSenders::sendLearnCommand(5);
+    EXPECT_FALSE(screenConnection().startFirmwareUpdate()) << "a second press while it runs";
     fw.link.clock.advance(5);
     EXPECT_EQ(fw.link.state(), SerialStates::COMSTATE_WAIT_SEND_FWUPDATE);
 
-    disconnect(); // the break button
+    screenConnection().disconnect(); // the break button
     fw.link.clock.advance(100);
     EXPECT_TRUE(fw.device->bootLoader()->cancelled());
     EXPECT_EQ(fw.device->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(fw.device->receivedCount(frames::CMD_LEARN), 0);
     EXPECT_EQ(fw.finished, 0);
-    EXPECT_FALSE(fwRawMode);
+    EXPECT_FALSE(screenConnection().fwRawMode);
     EXPECT_EQ(fw.link.endings, QStringList{QString()});
 }
 
 TEST(FirmwareUpdate, ThePagerPortIsClosedBeforeItIsOpenedAgain) {
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(7));
-    const std::weak_ptr<SerialPort> oldPort = _port;
+    const std::weak_ptr<SerialPort> oldPort = screenConnection().serialPort;
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 2)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return _port != oldPort.lock(); }, 5000));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().serialPort != oldPort.lock(); }, 5000));
     EXPECT_TRUE(!oldPort.lock() || !oldPort.lock()->isOpen());
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_EQ(fw.finished, 1);
@@ -387,7 +388,7 @@ TEST(FirmwareUpdate, APagerPortThatCannotBeOpenedAgainIsReported) {
     FirmwareFixture fw;
     ASSERT_TRUE(fw.connectTo(7));
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 2)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwRawMode; }, 1000));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwRawMode; }, 1000));
     sim::installSimulatedPorts().addUnopenablePort("SIM1"); // the boot loader's port
     ASSERT_TRUE(fw.runToEnd());
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
@@ -427,13 +428,13 @@ TEST_P(UpdateThenReconnect, TheUpdatedDeviceIsReadAndSavedAsBefore) {
     fw.link.endings.clear();
     fw.link.imagesRead = 0;
     ASSERT_TRUE(fw.link.connectAndRead(10000));
-    EXPECT_EQ(programData, imageBefore);
-    EXPECT_FALSE(fwRawMode);
+    EXPECT_EQ(screenConnection().programData, imageBefore);
+    EXPECT_FALSE(screenConnection().fwRawMode);
 
-    programData[100] = static_cast<char>(programData.at(100) ^ 0x5A);
-    saveProgrammingData();
+    screenConnection().programData[100] = static_cast<char>(screenConnection().programData.at(100) ^ 0x5A);
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fw.link.savesCompleted == 1; }, 20000));
-    EXPECT_EQ(fw.device->image(), programData);
+    EXPECT_EQ(fw.device->image(), screenConnection().programData);
     EXPECT_TRUE(fw.link.endings.isEmpty()) << fw.link.endings.join('|').toStdString();
     EXPECT_EQ(fw.link.dialogs->alerts.size(), 1) << "the finished message only";
 }

@@ -1,4 +1,5 @@
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/identification.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,12 @@ class IdentificationTable : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(IdentificationTable, CodeSetsKindNameSizeAndPicture) {
     const CodeCase& expected = GetParam();
-    applyIdentification(initResponse(26, expected.code));
-    EXPECT_EQ(communication::deviceCode, expected.code);
-    EXPECT_EQ(communication::currentDeviceType, expected.type);
-    EXPECT_EQ(communication::deviceTypeName, expected.name);
-    EXPECT_EQ(communication::programDataSize, expected.imageSize);
-    EXPECT_EQ(communication::devicePicture, expected.picture);
+    screenConnection().applyIdentification(initResponse(26, expected.code));
+    EXPECT_EQ(screenConnection().deviceCode, expected.code);
+    EXPECT_EQ(screenConnection().currentDeviceType, expected.type);
+    EXPECT_EQ(screenConnection().deviceTypeName, expected.name);
+    EXPECT_EQ(screenConnection().programDataSize, expected.imageSize);
+    EXPECT_EQ(screenConnection().devicePicture, expected.picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,24 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CodeCase>& caseInfo) { return "code" + std::to_string(caseInfo.param.code); });
 
 TEST(Identification, BeforeAnyIdentificationTheHomePictureIsTheLogo) {
-    EXPECT_EQ(communication::devicePicture, "images/logo.png");
-    EXPECT_EQ(communication::currentDeviceType, DeviceType::NONE);
+    EXPECT_EQ(screenConnection().devicePicture, "images/logo.png");
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::NONE);
 }
 
 TEST(Identification, AFrameWithoutCodeOnlyShowsTheReceiverPicture) {
-    applyIdentification(initResponse(26, 4));
-    applyIdentification(initResponse(25, 7));
+    screenConnection().applyIdentification(initResponse(26, 4));
+    screenConnection().applyIdentification(initResponse(25, 7));
 
-    EXPECT_EQ(communication::currentDeviceType, DeviceType::REPEATER);
-    EXPECT_EQ(communication::deviceTypeName, "Repeater");
-    EXPECT_EQ(communication::deviceCode, 4);
-    EXPECT_EQ(communication::programDataSize, 780);
-    EXPECT_EQ(communication::devicePicture, "images/receiver.png");
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::REPEATER);
+    EXPECT_EQ(screenConnection().deviceTypeName, "Repeater");
+    EXPECT_EQ(screenConnection().deviceCode, 4);
+    EXPECT_EQ(screenConnection().programDataSize, 780);
+    EXPECT_EQ(screenConnection().devicePicture, "images/receiver.png");
 }
 
 TEST(Identification, AFrameWithoutCodeOnAFirstConnectionIsAReceiver) {
-    applyIdentification(initResponse(25, 7));
-    EXPECT_EQ(communication::currentDeviceType, DeviceType::RECEIVER);
-    EXPECT_EQ(communication::programDataSize, 780);
-    EXPECT_EQ(communication::devicePicture, "images/receiver.png");
+    screenConnection().applyIdentification(initResponse(25, 7));
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::RECEIVER);
+    EXPECT_EQ(screenConnection().programDataSize, 780);
+    EXPECT_EQ(screenConnection().devicePicture, "images/receiver.png");
 }

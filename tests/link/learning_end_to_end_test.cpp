@@ -10,6 +10,8 @@
 #include "sim/default_images.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using fixture::text;
 
@@ -66,18 +68,18 @@ TEST(LearningEndToEnd, AnAcceptedTransmitterReachesTheRowTheImageAndAfterSavingT
     EXPECT_EQ(currentTransmitters()[5].wiId.toLower(), "5a3c21") << "the record follows the row as stored";
     EXPECT_EQ(tabRow(5).wiIdController.text(), "5A3C21");
     EXPECT_EQ(tabRow(5).learnState, BntLearnEnum::EREASE);
-    EXPECT_EQ(communication::programData.mid(5 * 38 + 22, 3).toHex(), "213c5a");
+    EXPECT_EQ(screenConnection().programData.mid(5 * 38 + 22, 3).toHex(), "213c5a");
     EXPECT_NE(receiver.device->image().mid(5 * 38 + 22, 3).toHex(), "213c5a") << "learning sends nothing";
 
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
     ASSERT_TRUE(receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
     EXPECT_EQ(receiver.device->image().mid(5 * 38 + 22, 3).toHex(), "213c5a");
-    EXPECT_EQ(receiver.device->image().left(768), communication::programData.left(768));
+    EXPECT_EQ(receiver.device->image().left(768), screenConnection().programData.left(768));
 }
 
 namespace {
 
-struct RefusalCase {
+struct LearnRefusalCase {
     const char* label;
     quint32 learntId;
     quint8 flags;
@@ -87,19 +89,19 @@ struct RefusalCase {
 };
 
 // One connection per process: each case is its own test.
-class RefusedLearning : public testing::TestWithParam<RefusalCase> {};
+class RefusedLearning : public testing::TestWithParam<LearnRefusalCase> {};
 
 } // namespace
 
 TEST_P(RefusedLearning, OneAlertAndTheRowWaitsUntilCancelled) {
-    const RefusalCase& c = GetParam();
+    const LearnRefusalCase& c = GetParam();
     LearningReceiver receiver(c.learntId, c.flags);
     ASSERT_TRUE(receiver.ready);
-    const QByteArray imageBefore = communication::programData;
+    const QByteArray imageBefore = screenConnection().programData;
     receiver.learnInto(c.index);
     EXPECT_EQ(receiver.link.dialogs->alerts, QStringList({text(c.alertKey) + c.alertSuffix}));
     EXPECT_EQ(tabRow(c.index).learnState, BntLearnEnum::WAIT);
-    EXPECT_EQ(communication::programData, imageBefore);
+    EXPECT_EQ(screenConnection().programData, imageBefore);
 
     pressLearnButton(c.index, LearnButtonPlace::box);
     receiver.link.clock.advance(200);
@@ -109,12 +111,12 @@ TEST_P(RefusedLearning, OneAlertAndTheRowWaitsUntilCancelled) {
 
 INSTANTIATE_TEST_SUITE_P(
     LearningEndToEnd, RefusedLearning,
-    testing::Values(RefusalCase{"duplicate", 0x123456, 0x12, 8, "warning19", "4"},
-                    RefusalCase{"manDownSlotWithoutManDownBit", 0x777777, 0x02, 2,
+    testing::Values(LearnRefusalCase{"duplicate", 0x123456, 0x12, 8, "warning19", "4"},
+                    LearnRefusalCase{"manDownSlotWithoutManDownBit", 0x777777, 0x02, 2,
                                 "frm_receiver_zone_man_down_falgs_message_limit", ""},
-                    RefusalCase{"standardSlotWithoutStandardBit", 0x777777, 0x10, 6,
+                    LearnRefusalCase{"standardSlotWithoutStandardBit", 0x777777, 0x10, 6,
                                 "frm_receiver_zone_standard_24h_falgs_message_limit", ""}),
-    [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.label); });
+    [](const testing::TestParamInfo<LearnRefusalCase>& caseInfo) { return std::string(caseInfo.param.label); });
 
 TEST(LearningEndToEnd, RelearningATransmitterIntoItsOwnSlotIsRefused) {
     LearningReceiver receiver(0x1A2B3C);
@@ -148,15 +150,15 @@ void saveWhileTheReportIsOnItsWay(bool onTheLine) {
     ASSERT_EQ(tabRow(5).learnState, BntLearnEnum::WAIT);
     const auto reportOnItsWay = [&] {
         if (!onTheLine) {
-            return communication::rxFrame &&
-                   frames::codeOf(*communication::rxFrame) == frames::CMD_LEARN_RESP;
+            return screenConnection().rxFrame &&
+                   frames::codeOf(*screenConnection().rxFrame) == frames::CMD_LEARN_RESP;
         }
         const auto& received = receiver.device->received();
         return !received.isEmpty() && frames::codeOf(received.last().frame) == frames::CMD_ALIVE &&
                received.last().atMs > pressedMs + 2000;
     };
     ASSERT_TRUE(receiver.link.clock.advanceUntil(reportOnItsWay, 5000));
-    ASSERT_TRUE(readReceiverPogrammingFormScreen());
+    ASSERT_TRUE(readReceiverProgrammingFromScreen());
     ASSERT_TRUE(
         receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
     receiver.link.clock.advance(2000);

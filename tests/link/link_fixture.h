@@ -1,14 +1,15 @@
 #pragma once
 
-#include "core/main_state.h"
 #include "core/user_dialogs.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/serial_link.h"
 #include "link/work_loop.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Dialogs that remember what the link did with them.
@@ -37,7 +38,46 @@ public:
     std::optional<bool> saveClosedCompleted;
 };
 
-// A manual clock, recording dialogs and the console; connect() presses the connect button.
+// The device layer's events, and what a test waits for after them.
+class FixtureEvents : public DeviceEvents {
+public:
+    std::function<void()> onIdentified;
+    std::function<void()> onBlockDone;
+    std::function<void()> onImageRead;
+    std::function<void()> onSaveCompleted;
+    std::function<void()> onFirmwareFinished;
+    std::function<void(const QString&)> onLoopEnded;
+    std::function<void(const QString&)> onPortRefused;
+
+    void identified() override { call(onIdentified); }
+    void blockDone() override { call(onBlockDone); }
+    void imageRead() override { call(onImageRead); }
+    void saveCompleted() override { call(onSaveCompleted); }
+    void firmwareUpdated() override {
+        DeviceEvents::firmwareUpdated();
+        call(onFirmwareFinished);
+    }
+    void loopEnded(const QString& failure) override {
+        if (onLoopEnded) {
+            onLoopEnded(failure);
+        }
+    }
+    void portRefused(const QString& line) override {
+        if (onPortRefused) {
+            onPortRefused(line);
+        }
+    }
+
+private:
+    static void call(const std::function<void()>& event) {
+        if (event) {
+            event();
+        }
+    }
+};
+
+// A manual clock, recording dialogs, the console and the connection (the one shown while the
+// fixture lives); connect() presses the connect button.
 class LinkFixture {
 public:
     LinkFixture() : clock(installManualScheduler()) {
@@ -47,32 +87,30 @@ public:
         auto recording = std::make_unique<RecordingDialogs>();
         dialogs = recording.get();
         installUserDialogs(std::move(recording));
-        linkEvents::imageRead = [this] { ++imagesRead; };
-        linkEvents::saveCompleted = [this] { ++savesCompleted; };
-        linkEvents::loopEnded = [this](const QString& reason) { endings << reason; };
-    }
-    ~LinkFixture() {
-        linkEvents::imageRead = nullptr;
-        linkEvents::saveCompleted = nullptr;
-        linkEvents::loopEnded = nullptr;
+        events.onImageRead = [this] { ++imagesRead; };
+        events.onSaveCompleted = [this] { ++savesCompleted; };
+        events.onLoopEnded = [this](const QString& reason) { endings << reason; };
     }
 
     void connect() {
-        mainModule::connectionActive = true;
+        connection.connectionActive = true;
         dialogs->loaderOpen = true;
-        communication::connect([this] { ++refreshes; });
+        connection.connect([this] { ++refreshes; });
     }
     // Connects and runs until the image is read (at most maxMs of clock time).
     bool connectAndRead(qint64 maxMs = 30000) {
         connect();
         return clock.advanceUntil([this] { return imagesRead > 0; }, maxMs);
     }
-    SerialStates state() const { return communication::_currentSerialState; }
+    SerialStates state() const { return connection.currentSerialState; }
 
     // The search keeps the port that last answered in the settings file: never the user's
     // (a test that set up its own documents folder keeps it).
     std::optional<TemporaryDocuments> documents;
     ManualScheduler& clock;
+    FixtureEvents events;
+    Connection connection{events};
+    ScreenConnectionScope shown{connection};
     ConsoleCapture console;
     RecordingDialogs* dialogs = nullptr;
     int imagesRead = 0;

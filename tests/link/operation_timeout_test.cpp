@@ -5,8 +5,9 @@
 #include "link/operation_clock.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using namespace communication;
 
 namespace {
 
@@ -42,22 +43,22 @@ TEST(OperationTimeout, AReadStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) {
     const qint64 firstStuckMs = firstRequestOf(*device, frames::CMD_GET_DATA, 3);
     ASSERT_GE(firstStuckMs, 0);
     // Measured from block 2's first answer, which is just before block 3's first request.
-    EXPECT_LE(link.clock.nowMs() - firstStuckMs, operationClock::defaultLimitMs + 500);
-    EXPECT_GE(link.clock.nowMs() - firstStuckMs, operationClock::defaultLimitMs - 500);
+    EXPECT_LE(link.clock.nowMs() - firstStuckMs, OperationClock::defaultLimitMs + 500);
+    EXPECT_GE(link.clock.nowMs() - firstStuckMs, OperationClock::defaultLimitMs - 500);
     EXPECT_GE(requestsOf(*device, frames::CMD_GET_DATA, 3), 3) << "block 3 was asked for again";
     EXPECT_GE(requestsOf(*device, frames::CMD_GET_DATA, 2), 3) << "block 2 was answered again and again";
     ASSERT_EQ(link.dialogs->alerts.size(), 1);
     EXPECT_TRUE(link.dialogs->alerts.first().contains("did not send block 3")) << link.dialogs->alerts.first().toStdString();
     EXPECT_TRUE(link.dialogs->alerts.first().contains("30 s"));
     EXPECT_EQ(link.imagesRead, 0);
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
 }
 
 // A lost port and a new identification in the middle of a read go on with the same clock: the
 // blocks read again after it are no progress either.
 TEST(OperationTimeout, ANewIdentificationDoesNotRestartTheClock) {
     LinkFixture link;
-    operationClock::setLimitMs(20000);
+    screenConnection().operationClock.setLimitMs(20000);
     sim::SimFaults faults;
     faults.stallBlock = 3;
     const auto device = installDevice(3, faults);
@@ -65,7 +66,7 @@ TEST(OperationTimeout, ANewIdentificationDoesNotRestartTheClock) {
     ASSERT_TRUE(link.clock.advanceUntil([&] { return firstRequestOf(*device, frames::CMD_GET_DATA, 3) >= 0; }, 5000));
     const qint64 stuckMs = link.clock.nowMs();
     link.clock.advance(5000);
-    communication::_currentSerialState = SerialStates::COMSTATE_CLOSE_PORT; // as the start-up watchdog does
+    screenConnection().currentSerialState = SerialStates::COMSTATE_CLOSE_PORT; // as the start-up watchdog does
     ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 60000));
     EXPECT_GE(device->receivedCount(frames::CMD_INIT), 2) << "the device was identified again";
     EXPECT_LE(link.clock.nowMs() - stuckMs, 20000 + 500);
@@ -75,14 +76,14 @@ TEST(OperationTimeout, ANewIdentificationDoesNotRestartTheClock) {
 
 TEST(OperationTimeout, AWriteStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) {
     LinkFixture link;
-    operationClock::setLimitMs(5000);
+    screenConnection().operationClock.setLimitMs(5000);
     const auto device = installDevice(3);
     ASSERT_TRUE(link.connectAndRead());
     sim::SimFaults faults;
     faults.stallBlock = 3;
     device->setFaults(faults);
     link.dialogs->saveOpen = true;
-    saveProgrammingData();
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return firstRequestOf(*device, frames::CMD_SET_DATA, 3) >= 0; }, 5000));
     const qint64 stuckMs = link.clock.nowMs();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 60000));
@@ -95,17 +96,17 @@ TEST(OperationTimeout, AWriteStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) 
 
 TEST(OperationTimeout, AFirmwareUpdateStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) {
     FirmwareFixture fw;
-    operationClock::setLimitMs(8000);
+    screenConnection().operationClock.setLimitMs(8000);
     sim::SimFaults faults;
     faults.firmwareSilentAfter = 3; // block 4 is never acknowledged, though sent again
     ASSERT_TRUE(fw.connectTo(8, faults));
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 8)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return fwBlockNo == 4; }, 5000));
+    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().fwBlockNo == 4; }, 5000));
     const qint64 stuckMs = fw.link.clock.nowMs();
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_LE(fw.link.clock.nowMs() - stuckMs, 8000 + 500);
     fw.link.clock.advance(10); // the CAN bytes on the wire
-    EXPECT_GE(fwResends, 1) << "the block went out again before the time-out";
+    EXPECT_GE(screenConnection().fwResends, 1) << "the block went out again before the time-out";
     EXPECT_EQ(fw.finished, 0);
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
     EXPECT_TRUE(fw.link.dialogs->alerts.first().contains("did not acknowledge block 4"))
@@ -116,10 +117,10 @@ TEST(OperationTimeout, AFirmwareUpdateStuckAtOneBlockEndsWithinItsTimeOutNamingT
 // Keep-alives go on for ever without any operation: no time-out while connected and idle.
 TEST(OperationTimeout, AnIdleConnectionIsNeverTimedOut) {
     LinkFixture link;
-    operationClock::setLimitMs(2000);
+    screenConnection().operationClock.setLimitMs(2000);
     installDevice(3);
     ASSERT_TRUE(link.connectAndRead());
     link.clock.advance(20000);
     EXPECT_TRUE(link.endings.isEmpty());
-    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(screenConnection().connectionActive);
 }

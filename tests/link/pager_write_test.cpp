@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace communication;
 
 namespace {
 
@@ -52,16 +51,16 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
     auto device = installDevice(7);
     ASSERT_TRUE(link.connectAndRead());
     device->logEvents(3);
-    QByteArray expected = programData;
-    programData.replace(3152, 16, QByteArray("Changed name").leftJustified(16, ' '));
-    programData.replace(4100, 4, "ABCD"); // a configuration byte of the block shared with the logbook
-    expected.replace(3152, 16, programData.mid(3152, 16));
+    QByteArray expected = screenConnection().programData;
+    screenConnection().programData.replace(3152, 16, QByteArray("Changed name").leftJustified(16, ' '));
+    screenConnection().programData.replace(4100, 4, "ABCD"); // a configuration byte of the block shared with the logbook
+    expected.replace(3152, 16, screenConnection().programData.mid(3152, 16));
     expected.replace(4100, 4, "ABCD");
 
-    verifyAfterWrite = verify;
+    screenConnection().verifyAfterWrite = verify;
     link.dialogs->saveOpen = true;
     const qsizetype first = device->received().size();
-    saveProgrammingData();
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_SET_DATA) >= 10; }, 10000));
     device->logEvents(1); // one more while the blocks go out
     const QByteArray logged = device->image();
@@ -91,7 +90,7 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
     EXPECT_TRUE(link.dialogs->alerts.isEmpty()) << link.dialogs->alerts.join('|').toStdString();
     EXPECT_EQ(link.dialogs->saveClosedCompleted, true);
     if (verify) {
-        EXPECT_EQ(eventCount(programData), defaultEvents + 4) << "the read back holds the pager's logbook";
+        EXPECT_EQ(eventCount(screenConnection().programData), defaultEvents + 4) << "the read back holds the pager's logbook";
     }
 }
 
@@ -105,7 +104,7 @@ TEST(PagerWriteDetail, ALostAnswerToTheSharedBlocksReadIsAskedAgain) {
     device->logEvents(2);
     link.dialogs->saveOpen = true;
     const qsizetype first = device->received().size();
-    saveProgrammingData();
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_SET_DATA) == sharedBlock; },
                                         10000));
     device->setFaults(sim::parseFaults("silent"));

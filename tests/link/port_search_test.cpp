@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace communication;
 
 namespace {
 
@@ -105,7 +104,7 @@ TEST_P(RefusedPorts, AreSaidOnceWithTheirRemedyWhileTheSearchGoesOn) {
     I18Manager().readFileContent("English");
     LinkFixture link;
     QStringList reported;
-    portSearch::refusalReported() = [&reported](const QString& line) { reported << line; };
+    link.events.onPortRefused = [&reported](const QString& line) { reported << line; };
     auto& ports = sim::installSimulatedPorts();
     ports.addRefusingPort("/dev/ttyUSB0", c.reason);
     ports.addRefusingPort("/dev/ttyUSB1", c.reason);
@@ -117,8 +116,8 @@ TEST_P(RefusedPorts, AreSaidOnceWithTheirRemedyWhileTheSearchGoesOn) {
                                               "\nNo device answered on /dev/ttyS0. Check the cable and the power "
                                               "of the device; the search goes on.");
     EXPECT_EQ(reported.size(), 2) << "each port once, not once a round";
-    EXPECT_TRUE(workLoopRunning());
-    portSearch::refusalReported() = nullptr;
+    EXPECT_TRUE(screenConnection().workLoopRunning());
+    link.events.onPortRefused = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,7 +162,7 @@ TEST(PortSearch, APortFreedByTheOtherProgramIsReadInTheNextRound) {
     EXPECT_EQ(device->receivedCount(frames::CMD_INIT), 0);
     ports.setRefusal("/dev/ttyUSB0", std::nullopt);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 60000));
-    EXPECT_EQ(programData.left(768), device->image().left(768));
+    EXPECT_EQ(screenConnection().programData.left(768), device->image().left(768));
 }
 
 // The port list is taken afresh each round: an adapter that the system lists before the ports
@@ -176,14 +175,14 @@ TEST(PortSearch, AnAdapterPluggedInDuringTheSearchIsTriedInTheNextRound) {
         ports.addSilentPort(name);
     }
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "/dev/ttyS0"; }, 30000));
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return screenConnection().currentPortName == "/dev/ttyS0"; }, 30000));
     sim::SimulatedDeviceSetup setup;
     setup.code = 7;
     auto device = std::make_shared<sim::SimulatedDevice>(setup);
     ports.insertDevice(0, "/dev/ttyACM0", device);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 60000));
     EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyACM0"}));
-    EXPECT_EQ(programData.left(4096), device->image().left(4096));
+    EXPECT_EQ(screenConnection().programData.left(4096), device->image().left(4096));
 }
 
 // The port where a device answered is kept in the settings file and tried first, so a second
@@ -199,7 +198,7 @@ TEST(PortSearch, ThePortThatAnsweredLastIsTriedFirst) {
     ASSERT_TRUE(link.connectAndRead(60000));
     EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}));
     EXPECT_EQ(settingsFile::loadFromSettings("lastPort"), "/dev/ttyUSB0");
-    disconnect();
+    screenConnection().disconnect();
     link.clock.advance(1000);
 
     const qsizetype triedBefore = triedPorts(link.console).size();

@@ -3,8 +3,9 @@
 #include "link_fixture.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using namespace communication;
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Retries, ASilentDeviceGetsFourRequestsPerAttemptAndTheScanStartsAgain) {
     for (int i = 1; i < later.size(); ++i) {
         EXPECT_NEAR(later.at(i) - later.at(i - 1), 5000, 150);
     }
-    EXPECT_TRUE(workLoopRunning());
+    EXPECT_TRUE(screenConnection().workLoopRunning());
 }
 
 TEST(Retries, TwoSilentPortsAreTriedInTurn) {
@@ -78,7 +79,7 @@ TEST(Retries, AnAnswerToTheFourthRequestIsStillAccepted) {
     device->setFaults({});
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 20000));
     EXPECT_EQ(device->receivedCount(frames::CMD_INIT), 4);
-    EXPECT_EQ(deviceTypeName, "Receiver Next Gen. with 2 relay");
+    EXPECT_EQ(screenConnection().deviceTypeName, "Receiver Next Gen. with 2 relay");
 }
 
 TEST(Retries, ALostBlockAnswerIsAskedForAgainAboutThreeSecondsLaterEveryTime) {
@@ -88,7 +89,7 @@ TEST(Retries, ALostBlockAnswerIsAskedForAgainAboutThreeSecondsLaterEveryTime) {
     auto device = installDevice(3, faults);
     const qint64 start = link.clock.nowMs();
     ASSERT_TRUE(link.connectAndRead(60000));
-    EXPECT_EQ(programData.left(768), device->image().left(768));
+    EXPECT_EQ(screenConnection().programData.left(768), device->image().left(768));
 
     // Each long gap between two block requests is one repeat after a lost answer: about 3 s
     // after the request, except the first of the wait state, where the 500 ms chain of its first
@@ -114,7 +115,7 @@ TEST(Retries, ARepeatAtBlockZeroStaysAtBlockZero) {
     link.connect();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 2; }, 10000));
     EXPECT_EQ(device->received().last().frame.at(3), 0);
-    EXPECT_EQ(readFrameNo, 0);
+    EXPECT_EQ(screenConnection().readFrameNo, 0);
 }
 
 TEST(Retries, AnUnpluggedDeviceTimesOutAboutFiveSecondsAfterItsLastByte) {
@@ -125,36 +126,36 @@ TEST(Retries, AnUnpluggedDeviceTimesOutAboutFiveSecondsAfterItsLastByte) {
     device->setFaults(silence());
     ASSERT_TRUE(link.clock.advanceUntil(
         [&] { return link.console.contains("Communication timeout expire. Disconnect device."); }, 10000));
-    const qint64 silentFor = link.clock.nowMs() - _startComTime;
+    const qint64 silentFor = link.clock.nowMs() - screenConnection().startComTime;
     EXPECT_GT(silentFor, 5000);
     EXPECT_LT(silentFor, 5700);
     link.clock.advance(200);
-    EXPECT_FALSE(workLoopRunning());
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().workLoopRunning());
+    EXPECT_FALSE(screenConnection().connectionActive);
 }
 
 TEST(Retries, WaitLetsAKeepAliveCheckThroughAtMostOnceIn300Ms) {
     ManualScheduler& clock = installManualScheduler();
     clock.advance(1000);
-    EXPECT_TRUE(wait());
-    EXPECT_FALSE(wait());
+    EXPECT_TRUE(screenConnection().wait());
+    EXPECT_FALSE(screenConnection().wait());
     clock.advance(300);
-    EXPECT_FALSE(wait());
+    EXPECT_FALSE(screenConnection().wait());
     clock.advance(1);
-    EXPECT_TRUE(wait());
-    EXPECT_FALSE(wait());
+    EXPECT_TRUE(screenConnection().wait());
+    EXPECT_FALSE(screenConnection().wait());
 }
 
 TEST(Retries, OldChainsNeverCountIntoANewRequest) {
     ManualScheduler& clock = installManualScheduler();
-    retryTimeout(500);
-    startRequestRetries(3000);
+    screenConnection().retryTimeout(500);
+    screenConnection().startRequestRetries(3000);
     clock.advance(2999);
-    EXPECT_EQ(retryTicks, 0) << "the 500 ms chain of the earlier request was cancelled";
+    EXPECT_EQ(screenConnection().retryTicks, 0) << "the 500 ms chain of the earlier request was cancelled";
     clock.advance(1);
-    EXPECT_EQ(retryTicks, 1);
+    EXPECT_EQ(screenConnection().retryTicks, 1);
     clock.advance(2000);
-    EXPECT_EQ(retryTicks, 3);
+    EXPECT_EQ(screenConnection().retryTicks, 3);
     clock.advance(10000);
-    EXPECT_EQ(retryTicks, 3) << "a chain ends after three expiries";
+    EXPECT_EQ(screenConnection().retryTicks, 3) << "a chain ends after three expiries";
 }

@@ -8,8 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using communication::handleReceivedChunk;
 
 namespace {
 
@@ -72,11 +73,11 @@ TEST_F(SerialTrace, AFrameSplitAcrossChunksIsOneLineAndStrayBytesGetTheirOwn) {
     installManualScheduler();
     ConsoleCapture console;
     const QByteArray frame = frames::buildFrame(frames::CMD_GET_DATA_RESP, QByteArray(65, '\x11'));
-    handleReceivedChunk(QByteArray::fromHex("ff00") + frame.left(30));
-    handleReceivedChunk(frame.mid(30) + QByteArray::fromHex("7e"));
-    handleReceivedChunk(QByteArray::fromHex("0201434604")); // no ETX at its end
+    screenConnection().handleReceivedChunk(QByteArray::fromHex("ff00") + frame.left(30));
+    screenConnection().handleReceivedChunk(frame.mid(30) + QByteArray::fromHex("7e"));
+    screenConnection().handleReceivedChunk(QByteArray::fromHex("0201434604")); // no ETX at its end
     serialTrace::stop();
-    handleReceivedChunk(frame); // after the trace stopped
+    screenConnection().handleReceivedChunk(frame); // after the trace stopped
 
     const QList<TraceLine> lines = readTrace(path);
     ASSERT_EQ(lines.size(), 4);

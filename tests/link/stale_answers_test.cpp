@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace communication;
 
 namespace {
 
@@ -40,7 +39,7 @@ TEST_P(RepeatedAnswers, AReadAsksForEachBlockOnceAtTheWiresPace) {
     installDevice(kind.code);
     const qint64 clean = readTime(link);
     ASSERT_GT(clean, 0);
-    disconnect();
+    screenConnection().disconnect();
     link.clock.advance(500);
 
     auto repeating = installDevice(kind.code, sim::parseFaults("dup:1:20"));
@@ -50,8 +49,8 @@ TEST_P(RepeatedAnswers, AReadAsksForEachBlockOnceAtTheWiresPace) {
     EXPECT_EQ(repeating->receivedCount(frames::CMD_INIT), 1);
     // Each copy holds the line for one more answer: at most twice the clean read.
     EXPECT_LE(repeated, 2 * clean) << "clean " << clean << " ms, repeated " << repeated << " ms";
-    const qsizetype whole = programDataSize / 64 * 64;
-    EXPECT_EQ(programData.left(whole), repeating->image().left(whole));
+    const qsizetype whole = screenConnection().programDataSize / 64 * 64;
+    EXPECT_EQ(screenConnection().programData.left(whole), repeating->image().left(whole));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RepeatedAnswers,
@@ -76,12 +75,12 @@ struct RepeatedAcknowledgements {
         }
         link.clock.advance(1000);
         for (const int at : {130, 330, 600}) {
-            programData[at] = static_cast<char>(programData[at] ^ 0x5A);
+            screenConnection().programData[at] = static_cast<char>(screenConnection().programData[at] ^ 0x5A);
         }
-        wanted = programData.left(768);
-        verifyAfterWrite = false;
+        wanted = screenConnection().programData.left(768);
+        screenConnection().verifyAfterWrite = false;
         link.dialogs->saveOpen = true;
-        saveProgrammingData();
+        screenConnection().saveProgrammingData();
         link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !link.endings.isEmpty(); }, 30000);
         link.clock.advance(1000);
     }

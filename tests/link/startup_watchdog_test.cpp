@@ -1,4 +1,5 @@
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "link_fixture.h"
 #include "link/startup_watchdog.h"
@@ -6,38 +7,36 @@
 
 #include <gtest/gtest.h>
 
-using communication::_currentSerialState;
-using communication::_waitResonse;
 
 TEST(StartupWatchdog, GivesUpAPortStillAwaitingAnAnswerAfterFiveSeconds) {
     ManualScheduler& clock = installManualScheduler();
     ConsoleCapture console;
-    scheduleTimeout(5000);
-    _currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
-    _waitResonse = WaitResonse::WAITING;
+    scheduleTimeout(screenConnection(), 5000);
+    screenConnection().currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
+    screenConnection().waitResponse = WaitResponse::WAITING;
 
     clock.advance(4999);
-    EXPECT_EQ(_currentSerialState, SerialStates::COMSTATE_WAIT_INIT_RESP);
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_WAIT_INIT_RESP);
     clock.advance(1);
-    EXPECT_EQ(_currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
-    EXPECT_EQ(_waitResonse, WaitResonse::NOT_WAITING);
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
+    EXPECT_EQ(screenConnection().waitResponse, WaitResponse::NOT_WAITING);
     EXPECT_TRUE(console.contains("Connection closed from handleTimeout!"));
 
     // It is never re-armed: a later silence is left to the retry limits.
-    _currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
-    _waitResonse = WaitResonse::WAITING;
+    screenConnection().currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
+    screenConnection().waitResponse = WaitResponse::WAITING;
     clock.advance(60000);
-    EXPECT_EQ(_currentSerialState, SerialStates::COMSTATE_WAIT_INIT_RESP);
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_WAIT_INIT_RESP);
 }
 
 TEST(StartupWatchdog, DoesNothingWhenNoAnswerIsAwaited) {
     ManualScheduler& clock = installManualScheduler();
     ConsoleCapture console;
-    scheduleTimeout(5000);
-    _currentSerialState = SerialStates::COMSTATE_CONNECTED;
+    scheduleTimeout(screenConnection(), 5000);
+    screenConnection().currentSerialState = SerialStates::COMSTATE_CONNECTED;
 
     clock.advance(5000);
-    EXPECT_EQ(_currentSerialState, SerialStates::COMSTATE_CONNECTED);
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_CONNECTED);
     EXPECT_TRUE(console.lines().isEmpty());
 }
 
@@ -52,7 +51,7 @@ const QString watchdogLine = QStringLiteral("Connection closed from handleTimeou
 // goes on as one identification and one read.
 TEST(StartupWatchdog, APagerReadAcrossTheWatchdogIsOneIdentificationAndOneRead) {
     LinkFixture link;
-    scheduleTimeout(watchdogMs);
+    scheduleTimeout(screenConnection(), watchdogMs);
     auto pager = installDevice(7);
     link.clock.advance(2200);
     link.connect();
@@ -69,15 +68,15 @@ TEST(StartupWatchdog, APagerReadAcrossTheWatchdogIsOneIdentificationAndOneRead) 
 // A save running when the watchdog fires completes, and the device holds what was written.
 TEST(StartupWatchdog, ASaveAcrossTheWatchdogCompletes) {
     LinkFixture link;
-    scheduleTimeout(watchdogMs);
+    scheduleTimeout(screenConnection(), watchdogMs);
     auto receiver = installDevice(8, {}, 20);
     ASSERT_TRUE(link.connectAndRead());
     const qint64 start = ManualScheduler::defaultStartMs();
     link.clock.advance(std::max<qint64>(0, start + watchdogMs - 150 - link.clock.nowMs()));
-    communication::programData[70] = static_cast<char>(communication::programData[70] ^ 0x5A);
-    const QByteArray wanted = communication::programData.left(768);
+    screenConnection().programData[70] = static_cast<char>(screenConnection().programData[70] ^ 0x5A);
+    const QByteArray wanted = screenConnection().programData.left(768);
     link.dialogs->saveOpen = true;
-    communication::saveProgrammingData();
+    screenConnection().saveProgrammingData();
     link.clock.advance(300);
     ASSERT_EQ(link.savesCompleted, 0) << "the save is still running at the watchdog's moment";
 
@@ -92,11 +91,11 @@ TEST(StartupWatchdog, ASaveAcrossTheWatchdogCompletes) {
 // Keep-alive awaiting its answer at the watchdog's moment: the connection stays.
 TEST(StartupWatchdog, KeepAliveAtTheWatchdogKeepsTheConnection) {
     LinkFixture link;
-    scheduleTimeout(watchdogMs);
+    scheduleTimeout(screenConnection(), watchdogMs);
     auto receiver = installDevice(3, {}, 200); // long answers: an alive is awaited most of the time
     ASSERT_TRUE(link.connectAndRead());
     link.clock.advance(watchdogMs + 3000);
     EXPECT_EQ(receiver->receivedCount(frames::CMD_INIT), 1);
-    EXPECT_TRUE(communication::workLoopRunning());
+    EXPECT_TRUE(screenConnection().workLoopRunning());
     EXPECT_FALSE(link.console.contains(watchdogLine));
 }

@@ -4,8 +4,9 @@
 #include "link_fixture.h"
 
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
-using namespace communication;
 
 namespace {
 
@@ -27,16 +28,15 @@ TEST_P(FullRead, ReadsEveryWholeBlockOfTheImageAndIdentifiesTheDevice) {
     auto device = installDevice(expected.code);
     ASSERT_TRUE(link.connectAndRead());
 
-    EXPECT_EQ(programDataSize, expected.imageSize);
-    ASSERT_EQ(programData.size(), expected.imageSize);
+    EXPECT_EQ(screenConnection().programDataSize, expected.imageSize);
+    ASSERT_EQ(screenConnection().programData.size(), expected.imageSize);
     const int whole = expected.imageSize / 64 * 64;
-    EXPECT_EQ(programData.left(whole), device->image().left(whole));
-    EXPECT_EQ(programData.mid(whole), QByteArray(expected.imageSize - whole, '\0')) << "the tail stays 0";
+    EXPECT_EQ(screenConnection().programData.left(whole), device->image().left(whole));
+    EXPECT_EQ(screenConnection().programData.mid(whole), QByteArray(expected.imageSize - whole, '\0')) << "the tail stays 0";
     EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), expected.requests);
-    EXPECT_EQ(serialNumber, expected.serial);
-    EXPECT_EQ(mainModule::serialNumberController.text(), expected.serial);
-    EXPECT_EQ(mainModule::softVersionController.text(), expected.version);
-    EXPECT_EQ(deviceCode, expected.code);
+    EXPECT_EQ(screenConnection().serialNumber, expected.serial);
+    EXPECT_EQ(screenConnection().firmwareVersion, expected.version);
+    EXPECT_EQ(screenConnection().deviceCode, expected.code);
     EXPECT_FALSE(link.dialogs->loaderOpen);
     EXPECT_TRUE(link.console.contains("Reading of device data finished!"));
     EXPECT_EQ(link.state(), SerialStates::COMSTATE_CONNECTED);
@@ -72,15 +72,15 @@ TEST(WorkLoop, TheLoaderNamesThePortTriedAndThenThePortsThatDidNotAnswer) {
     link.connect();
     link.clock.advance(100);
     EXPECT_EQ(link.dialogs->loaderDetail, "Trying port A ...");
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "B"; }, 60000));
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return screenConnection().currentPortName == "B"; }, 60000));
     EXPECT_EQ(link.dialogs->loaderDetail, "Trying port B ...\nPort B could not be opened: B: Input/output error");
     EXPECT_FALSE(link.console.lines().filter("Serial port error: B: Input/output error").isEmpty());
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return currentPortName == "A"; }, 60000));
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return screenConnection().currentPortName == "A"; }, 60000));
     link.clock.advance(100);
     EXPECT_EQ(link.dialogs->loaderDetail,
               "Trying port A ...\nNo device answered on A, B, C. Check the cable and the power of the device; "
               "the search goes on.");
-    EXPECT_TRUE(workLoopRunning());
+    EXPECT_TRUE(screenConnection().workLoopRunning());
 }
 
 TEST(WorkLoop, NoSerialPortAtAllIsSaidAtOnce) {
@@ -90,7 +90,7 @@ TEST(WorkLoop, NoSerialPortAtAllIsSaidAtOnce) {
     link.connect();
     link.clock.advance(100);
     EXPECT_EQ(link.dialogs->loaderDetail, I18Manager::getString("txtNoSerialPort"));
-    EXPECT_TRUE(workLoopRunning());
+    EXPECT_TRUE(screenConnection().workLoopRunning());
 }
 
 // An identification answer too short to hold a device code, on the first connection: the
@@ -105,11 +105,11 @@ TEST(WorkLoop, AShortFirstIdentificationReadsAReceiverImage) {
     QByteArray data = QByteArray("RC00A104711").append(2, '\0').append("V104");
     device->injectBytes(frames::buildFrame(frames::CMD_INIT_RESP, data), 10);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 1; }, 5000));
-    EXPECT_EQ(currentDeviceType, DeviceType::RECEIVER);
-    EXPECT_EQ(programDataSize, 780);
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::RECEIVER);
+    EXPECT_EQ(screenConnection().programDataSize, 780);
     device->setFaults({});
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 60000));
-    EXPECT_EQ(programData.left(768), device->image().left(768));
+    EXPECT_EQ(screenConnection().programData.left(768), device->image().left(768));
     for (int percent : link.dialogs->loaderProgress) {
         EXPECT_TRUE(percent >= 0 && percent <= 100) << percent;
     }
@@ -119,9 +119,9 @@ TEST(WorkLoop, AReceiverReadTakesLittleMoreThanItsWireTime) {
     LinkFixture link;
     installDevice(3);
     qint64 identifiedAt = 0;
-    linkEvents::identified = [&] { identifiedAt = link.clock.nowMs(); };
+    link.events.onIdentified = [&] { identifiedAt = link.clock.nowMs(); };
     ASSERT_TRUE(link.connectAndRead());
-    linkEvents::identified = nullptr;
+    link.events.onIdentified = nullptr;
     // 13 requests of 6 bytes and 13 answers of 70 bytes at 38400 baud: 257 ms on the wire.
     EXPECT_LT(link.clock.nowMs() - identifiedAt, 300);
 }
@@ -137,11 +137,11 @@ TEST(WorkLoop, KeepAliveRunsAfterTheReadAndALearnReportIsHandedOver) {
     EXPECT_LE(alive, 10) << "one keep-alive check at most every 300 ms";
 
     // The simulated device reports a transmitter 2 s after CMD_LEARN, as its next keep-alive answer.
-    sendLearnCommand(4);
+    screenConnection().sendLearnCommand(4);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.console.contains("CMD_LEARN_RESP"); }, 3000));
     EXPECT_GE(link.clock.nowMs() - device->received().last().atMs, 0);
     link.clock.advance(1000);
-    EXPECT_TRUE(workLoopRunning());
+    EXPECT_TRUE(screenConnection().workLoopRunning());
 }
 
 TEST(WorkLoop, SaveDuringKeepAliveWritesTwelveBlocksAndReturnsToKeepAlive) {
@@ -152,16 +152,16 @@ TEST(WorkLoop, SaveDuringKeepAliveWritesTwelveBlocksAndReturnsToKeepAlive) {
     ASSERT_EQ(link.state(), SerialStates::COMSTATE_WAIT_ALIVE_RESP);
 
     const QByteArray before = device->image();
-    for (int i = 0; i < programData.size(); ++i) {
-        programData[i] = static_cast<char>(i % 251);
+    for (int i = 0; i < screenConnection().programData.size(); ++i) {
+        screenConnection().programData[i] = static_cast<char>(i % 251);
     }
     link.dialogs->saveOpen = true;
     const int writesBefore = device->receivedCount(frames::CMD_SET_DATA);
-    saveProgrammingData();
+    screenConnection().saveProgrammingData();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 5000));
 
     EXPECT_EQ(device->receivedCount(frames::CMD_SET_DATA) - writesBefore, 12);
-    EXPECT_EQ(device->image().left(768), programData.left(768));
+    EXPECT_EQ(device->image().left(768), screenConnection().programData.left(768));
     EXPECT_EQ(device->image().mid(768), before.mid(768)) << "bytes 768..779 are never sent";
     EXPECT_EQ(link.dialogs->saveProgress.last(), 100);
     EXPECT_EQ(link.dialogs->saveClosedCompleted, true);
@@ -177,12 +177,12 @@ TEST(WorkLoop, BreakDuringReadingClosesTheDialogAndEndsTheLoopAtItsNextPass) {
     link.connect();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) >= 5; }, 5000));
 
-    disconnect();
+    screenConnection().disconnect();
     EXPECT_FALSE(link.dialogs->loaderOpen);
-    EXPECT_FALSE(mainModule::connectionActive);
-    EXPECT_FALSE(_port->isOpen());
+    EXPECT_FALSE(screenConnection().connectionActive);
+    EXPECT_FALSE(screenConnection().serialPort->isOpen());
     link.clock.advance(200);
-    EXPECT_FALSE(workLoopRunning());
+    EXPECT_FALSE(screenConnection().workLoopRunning());
     EXPECT_TRUE(link.console.contains("Stop doWork procedure!"));
     EXPECT_EQ(link.endings, QStringList{QString()});
     EXPECT_EQ(link.imagesRead, 0);
@@ -194,7 +194,7 @@ TEST(WorkLoop, OnlyOneLoopRunsWhateverIsPressed) {
     auto device = installDevice(3);
     link.connect();
     link.connect();
-    disconnect();
+    screenConnection().disconnect();
     link.connect();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 5000));
     EXPECT_EQ(link.console.lines().count("doWork"), 1);
@@ -210,7 +210,7 @@ TEST(WorkLoop, RepeatedBlockAnswersAreDroppedWithoutANewRequest) {
     ASSERT_TRUE(link.connectAndRead());
     EXPECT_TRUE(link.console.lines().filter("Frame number is not correct! ").size() > 0);
     EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), 13);
-    EXPECT_EQ(programData.left(768), device->image().left(768));
+    EXPECT_EQ(screenConnection().programData.left(768), device->image().left(768));
 }
 
 TEST(WorkLoop, TheScanSkipsPortsThatCannotBeOpenedAndFindsTheDevice) {
@@ -222,6 +222,6 @@ TEST(WorkLoop, TheScanSkipsPortsThatCannotBeOpenedAndFindsTheDevice) {
     ports.addDevice("SIM2", std::make_shared<sim::SimulatedDevice>(setup));
     ASSERT_TRUE(link.connectAndRead());
     EXPECT_TRUE(link.console.contains("Port is closed! Try to open next port"));
-    EXPECT_EQ(currentPortName, "SIM2");
-    EXPECT_EQ(currentDeviceType, DeviceType::REPEATER);
+    EXPECT_EQ(screenConnection().currentPortName, "SIM2");
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::REPEATER);
 }

@@ -2,7 +2,8 @@
 #include "core/csv_text.h"
 #include "image/pager_codec.h"
 #include "image/receiver_codec.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/row_editing.h"
 #include "model/transmitter_csv.h"
 #include "model/transmitter_table.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The device on the screens, as the window and vexo-cli name it.
 ListedDevice shown() {
-    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+    return screensDevice(screenConnection().currentDeviceType, screenConnection().serialNumber);
 }
 
 const QByteArray receiverHeader = "No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n";
@@ -72,12 +73,12 @@ TEST(TransmitterCsv, ReceiverExportImportGivesTheSameRowsAndTheSameImage) {
               "4,Bed 4,123456,Bed/chair sensor,Man down,Relay 2,Restore message,Alarm time,30,"
               "Buzzer,Alarm message,Continuous,,,Alarm message,Alarm time,0")
         << "padding dropped; line 3 not in use has no relay; a continuous line no time";
-    const QByteArray before = encodeReceiverSlots(communication::programData);
+    const QByteArray before = encodeReceiverSlots(screenConnection().programData);
 
     clearAllRows();
     EXPECT_EQ(importTransmitterCsv(shown(), exported), 16);
     EXPECT_EQ(exportTransmitterCsv(shown()), exported);
-    EXPECT_EQ(encodeReceiverSlots(communication::programData), before);
+    EXPECT_EQ(encodeReceiverSlots(screenConnection().programData), before);
     EXPECT_EQ(tabRow(3).learnState, BntLearnEnum::EREASE) << "a slot with an ID offers erasing";
 }
 
@@ -91,12 +92,12 @@ TEST(TransmitterCsv, PagerExportImportGivesTheSameRowsAndTheSameImage) {
     EXPECT_EQ(lines[1].toStdString(), "1,Room 3 call,1A2B3C,Pendant");
     EXPECT_EQ(lines.last().toStdString(), QString("%1,,0,Pendant").arg(transmitterCount).toStdString())
         << "a free slot";
-    const QByteArray before = encodePagerTransmitters(communication::programData);
+    const QByteArray before = encodePagerTransmitters(screenConnection().programData);
 
     clearAllRows();
     EXPECT_EQ(importTransmitterCsv(shown(), exported), transmitterCount);
     EXPECT_EQ(exportTransmitterCsv(shown()), exported);
-    EXPECT_EQ(encodePagerTransmitters(communication::programData), before);
+    EXPECT_EQ(encodePagerTransmitters(screenConnection().programData), before);
 }
 
 TEST(TransmitterCsv, TakesAFileAsASpreadsheetSavesIt) {
@@ -135,7 +136,7 @@ TEST(TransmitterCsv, TakesAFileAsASpreadsheetSavesIt) {
     EXPECT_EQ(tabRow(5).nameController.text(), "Room 12\nbed \"B\"");
     EXPECT_EQ(tabRow(5).typeController.text(), fixture::text("frm_pager_menu_line34"));
     EXPECT_EQ(tabRow(5).alarmTimeController2.text(), "20");
-    const QByteArray stored = encodeReceiverSlots(communication::programData);
+    const QByteArray stored = encodeReceiverSlots(screenConnection().programData);
     const int s = 5 * fixture::slotSize;
     EXPECT_EQ(stored.mid(s, 20), QByteArray("Room 12\nbed \"B\"").leftJustified(20, ' '));
     EXPECT_EQ(fixture::byteAt(stored, s + 22), 0xFF);
@@ -286,8 +287,8 @@ TEST(TransmitterCsv, ChoicesAreTheCurrentLanguagesTextsOrNumbers) {
 
 TEST(TransmitterCsv, RepeatersHaveNoTransmitterList) {
     fixture::loadEnglish();
-    communication::currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
-    EXPECT_FALSE(hasTransmitterCsv(communication::currentDeviceType));
+    screenConnection().currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
+    EXPECT_FALSE(hasTransmitterCsv(screenConnection().currentDeviceType));
     EXPECT_THROW(exportTransmitterCsv(shown()), AppError);
     EXPECT_THROW(importTransmitterCsv(shown(), "No.,Name\r\n"), AppError);
 }

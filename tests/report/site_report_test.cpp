@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using fixture::text;
 using siteReport::DeviceSection;
@@ -123,8 +125,8 @@ TEST(SiteReport, MakingTheReportLeavesTheScreensDeviceAlone) {
 
     EXPECT_EQ(transmittersTab::currentTransmitters(), records);
     EXPECT_EQ(transmittersTab::transmitterCount, 16);
-    EXPECT_EQ(communication::currentDeviceType, DeviceType::PAGER);
-    EXPECT_EQ(communication::serialNumber, "PG16A500123");
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::PAGER);
+    EXPECT_EQ(screenConnection().serialNumber, "PG16A500123");
     EXPECT_EQ(settingsTabPager::getDeviceName(), name);
 }
 

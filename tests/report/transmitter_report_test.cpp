@@ -1,5 +1,6 @@
 #include "core/app_error.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/receiver_settings.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
@@ -15,7 +16,7 @@ namespace {
 
 // The device on the screens, as the window and vexo-cli name it.
 ListedDevice shown() {
-    return screensDevice(communication::currentDeviceType, communication::serialNumber);
+    return screensDevice(screenConnection().currentDeviceType, screenConnection().serialNumber);
 }
 
 constexpr int relayColumn = 5;
@@ -31,7 +32,7 @@ ReportDocument receiverReport(const QByteArray& image) {
 } // namespace
 
 TEST(TransmitterReport, ReceiverListsItsSixteenSlotsOnOneLandscapePage) {
-    communication::serialNumber = "RC0042";
+    screenConnection().serialNumber = "RC0042";
     const ReportDocument report = receiverReport(fixture::receiverImage());
     EXPECT_TRUE(report.landscape);
     EXPECT_EQ(report.pageCount(), 1);
@@ -109,7 +110,7 @@ TEST(TransmitterReport, ShowsTheRowsAsTheyStand) {
 }
 
 TEST(TransmitterReport, RefusesAKindWithoutTransmitters) {
-    communication::currentDeviceType = DeviceType::REPEATER;
+    screenConnection().currentDeviceType = DeviceType::REPEATER;
     EXPECT_FALSE(hasTransmitterReport(DeviceType::REPEATER));
     EXPECT_THROW(screensTransmitterReport(shown(), QDate(2024, 3, 5)), AppError);
 }

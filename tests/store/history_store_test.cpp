@@ -52,7 +52,7 @@ TEST(HistoryStore, AnEventIsStoredOnceHoweverOftenAndByWhicheverConnectionItIsAd
     EXPECT_EQ(addEvents("PG16A500123", three), 3);
     EXPECT_EQ(addEvents("PG16A500123", three), 0);
     // A second program opens its own connection at the same time and adds the same events.
-    Connection other;
+    historyStore::Connection other;
     EXPECT_EQ(addEvents(" PG16A500123 ", {three[2], deviceEvent(3, "2026-01-01T09:05:00", 1, false)}), 1);
     // The same bytes at the same position of another pager are that pager's event.
     EXPECT_EQ(addEvents("PG16A500999", {three[0]}), 1);

@@ -4,7 +4,8 @@
 
 #include "device/programming.h"
 #include "i18n/i18n_manager.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/choice_maps.h"
 #include "sim/default_images.h"
 
@@ -54,11 +55,11 @@ inline QByteArray logEntry(int hour, int minute, int second, int year, int month
 // Decodes the image as a pager with this serial number; programData holds it.
 inline void decodePager(const QByteArray& image, const QString& serial = "PG16A500123",
                         DeviceType type = DeviceType::PAGER) {
-    communication::currentDeviceType = type;
-    communication::deviceCode = type == DeviceType::PAGER ? 5 : 7;
-    communication::serialNumber = serial;
-    communication::programDataSize = pagerSize;
-    communication::programData = image;
+    screenConnection().currentDeviceType = type;
+    screenConnection().deviceCode = type == DeviceType::PAGER ? 5 : 7;
+    screenConnection().serialNumber = serial;
+    screenConnection().programDataSize = pagerSize;
+    screenConnection().programData = image;
     displayProgramming(image);
 }
 

@@ -5,9 +5,10 @@
 #include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "device/programming.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/choice_maps.h"
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -80,10 +81,10 @@ inline void loadEnglish() {
 
 // Decodes the image as a receiver with this identification code; programData holds it.
 inline void decodeReceiver(const QByteArray& image, int code = 3) {
-    communication::currentDeviceType = code >= 8 ? DeviceType::RECEIVER_NEXT_GEN : DeviceType::RECEIVER;
-    communication::deviceCode = code;
-    communication::programDataSize = receiverSize;
-    communication::programData = image;
+    screenConnection().currentDeviceType = code >= 8 ? DeviceType::RECEIVER_NEXT_GEN : DeviceType::RECEIVER;
+    screenConnection().deviceCode = code;
+    screenConnection().programDataSize = receiverSize;
+    screenConnection().programData = image;
     displayProgramming(image);
 }
 
@@ -106,7 +107,7 @@ struct SentCommands {
     QList<int> codes;
 
     void install() {
-        linkCommands::install({[this](int row) { learnRows << row; }, [this](int code) { codes << code; }});
+        learnSenders::install({[this](int row) { learnRows << row; }, [this](int code) { codes << code; }});
     }
 };
 

@@ -1,6 +1,8 @@
 // Test entry point: a QApplication on the offscreen platform, so every layer, screens
 // included, can be tested without a display.
 #include "core/error_guard.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,5 +13,9 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     GuardedApplication<QApplication> application(argc, argv);
+    // The connection the screens show until a test's window or session brings its own.
+    DeviceEvents events;
+    Connection connection(events);
+    const ScreenConnectionScope shown(connection);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,8 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "receiver_fixture.h"
 #include "store/history_store.h"
 #include "test_support.h"
@@ -34,10 +35,10 @@ TEST(AppEntry, FirstStartUsesEnglishCreatesTheSettingsFileAndArmsTheWatchdog) {
 
     EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty()) << "the language is loaded before the window opens";
 
-    communication::_currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
-    communication::_waitResonse = WaitResonse::WAITING;
+    screenConnection().currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
+    screenConnection().waitResponse = WaitResponse::WAITING;
     clock.advance(5000);
-    EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_CLOSE_PORT);
 }
 
 TEST(AppEntry, StartsInTheStoredLanguage) {

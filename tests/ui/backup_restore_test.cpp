@@ -6,7 +6,8 @@
 #include "device_session.h"
 #include "device/programming.h"
 #include "image/programming_file.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
 #include "store/site_book.h"
@@ -29,7 +30,7 @@ sim::SimulatedDeviceSetup oneRelayReceiver() {
 struct RestoreFixture : DeviceSession {
     RestoreFixture() : DeviceSession(oneRelayReceiver()) {}
     void saveScreens() {
-        ASSERT_TRUE(saveWithProgress(window.get(), readReceiverPogrammingFormScreen));
+        ASSERT_TRUE(saveWithProgress(window.get(), readReceiverProgrammingFromScreen));
         ASSERT_TRUE(confirmWrite());
         ASSERT_TRUE(clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
         clock.advance(ProgressDialog::closeDelayMs);
@@ -49,7 +50,7 @@ struct RestoreFixture : DeviceSession {
 TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASave) {
     RestoreFixture session;
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    const QByteArray firstRead = communication::programData;
+    const QByteArray firstRead = screenConnection().programData;
     const QString firstName = settingsTab::devNameController().text();
     session.clock.advance(2000); // the next backup gets a later time stamp
 
@@ -71,7 +72,7 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
     const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
     restore->findChild<QPushButton*>("openButton")->click();
 
-    EXPECT_EQ(communication::programData, firstRead);
+    EXPECT_EQ(screenConnection().programData, firstRead);
     EXPECT_EQ(settingsTab::devNameController().text(), firstName) << "the screens show the backup";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
     EXPECT_EQ(session.device->image().mid(fixture::receiverNameOffset, 5), "Lobby");
@@ -83,19 +84,19 @@ TEST(RestoreBackup, TheFirstReadComesBackFromTheBackupsAndNothingIsSentUntilASav
     EXPECT_EQ(session.listed(unsaved, "changeList"),
               QStringList{QString("Receiver name: 'Lobby' -> '%1'").arg(firstName.trimmed())});
     unsaved->findChild<QPushButton*>("cancelButton")->click();
-    EXPECT_TRUE(mainModule::connectionActive) << "cancel keeps the connection and the screens";
+    EXPECT_TRUE(screenConnection().connectionActive) << "cancel keeps the connection and the screens";
 
     ASSERT_NO_FATAL_FAILURE(session.saveScreens());
     EXPECT_EQ(session.device->image().left(768), firstRead.left(768)) << "the save writes the backup back";
     QStringList journal;
-    for (const siteBook::JournalEntry& entry : siteBook::journalOf(communication::serialNumber)) {
+    for (const siteBook::JournalEntry& entry : siteBook::journalOf(screenConnection().serialNumber)) {
         journal << siteBook::actionKey(entry.action);
     }
     EXPECT_EQ(journal, (QStringList{"read", "backup", "write", "read", "backup", "restore"}))
         << "the backup written back is a restore";
     session.window->headerBar()->breakButton()->click();
     EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "nothing unsaved after the save";
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
 }
 
 TEST(RestoreBackup, ExitAsksAboutUnsavedWorkAndDiscardGoesOn) {
@@ -140,7 +141,7 @@ TEST(RestoreBackup, WhatWasReadIsForgottenWhenTheConnectionEndsAndWhenTheNextSta
     session.window->mainMenu()->exitAction()->trigger();
     EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "no device: nothing to compare with";
 
-    deviceImage::remember(communication::programData);
+    deviceImage::remember(screenConnection().programData);
     session.window->headerBar()->connectButton()->click();
     ASSERT_TRUE(confirmWrite()) << "the volume typed above is unsaved work: Connect asks first (Discard)";
     EXPECT_TRUE(deviceImage::lastKnown().isEmpty()) << "a new device until its read completes";
@@ -152,11 +153,11 @@ TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
     RestoreFixture session;
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     const QString file = session.documents.path() + "/other.bin";
-    QByteArray other = communication::programData;
+    QByteArray other = screenConnection().programData;
     other.replace(fixture::receiverNameOffset, 5, "Other");
     programmingFile::Marks marks; // saved by the program from this receiver
-    marks.deviceCode = communication::deviceCode;
-    marks.serialNumber = communication::serialNumber;
+    marks.deviceCode = screenConnection().deviceCode;
+    marks.serialNumber = screenConnection().serialNumber;
     marks.savedAt = QDateTime::currentDateTime();
     writeFileBytes(file, programmingFile::compose(other, marks));
     session.chooser.openAnswer = file;
@@ -176,10 +177,10 @@ TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
         pressEnterIn(unsaved);
         session.clock.advance(2000);
         EXPECT_EQ(openDialog("changeListDialog"), nullptr) << name;
-        EXPECT_TRUE(mainModule::connectionActive) << name;
+        EXPECT_TRUE(screenConnection().connectionActive) << name;
         EXPECT_TRUE(session.window->isVisible()) << name;
         EXPECT_EQ(settingsTab::volumeController().text(), "2") << name;
-        EXPECT_NE(communication::programData.mid(fixture::receiverNameOffset, 5), "Other") << name << ": the file was not opened";
+        EXPECT_NE(screenConnection().programData.mid(fixture::receiverNameOffset, 5), "Other") << name << ": the file was not opened";
     }
 }
 
@@ -213,7 +214,7 @@ TEST_P(UnstorableValue, CountsAsUnsavedWorkOnEveryRouteThatThrowsItAway) {
     ASSERT_NE(unsaved, nullptr) << c.typed << " via " << c.route;
     unsaved->findChild<QPushButton*>("cancelButton")->click();
     session.clock.advance(2000);
-    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(screenConnection().connectionActive);
     EXPECT_TRUE(session.window->isVisible());
     EXPECT_EQ(settingsTab::volumeController().text(), c.typed);
 }

@@ -1,5 +1,6 @@
 #include "core/main_state.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "ui/header_bar.h"
 #include "ui/progress_dialog.h"
@@ -40,7 +41,7 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
                     messages << mainDialogs::loaderDialog->message();
                 }
             }
-            return communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
+            return screenConnection().currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP;
         },
         10000, 5);
     ASSERT_TRUE(read);
@@ -50,9 +51,9 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
     EXPECT_TRUE(mainDialogs::loaderDialog.isNull() || !mainDialogs::loaderDialog->isVisible())
         << "the loader dialog closed after reading";
 
-    EXPECT_EQ(communication::currentDeviceType, DeviceType::RECEIVER_NEXT_GEN);
-    EXPECT_EQ(communication::programData, device->image());
-    EXPECT_EQ(mainModule::serialNumberController.text(), "RX000012345");
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::RECEIVER_NEXT_GEN);
+    EXPECT_EQ(screenConnection().programData, device->image());
+    EXPECT_EQ(screenConnection().serialNumber, "RX000012345");
     EXPECT_EQ(fixture.window->tabStrip()->count(), 5) << "the receiver's tabs replaced the home tab alone";
     const QString title = fixture.window->windowTitle();
     EXPECT_TRUE(title.startsWith("Vexo Tools \u2013 ") && title.endsWith(" (RX000012345)")) << title.toStdString();
@@ -60,13 +61,13 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
 
     fixture.window->headerBar()->breakButton()->click();
     fixture.clock.advance(1000);
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(fixture.window->tabStrip()->count(), 5) << "the tabs stay after Break";
     EXPECT_TRUE(state->isVisible()) << "the header says no device is connected";
     EXPECT_EQ(state->text(), "No device connected");
     EXPECT_EQ(fixture.window->windowTitle(), "Vexo Tools");
-    EXPECT_EQ(communication::_currentSerialState, SerialStates::COMSTATE_DISCONNECT);
-    EXPECT_FALSE(communication::_port && communication::_port->isOpen());
+    EXPECT_EQ(screenConnection().currentSerialState, SerialStates::COMSTATE_DISCONNECT);
+    EXPECT_FALSE(screenConnection().serialPort && screenConnection().serialPort->isOpen());
 }
 
 TEST(ConnectFlow, ClosingTheConnectingDialogEndsTheSearchAsBreakDoes) {
@@ -81,12 +82,12 @@ TEST(ConnectFlow, ClosingTheConnectingDialogEndsTheSearchAsBreakDoes) {
 
     mainDialogs::loaderDialog->findChild<QToolButton*>("cancelMark")->click();
     fixture.clock.advance(1000);
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(fixture.window->headerBar()->connectionState()->text(), "No device connected");
     const int requests = device->receivedCount(frames::CMD_INIT);
     fixture.clock.advance(30000);
     EXPECT_EQ(device->receivedCount(frames::CMD_INIT), requests) << "no search runs on unseen";
-    EXPECT_FALSE(communication::_port && communication::_port->isOpen());
+    EXPECT_FALSE(screenConnection().serialPort && screenConnection().serialPort->isOpen());
 }
 
 // A new laptop: the adapter is there, the user is not yet in "dialout". The connecting dialog
@@ -115,5 +116,5 @@ TEST(ConnectFlow, TheConnectingDialogNamesTheAdapterAndTheRemedyForAPortTheUserM
     ASSERT_NE(detail, nullptr);
     EXPECT_GE(detail->height(), detail->heightForWidth(detail->width()));
     EXPECT_LE(detail->geometry().bottom(), mainDialogs::loaderDialog->contentsRect().bottom());
-    EXPECT_TRUE(mainModule::connectionActive) << "the search goes on";
+    EXPECT_TRUE(screenConnection().connectionActive) << "the search goes on";
 }

@@ -1,6 +1,7 @@
 // A technician who breaks, reconnects, swaps devices and pulls cables from the window's buttons.
 #include "core/main_state.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "link/work_loop.h"
 #include "sim/sim_faults.h"
@@ -21,8 +22,8 @@ bool visible(const QPointer<ProgressDialog>& dialog) {
 }
 
 bool connectedAndRead() {
-    return communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP ||
-           communication::_currentSerialState == SerialStates::COMSTATE_CONNECTED;
+    return screenConnection().currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP ||
+           screenConnection().currentSerialState == SerialStates::COMSTATE_CONNECTED;
 }
 
 struct ButtonFixture : WindowFixture {
@@ -31,7 +32,7 @@ struct ButtonFixture : WindowFixture {
     bool readWithin(qint64 ms) { return clock.advanceUntil(connectedAndRead, ms, 5); }
     void startSave() {
         ASSERT_TRUE(saveWithProgress(window.get(), [] {
-            communication::saveProgrammingData();
+            screenConnection().saveProgrammingData();
             return true;
         }));
         ASSERT_TRUE(confirmWrite());
@@ -50,18 +51,18 @@ void breakDuringReadingThenConnect(bool reconnectAtOnce) {
     ButtonFixture fixture;
     auto device = installDeviceWithCode(7); // a pager: many blocks to break into
     fixture.pressConnect();
-    ASSERT_TRUE(fixture.clock.advanceUntil([] { return communication::readFrameNo >= 20; }, 20000, 5));
+    ASSERT_TRUE(fixture.clock.advanceUntil([] { return screenConnection().readFrameNo >= 20; }, 20000, 5));
     fixture.pressBreak();
     if (!reconnectAtOnce) {
         fixture.clock.advance(500);
-        ASSERT_FALSE(communication::workLoopRunning());
+        ASSERT_FALSE(screenConnection().workLoopRunning());
     }
     fixture.pressConnect();
     ASSERT_TRUE(fixture.readWithin(60000));
 
-    EXPECT_TRUE(mainModule::connectionActive);
-    const qsizetype whole = communication::programDataSize / 64 * 64;
-    EXPECT_EQ(communication::programData.left(whole), device->image().left(whole));
+    EXPECT_TRUE(screenConnection().connectionActive);
+    const qsizetype whole = screenConnection().programDataSize / 64 * 64;
+    EXPECT_EQ(screenConnection().programData.left(whole), device->image().left(whole));
     fixture.clock.advance(3000);
     EXPECT_FALSE(visible(mainDialogs::loaderDialog));
     EXPECT_EQ(openDialog("alertDialog"), nullptr);
@@ -94,8 +95,8 @@ TEST(ConnectionFaults, ASecondDeviceOfAnotherKindGetsItsOwnTabsAndImage) {
     fixture.pressConnect();
     ASSERT_TRUE(fixture.readWithin(60000));
     fixture.redraw();
-    EXPECT_EQ(communication::currentDeviceType, DeviceType::PAGER_NEXT_GEN);
-    EXPECT_EQ(communication::programData.size(), pagerImage.size());
+    EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::PAGER_NEXT_GEN);
+    EXPECT_EQ(screenConnection().programData.size(), pagerImage.size());
     EXPECT_NE(fixture.window->tabStrip()->count(), receiverTabs);
     EXPECT_EQ(pager->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(pager->image(), pagerImage);
@@ -119,8 +120,8 @@ TEST(ConnectionFaults, AnUnplugDuringASaveClosesTheDialogAndTellsTheUser) {
     EXPECT_FALSE(visible(mainDialogs::saveProgressDialog));
     EXPECT_LT(mainDialogs::saveProgressDialog ? mainDialogs::saveProgressDialog->value() : 0, 100)
         << "no \"Done!\" for a save that did not finish";
-    EXPECT_FALSE(mainModule::connectionActive);
-    EXPECT_FALSE(communication::workLoopRunning());
+    EXPECT_FALSE(screenConnection().connectionActive);
+    EXPECT_FALSE(screenConnection().workLoopRunning());
     QDialog* alert = openDialog("alertDialog");
     ASSERT_NE(alert, nullptr) << "the technician is told the save did not finish";
     const QString text = alert->findChild<QLabel*>("alertMessage")->text();
@@ -138,9 +139,9 @@ TEST(ConnectionFaults, SavePressedAgainDuringASaveStoresTheWindowsImage) {
     fixture.pressConnect();
     ASSERT_TRUE(fixture.readWithin(20000));
     fixture.clock.advance(3000);
-    communication::programData[100] = static_cast<char>(communication::programData[100] ^ 0x5A);
-    communication::programData[700] = static_cast<char>(communication::programData[700] ^ 0x5A);
-    const QByteArray wanted = communication::programData;
+    screenConnection().programData[100] = static_cast<char>(screenConnection().programData[100] ^ 0x5A);
+    screenConnection().programData[700] = static_cast<char>(screenConnection().programData[700] ^ 0x5A);
+    const QByteArray wanted = screenConnection().programData;
     fixture.startSave();
     fixture.clock.advance(25);
     fixture.startSave();
@@ -148,6 +149,6 @@ TEST(ConnectionFaults, SavePressedAgainDuringASaveStoresTheWindowsImage) {
         fixture.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
     fixture.clock.advance(3000);
     EXPECT_EQ(device->image().left(wanted.size() / 64 * 64), wanted.left(wanted.size() / 64 * 64));
-    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(screenConnection().connectionActive);
     EXPECT_EQ(openDialog("alertDialog"), nullptr);
 }

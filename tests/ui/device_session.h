@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/main_state.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "sim/simulated_device.h"
 #include "ui/header_bar.h"
@@ -78,7 +79,7 @@ struct DeviceSession : WindowFixture {
     bool waitForSaved() {
         return clock.advanceUntil(
             [] {
-                const SerialStates state = communication::_currentSerialState;
+                const SerialStates state = screenConnection().currentSerialState;
                 return state != SerialStates::COMSTATE_SEND_DATA && state != SerialStates::COMSTATE_WAIT_SEND_DATA;
             },
             20000, 5);

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -135,7 +137,7 @@ TEST(LoaderDialog, CancelMarkClosesTheDialogAndEndsTheSearch) {
     ASSERT_TRUE(userDialogs().isLoaderShowing());
     mainDialogs::loaderDialog->findChild<QToolButton*>("cancelMark")->click();
     EXPECT_FALSE(userDialogs().isLoaderShowing());
-    EXPECT_FALSE(mainModule::connectionActive) << "no search goes on unseen";
+    EXPECT_FALSE(screenConnection().connectionActive) << "no search goes on unseen";
 
     userDialogs().setLoaderProgress(50); // the link may still report; nothing is shown
     userDialogs().closeLoader();

@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ bool loaderVisible() {
 }
 
 bool connectionEnded() {
-    return !mainModule::connectionActive && !communication::workLoopRunning();
+    return !screenConnection().connectionActive && !screenConnection().workLoopRunning();
 }
 
 void closeAlert() {
@@ -35,7 +37,7 @@ void closeAlert() {
 TEST(EndedConnection, AnUnplugDuringAReadClosesTheLoaderAndSaysHowFarItGot) {
     DeviceSession session(deviceOfCode(7));
     session.window->headerBar()->connectButton()->click();
-    ASSERT_TRUE(session.clock.advanceUntil([] { return communication::readFrameNo >= 20; }, 20000, 5));
+    ASSERT_TRUE(session.clock.advanceUntil([] { return screenConnection().readFrameNo >= 20; }, 20000, 5));
     session.device->setFaults(sim::parseFaults("unplug:0"));
     ASSERT_TRUE(session.clock.advanceUntil(connectionEnded, 1000, 5)) << "the end is noticed at once";
     session.redraw();
@@ -72,7 +74,7 @@ TEST(EndedConnection, ConnectAsksBeforeANewReadReplacesEditsOfAnEndedConnection)
     ASSERT_NE(unsaved, nullptr) << "the unsaved-work question comes first";
     unsaved->findChild<QPushButton*>("cancelButton")->click();
     session.clock.advance(3000);
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(fresh->receivedCount(frames::CMD_INIT), 0);
     EXPECT_EQ(settingsTab::devNameController().text(), "Lobby");
 
@@ -80,5 +82,5 @@ TEST(EndedConnection, ConnectAsksBeforeANewReadReplacesEditsOfAnEndedConnection)
     ASSERT_TRUE(confirmWrite()) << "Discard";
     ASSERT_TRUE(
         session.clock.advanceUntil([&] { return fresh->receivedCount(frames::CMD_INIT) > 0; }, 5000, 5));
-    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(screenConnection().connectionActive);
 }

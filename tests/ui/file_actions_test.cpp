@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ TEST(FileActions, CancelledDialogsChangeNothing) {
     session.window->mainMenu()->openAction()->trigger();
     session.clock.advance(2000);
     EXPECT_EQ(session.chooser.questions, 2);
-    EXPECT_EQ(communication::programData, session.original) << "nothing was encoded";
+    EXPECT_EQ(screenConnection().programData, session.original) << "nothing was encoded";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
     EXPECT_EQ(QDir(session.documents.path()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(session.alertMessage(), "");
@@ -127,7 +129,7 @@ TEST(FileActions, AFileOfTheWrongSizeIsRefused) {
         session.window->mainMenu()->openAction()->trigger();
         EXPECT_EQ(session.alertMessage(), text("txtFileWrongSize").arg(size).arg(780));
         EXPECT_TRUE(session.alertMessage().contains(QString::number(size)));
-        EXPECT_EQ(communication::programData, session.original) << size;
+        EXPECT_EQ(screenConnection().programData, session.original) << size;
         EXPECT_EQ(settingsTab::devNameController().text(), "Lobby") << size;
         openDialog("alertDialog")->close();
     }
@@ -161,7 +163,7 @@ TEST(FileActions, APagersFileOpensBackToItsTransmitters) {
     session.chooser.openAnswer = receiverFile;
     session.window->mainMenu()->openAction()->trigger();
     EXPECT_EQ(session.alertMessage(), text("txtFileWrongSize").arg(780).arg(12287));
-    EXPECT_EQ(communication::programData, saved);
+    EXPECT_EQ(screenConnection().programData, saved);
 }
 
 TEST(FileActions, AValueThatCannotBeStoredWritesNoFile) {
@@ -174,7 +176,7 @@ TEST(FileActions, AValueThatCannotBeStoredWritesNoFile) {
     EXPECT_TRUE(session.alertMessage().contains("\"9x\"")) << session.alertMessage().toStdString();
     EXPECT_FALSE(QFile::exists(session.chooser.saveAnswer));
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
-    EXPECT_EQ(communication::programData, session.original);
+    EXPECT_EQ(screenConnection().programData, session.original);
 }
 
 namespace {
@@ -218,7 +220,7 @@ TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
 
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0) << "nothing is sent";
     EXPECT_EQ(session.device->image(), session.original);
-    EXPECT_EQ(communication::programData, session.original);
+    EXPECT_EQ(screenConnection().programData, session.original);
     EXPECT_EQ(openDialog("saveProgressDialog"), nullptr);
     EXPECT_EQ(session.alertMessage(), "");
     const programmingFile::Contents file = programmingFile::parse(readFileBytes(session.chooser.saveAnswer));
@@ -226,8 +228,8 @@ TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
     ASSERT_TRUE(file.marks.has_value());
     EXPECT_EQ(file.marks->deviceCode, 9);
     EXPECT_EQ(file.marks->serialNumber, "RC/12 34:56");
-    EXPECT_EQ(file.marks->firmwareVersion, mainModule::softVersionController.text());
-    EXPECT_FALSE(mainModule::softVersionController.text().isEmpty());
+    EXPECT_EQ(file.marks->firmwareVersion, screenConnection().firmwareVersion);
+    EXPECT_FALSE(screenConnection().firmwareVersion.isEmpty());
     EXPECT_LE(std::abs(file.marks->savedAt.secsTo(session.clock.now().addMSecs(-5000))), 1);
 }
 
@@ -288,7 +290,7 @@ TEST(FileActions, AnotherKindsMarkedFileIsRefused) {
     session.window->mainMenu()->openAction()->trigger();
     EXPECT_EQ(session.alertMessage(), text("txtFileOtherKind").arg(text("strKindReceiver"), "RC00A104711",
                                                                   text("strKindRepeater")));
-    EXPECT_EQ(communication::programData, session.original);
+    EXPECT_EQ(screenConnection().programData, session.original);
     session.clock.advance(5000);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
 }
@@ -315,20 +317,20 @@ TEST(FileActions, ARawFileOfASharedSizeAsksItsKind) {
         EXPECT_EQ(question->findChild<QAbstractButton*>("kind_receiver")->text(), "Receiver") << "a capital";
         EXPECT_EQ(question->findChild<QAbstractButton*>("kind_repeater")->text(), "Repeater");
         question->findChild<QAbstractButton*>(answer.answer)->click();
-        EXPECT_EQ(communication::programData == raw, answer.opened) << answer.answer;
+        EXPECT_EQ(screenConnection().programData == raw, answer.opened) << answer.answer;
         if (QString(answer.answer) == "kind_receiver") {
             EXPECT_EQ(session.alertMessage(),
                       text("txtFileKindMismatch").arg(text("strKindReceiver"), text("strKindRepeater")));
             openDialog("alertDialog")->accept();
         }
     }
-    communication::programData = session.original;
+    screenConnection().programData = session.original;
     session.window->mainMenu()->openAction()->trigger();
     QDialog* question = openDialog("fileKindDialog");
     ASSERT_NE(question, nullptr);
     pressEnterIn(question);
     EXPECT_EQ(openDialog("fileKindDialog"), nullptr);
-    EXPECT_EQ(communication::programData, session.original) << "Enter picks no kind: nothing is opened";
+    EXPECT_EQ(screenConnection().programData, session.original) << "Enter picks no kind: nothing is opened";
 }
 
 // A file of the same kind from another device asks first; the technician may decline.
@@ -347,7 +349,7 @@ TEST(FileActions, AnotherDevicesFileAsksFirst) {
         EXPECT_TRUE(question->findChild<QLabel*>("changeListMessage")->text().contains("RP0999"));
         question->findChild<QAbstractButton*>(answer)->click();
     }
-    EXPECT_EQ(communication::programData, other);
+    EXPECT_EQ(screenConnection().programData, other);
 }
 
 // Opened bytes outside every field are in the change list of the next save, and reach the
@@ -363,7 +365,7 @@ TEST(FileActions, TheChangeListNamesBytesOutsideEveryField) {
     writeFileBytes(path, programmingFile::compose(changed, marksOf(9, "RC/12 34:56")));
     session.chooser.openAnswer = path;
     session.window->mainMenu()->openAction()->trigger();
-    ASSERT_EQ(communication::programData, changed);
+    ASSERT_EQ(screenConnection().programData, changed);
 
     auto* page = session.show(PageKind::ReceiverSettings);
     QTest::mouseClick(page->findChild<QPushButton*>("frm_store"), Qt::LeftButton);
@@ -391,12 +393,12 @@ TEST(FileActions, APagersOtherLogbookIsNeitherListedNorSent) {
         changed[at] = static_cast<char>(at);
     }
     const QString path = session.documents.path() + "/pager.bin";
-    writeFileBytes(path, programmingFile::compose(changed, marksOf(7, communication::serialNumber)));
+    writeFileBytes(path, programmingFile::compose(changed, marksOf(7, screenConnection().serialNumber)));
     session.chooser.openAnswer = path;
     session.window->mainMenu()->openAction()->trigger();
-    ASSERT_EQ(communication::programData, changed);
+    ASSERT_EQ(screenConnection().programData, changed);
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
     const QStringList listed = listedChanges();
     for (const QString& line : listed) {
         EXPECT_FALSE(line.contains("not shown on any page")) << line.toStdString();

@@ -1,7 +1,8 @@
 // The History view of the logbook tab: filters, count, answer times and charts, exports.
 #include "core/main_state.h"
 #include "device_session.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/history_table.h"
 #include "model/transmitter.h"
 #include "pager_fixture.h"
@@ -63,7 +64,7 @@ void storeEvents() {
 
 struct HistorySession : WindowFixture {
     HistorySession() : chooser(FakeFileChooser::install()) {
-        communication::serialNumber = serial;
+        screenConnection().serialNumber = serial;
         storeEvents();
         tab = std::make_unique<LogbookTab>([] {});
         tab->resize(1300, 800);
@@ -205,7 +206,7 @@ TEST(HistoryView, ALanguageSwitchChangesTheCountAndEveryCaptionAtOnce) {
 // language, no doubled or outer separators.
 TEST(HistoryView, TheSuggestedNameHasNoDoubledSeparatorsAndIsInTheUsersLanguage) {
     HistorySession session;
-    mainModule::serialNumberController.setText("PG16A7001  ");
+    screenConnection().serialNumber = "PG16A7001  ";
     session.view->exportPdf();
     EXPECT_EQ(session.chooser.suggestedName, session.documents.path() + "/PG16A7001-history.pdf");
     I18Manager().readFileContent("DEUTSCH");
@@ -266,9 +267,9 @@ TEST(HistoryView, ThisPagerNowShowsTheImagesLogbookInTheCurrentLanguage) {
     QByteArray image = fixture::pagerImage();
     fixture::putLogbook(image, {fixture::logEntry(9, 5, 7, 26, 3, 1, 2, 0x85), fixture::logEntry(9, 6, 0, 26, 3, 1, 2, 0x05),
                                 fixture::logEntry(10, 0, 0, 26, 3, 1, 0, 0x0D)});
-    communication::serialNumber = serial;
-    communication::programData = image;
-    communication::programDataSize = fixture::pagerSize;
+    screenConnection().serialNumber = serial;
+    screenConnection().programData = image;
+    screenConnection().programDataSize = fixture::pagerSize;
     communication::pagerTransmitterCount = 16;
     LogbookTab tab([] {});
     tab.resize(1300, 800);

@@ -1,5 +1,6 @@
 #include "core/main_state.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/home_tab.h"
 #include "ui/page_header.h"
 #include "ui_fixture.h"
@@ -44,10 +45,10 @@ TEST(HomeTab, LinesTrimAndDropAsTheFieldsSay) {
     };
     for (const auto& known : cases) {
         SCOPED_TRACE(known.what);
-        communication::currentDeviceType = known.type;
+        screenConnection().currentDeviceType = known.type;
         mainModule::deviceNameController.setText(known.name);
-        mainModule::serialNumberController.setText(known.serial);
-        mainModule::softVersionController.setText(known.version);
+        screenConnection().serialNumber = known.serial;
+        screenConnection().firmwareVersion = known.version;
         EXPECT_EQ(homeTabLines(), known.lines);
     }
 }
@@ -73,10 +74,10 @@ TEST(HomeTab, PageShowsTheCurrentLinesAfterARedraw) {
         return fixture.window->page(PageKind::Home)->findChild<QLabel*>(QString("homeLine%1").arg(n))->text();
     };
     EXPECT_EQ(line(1), "");
-    communication::currentDeviceType = DeviceType::RECEIVER;
-    communication::devicePicture = "images/receiver.png";
-    mainModule::serialNumberController.setText(" 4711 ");
-    mainModule::softVersionController.setText("R12");
+    screenConnection().currentDeviceType = DeviceType::RECEIVER;
+    screenConnection().devicePicture = "images/receiver.png";
+    screenConnection().serialNumber = " 4711 ";
+    screenConnection().firmwareVersion = "R12";
     fixture.redraw();
     EXPECT_EQ(line(2), "Serial number: 4711");
     EXPECT_EQ(line(3), "Receiver software version: R12");

@@ -1,5 +1,6 @@
 #include "image/log_file.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/logbook_cells.h"
 #include "ui/logbook_tab.h"
 #include <QTabWidget>
@@ -32,7 +33,7 @@ constexpr int logFileView = 2; // the grid of the log file's lines
 
 struct LogbookSession : WindowFixture {
     explicit LogbookSession(const QByteArray& file = {}) {
-        communication::serialNumber = "PG16A500123";
+        screenConnection().serialNumber = "PG16A500123";
         if (!file.isNull()) {
             QDir().mkpath(settingsFile::programFolderPath());
             writeFileBytes(logFilePath("PG16A500123.log"), file);
@@ -116,7 +117,7 @@ TEST(LogbookTab, TheLowBatteryMarkOfOnePagerDoesNotShowOnTheNextOnesLines) {
     first.build();
     ASSERT_TRUE(first.picture(2, 4));
 
-    communication::serialNumber = "PG16A500999";
+    screenConnection().serialNumber = "PG16A500999";
     writeFileBytes(logFilePath("PG16A500999.log"), "d;t;Hall; Pendant; Restore\n"
                                                    "d;t;Hall; Pendant; Alarm\n"
                                                    "d;t;; Switched off; ; Alarm\n"

@@ -1,8 +1,8 @@
 #include "core/main_state.h"
 #include "core/settings_file.h"
 #include "core/user_dialogs.h"
-#include "link/communication.h"
-#include "ui/connection_hooks.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/header_bar.h"
 #include "ui/main_menu.h"
@@ -52,7 +52,7 @@ TEST(MainWindow, TabSetFollowsTheDeviceKind) {
     for (const auto& known : cases) {
         SCOPED_TRACE(deviceTypeKey(known.type).toStdString());
         ConsoleCapture console;
-        communication::currentDeviceType = known.type;
+        screenConnection().currentDeviceType = known.type;
         fixture.redraw();
         EXPECT_EQ(tabCaptions(*fixture.window), known.captions);
         EXPECT_EQ(fixture.window->pageArea()->count(), known.captions.size()) << "strip and pages agree";
@@ -62,17 +62,17 @@ TEST(MainWindow, TabSetFollowsTheDeviceKind) {
 
 TEST(MainWindow, KeepsTheSelectedPageWhileItExistsAndFallsBackToHome) {
     WindowFixture fixture;
-    communication::currentDeviceType = DeviceType::PAGER;
+    screenConnection().currentDeviceType = DeviceType::PAGER;
     fixture.redraw();
     fixture.window->tabStrip()->setCurrentIndex(2); // settings
     EXPECT_EQ(fixture.window->pageArea()->currentWidget(), fixture.window->page(PageKind::PagerSettings));
 
-    communication::currentDeviceType = DeviceType::RECEIVER;
+    screenConnection().currentDeviceType = DeviceType::RECEIVER;
     fixture.redraw();
     EXPECT_EQ(fixture.window->tabStrip()->currentIndex(), 0) << "pager settings are gone";
 
     fixture.window->tabStrip()->setCurrentIndex(1);
-    communication::currentDeviceType = DeviceType::PAGER_NEXT_GEN;
+    screenConnection().currentDeviceType = DeviceType::PAGER_NEXT_GEN;
     fixture.redraw();
     EXPECT_EQ(fixture.window->tabStrip()->currentIndex(), 1);
     EXPECT_EQ(fixture.window->pageArea()->currentWidget(), fixture.window->page(PageKind::Transmitters));
@@ -87,7 +87,7 @@ TEST(MainWindow, RegisteredPageFactoryReplacesThePlaceholder) {
     WindowFixture fixture;
     registerPageFactory(PageKind::Logbook,
                         [](const TabPage::RedrawCallback& redraw) { return new CountingPage(redraw); });
-    communication::currentDeviceType = DeviceType::PAGER;
+    screenConnection().currentDeviceType = DeviceType::PAGER;
     fixture.redraw();
     auto* logbook = dynamic_cast<CountingPage*>(fixture.window->page(PageKind::Logbook));
     ASSERT_NE(logbook, nullptr);
@@ -135,7 +135,7 @@ TEST(MainWindow, OpenAndSaveAreGreyAndInertWithoutADevice) {
     menu->saveAction()->trigger();
     EXPECT_EQ(opened + saved, 0);
 
-    communication::currentDeviceType = DeviceType::REPEATER;
+    screenConnection().currentDeviceType = DeviceType::REPEATER;
     fixture.redraw();
     EXPECT_TRUE(menu->openAction()->isEnabled());
     menu->openAction()->trigger();
@@ -147,15 +147,15 @@ TEST(MainWindow, OpenAndSaveAreGreyAndInertWithoutADevice) {
 TEST(MainWindow, ConnectOpensOneLoaderAndStartsOneConnection) {
     int connects = 0;
     std::function<void()> handedRedraw;
-    connectionHooks::onConnect = [&](const std::function<void()>& redraw) {
+    WindowFixture fixture;
+    fixture.window->onConnect = [&](const std::function<void()>& redraw) {
         ++connects;
         handedRedraw = redraw;
     };
-    WindowFixture fixture;
     QPushButton* connectButton = fixture.window->headerBar()->connectButton();
     connectButton->click();
     connectButton->click();
-    EXPECT_TRUE(mainModule::connectionActive);
+    EXPECT_TRUE(screenConnection().connectionActive);
     EXPECT_EQ(connects, 1);
     ASSERT_TRUE(mainDialogs::loaderDialog);
     EXPECT_TRUE(mainDialogs::loaderDialog->isVisible());
@@ -171,15 +171,15 @@ TEST(MainWindow, ConnectOpensOneLoaderAndStartsOneConnection) {
 
 TEST(MainWindow, BreakEndsAnActiveConnectionOnly) {
     int breaks = 0;
-    connectionHooks::onBreak = [&] { ++breaks; };
     WindowFixture fixture;
+    fixture.window->onBreak = [&] { ++breaks; };
     HeaderBar* bar = fixture.window->headerBar();
     bar->breakButton()->click();
     EXPECT_EQ(breaks, 0) << "no connection yet";
 
     bar->connectButton()->click();
     bar->breakButton()->click();
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(breaks, 1);
     EXPECT_FALSE(userDialogs().isLoaderShowing());
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -127,7 +129,7 @@ TEST(PagerLogbook, OpeningAnotherPagersFileLogsNothingForTheConnectedPager) {
     session.chooser.openAnswer = path;
     session.window->mainMenu()->openAction()->trigger();
     session.clock.advance(1000);
-    EXPECT_EQ(communication::programData, other);
+    EXPECT_EQ(screenConnection().programData, other);
     EXPECT_EQ(readFileBytes(logFilePath("PN64B600124.log")), logBefore);
     EXPECT_EQ(QDir(settingsFile::programFolderPath()).entryList({"*.log"}, QDir::Files),
               QStringList{"PN64B600124.log"});
@@ -156,7 +158,7 @@ TEST(PagerLogbook, AReadThatCannotWriteItsLogFileOrBackupSaysSoInOneAlert) {
     openDialog("alertDialog")->accept();
     session.clock.advance(1000);
     EXPECT_EQ(openDialog("alertDialog"), nullptr) << "one alert for both";
-    EXPECT_EQ(communication::programData, session.device->image()) << "the read itself is complete";
+    EXPECT_EQ(screenConnection().programData, session.device->image()) << "the read itself is complete";
     EXPECT_EQ(session.page, session.window->page(PageKind::PagerSettings));
 
     // Once the log file can be written, the next read logs the events and says nothing.

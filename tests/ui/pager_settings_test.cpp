@@ -4,7 +4,8 @@
 #include "device/device_image.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/pager_settings.h"
 
 #include <QAction>
@@ -141,7 +142,7 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     EXPECT_EQ(static_cast<int>(stored[3168]), 1);
     EXPECT_EQ(stored.mid(3175, 4).toHex(), "04020001");
     EXPECT_EQ(stored.mid(3152, 16), QByteArray("Ward 9").leftJustified(16, ' '));
-    EXPECT_EQ(stored, communication::programData) << "the pager holds exactly what was encoded";
+    EXPECT_EQ(stored, screenConnection().programData) << "the pager holds exactly what was encoded";
 
     // Read it again: the screens show what was stored, and the log file holds each event once.
     session.breakConnection();
@@ -169,7 +170,7 @@ TEST(PagerSettingsSave, RestoringAnOlderBackupLeavesTheLogFileAlone) {
     ASSERT_NE(restore, nullptr);
     restore->findChild<QListWidget*>("backupList")->setCurrentRow(1);
     restore->findChild<QPushButton*>("openButton")->click();
-    EXPECT_EQ(communication::programData, older);
+    EXPECT_EQ(screenConnection().programData, older);
     EXPECT_EQ(readFileBytes(logFilePath("PN64B600124.log")), logBefore);
 }
 

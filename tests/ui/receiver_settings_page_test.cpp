@@ -1,4 +1,5 @@
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/receiver_settings.h"
 #include "receiver_fixture.h"
 #include "ui/settings_form.h"
@@ -24,7 +25,7 @@ namespace {
 struct SettingsPageFixture : WindowFixture {
     SettingsPageFixture() {
         fixture::loadEnglish();
-        communication::currentDeviceType = DeviceType::RECEIVER_NEXT_GEN;
+        screenConnection().currentDeviceType = DeviceType::RECEIVER_NEXT_GEN;
         redraw();
         page = dynamic_cast<SettingsReceiverTab*>(window->page(PageKind::ReceiverSettings));
         window->tabStrip()->setCurrentIndex(2);

@@ -1,7 +1,8 @@
 #include "core/main_state.h"
 #include "device_session.h"
 #include "receiver_fixture.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
 #include "ui/settings_receiver_tab.h"
@@ -118,7 +119,7 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     EXPECT_EQ(session.device->image(), expected) << "exactly the changed bytes reached the device's memory";
 
     session.breakConnection();
-    ASSERT_FALSE(mainModule::connectionActive);
+    ASSERT_FALSE(screenConnection().connectionActive);
     volumeController().setText("2");
     devNameController().setText("stale");
     _redLedButton = RedLedButton::ledOnBuzzer;
@@ -148,7 +149,7 @@ TEST(ReceiverSettingsSave, AnUnconfirmedBlockAlertsAndTheDialogClosesWithoutDone
     EXPECT_FALSE(watch.showedDone);
     EXPECT_LT(watch.highest, 100);
     EXPECT_TRUE(watch.closed()) << "no saving dialog waits behind the alert";
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
 }
 
 TEST(ReceiverSettingsSave, AValueThatCannotBeStoredAlertsAndSendsNothing) {
@@ -162,7 +163,7 @@ TEST(ReceiverSettingsSave, AValueThatCannotBeStoredAlertsAndSendsNothing) {
     SaveWatch watch;
     EXPECT_TRUE(watch.closed()) << "no saving dialog stays behind";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
-    EXPECT_EQ(communication::programData, session.original) << "programData is left as it was";
+    EXPECT_EQ(screenConnection().programData, session.original) << "programData is left as it was";
 }
 
 TEST(ReceiverSettingsSave, AManDownDelayOutsideItsHintIsRefusedBeforeAnythingIsSent) {

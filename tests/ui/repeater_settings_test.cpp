@@ -4,6 +4,8 @@
 #include "ui/settings_repeater_tab.h"
 
 #include <QRadioButton>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using namespace settingsTabRepeater;
 
@@ -35,7 +37,7 @@ struct RepeaterSession : DeviceSession {
 
 TEST(RepeaterSettingsPage, StartsWithTheDefaultsAndStacksOnNarrowWindows) {
     WindowFixture fixture;
-    communication::currentDeviceType = DeviceType::REPEATER;
+    screenConnection().currentDeviceType = DeviceType::REPEATER;
     fixture.redraw();
     auto* page = dynamic_cast<SettingsRepeaterTab*>(fixture.window->page(PageKind::RepeaterSettings));
     ASSERT_NE(page, nullptr);

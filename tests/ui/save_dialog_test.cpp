@@ -1,4 +1,5 @@
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/frames.h"
 #include "link/work_loop.h"
 #include "ui/header_bar.h"
@@ -32,7 +33,7 @@ TEST(SaveDialog, OpensForAReadDeviceAndClosesWhenTheEncoderStoredNothing) {
         << "no saving dialog stays behind after an encoding error";
 
     EXPECT_TRUE(saveWithProgress(fixture.window.get(), [] {
-        communication::saveProgrammingData();
+        screenConnection().saveProgrammingData();
         return true;
     }));
     ASSERT_TRUE(confirmWrite());

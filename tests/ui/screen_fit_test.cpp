@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -69,8 +71,8 @@ TEST(ScreenFit, EveryDialogAndTheWindowFitALaptopScreenWithTheirButtonsInView) {
     TransmittersWindow shown(DeviceType::RECEIVER_NEXT_GEN, laptop);
     QWidget* window = shown.window.get();
     fillSiteBook();
-    communication::serialNumber = "RC00A104711";
-    backups::keep(communication::serialNumber, QByteArray(780, '\0'), QDateTime::currentDateTime());
+    screenConnection().serialNumber = "RC00A104711";
+    backups::keep(screenConnection().serialNumber, QByteArray(780, '\0'), QDateTime::currentDateTime());
 
     EXPECT_LE(window->minimumSizeHint().width(), laptop.width());
     EXPECT_LE(window->minimumSizeHint().height(), laptop.height());

@@ -46,7 +46,7 @@ TEST(SiteApplyInWindow, TheSitesTransmittersAreSavedWithTheirChangeListAndKeepTh
     EXPECT_TRUE(changes.contains("Transmitter 7, Wireless ID 0 -> 4D5E6F")) << changes.join('\n').toStdString();
     EXPECT_EQ(changes.filter("Ward 9").size(), 1) << changes.join('\n').toStdString();
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(session.waitForSaved());
     const QByteArray held = session.device->image();

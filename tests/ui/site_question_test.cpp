@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST(SiteQuestion, IsAskedAfterTheFirstReadAndNotNowIsRememberedForTheDevice) {
     QuestionSession session;
     siteBook::addSite({"Elm House", "", "", ""});
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    const QString serial = communication::serialNumber.trimmed();
+    const QString serial = screenConnection().serialNumber.trimmed();
     QDialog* question = openDialog("siteQuestionDialog");
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(question->findChild<QLabel*>("siteQuestionMessage")->text().contains(serial));
@@ -67,7 +69,7 @@ TEST(SiteQuestion, ANewSiteTypedIntoTheQuestionIsAddedWithTheDevice) {
     QuestionSession session;
     siteBook::addSite({"Elm House", "", "", ""});
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    const QString serial = communication::serialNumber.trimmed();
+    const QString serial = screenConnection().serialNumber.trimmed();
     QDialog* question = openDialog("siteQuestionDialog");
     ASSERT_NE(question, nullptr);
     auto* choice = question->findChild<QComboBox*>("siteChoice");
@@ -87,7 +89,7 @@ TEST(SiteQuestion, AChosenSiteTakesTheDeviceAndEscapeMeansNotNow) {
     siteBook::addSite({"Elm House", "", "", ""});
     siteBook::addSite({"Oak Court", "", "", ""});
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    const QString serial = communication::serialNumber.trimmed();
+    const QString serial = screenConnection().serialNumber.trimmed();
     QDialog* question = openDialog("siteQuestionDialog");
     ASSERT_NE(question, nullptr);
     question->findChild<QComboBox*>("siteChoice")->setCurrentIndex(1);
@@ -113,7 +115,7 @@ TEST(SiteQuestion, AChosenSiteTakesTheDeviceAndEscapeMeansNotNow) {
 TEST(SiteQuestion, TheWindowFixtureCountsTheQuestionWithoutShowingIt) {
     DeviceSession session(nextGenPagerSetup());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    EXPECT_EQ(session.siteQuestions->askedFor, QStringList{communication::serialNumber.trimmed()});
+    EXPECT_EQ(session.siteQuestions->askedFor, QStringList{screenConnection().serialNumber.trimmed()});
     EXPECT_EQ(openDialog("siteQuestionDialog"), nullptr);
     EXPECT_EQ(OverlayDialog::barrierOf(session.window.get()), nullptr);
 }

@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using namespace siteBook;
 
@@ -192,9 +194,9 @@ TEST(SitesDialog, OpenLastBackupOpensTheNewestBackupIntoTheConnectedDevice) {
     sites->reject();
 
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
-    const QString connected = communication::serialNumber.trimmed();
+    const QString connected = screenConnection().serialNumber.trimmed();
     attach("Elm House", connected);
-    QByteArray edited = communication::programData;
+    QByteArray edited = screenConnection().programData;
     edited[631] = 'Q'; // the receiver's name, as another visit left it
     backups::keep(connected, edited, QDateTime::currentDateTime().addSecs(60));
     const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
@@ -208,7 +210,7 @@ TEST(SitesDialog, OpenLastBackupOpensTheNewestBackupIntoTheConnectedDevice) {
     sites->devices()->setCurrentIndex(sites->devices()->model()->index(row, 0));
     sites->findChild<QPushButton*>("openLastBackupButton")->click();
     EXPECT_EQ(openDialog("sitesDialog"), nullptr) << "closed, so the opened image shows";
-    EXPECT_EQ(communication::programData, edited);
+    EXPECT_EQ(screenConnection().programData, edited);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
 }
 
@@ -261,7 +263,7 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
     EXPECT_EQ(transmittersTab::currentTransmitters()[6].wiId, "4d5e6f") << "the rows show the site's transmitters";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
     QDialog* changes = openDialog("changeListDialog");
     ASSERT_NE(changes, nullptr);
     QStringList listed;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -86,9 +88,9 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
     QDialog* unsaved = openDialog("changeListDialog");
     ASSERT_NE(unsaved, nullptr);
     unsaved->findChild<QPushButton*>("cancelButton")->click();
-    ASSERT_TRUE(mainModule::connectionActive);
+    ASSERT_TRUE(screenConnection().connectionActive);
 
-    ASSERT_TRUE(saveWithProgress(session.window.get(), readReceiverPogrammingFormScreen));
+    ASSERT_TRUE(saveWithProgress(session.window.get(), readReceiverProgrammingFromScreen));
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(
         session.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
@@ -112,7 +114,7 @@ TEST(TransmitterCsvWindow, ExportEditImportShowAndSave) {
               ",Alarm message,Alarm time,0,,Alarm message,Alarm time,0\r");
     session.window->headerBar()->breakButton()->click();
     session.clock.advance(2000);
-    ASSERT_FALSE(mainModule::connectionActive);
+    ASSERT_FALSE(screenConnection().connectionActive);
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     session.chooser.saveAnswer = session.documents.path() + "/reread.csv";
     session.runMenuEntry(menu->exportCsvAction());

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ TEST(ReportPdf, PrintTabPreviewsAndSavesTheReport) {
     FakeFileChooser& chooser = FakeFileChooser::install();
     fixture::loadEnglish();
     fixture::decodeReceiver(fixture::receiverImage(), 9);
-    mainModule::serialNumberController.setText("RC0042");
+    screenConnection().serialNumber = "RC0042";
     fixture.redraw();
     auto* page = dynamic_cast<PrintTab*>(fixture.window->page(PageKind::Print));
     ASSERT_NE(page, nullptr);
@@ -141,7 +143,7 @@ TEST(ReportPdf, PrintTabStaysQuietForAKindWithoutTransmitters) {
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->document().rows.size(), 16U);
 
-    communication::currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
+    screenConnection().currentDeviceType = DeviceType::REPEATER_NEXT_GEN;
     page->refresh();
     EXPECT_EQ(openDialog("alertDialog"), nullptr);
     EXPECT_TRUE(page->document().rows.empty());

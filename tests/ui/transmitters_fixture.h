@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/tab_row.h"
 #include "receiver_fixture.h"
 #include "ui/header_bar.h"
@@ -82,7 +83,7 @@ struct TransmittersWindow : TransmittersView {
         if (type == DeviceType::RECEIVER || type == DeviceType::RECEIVER_NEXT_GEN) {
             fixture::decodeReceiver(fixture::receiverImage(), type == DeviceType::RECEIVER ? 3 : 8);
         } else {
-            communication::currentDeviceType = type;
+            screenConnection().currentDeviceType = type;
         }
         window->resize(size);
         showTab();

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include "device/screen_connection.h"
+#include "link/connection.h"
 
 using fixture::text;
 using transmittersTab::currentTransmitters;
@@ -28,7 +30,7 @@ class PageSizes : public testing::TestWithParam<PageSizeCase> {};
 
 TEST_P(PageSizes, FollowTheWindowAndTheDeviceKind) {
     const PageSizeCase& c = GetParam();
-    communication::currentDeviceType = c.type;
+    screenConnection().currentDeviceType = c.type;
     transmittersTab::pageSize = 5;
     transmittersTab::getTransmittersLength(c.width, c.height);
     EXPECT_EQ(transmittersTab::pageSize, c.expected);

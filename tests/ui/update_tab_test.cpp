@@ -1,6 +1,7 @@
 #include "core/main_state.h"
 #include "device_session.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "ui/header_bar.h"
@@ -32,7 +33,7 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
 
     fixture.window->headerBar()->connectButton()->click();
     ASSERT_TRUE(fixture.clock.advanceUntil(
-        [] { return communication::_currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP; }, 10000, 5));
+        [] { return screenConnection().currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP; }, 10000, 5));
     fixture.clock.advance(3000);
     TabPage* page = fixture.window->page(PageKind::Update);
     ASSERT_NE(page, nullptr);
@@ -55,14 +56,14 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
             if (value > 0 && value < 1000) {
                 midway = value;
             }
-            return !communication::workLoopRunning();
+            return !screenConnection().workLoopRunning();
         },
         20000, 2));
     fixture.redraw();
     EXPECT_GT(midway, 0) << "the bar moved during the update";
     EXPECT_EQ(fixture.window->page(PageKind::Update)->findChild<QProgressBar*>()->value(), 1000);
     EXPECT_EQ(fixture.alertMessage(), I18Manager::getString("txtFirmwareFinished"));
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(readFileBytes(setup.firmwareFile), firmware.leftJustified(64 * 41, static_cast<char>(0xFF)));
 }
 
@@ -95,7 +96,7 @@ struct UpdateSession : FirmwareFolder, DeviceSession {
         writeFileBytes(chooser.openAnswer, firmware);
         page = show(PageKind::Update);
         page->findChild<QPushButton*>("browseButton")->click();
-        ASSERT_TRUE(firmware::chosenFile);
+        ASSERT_TRUE(screenConnection().chosenFirmware);
     }
 
     void pressUpdate() { window->page(PageKind::Update)->findChild<QPushButton*>("updateButton")->click(); }
@@ -104,7 +105,7 @@ struct UpdateSession : FirmwareFolder, DeviceSession {
     void startAndRunAWhile() {
         pressUpdate();
         ASSERT_TRUE(confirmWrite());
-        ASSERT_TRUE(clock.advanceUntil([] { return communication::fwBlockNo >= 12; }, 10000, 2));
+        ASSERT_TRUE(clock.advanceUntil([] { return screenConnection().fwBlockNo >= 12; }, 10000, 2));
     }
 
     int barValue() {
@@ -128,19 +129,19 @@ TEST(UpdateTab, TheQuestionBeforeAnUpdateNamesDeviceAndFileAndEnterDoesNotStartI
     session.pressUpdate();
     const QString question = questionText();
     for (const QString& part :
-         {QString("Receiver Next Gen. with 1 relay"), QString("Serial number: ") + communication::serialNumber.trimmed(),
-          QString("Firmware version: ") + mainModule::softVersionController.text().trimmed(),
+         {QString("Receiver Next Gen. with 1 relay"), QString("Serial number: ") + screenConnection().serialNumber.trimmed(),
+          QString("Firmware version: ") + screenConnection().firmwareVersion.trimmed(),
           QString("Name: ") + mainModule::deviceNameController.text().trimmed(), QString("File: RX_NG.EFW"),
           QString("64,017 bytes, 1001 blocks"), QString("must stay powered and connected")}) {
         EXPECT_TRUE(question.contains(part)) << part.toStdString() << " in " << question.toStdString();
     }
-    EXPECT_FALSE(communication::serialNumber.trimmed().isEmpty());
+    EXPECT_FALSE(screenConnection().serialNumber.trimmed().isEmpty());
 
     pressEnterIn(openDialog("changeListDialog"));
     EXPECT_EQ(openDialog("changeListDialog"), nullptr) << "Enter answers with Cancel";
     session.clock.advance(3000);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_FWUPDATE), 0) << "nothing was started";
-    EXPECT_FALSE(communication::firmwareUpdateRunning());
+    EXPECT_FALSE(screenConnection().firmwareUpdateRunning());
 }
 
 TEST(UpdateTab, DisconnectDuringAnUpdateAsksThenEndsItAsAFailedUpdate) {
@@ -152,18 +153,18 @@ TEST(UpdateTab, DisconnectDuringAnUpdateAsksThenEndsItAsAFailedUpdate) {
     session.window->headerBar()->breakButton()->click();
     EXPECT_TRUE(questionText().contains("A firmware update is running")) << questionText().toStdString();
     openDialog("changeListDialog")->findChild<QPushButton*>("cancelButton")->click();
-    const int blocksBefore = communication::fwBlockNo;
+    const int blocksBefore = screenConnection().fwBlockNo;
     session.clock.advance(500);
-    EXPECT_GT(communication::fwBlockNo, blocksBefore) << "Cancel lets the update go on";
+    EXPECT_GT(screenConnection().fwBlockNo, blocksBefore) << "Cancel lets the update go on";
 
     session.window->headerBar()->breakButton()->click();
     ASSERT_TRUE(confirmWrite());
     session.clock.advance(500);
-    EXPECT_EQ(session.alertMessage(), communication::notFinishedText());
-    EXPECT_FALSE(communication::firmwareUpdateRunning());
-    EXPECT_FALSE(mainModule::connectionActive);
+    EXPECT_EQ(session.alertMessage(), notFinishedText());
+    EXPECT_FALSE(screenConnection().firmwareUpdateRunning());
+    EXPECT_FALSE(screenConnection().connectionActive);
     EXPECT_EQ(session.barValue(), 0) << "no bar left standing";
-    EXPECT_FALSE(firmware::chosenFile) << "the file belonged to that connection";
+    EXPECT_FALSE(screenConnection().chosenFirmware) << "the file belonged to that connection";
 }
 
 TEST(UpdateTab, TheCloseButtonDuringAnUpdateNeverQuitsSilently) {
@@ -176,14 +177,14 @@ TEST(UpdateTab, TheCloseButtonDuringAnUpdateNeverQuitsSilently) {
     ASSERT_TRUE(questionText().contains("A firmware update is running"));
     pressEnterIn(openDialog("changeListDialog"));
     EXPECT_EQ(openDialog("changeListDialog"), nullptr);
-    EXPECT_TRUE(communication::firmwareUpdateRunning()) << "Enter keeps the update going";
+    EXPECT_TRUE(screenConnection().firmwareUpdateRunning()) << "Enter keeps the update going";
 
     session.window->close();
     ASSERT_TRUE(confirmWrite());
     session.clock.advance(500);
     EXPECT_TRUE(session.window->isVisible()) << "the alert stays readable";
-    EXPECT_EQ(session.alertMessage(), communication::notFinishedText());
-    EXPECT_FALSE(communication::firmwareUpdateRunning());
+    EXPECT_EQ(session.alertMessage(), notFinishedText());
+    EXPECT_FALSE(screenConnection().firmwareUpdateRunning());
     EXPECT_EQ(session.barValue(), 0);
 }
 
@@ -195,7 +196,7 @@ TEST(UpdateTab, APdfRenamedToFirmwareIsRefusedWithAnAlert) {
     TabPage* page = session.show(PageKind::Update);
     page->findChild<QPushButton*>("browseButton")->click();
     EXPECT_TRUE(session.alertMessage().contains("not firmware")) << session.alertMessage().toStdString();
-    EXPECT_FALSE(firmware::chosenFile);
+    EXPECT_FALSE(screenConnection().chosenFirmware);
     EXPECT_EQ(page->findChild<QLabel*>("chosenFile")->text(), "No file chosen");
 }
 
@@ -228,7 +229,7 @@ TEST(UpdateTab, TheQuestionSaysWhenTextLinesAreNoKnownRecordsAndALongLineIsRefus
         session.chooser.openAnswer = folder.filePath(f.file);
         writeFileBytes(session.chooser.openAnswer, f.contents);
         press("browseButton");
-        ASSERT_TRUE(firmware::chosenFile) << f.file;
+        ASSERT_TRUE(screenConnection().chosenFirmware) << f.file;
         press("updateButton");
         const QString question = questionText();
         ASSERT_FALSE(question.isEmpty()) << f.file;
@@ -240,7 +241,7 @@ TEST(UpdateTab, TheQuestionSaysWhenTextLinesAreNoKnownRecordsAndALongLineIsRefus
     writeFileBytes(session.chooser.openAnswer, ":00000001FF\r\n" + QByteArray(1024 * 1024 - 13, 'A'));
     press("browseButton");
     EXPECT_TRUE(session.alertMessage().startsWith("Line 2 of the chosen file holds")) << session.alertMessage().toStdString();
-    EXPECT_FALSE(firmware::chosenFile);
+    EXPECT_FALSE(screenConnection().chosenFirmware);
     session.clock.advance(3000);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_FWUPDATE), 0);
 }

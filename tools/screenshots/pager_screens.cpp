@@ -1,7 +1,8 @@
 #include "pager_screens.h"
 
 #include "device/programming.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "device/logbook_history.h"
 #include "model/transmitter.h"
 #include "model/pager_settings.h"
@@ -67,7 +68,7 @@ bool saveHistoryScreens(MainWindow& window, const QDir& folder, const QString& p
     bool ok = true;
     // A week of reads: the simulated pager's logbook as read, then as it might have looked on
     // each of the six days after (the same calls, a day later and a little earlier or later).
-    const QByteArray image = communication::programData;
+    const QByteArray image = screenConnection().programData;
     for (int day = 0; day < 7; ++day) {
         QByteArray later = image;
         for (int k = 0; k < 1000 && 4224 + 8 * k + 8 <= later.size(); ++k) {
@@ -76,7 +77,7 @@ bool saveHistoryScreens(MainWindow& window, const QDir& folder, const QString& p
             later[at + 5] = static_cast<char>(std::min(28, static_cast<quint8>(later[at + 5]) % 20 + day + 1));
             later[at + 0] = static_cast<char>((static_cast<quint8>(later[at + 0]) + day * 5) % 24);
         }
-        logbookHistory::recordHistory(day == 0 ? image : later, communication::serialNumber,
+        logbookHistory::recordHistory(day == 0 ? image : later, screenConnection().serialNumber,
                                       communication::pagerTransmitterCount);
     }
     auto* logbook = qobject_cast<LogbookTab*>(window.page(PageKind::Logbook));
@@ -98,7 +99,7 @@ bool saveHistoryScreens(MainWindow& window, const QDir& folder, const QString& p
     }
     HistoryView* view = logbook->history();
     HistoryReport report;
-    report.serial = communication::serialNumber.trimmed();
+    report.serial = screenConnection().serialNumber.trimmed();
     report.pagerName = historyStore::pagerName(report.serial);
     report.times = view->answerTimes();
     report.events = view->table()->shownEvents();

@@ -10,7 +10,8 @@
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
 #include "device/file_kinds.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/identification.h"
@@ -27,7 +28,8 @@
 #include "ui/restore_backup_dialog.h"
 #include "device/backups.h"
 #include "device/connected_device.h"
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "ui/file_questions.h"
 #include "ui/print_tab.h"
 #include "ui/logbook_tab.h"
@@ -90,16 +92,16 @@ const DeviceSample samples[] = {
 
 void applySample(const DeviceSample& sample) {
     if (sample.code < 0) {
-        communication::currentDeviceType = DeviceType::NONE;
-        communication::devicePicture = QStringLiteral("images/logo.png");
+        screenConnection().currentDeviceType = DeviceType::NONE;
+        screenConnection().devicePicture = QStringLiteral("images/logo.png");
     } else {
         const DeviceIdentity identity = identityForCode(sample.code);
-        communication::currentDeviceType = identity.type;
-        communication::devicePicture = QString::fromLatin1(identity.picture);
+        screenConnection().currentDeviceType = identity.type;
+        screenConnection().devicePicture = QString::fromLatin1(identity.picture);
     }
     mainModule::deviceNameController.setText(QString::fromLatin1(sample.name));
-    mainModule::serialNumberController.setText(QString::fromLatin1(sample.serial));
-    mainModule::softVersionController.setText(QString::fromLatin1(sample.version));
+    screenConnection().serialNumber = QString::fromLatin1(sample.serial);
+    screenConnection().firmwareVersion = QString::fromLatin1(sample.version);
 }
 
 // The file menu opened over the window of the receiver sample.
@@ -179,10 +181,10 @@ bool savePage(MainWindow& window, const QDir& folder, const QString& prefix, con
 // The update tab of a "Next Gen." receiver with a chosen file, before and during an update.
 bool saveUpdateTab(MainWindow& window, const QDir& folder, const QString& prefix) {
     applySample(samples[1]);
-    firmware::chosenFile = firmware::ChosenFile{"/tmp/RX_NG_V3_14.EFW", "RX_NG_V3_14.EFW", 65536, true};
+    screenConnection().chosenFirmware = firmware::ChosenFile{"/tmp/RX_NG_V3_14.EFW", "RX_NG_V3_14.EFW", 65536, true};
     bool ok = true;
     for (const double progress : {0.0, 0.42}) {
-        communication::fwProgress = progress;
+        screenConnection().fwProgress = progress;
         for (const QSize size : windowSizes()) {
             window.resize(size);
             window.build();
@@ -196,8 +198,8 @@ bool saveUpdateTab(MainWindow& window, const QDir& folder, const QString& prefix
                            .arg(static_cast<int>(progress * 100)));
         }
     }
-    communication::fwProgress = 0.0;
-    firmware::chosenFile.reset();
+    screenConnection().fwProgress = 0.0;
+    screenConnection().chosenFirmware.reset();
     window.tabStrip()->setCurrentIndex(0);
     return ok;
 }
@@ -264,9 +266,9 @@ int main(int argc, char** argv) {
     MainWindow window;
     window.show();
     bool ok = true;
-    communication::serialNumber = backupSerial;
+    screenConnection().serialNumber = backupSerial;
     for (int day = 0; day < 3; ++day) { // the backups the restore dialog lists
-        backups::keep(communication::serialNumber, QByteArray(780, '\0'),
+        backups::keep(screenConnection().serialNumber, QByteArray(780, '\0'),
                       QDateTime(QDate(2026, 12, 14 + day), QTime(9 + day, 41, 7)));
     }
     QStringList languages{"English", "DEUTSCH"};
@@ -308,7 +310,7 @@ int main(int argc, char** argv) {
         ok &= saveDialog(
             showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),
             folder, prefix + "_alert_dialog");
-        communication::serialNumber = backupSerial;
+        screenConnection().serialNumber = backupSerial;
         ok &= saveDialog(showRestoreBackupDialog(&window), folder, prefix + "_restore_backup_dialog");
         ok &= saveFileMenu(window, folder, prefix + "_file_menu");
         ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()), folder,
@@ -322,19 +324,20 @@ int main(int argc, char** argv) {
         ok &= saveQtDialogs(window, folder, prefix, language);
         // Connect: two rounds over three silent ports, then a device answers and is read.
         ProgressDialog* loader = showLoaderDialog(&window);
-        portSearch::start();
+        PortSearch search({});
+        search.start();
         for (int round = 0; round < 2; ++round) {
             for (const char* port : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
-                portSearch::trying(QString::fromLatin1(port), QString::fromLatin1(port));
+                search.trying(QString::fromLatin1(port), QString::fromLatin1(port));
             }
         }
         ok &= save(loader, folder, prefix + "_loader_searching");
         // A new laptop: the user is not yet in the group that may open serial ports.
-        portSearch::start();
-        portSearch::trying("/dev/ttyUSB0", QString::fromUtf8("FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0"));
-        portSearch::refused(PortOpenError(PortOpenError::Reason::AccessDenied, "sp_open: Permission denied", "dialout"));
+        search.start();
+        search.trying("/dev/ttyUSB0", QString::fromUtf8("FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0"));
+        search.refused(PortOpenError(PortOpenError::Reason::AccessDenied, "sp_open: Permission denied", "dialout"));
         ok &= save(loader, folder, prefix + "_loader_permission");
-        portSearch::answered();
+        search.answered();
         loader->setMessage(I18Manager::getString("txtLoadingDataWait"));
         loader->setValue(45);
         ok &= save(&window, folder, prefix + "_window_under_dialog");

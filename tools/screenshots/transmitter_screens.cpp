@@ -2,7 +2,8 @@
 
 #include "shots.h"
 
-#include "link/communication.h"
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include "model/tab_row.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
@@ -28,8 +29,8 @@ const Sample samples[] = {
 
 // Records that show every part: IDs, types, zones, a low battery, three alarm lines.
 void fillRecords(DeviceType type) {
-    communication::currentDeviceType = type;
-    communication::deviceCode = type == DeviceType::PAGER ? 1 : 9;
+    screenConnection().currentDeviceType = type;
+    screenConnection().deviceCode = type == DeviceType::PAGER ? 1 : 9;
     transmittersTab::setNumberOfTransmitters(16);
     TransmitterList& records = transmittersTab::currentTransmitters();
     for (int i = 0; i < 16; ++i) {

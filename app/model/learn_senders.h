@@ -2,10 +2,10 @@
 
 #include <functional>
 
-// What the transmitters editor asks of the device link, which lies above it. The link installs
-// its senders when a connection starts; until then each request only prints a console line.
-// UI thread only.
-namespace linkCommands {
+// What the transmitters editor asks of the device link, which lies above it. The device layer
+// installs senders to the connection that starts; until then each request only prints a console
+// line. UI thread only.
+namespace learnSenders {
 
 struct Senders {
     std::function<void(int rowNumber)> sendLearnCommand; // CMD_LEARN for row 1..128
@@ -20,4 +20,4 @@ void sendCommand(int code);
 // Code of the command that stops learning.
 inline constexpr int learnStopCode = 80; // 'P'
 
-} // namespace linkCommands
+} // namespace learnSenders

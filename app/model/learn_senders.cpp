@@ -1,8 +1,8 @@
-#include "model/link_commands.h"
+#include "model/learn_senders.h"
 
 #include "core/console.h"
 
-namespace linkCommands {
+namespace learnSenders {
 namespace {
 
 Senders _senders;
@@ -29,4 +29,4 @@ void sendCommand(int code) {
     _senders.sendCommand(code);
 }
 
-} // namespace linkCommands
+} // namespace learnSenders

@@ -2,8 +2,6 @@
 
 #include "kind/device_kind.h"
 
-#include <QString>
-
 // States of the work loop. Their numbers are never stored or sent.
 enum class SerialStates {
     COMSTATE_DISCONNECTED,
@@ -26,7 +24,4 @@ enum class SerialStates {
 };
 
 // Whether a response from the device is awaited.
-enum class WaitResonse { NOT_WAITING, WAITING };
-
-// "COMSTATE_CONNECTED" and so on: the name a state prints on entry.
-QString stateName(SerialStates state);
+enum class WaitResponse { NOT_WAITING, WAITING };
