@@ -33,8 +33,8 @@ check device ui/main_window.h refused
 check core kind/device_kind.h refused
 check ui core/console.h found
 # And an include that is refused does not compile.
-if printf '#include "ui/main_window.h"\n' | "$compiler" -fsyntax-only -x c++ -I"$layers/vexo_report" - 2>&1 |
-    grep -q 'ui/main_window.h: No such file'; then
+said=$(printf '#include "ui/main_window.h"\n' | "$compiler" -fsyntax-only -x c++ -I"$layers/vexo_report" - 2>&1 || true)
+if grep -q 'ui/main_window.h: No such file' <<<"$said"; then
     echo "ok: report's #include \"ui/main_window.h\" fails to compile"
 else
     echo "FAIL: report's #include \"ui/main_window.h\" did not fail as missing"
