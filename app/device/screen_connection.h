@@ -26,7 +26,7 @@ private:
 // What this layer does with what the link finished: after a read it decodes, refreshes, backs
 // up and records history and journal; it checks a read back, journals a confirmed write or
 // firmware update, hands learn reports to the learning, and forgets what belonged to the
-// previous device when a connection starts. Owners that need more events derive from it and
+// previous device when a connection starts; it shows the work in the program's dialogs. Owners that need more events derive from it and
 // call these first.
 class DeviceEvents : public ConnectionListener {
 public:
@@ -37,4 +37,15 @@ public:
     void learnReportReceived(const QByteArray& frame) override;
     void connectionEnded() override;
     void firmwareUpdated() override;
+
+    // The work as the user follows it, in the program's dialogs (userDialogs()).
+    void alert(const QString& title, const QString& message) override;
+    bool isLoaderShowing() const override;
+    void setLoaderMessage(const QString& message) override;
+    void setLoaderProgress(int percent) override;
+    void setLoaderDetail(const QString& detail) override;
+    void closeLoader() override;
+    bool isSaveDialogShowing() const override;
+    void setSaveProgress(int percent) override;
+    void closeSaveDialog(bool completed) override;
 };

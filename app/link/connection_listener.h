@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/console.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,4 +46,21 @@ public:
     // A port was refused for a reason the user can mend, the first time in this connection,
     // as the line the search shows.
     virtual void portRefused(const QString& line) { (void)line; }
+
+    // What the user follows of the work; the layer above shows it (the window in its dialogs).
+    // A problem that ended the work, titled with the program's name; by default a console line.
+    virtual void alert(const QString& title, const QString& message) { console::printLine(title + ": " + message); }
+    // The "Connecting..." dialog while the device is searched for and its image read: whether it
+    // is open, its message, its progress 0..100, the lines about the port search (empty text
+    // removes them), its end.
+    virtual bool isLoaderShowing() const { return false; }
+    virtual void setLoaderMessage(const QString& message) { (void)message; }
+    virtual void setLoaderProgress(int percent) { (void)percent; }
+    virtual void setLoaderDetail(const QString& detail) { (void)detail; }
+    virtual void closeLoader() {}
+    // The "Saving data..." dialog while the image is written: whether it is open, its progress
+    // 0..100, its end (completed: the device confirmed the last block).
+    virtual bool isSaveDialogShowing() const { return false; }
+    virtual void setSaveProgress(int percent) { (void)percent; }
+    virtual void closeSaveDialog(bool completed) { (void)completed; }
 };

@@ -4,7 +4,6 @@
 #include "core/console.h"
 #include "core/platform_services.h"
 #include "core/scheduler.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_file.h"
@@ -103,7 +102,7 @@ LoopStep Connection::finishFirmware() {
     fwRawMode = false;
     fwBinary = false;
     currentSerialState = SerialStates::COMSTATE_DISCONNECT;
-    userDialogs().showAlert(appNameText(),
+    _listener.alert(appNameText(),
                             I18Manager::getStringOr("txtFirmwareFinished",
                                                     "The firmware update has finished. Reconnect the "
                                                     "device and check its settings."));
@@ -275,7 +274,7 @@ bool Connection::startFirmwareUpdate() {
     const QString refusal = firmwareUpdateRefusal();
     if (!refusal.isEmpty()) {
         console::printLine("Firmware update refused: " + refusal);
-        userDialogs().showAlert(appNameText(), refusal);
+        _listener.alert(appNameText(), refusal);
         return false;
     }
     currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
@@ -308,7 +307,7 @@ void Connection::abandonFirmwareUpdate() {
     }
     console::printLine("Firmware update stopped by the user");
     disconnect(); // cancels the boot loader and empties the bar
-    userDialogs().showAlert(appNameText(), notFinishedText());
+    _listener.alert(appNameText(), notFinishedText());
 }
 
 void Connection::abortBootLoader() {

@@ -2,7 +2,6 @@
 
 #include "core/console.h"
 #include "core/scheduler.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/frames.h"
@@ -146,12 +145,12 @@ LoopStep Connection::completeSave(const QString& problem) {
     currentSerialState = SerialStates::COMSTATE_CONNECTED;
     operationClock.end();
     _listener.writeConfirmed();
-    if (userDialogs().isSaveDialogShowing()) {
-        userDialogs().closeSaveDialog(problem.isEmpty());
+    if (_listener.isSaveDialogShowing()) {
+        _listener.closeSaveDialog(problem.isEmpty());
     }
     if (!problem.isEmpty()) {
         console::printLine("The data read back differs from the data written");
-        userDialogs().showAlert(appNameText(), problem);
+        _listener.alert(appNameText(), problem);
     }
     _listener.saveCompleted();
     return nextStep();
@@ -171,7 +170,7 @@ LoopStep Connection::finishReading() {
         return finishReadingBack();
     }
     cancelRetryTimers();
-    userDialogs().closeLoader();
+    _listener.closeLoader();
     console::printLine("Reading of device data finished!");
     operationClock.end();
     currentSerialState = SerialStates::COMSTATE_CONNECTED;
@@ -231,8 +230,8 @@ QString deviceAnswerTooShortText() {
 
 LoopStep Connection::requestBlock() {
     console::printLine("COMSTATE_REQ_GET_DATA");
-    if (readFrameNo == 0 && userDialogs().isLoaderShowing()) {
-        userDialogs().setLoaderMessage(loadingMessage());
+    if (readFrameNo == 0 && _listener.isLoaderShowing()) {
+        _listener.setLoaderMessage(loadingMessage());
     }
     if (!sendRequest(frames::getDataCommand(readFrameNo), SerialStates::COMSTATE_WAIT_GET_DATA)) {
         return nextStep();
@@ -263,12 +262,12 @@ LoopStep Connection::waitForBlock() {
     waitResponse = WaitResponse::NOT_WAITING;
     const double blocks = programDataSize / static_cast<double>(blockSize);
     const int percent = wholePercent(readFrameNo, blocks);
-    if (userDialogs().isLoaderShowing()) {
-        userDialogs().setLoaderMessage(loadingMessage());
-        userDialogs().setLoaderProgress(percent >= 99 ? 100 : percent);
+    if (_listener.isLoaderShowing()) {
+        _listener.setLoaderMessage(loadingMessage());
+        _listener.setLoaderProgress(percent >= 99 ? 100 : percent);
     }
-    if (_writtenImage && userDialogs().isSaveDialogShowing()) {
-        userDialogs().setSaveProgress(saveShare(percent, true));
+    if (_writtenImage && _listener.isSaveDialogShowing()) {
+        _listener.setSaveProgress(saveShare(percent, true));
     }
     if (readFrameNo >= blocks - 1) {
         return finishReading();
@@ -336,8 +335,8 @@ LoopStep Connection::waitForAcknowledgement() {
     const double percent = share(writeFrameNo, blocks) * 100;
     const double shown = percent > 98 ? 100 : percent;
     console::printLine("percentage: " + QString::number(shown));
-    if (userDialogs().isSaveDialogShowing()) {
-        userDialogs().setSaveProgress(saveShare(shown, false));
+    if (_listener.isSaveDialogShowing()) {
+        _listener.setSaveProgress(saveShare(shown, false));
     }
     if (writeFrameNo < blocks) {
         currentSerialState = SerialStates::COMSTATE_SEND_DATA;

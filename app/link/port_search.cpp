@@ -1,6 +1,5 @@
 #include "link/port_search.h"
 
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 
 #include <QList>
@@ -97,7 +96,7 @@ void PortSearch::show() const {
     if (!_silentPorts.isEmpty()) {
         lines << I18Manager::getString("txtNoDeviceAnswered").arg(_silentPorts.join(", "));
     }
-    userDialogs().setLoaderDetail(lines.join('\n'));
+    _detailShown(lines.join('\n'));
 }
 
 void PortSearch::forgetRefusal(const QString& portName) {
@@ -117,7 +116,7 @@ void PortSearch::start() {
 
 void PortSearch::noPorts() {
     start();
-    userDialogs().setLoaderDetail(I18Manager::getString("txtNoSerialPort"));
+    _detailShown(I18Manager::getString("txtNoSerialPort"));
 }
 
 void PortSearch::trying(const QString& portName, const QString& label) {
@@ -165,7 +164,7 @@ void PortSearch::refused(const PortOpenError& error) {
 
 void PortSearch::answered() {
     start();
-    userDialogs().setLoaderDetail({});
+    _detailShown({});
 }
 
 QString PortSearch::missingPortLine(const QString& name, const QString& existing) {

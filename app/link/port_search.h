@@ -23,9 +23,11 @@ struct PortSearchRefusal {
 class PortSearch {
 public:
     // refusalReported is called with a refusal's line the first time a port is refused for that
-    // reason in a connection (the command line prints it).
-    explicit PortSearch(std::function<void(const QString& line)> refusalReported)
-        : _refusalReported(std::move(refusalReported)) {}
+    // reason in a connection (the command line prints it); detailShown with the lines the
+    // connecting dialog shows under its message (empty: none).
+    PortSearch(std::function<void(const QString& line)> refusalReported,
+               std::function<void(const QString& lines)> detailShown)
+        : _refusalReported(std::move(refusalReported)), _detailShown(std::move(detailShown)) {}
 
     // A new connection: nothing tried yet.
     void start();
@@ -55,6 +57,7 @@ private:
     void forgetRefusal(const QString& portName);
 
     std::function<void(const QString&)> _refusalReported;
+    std::function<void(const QString&)> _detailShown;
     QStringList _triedThisRound;
     QStringList _silentPorts; // every port of the last full round that opened but did not answer
     QString _currentPort;

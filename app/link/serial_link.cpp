@@ -5,7 +5,6 @@
 #include "core/error_guard.h"
 #include "core/platform_services.h"
 #include "core/scheduler.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_file.h"
@@ -35,7 +34,7 @@ void closeQuietly(SerialPort& port) {
 // adapter is gone): the connection ends at once with the reason.
 void Connection::loseConnection() {
     // Read before disconnect closes the saving dialog.
-    const bool saving = userDialogs().isSaveDialogShowing();
+    const bool saving = _listener.isSaveDialogShowing();
     if (fwRawMode) {
         _linkFailure = notFinishedText();
     } else if (saving) {
@@ -329,11 +328,11 @@ void Connection::disconnect() {
     cancelRetryTimers();
     noteEndedWork();
     operationClock.end();
-    if (userDialogs().isLoaderShowing()) {
-        userDialogs().closeLoader();
+    if (_listener.isLoaderShowing()) {
+        _listener.closeLoader();
     }
-    if (userDialogs().isSaveDialogShowing()) {
-        userDialogs().closeSaveDialog(false);
+    if (_listener.isSaveDialogShowing()) {
+        _listener.closeSaveDialog(false);
     }
     console::printLine("Try to diconnect current port:" + currentPortName);
     currentSerialState = SerialStates::COMSTATE_DISCONNECT;

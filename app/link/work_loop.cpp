@@ -3,7 +3,6 @@
 #include "core/console.h"
 #include "core/error_guard.h"
 #include "core/scheduler.h"
-#include "core/user_dialogs.h"
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/frames.h"
@@ -44,7 +43,7 @@ void Connection::endLoop(const QString& failure) {
         // read or write it cut had done.
         disconnect();
         const QString done = _endedWork.take();
-        userDialogs().showAlert(appNameText(), done.isEmpty() ? failure : failure + "\n\n" + done);
+        _listener.alert(appNameText(), done.isEmpty() ? failure : failure + "\n\n" + done);
     } else {
         _endedWork.forget();
     }

@@ -6,6 +6,7 @@
 // each checked to lie wholly on the screen with its buttons in view. The languages are
 // the language files' names (English, DEUTSCH, Espanol, Francais, Nederlands, Norsk; "all" for
 // the six); English and DEUTSCH when none is given.
+#include "core/user_dialogs.h"
 #include "core/main_state.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
@@ -324,7 +325,7 @@ int main(int argc, char** argv) {
         ok &= saveQtDialogs(window, folder, prefix, language);
         // Connect: two rounds over three silent ports, then a device answers and is read.
         ProgressDialog* loader = showLoaderDialog(&window);
-        PortSearch search({});
+        PortSearch search({}, [](const QString& lines) { userDialogs().setLoaderDetail(lines); });
         search.start();
         for (int round = 0; round < 2; ++round) {
             for (const char* port : {"/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}) {
