@@ -104,7 +104,7 @@ void applySettings(const QJsonObject& edit) {
 }
 
 void applyTransmitter(const QJsonObject& edit) {
-    const EditedTransmitter edited = editedTransmitter(edit, communication::pagerTransmitterCount);
+    const EditedTransmitter edited = editedTransmitter(edit, transmitterRecords::pagerTransmitterCount);
     const QString& owner = edited.owner;
     Transmitter& record = edited.record;
     for (auto it = edit.begin(); it != edit.end(); ++it) {
@@ -132,7 +132,7 @@ void requireUnchanged(const QString& key, const QJsonValue& value, const QJsonVa
 }
 
 QStringList shownLogbook() {
-    return logbookLines(screenConnection().programData, communication::pagerTransmitterCount);
+    return logbookLines(screenConnection().programData, transmitterRecords::pagerTransmitterCount);
 }
 
 } // namespace
@@ -142,7 +142,7 @@ void showAllPagerEntriesWithoutSerial() {
         return;
     }
     transmittersTab::setNumberOfTransmitters(pagerLayout::entryCount);
-    communication::pagerTransmitterCount = pagerLayout::entryCount;
+    transmitterRecords::pagerTransmitterCount = pagerLayout::entryCount;
     displayPagerWiProgramming(screenConnection().programData, pagerLayout::entryCount);
 }
 
@@ -163,7 +163,7 @@ QString pagerToJson() {
     }
     settings.add("pin", getPINCode());
     QStringList transmitters;
-    for (int i = 0; i < communication::pagerTransmitterCount; ++i) {
+    for (int i = 0; i < transmitterRecords::pagerTransmitterCount; ++i) {
         const Transmitter& record = transmittersTab::currentTransmitters()[static_cast<size_t>(i)];
         transmitters << OrderedJsonObject()
                             .add("index", i)
@@ -174,7 +174,7 @@ QString pagerToJson() {
     }
     return OrderedJsonObject()
         .add("kind", deviceTypeKey(screenConnection().currentDeviceType))
-        .add("transmitterCount", communication::pagerTransmitterCount)
+        .add("transmitterCount", transmitterRecords::pagerTransmitterCount)
         .add("deviceName", withoutPadding(getDeviceName()))
         .addJson("settings", settings.text())
         .addJson("transmitters", "[" + transmitters.join(',') + "]")
@@ -190,7 +190,7 @@ void applyPagerEdit(const QJsonObject& edit) {
             continue;
         }
         if (key == "transmitterCount") {
-            requireUnchanged(key, it.value(), communication::pagerTransmitterCount);
+            requireUnchanged(key, it.value(), transmitterRecords::pagerTransmitterCount);
         } else if (key == "menu") {
             requireUnchanged(key, it.value(), QJsonArray::fromStringList(pagerMenuTexts(screenConnection().programData)));
         } else if (key == "logbook") {

@@ -41,7 +41,7 @@ QString historyNotWritten(const QString& reason) {
 namespace {
 
 bool recordPagerLogbook(const QByteArray& image, const DeviceFacts& device, QStringList& problems) {
-    const int count = communication::pagerTransmitterCount;
+    const int count = transmitterRecords::pagerTransmitterCount;
     return recordLogbook(
         image, device.serialNumber, count, [&](const std::vector<LogbookEntry>& entries, bool told) {
             try {

@@ -264,7 +264,7 @@ void imageReadFromDevice() {
 // Records beyond the device's own transmitters may still hold another device's (a pager of
 // 128 read before one of 16): cleared, so no check, list or report sees them.
 void clearRecordsBeyond(int count) {
-    TransmitterList& records = communication::listTransmitters();
+    TransmitterList& records = transmitterRecords::listTransmitters();
     for (size_t i = static_cast<size_t>(std::max(count, 0)); i < records.size(); ++i) {
         records[i] = Transmitter();
     }

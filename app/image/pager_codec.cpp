@@ -122,7 +122,7 @@ FieldValues settingsFromScreen() {
 
 // Entries and names 0..n-1 from rows 0..n-1 (n = the pager's count).
 ScreenValues transmitterValues() {
-    const int count = std::clamp(communication::pagerTransmitterCount, 0, entryCount);
+    const int count = std::clamp(transmitterRecords::pagerTransmitterCount, 0, entryCount);
     ScreenValues regions;
     for (int i = 0; i < count; ++i) {
         const TabRowRec& row = transmittersTab::tabRow(i);
@@ -188,7 +188,7 @@ TransmitterList pagerTransmitters(const QByteArray& image, int count) {
 }
 
 void displayPagerWiProgramming(const QByteArray& image, int count) {
-    TransmitterList& records = communication::listTransmitters();
+    TransmitterList& records = transmitterRecords::listTransmitters();
     const TransmitterList decoded = pagerTransmitters(image, count);
     for (size_t i = 0; i < decoded.size(); ++i) {
         const Transmitter& record = decoded[i];
@@ -221,7 +221,7 @@ void decodePagerImage(const QByteArray& image, const DeviceFacts& device) {
     const int count = pagerCountFromSerial(device.serialNumber);
     transmittersTab::setNumberOfTransmitters(count);
     console::printLine("Pager Version: " + device.serialNumber.mid(2, 2));
-    communication::pagerTransmitterCount = count;
+    transmitterRecords::pagerTransmitterCount = count;
     displayPagerWiProgramming(image, count);
 
     const QString name = settings[deviceName].text;
@@ -268,7 +268,7 @@ QByteArray encodePagerImage(QByteArray image) {
 }
 
 void tracePagerSave(const QByteArray& image) {
-    const int count = std::clamp(communication::pagerTransmitterCount, 0, entryCount);
+    const int count = std::clamp(transmitterRecords::pagerTransmitterCount, 0, entryCount);
     for (int i = 0; i < count; ++i) {
         const FieldValues entry = readFields(image, entryStart(i), entryFields());
         console::printLine(QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number));

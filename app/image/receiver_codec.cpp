@@ -128,7 +128,7 @@ TransmitterList receiverTransmitters(const QByteArray& image) {
 void displayReceiverWiProgramming(const QByteArray& image, int deviceCode) {
     const TransmitterList decoded = receiverTransmitters(image);
     const int relayCount = relayCountForCode(deviceCode);
-    TransmitterList& records = communication::listTransmitters();
+    TransmitterList& records = transmitterRecords::listTransmitters();
     for (int n = 0; n < slotCount; ++n) {
         const Transmitter& record = decoded[static_cast<size_t>(n)];
         console::printLine("ulWIid val:" + record.wiId);

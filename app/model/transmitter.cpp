@@ -33,13 +33,13 @@ TransmitterLine transmitterLine(Transmitter& record, int line) {
     }
 }
 
-namespace communication {
+namespace transmitterRecords {
 int pagerTransmitterCount = 16;
 
 TransmitterList& listTransmitters() {
     return _listTransmitters;
 }
-} // namespace communication
+} // namespace transmitterRecords
 
 namespace transmittersTab {
 

@@ -55,12 +55,12 @@ QString withoutPadding(QString name);
 
 using TransmitterList = std::vector<Transmitter>;
 
-namespace communication {
+namespace transmitterRecords {
 // The 128 records; slot i of the image and row i of the editor belong to record i.
 TransmitterList& listTransmitters();
 // Number of transmitters of the connected pager; the logbook tells transmitter events by it.
 extern int pagerTransmitterCount;
-} // namespace communication
+} // namespace transmitterRecords
 
 namespace transmittersTab {
 

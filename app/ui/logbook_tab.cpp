@@ -279,7 +279,7 @@ void LogbookTab::showNow() {
     }
     _nowLogbook = region;
     _now->showEvents(screenConnection().serialNumber,
-                     logbookHistory::eventsOfImage(image, communication::pagerTransmitterCount));
+                     logbookHistory::eventsOfImage(image, transmitterRecords::pagerTransmitterCount));
 }
 
 void registerLogbookPage() {

@@ -52,7 +52,7 @@ namespace {
 // A read of the pager from the device: the image decoded, then its logbook recorded.
 void readPager(const QByteArray& image, const QString& serial = "PG16A500123") {
     fixture::decodePager(image, serial);
-    recordLogbook(image, serial, communication::pagerTransmitterCount);
+    recordLogbook(image, serial, transmitterRecords::pagerTransmitterCount);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST(PagerCodec, DecodingFillsRecordsUpToTheCountAndTheSettingsClamped) {
     fixture::decodePager(image);
 
     EXPECT_EQ(transmittersTab::transmitterCount, 16);
-    EXPECT_EQ(communication::pagerTransmitterCount, 16);
+    EXPECT_EQ(transmitterRecords::pagerTransmitterCount, 16);
     EXPECT_EQ(currentTransmitters()[2].wiId, "123456");
     EXPECT_EQ(currentTransmitters()[2].type, 14);
     EXPECT_EQ(currentTransmitters()[0].name, "Room 3 call         ");

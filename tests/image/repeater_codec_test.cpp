@@ -86,10 +86,10 @@ TEST(RepeaterCodec, NamesAreTrimmedWhenShownAndCutToSixteenBytes) {
 
 TEST(RepeaterCodec, LeavesTheHomeNameAndTheRecordsAlone) {
     mainModule::deviceNameController.setText("Receiver before");
-    communication::listTransmitters()[0].name = "kept";
+    transmitterRecords::listTransmitters()[0].name = "kept";
     decodeRepeaterImage(repeaterImage(1, 0, 0, "Repeater"), {});
     EXPECT_EQ(mainModule::deviceNameController.text(), "Receiver before");
-    EXPECT_EQ(communication::listTransmitters()[0].name, "kept");
+    EXPECT_EQ(transmitterRecords::listTransmitters()[0].name, "kept");
     EXPECT_EQ(getDeviceName(), "Repeater");
 }
 

@@ -76,14 +76,14 @@ TEST(TransmitterTable, ScreenToDataChangesNoRecordWhenARowHoldsANonNumber) {
 
 TEST(TransmitterTable, CurrentTransmittersBecomesTheDecodedListAndClearsRecordsBeyondTheSlots) {
     fixture::loadEnglish();
-    EXPECT_NE(&currentTransmitters(), &communication::listTransmitters());
+    EXPECT_NE(&currentTransmitters(), &transmitterRecords::listTransmitters());
     EXPECT_EQ(currentTransmitters().size(), 128U);
     EXPECT_EQ(currentTransmitters()[0], Transmitter{});
 
-    communication::listTransmitters()[20].wiId = "f00d"; // left by an earlier pager
-    communication::listTransmitters()[16].name = "Pager row 17";
+    transmitterRecords::listTransmitters()[20].wiId = "f00d"; // left by an earlier pager
+    transmitterRecords::listTransmitters()[16].name = "Pager row 17";
     fixture::decodeReceiver(fixture::receiverImage());
-    EXPECT_EQ(&currentTransmitters(), &communication::listTransmitters());
+    EXPECT_EQ(&currentTransmitters(), &transmitterRecords::listTransmitters());
     EXPECT_EQ(currentTransmitters()[20], Transmitter{}) << "not the receiver's";
     EXPECT_EQ(currentTransmitters()[16], Transmitter{});
     EXPECT_EQ(currentTransmitters()[15].wiId, "0");

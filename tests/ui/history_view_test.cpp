@@ -270,7 +270,7 @@ TEST(HistoryView, ThisPagerNowShowsTheImagesLogbookInTheCurrentLanguage) {
     screenConnection().serialNumber = serial;
     screenConnection().programData = image;
     screenConnection().programDataSize = fixture::pagerSize;
-    communication::pagerTransmitterCount = 16;
+    transmitterRecords::pagerTransmitterCount = 16;
     LogbookTab tab([] {});
     tab.resize(1300, 800);
     tab.show();

@@ -78,7 +78,7 @@ bool saveHistoryScreens(MainWindow& window, const QDir& folder, const QString& p
             later[at + 0] = static_cast<char>((static_cast<quint8>(later[at + 0]) + day * 5) % 24);
         }
         logbookHistory::recordHistory(day == 0 ? image : later, screenConnection().serialNumber,
-                                      communication::pagerTransmitterCount);
+                                      transmitterRecords::pagerTransmitterCount);
     }
     auto* logbook = qobject_cast<LogbookTab*>(window.page(PageKind::Logbook));
     if (logbook == nullptr) {
