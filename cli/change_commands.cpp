@@ -17,12 +17,14 @@ int runDiffCommand(const QStringList& arguments) {
     }
     const ImageKind* kind = imageKindFor(identity.type);
     if (kind == nullptr || kind->layout == nullptr) {
-        throw CommandFailure(("images of kind " + deviceTypeKey(identity.type) + " cannot be compared yet").toStdString());
+        throw CommandFailure(
+            ("images of kind " + deviceTypeKey(identity.type) + " cannot be compared yet").toStdString());
     }
     const QByteArray before = readImageOfSize(rest.at(0), identity.type, identity.imageSize);
     const QByteArray after = readImageOfSize(rest.at(1), identity.type, identity.imageSize);
     // Every byte that differs: fields byte for byte, then the bytes outside every field.
-    std::vector<FieldChange> changes = imageChanges(kind->layout(), before, after, FieldComparison::storedBytes);
+    std::vector<FieldChange> changes =
+        imageChanges(kind->layout(), before, after, FieldComparison::storedBytes);
     for (FieldChange& change : unshownByteChanges(kind->layout(), before, after)) {
         changes.push_back(std::move(change));
     }

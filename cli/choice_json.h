@@ -20,7 +20,8 @@ template <typename Choice, size_t N> inline QString choiceName(const ChoiceSetti
 }
 
 template <typename Choice, size_t N>
-inline bool applyChoice(const ChoiceSetting<Choice, N>& setting, const QString& key, const QJsonValue& value) {
+inline bool applyChoice(const ChoiceSetting<Choice, N>& setting, const QString& key,
+                        const QJsonValue& value) {
     if (key != setting.key) {
         return false;
     }

@@ -20,7 +20,7 @@ public:
 
 struct CliCommand {
     QString name;
-    QString usage;   // arguments after the command name
+    QString usage; // arguments after the command name
     QString summary;
     // Takes the arguments after the command name; gives the exit status.
     std::function<int(const QStringList& arguments)> run;

@@ -2,14 +2,14 @@
 #include "cli/image_files.h"
 #include "cli/json_text.h"
 #include "cli/link_session.h"
-#include "core/serial_port.h"
 #include "core/file_io.h"
+#include "core/serial_port.h"
 #include "core/terminal_text.h"
 #include "device/file_kinds.h"
-#include "device/programming.h"
 #include "device/image_kinds.h"
-#include "image/log_file.h"
+#include "device/programming.h"
 #include "device/screen_connection.h"
+#include "image/log_file.h"
 #include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
@@ -181,8 +181,10 @@ void requireFileForDevice(const QString& path, const programmingFile::Contents& 
         return;
     case fileKinds::Verdict::askSerial:
         if (!otherSerial) {
-            refuse(QString("it was saved from serial %1, the device is serial %2 (--other-serial writes it anyway)")
-                       .arg(file.marks->serialNumber, device.serialNumber));
+            refuse(
+                QString(
+                    "it was saved from serial %1, the device is serial %2 (--other-serial writes it anyway)")
+                    .arg(file.marks->serialNumber, device.serialNumber));
         }
         return;
     case fileKinds::Verdict::askKind: {
@@ -280,7 +282,8 @@ int runFirmwareCommand(const QStringList& arguments) {
     OrderedJsonObject json;
     json.add("kind", deviceTypeKey(session.connection().currentDeviceType))
         .add("bytes", static_cast<int>(file.size))
-        .add(binary ? "blocks" : "lines", binary ? session.connection().fwBlockNo : session.connection().fwPosition)
+        .add(binary ? "blocks" : "lines",
+             binary ? session.connection().fwBlockNo : session.connection().fwPosition)
         .add("resends", session.connection().fwResends)
         .add("ms", static_cast<int>(session.firmwareMs()));
     addWarnings(json, warnings);

@@ -2,8 +2,8 @@
 #include "cli/commands.h"
 #include "cli/json_text.h"
 #include "core/file_io.h"
-#include "image/log_file.h"
 #include "device/logbook_history.h"
+#include "image/log_file.h"
 #include "model/history_rows.h"
 #include "report/history_pdf.h"
 #include "store/answer_times.h"
@@ -49,16 +49,17 @@ QString number(double value) {
 }
 
 QString eventJson(const HistoryEvent& event) {
-    QString line = "{\"serial\":" + jsonString(event.serial) + ",\"time\":" + jsonOrNull(event.occurred) +
-                   ",\"position\":" + (event.position >= 0 ? QString::number(event.position) : QString("null")) +
-                   ",\"transmitter\":" + (event.fromTransmitter() ? QString::number(event.transmitter + 1) : "null") +
-                   ",\"name\":" + jsonString(event.name) +
-                   ",\"code\":" + (event.code >= 0 ? QString::number(event.code) : QString("null")) +
-                   ",\"alarm\":" + (event.alarm ? (*event.alarm ? "true" : "false") : "null") +
-                   ",\"lowBattery\":" + (event.lowBattery ? "true" : "false") +
-                   ",\"event\":" + jsonString(historyEventText(event)) +
-                   ",\"raw\":" + jsonOrNull(QString::fromLatin1(event.raw.toHex())) +
-                   ",\"firstRead\":" + jsonString(event.firstRead);
+    QString line =
+        "{\"serial\":" + jsonString(event.serial) + ",\"time\":" + jsonOrNull(event.occurred) +
+        ",\"position\":" + (event.position >= 0 ? QString::number(event.position) : QString("null")) +
+        ",\"transmitter\":" + (event.fromTransmitter() ? QString::number(event.transmitter + 1) : "null") +
+        ",\"name\":" + jsonString(event.name) +
+        ",\"code\":" + (event.code >= 0 ? QString::number(event.code) : QString("null")) +
+        ",\"alarm\":" + (event.alarm ? (*event.alarm ? "true" : "false") : "null") +
+        ",\"lowBattery\":" + (event.lowBattery ? "true" : "false") +
+        ",\"event\":" + jsonString(historyEventText(event)) +
+        ",\"raw\":" + jsonOrNull(QString::fromLatin1(event.raw.toHex())) +
+        ",\"firstRead\":" + jsonString(event.firstRead);
     if (!event.text.isEmpty()) {
         line += ",\"line\":" + jsonString(event.text);
     }
@@ -74,7 +75,8 @@ QString statsJson(const QString& serial, const AnswerTimes& times) {
                             ",\"answered\":" + QString::number(row.answered) +
                             ",\"unanswered\":" + QString::number(row.unanswered) +
                             ",\"lowBattery\":" + QString::number(row.lowBattery) +
-                            ",\"medianAnswerSeconds\":" + (row.medianSeconds ? number(*row.medianSeconds) : "null") +
+                            ",\"medianAnswerSeconds\":" +
+                            (row.medianSeconds ? number(*row.medianSeconds) : "null") +
                             ",\"longestAnswerSeconds\":" +
                             (row.longestSeconds ? QString::number(*row.longestSeconds) : "null") + "}";
     }
@@ -87,11 +89,11 @@ QString statsJson(const QString& serial, const AnswerTimes& times) {
            transmitters.join(',') + "],\"alarmsByHour\":[" + hours.join(',') + "]}";
 }
 
-
 } // namespace
 
 bool isHistoryCall(const QStringList& arguments) {
-    for (const char* option : {"--history", "--csv", "--stats", "--report", "--from", "--to", "--transmitter"}) {
+    for (const char* option :
+         {"--history", "--csv", "--stats", "--report", "--from", "--to", "--transmitter"}) {
         if (arguments.contains(option)) {
             return true;
         }

@@ -68,7 +68,8 @@ int runReportCommand(const QStringList& arguments) {
         throw UsageError("report needs --kind, one FILE and --out");
     }
     if (!hasTransmitterReport(request.identity.type)) {
-        throw CommandFailure(QString("a %1 has no transmitter list").arg(deviceTypeKey(request.identity.type)).toStdString());
+        throw CommandFailure(
+            QString("a %1 has no transmitter list").arg(deviceTypeKey(request.identity.type)).toStdString());
     }
     decodeImageFile(request, rest.first());
     QByteArray pdf;

@@ -16,9 +16,10 @@ QByteArray readInputFile(const QString& path) {
 void requireImageSize(const QString& path, const QByteArray& image, DeviceType type, int size) {
     if (image.size() != size) {
         // One pass of arg(): a path holding "%2" stays as it is.
-        throw CommandFailure(QString("%1 holds %2 bytes; a %3 image has %4")
-                                 .arg(path, QString::number(image.size()), deviceTypeKey(type), QString::number(size))
-                                 .toStdString());
+        throw CommandFailure(
+            QString("%1 holds %2 bytes; a %3 image has %4")
+                .arg(path, QString::number(image.size()), deviceTypeKey(type), QString::number(size))
+                .toStdString());
     }
 }
 
@@ -36,7 +37,8 @@ programmingFile::Contents readImageOfKind(const QString& path, DeviceType type, 
         const fileKinds::FileKind* fileKind = fileKinds::kindOfCode(contents.marks->deviceCode);
         if (fileKind == nullptr || fileKind != fileKinds::kindOf(type)) {
             throw CommandFailure(QString("%1 holds the image of a %2 (code %3, serial %4), not of a %5")
-                                     .arg(path, fileKind == nullptr ? QString("device") : QString(fileKind->name),
+                                     .arg(path,
+                                          fileKind == nullptr ? QString("device") : QString(fileKind->name),
                                           QString::number(contents.marks->deviceCode),
                                           contents.marks->serialNumber, deviceTypeKey(type))
                                      .toStdString());
@@ -58,7 +60,8 @@ void writeOutput(const QString& path, const QByteArray& bytes) {
     }
 }
 
-void writeImageLike(const QString& path, const QByteArray& image, const std::optional<programmingFile::Marks>& marks) {
+void writeImageLike(const QString& path, const QByteArray& image,
+                    const std::optional<programmingFile::Marks>& marks) {
     if (!marks) {
         writeOutput(path, image);
         return;
@@ -69,6 +72,7 @@ void writeImageLike(const QString& path, const QByteArray& image, const std::opt
     try {
         writeOutput(path, programmingFile::compose(image, now));
     } catch (const CodecError& error) {
-        throw CommandFailure(QString("cannot write %1: %2").arg(path, QString::fromUtf8(error.what())).toStdString());
+        throw CommandFailure(
+            QString("cannot write %1: %2").arg(path, QString::fromUtf8(error.what())).toStdString());
     }
 }

@@ -31,4 +31,5 @@ void writeOutput(const QString& path, const QByteArray& bytes);
 
 // Writes an image made from a programming file in the same form: marked with the same device
 // (and the time of writing) when it came with marks, raw otherwise.
-void writeImageLike(const QString& path, const QByteArray& image, const std::optional<programmingFile::Marks>& marks);
+void writeImageLike(const QString& path, const QByteArray& image,
+                    const std::optional<programmingFile::Marks>& marks);

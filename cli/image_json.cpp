@@ -58,7 +58,8 @@ ImageRequest takeImageOptions(QStringList& arguments) {
 }
 
 std::optional<programmingFile::Marks> decodeImageFile(const ImageRequest& request, const QString& path) {
-    const programmingFile::Contents file = readImageOfKind(path, request.identity.type, request.identity.imageSize);
+    const programmingFile::Contents file =
+        readImageOfKind(path, request.identity.type, request.identity.imageSize);
     int code = request.code;
     if (file.marks) {
         code = file.marks->deviceCode;

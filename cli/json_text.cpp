@@ -25,7 +25,9 @@ QString jsonValueText(const QJsonValue& value) {
     return escaped;
 }
 
-QString jsonString(const QString& text) { return jsonValueText(text); }
+QString jsonString(const QString& text) {
+    return jsonValueText(text);
+}
 
 OrderedJsonObject& OrderedJsonObject::add(const QString& key, const QString& text) {
     return addJson(key, jsonString(text));

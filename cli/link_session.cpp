@@ -6,8 +6,8 @@
 #include "core/platform_services.h"
 #include "core/scheduler.h"
 #include "core/terminal_text.h"
-#include "device/programming.h"
 #include "core/user_dialogs.h"
+#include "device/programming.h"
 #include "device/screen_connection.h"
 #include "link/connection.h"
 #include "link/libserialport_provider.h"
@@ -174,12 +174,15 @@ LinkSession::LinkSession(QStringList& arguments) {
 }
 
 LinkSession::~LinkSession() {
-    if (_connection->workLoopRunning() && _connection->currentSerialState != SerialStates::COMSTATE_DISCONNECT) {
+    if (_connection->workLoopRunning() &&
+        _connection->currentSerialState != SerialStates::COMSTATE_DISCONNECT) {
         _connection->disconnect();
     }
 }
 
-QList<SerialPortInfo> LinkSession::ports() { return platform::serialPorts().listPorts(); }
+QList<SerialPortInfo> LinkSession::ports() {
+    return platform::serialPorts().listPorts();
+}
 
 void LinkSession::runUntil(const std::function<bool()>& done, const QString& activity) {
     const qint64 timeoutMs = static_cast<qint64>(_timeoutS * 1000);
@@ -196,12 +199,15 @@ void LinkSession::runUntil(const std::function<bool()>& done, const QString& act
         if (events.ended || events.refused) {
             break;
         }
-        if (scheduler().nowMs() - events.lastProgressMs > timeoutMs + (events.wasIdentified ? backupSlackMs : 0)) {
+        if (scheduler().nowMs() - events.lastProgressMs >
+            timeoutMs + (events.wasIdentified ? backupSlackMs : 0)) {
             scheduler().cancel(watch);
             events.loop = nullptr;
             if (events.wasIdentified) {
-                throw CommandFailure(
-                    QString("the device stopped answering while %1 (%2 s)").arg(activity).arg(_timeoutS).toStdString());
+                throw CommandFailure(QString("the device stopped answering while %1 (%2 s)")
+                                         .arg(activity)
+                                         .arg(_timeoutS)
+                                         .toStdString());
             }
             // A port that could not be opened is the cause to name, not the silence.
             const QString openFailure = _connection->lastOpenFailure();
@@ -217,7 +223,9 @@ void LinkSession::runUntil(const std::function<bool()>& done, const QString& act
     scheduler().cancel(watch);
     events.loop = nullptr;
     if (!done()) {
-        const QString reason = events.refused ? *events.refused : events.dialogs->alert.isEmpty() ? *events.ended : events.dialogs->alert;
+        const QString reason = events.refused                    ? *events.refused
+                               : events.dialogs->alert.isEmpty() ? *events.ended
+                                                                 : events.dialogs->alert;
         throw CommandFailure(reason.toStdString());
     }
 }
@@ -247,7 +255,9 @@ void LinkSession::writeImage() {
     _writeMs = scheduler().nowMs() - startMs;
 }
 
-QString LinkSession::alert() const { return _events->dialogs->alert; }
+QString LinkSession::alert() const {
+    return _events->dialogs->alert;
+}
 
 QStringList LinkSession::keepingWarnings(const QStringList& problems) {
     // The window shows these in one alert; here they are warnings, and the alert is no failure.

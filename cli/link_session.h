@@ -46,8 +46,8 @@ public:
     // took the last block or line. Throws CommandFailure with the reason otherwise.
     void updateFirmware();
 
-    qint64 readMs() const { return _readMs; }   // from identification to the complete image
-    qint64 writeMs() const { return _writeMs; } // from the first block written to the last confirmed
+    qint64 readMs() const { return _readMs; }         // from identification to the complete image
+    qint64 writeMs() const { return _writeMs; }       // from the first block written to the last confirmed
     qint64 firmwareMs() const { return _firmwareMs; } // from the Update press to the last answer
 
     // {"port":…,"kind":…,"size":…,"name":…,"serial":…,"version":…,"code":…} of the connection

@@ -1,7 +1,7 @@
 // vexo-cli: the program's core without windows, for scripting and batch work.
 // Exit status: 0 success, 1 failure (one line on standard error), 2 wrong call (usage line).
-#include "cli/cli_command.h"
 #include "build_settings.h"
+#include "cli/cli_command.h"
 #include "core/console.h"
 #include "core/error_guard.h"
 #include "core/file_io.h"
@@ -26,7 +26,9 @@ void printLineTo(FILE* stream, const QString& line) {
     std::fprintf(stream, "%s\n", bytes.constData());
 }
 
-QString usageLine() { return "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]   (vexo-cli --help lists the commands)"; }
+QString usageLine() {
+    return "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]   (vexo-cli --help lists the commands)";
+}
 
 void printHelp() {
     printLineTo(stdout, "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]");
@@ -79,14 +81,14 @@ int runCommand(QStringList arguments) {
 // GUI application; they never open a window, so they run on the offscreen platform unless the
 // caller chose another. Every other command makes do with a core application.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    const auto command = std::find_if(argv + 1, argv + argc, [](const char* argument) {
-        return std::strcmp(argument, "--verbose") != 0;
-    });
-    const bool logbookReport =
-        command != argv + argc && std::strcmp(*command, "logbook") == 0 &&
-        std::any_of(command, argv + argc, [](const char* argument) { return std::strcmp(argument, "--report") == 0; });
-    const bool siteReport = command != argv + argc && std::strcmp(*command, "site") == 0 && command + 1 != argv + argc &&
-                            std::strcmp(command[1], "report") == 0;
+    const auto command = std::find_if(
+        argv + 1, argv + argc, [](const char* argument) { return std::strcmp(argument, "--verbose") != 0; });
+    const bool logbookReport = command != argv + argc && std::strcmp(*command, "logbook") == 0 &&
+                               std::any_of(command, argv + argc, [](const char* argument) {
+                                   return std::strcmp(argument, "--report") == 0;
+                               });
+    const bool siteReport = command != argv + argc && std::strcmp(*command, "site") == 0 &&
+                            command + 1 != argv + argc && std::strcmp(command[1], "report") == 0;
     const bool drawsText =
         logbookReport || siteReport || (command != argv + argc && std::strcmp(*command, "report") == 0);
     if (!drawsText) {

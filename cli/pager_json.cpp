@@ -4,10 +4,10 @@
 #include "cli/cli_command.h"
 #include "cli/json_text.h"
 #include "cli/transmitter_edit.h"
+#include "device/screen_connection.h"
 #include "image/logbook.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "model/choice_maps.h"
 #include "model/pager_settings.h"
@@ -23,7 +23,8 @@ namespace {
 
 const ChoiceSetting<DayNight, 2> dayNightSetting{"dayNight", &_dayNight, {"on", "off"}};
 const ChoiceSetting<VibrationDay, 2> vibrationDaySetting{"vibrationDay", &_vibrationDay, {"on", "off"}};
-const ChoiceSetting<VibrationNight, 2> vibrationNightSetting{"vibrationNight", &_vibrationNight, {"on", "off"}};
+const ChoiceSetting<VibrationNight, 2> vibrationNightSetting{
+    "vibrationNight", &_vibrationNight, {"on", "off"}};
 const ChoiceSetting<ChangeVolumeBuzzer, 2> changeVolumeSetting{
     "changeVolumeBuzzer", &_changeVolumeBuzzer, {"yes", "no"}};
 const ChoiceSetting<ChangeVibrationIntensity, 2> changeVibrationSetting{
@@ -36,14 +37,15 @@ struct VolumeSetting {
     const char* key;
     double* value;
 };
-const std::array<VolumeSetting, 2> volumeSettings{{{"buzzerVolumeDay", &buzzerVolumeDay},
-                                                   {"buzzerVolumeNight", &buzzerVolumeNight}}};
+const std::array<VolumeSetting, 2> volumeSettings{
+    {{"buzzerVolumeDay", &buzzerVolumeDay}, {"buzzerVolumeNight", &buzzerVolumeNight}}};
 
 struct TimeSetting {
     const char* key;
     QTime& (*value)();
 };
-const std::array<TimeSetting, 2> timeSettings{{{"dayStart", initialTimeDay}, {"nightStart", initialTimeNight}}};
+const std::array<TimeSetting, 2> timeSettings{
+    {{"dayStart", initialTimeDay}, {"nightStart", initialTimeNight}}};
 
 QString timeText(const QTime& time) {
     return time.toString(QStringLiteral("HH:mm"));
@@ -97,7 +99,8 @@ void applySettings(const QJsonObject& edit) {
         const QString text = jsonText(it.value(), "settings", key);
         const QRegularExpressionMatch match = timePattern.match(text);
         if (!match.hasMatch()) {
-            throw CommandFailure(QString("settings: %1 \"%2\" is not a time HH:MM").arg(key, text).toStdString());
+            throw CommandFailure(
+                QString("settings: %1 \"%2\" is not a time HH:MM").arg(key, text).toStdString());
         }
         time->value() = QTime(match.captured(1).toInt(), match.captured(2).toInt());
     }
@@ -192,7 +195,8 @@ void applyPagerEdit(const QJsonObject& edit) {
         if (key == "transmitterCount") {
             requireUnchanged(key, it.value(), transmitterRecords::pagerTransmitterCount);
         } else if (key == "menu") {
-            requireUnchanged(key, it.value(), QJsonArray::fromStringList(pagerMenuTexts(screenConnection().programData)));
+            requireUnchanged(key, it.value(),
+                             QJsonArray::fromStringList(pagerMenuTexts(screenConnection().programData)));
         } else if (key == "logbook") {
             requireUnchanged(key, it.value(), QJsonArray::fromStringList(shownLogbook()));
         } else if (key == "transmitters") {

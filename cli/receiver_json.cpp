@@ -5,13 +5,13 @@
 #include "cli/json_text.h"
 #include "cli/transmitter_edit.h"
 #include "core/main_state.h"
+#include "device/screen_connection.h"
 #include "image/receiver_codec.h"
 #include "image/receiver_layout.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
-#include "model/receiver_settings.h"
 #include "model/choice_maps.h"
 #include "model/input_messages.h"
+#include "model/receiver_settings.h"
 #include "model/transmitter.h"
 #include "model/transmitter_table.h"
 
@@ -140,9 +140,10 @@ void applyTransmitter(const QJsonObject& edit) {
         if (key == "index" || applyTextMember(edited, key, it.value())) {
             continue;
         }
-        const auto described = std::find_if(numberMembers.begin(), numberMembers.end(), [&key](const NumberMember& entry) {
-            return entry.choices != nullptr && key == textKey(entry);
-        });
+        const auto described =
+            std::find_if(numberMembers.begin(), numberMembers.end(), [&key](const NumberMember& entry) {
+                return entry.choices != nullptr && key == textKey(entry);
+            });
         if (described != numberMembers.end()) {
             continue;
         }

@@ -1,8 +1,8 @@
 #include "cli/repeater_json.h"
 
 #include "cli/choice_json.h"
-#include "image/repeater_codec.h"
 #include "device/screen_connection.h"
+#include "image/repeater_codec.h"
 #include "link/connection.h"
 #include "model/repeater_settings.h"
 
@@ -18,7 +18,8 @@ const ChoiceSetting<BatteryNotification, 2> batterySetting{
 
 void applySettings(const QJsonObject& edit) {
     for (auto it = edit.begin(); it != edit.end(); ++it) {
-        if (!applyChoice(intervalSetting, it.key(), it.value()) && !applyChoice(burstSetting, it.key(), it.value()) &&
+        if (!applyChoice(intervalSetting, it.key(), it.value()) &&
+            !applyChoice(burstSetting, it.key(), it.value()) &&
             !applyChoice(batterySetting, it.key(), it.value())) {
             throw CommandFailure("settings: unknown key " + it.key().toStdString());
         }

@@ -25,7 +25,8 @@ int runServeCommand(const QStringList& arguments) {
     }
     std::unique_ptr<sim::PtyDevice> served;
     try {
-        served = std::make_unique<sim::PtyDevice>(std::make_shared<sim::SimulatedDevice>(sim::demoDeviceSetup(*demo)));
+        served = std::make_unique<sim::PtyDevice>(
+            std::make_shared<sim::SimulatedDevice>(sim::demoDeviceSetup(*demo)));
     } catch (const std::exception& error) {
         throw CommandFailure(error.what());
     }

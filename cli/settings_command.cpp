@@ -20,7 +20,8 @@ int runSettingsCommand(const QStringList& arguments) {
             throw CommandFailure(error.what());
         }
         if (settingsFile::loadFromSettings(arguments.at(1)) != arguments.at(2).trimmed()) {
-            throw CommandFailure("could not store the setting in " + settingsFile::settingsFilePath().toStdString());
+            throw CommandFailure("could not store the setting in " +
+                                 settingsFile::settingsFilePath().toStdString());
         }
         return 0;
     }

@@ -172,7 +172,10 @@ QString siteListJson(const QString& name, const siteTransmitters::SiteList& list
             for (int slot : holder.slotNumbers) {
                 numbersOf << QString::number(slot);
             }
-            devices << OrderedJsonObject().add("serial", holder.serial).addJson("slots", jsonArrayOf(numbersOf)).text();
+            devices << OrderedJsonObject()
+                           .add("serial", holder.serial)
+                           .addJson("slots", jsonArrayOf(numbersOf))
+                           .text();
         }
         transmitters << OrderedJsonObject()
                             .add("wiId", transmitter.wiIdText)
@@ -238,7 +241,8 @@ int apply(QStringList rest) {
                                  .toStdString());
     }
     siteTransmitters::Target target{identity.type, file.marks ? file.marks->deviceCode : code,
-                                    serialOption.isEmpty() && file.marks ? file.marks->serialNumber : serialOption};
+                                    serialOption.isEmpty() && file.marks ? file.marks->serialNumber
+                                                                         : serialOption};
     const siteTransmitters::SiteList list = siteList(name);
     siteTransmitters::Applied applied;
     try {

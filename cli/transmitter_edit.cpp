@@ -46,7 +46,8 @@ QString withoutPadding(QString name) {
     return name;
 }
 
-void requireChoice(const TextToNumberMap& choices, int offset, const QString& owner, const QString& key, int value) {
+void requireChoice(const TextToNumberMap& choices, int offset, const QString& owner, const QString& key,
+                   int value) {
     QList<int> values;
     for (const auto& choice : choices) {
         values << choice.second + offset;
@@ -59,5 +60,6 @@ void requireChoice(const TextToNumberMap& choices, int offset, const QString& ow
     for (int allowed : values) {
         shown << QString::number(allowed);
     }
-    throw CommandFailure(QString("%1: %2 %3 is not one of %4").arg(owner, key).arg(value).arg(shown.join(", ")).toStdString());
+    throw CommandFailure(
+        QString("%1: %2 %3 is not one of %4").arg(owner, key).arg(value).arg(shown.join(", ")).toStdString());
 }

@@ -26,4 +26,5 @@ QString withoutPadding(QString name);
 
 // CommandFailure naming the owner and key unless value is one of the choice map's numbers plus
 // offset (a relay is its choice's number plus one): a new value must be one the image can hold.
-void requireChoice(const TextToNumberMap& choices, int offset, const QString& owner, const QString& key, int value);
+void requireChoice(const TextToNumberMap& choices, int offset, const QString& owner, const QString& key,
+                   int value);

@@ -27,7 +27,8 @@ TransmitterList rowsWithoutPadding() {
 }
 
 QByteArray savedTransmitters() {
-    return imageKindFor(screenConnection().currentDeviceType)->encodeTransmitters(screenConnection().programData);
+    return imageKindFor(screenConnection().currentDeviceType)
+        ->encodeTransmitters(screenConnection().programData);
 }
 
 void checkImport(const char* kind, const QByteArray& csv) {

@@ -22,7 +22,8 @@ quint16 referenceCrc(const QByteArray& bytes) {
     for (const char b : bytes) {
         crc ^= static_cast<quint16>(static_cast<quint8>(b) << 8);
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 0x8000) != 0 ? static_cast<quint16>((crc << 1) ^ 0x1021) : static_cast<quint16>(crc << 1);
+            crc = (crc & 0x8000) != 0 ? static_cast<quint16>((crc << 1) ^ 0x1021)
+                                      : static_cast<quint16>(crc << 1);
         }
     }
     return crc;
@@ -30,7 +31,8 @@ quint16 referenceCrc(const QByteArray& bytes) {
 
 void checkBlocks(const QByteArray& data) {
     QByteArray carried;
-    for (qsizetype offset = 0, number = 1; offset < data.size(); offset += firmware::blockDataSize, ++number) {
+    for (qsizetype offset = 0, number = 1; offset < data.size();
+         offset += firmware::blockDataSize, ++number) {
         const QByteArray block = firmware::buildBlock(static_cast<int>(number), data, offset);
         FUZZ_CHECK(block.size() == firmware::blockLength);
         FUZZ_CHECK(block.at(0) == firmware::SOH);
@@ -54,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     static const QStringList extensions = firmware::formatFor(DeviceType::RECEIVER_NEXT_GEN).extensions +
-                                          firmware::formatFor(DeviceType::NONE).extensions + QStringList{"bin"};
+                                          firmware::formatFor(DeviceType::NONE).extensions +
+                                          QStringList{"bin"};
     static QTemporaryDir folder;
     const QString path = folder.filePath("firmware." + extensions.at(data[0] % extensions.size()));
     const QByteArray bytes = fuzzSupport::bytesOf(data + 1, size - 1);
@@ -89,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         const firmware::TextCheck check = firmware::checkTextLines(sent);
         FUZZ_CHECK(check.longLine < 0 && check.damagedRecord < 0);
-        FUZZ_CHECK(firmware::formatWarning(connection).isEmpty() == (check.format != firmware::RecordFormat::none));
+        FUZZ_CHECK(firmware::formatWarning(connection).isEmpty() ==
+                   (check.format != firmware::RecordFormat::none));
     }
     return 0;
 }

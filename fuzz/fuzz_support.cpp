@@ -3,8 +3,8 @@
 #include "cli/image_json.h"
 #include "core/console.h"
 #include "core/manual_scheduler.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 
 #include <QCoreApplication>

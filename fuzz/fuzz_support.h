@@ -32,9 +32,9 @@ void checkUneditedRoundTrip(int code, const QByteArray& image, const QBitArray& 
 
 } // namespace fuzzSupport
 
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition)) {                                                                        \
-            fuzzSupport::fail(#condition, __FILE__, __LINE__);                                     \
-        }                                                                                          \
+#define FUZZ_CHECK(condition)                                                                                \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            fuzzSupport::fail(#condition, __FILE__, __LINE__);                                               \
+        }                                                                                                    \
     } while (false)

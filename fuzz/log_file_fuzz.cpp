@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QStringList& cells = *logbookCells::cells;
         FUZZ_CHECK(cells.size() >= logbookCells::cellsPerLine);
         FUZZ_CHECK(cells.size() % logbookCells::cellsPerLine == 0);
-        for (qsizetype line = 0; line * logbookCells::cellsPerLine < cells.size() && !cells.at(0).isEmpty(); ++line) {
+        for (qsizetype line = 0; line * logbookCells::cellsPerLine < cells.size() && !cells.at(0).isEmpty();
+             ++line) {
             FUZZ_CHECK(cells.at(line * logbookCells::cellsPerLine) == QString::number(line + 1));
         }
     }

@@ -21,13 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
 
     const IniDocument document = IniDocument::parse(QString::fromUtf8(bytes));
-    FUZZ_CHECK(settingsFile::loadFromSettings("currentLanguage") == document.value("Settings", "currentLanguage"));
+    FUZZ_CHECK(settingsFile::loadFromSettings("currentLanguage") ==
+               document.value("Settings", "currentLanguage"));
 
     const QString text = document.toText();
     FUZZ_CHECK(IniDocument::parse(text).toText() == text);
 
     settingsFile::saveToSettings("SettingsFolder", "/home/tech/Vexo Backups");
     FUZZ_CHECK(settingsFile::loadFromSettings("SettingsFolder") == "/home/tech/Vexo Backups");
-    FUZZ_CHECK(settingsFile::loadFromSettings("currentLanguage") == document.value("Settings", "currentLanguage"));
+    FUZZ_CHECK(settingsFile::loadFromSettings("currentLanguage") ==
+               document.value("Settings", "currentLanguage"));
     return 0;
 }

@@ -8,9 +8,9 @@
 #include "link/libserialport_provider.h"
 #include "link/serial_trace.h"
 #include "sim/demo_options.h"
+#include "startup_probe.h"
 #include "ui/app_entry.h"
 #include "ui/desktop_services.h"
-#include "startup_probe.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -23,7 +23,8 @@ protected:
             _seen = true;
             // Reported once the paint itself is done, at the next turn of the event loop.
             QTimer::singleShot(0, [] {
-                std::printf("startup: first paint after %lld ms\n", static_cast<long long>(_sinceStart.elapsed()));
+                std::printf("startup: first paint after %lld ms\n",
+                            static_cast<long long>(_sinceStart.elapsed()));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -35,11 +36,15 @@ private:
     bool _seen = false;
 };
 
-bool wanted() { return !qEnvironmentVariableIsEmpty("VEXO_STARTUP_REPORT"); }
+bool wanted() {
+    return !qEnvironmentVariableIsEmpty("VEXO_STARTUP_REPORT");
+}
 
 } // namespace
 
-void markStart() { _sinceStart.start(); }
+void markStart() {
+    _sinceStart.start();
+}
 
 void watch(QWidget* window) {
     if (window == nullptr || !wanted()) {

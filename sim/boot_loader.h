@@ -22,7 +22,7 @@ public:
     // Binary: the data of the accepted blocks (the last one with its fill); text: the lines
     // after the handshake, each with its carriage return.
     const QByteArray& received() const { return _received; }
-    int taken() const { return _taken; }      // blocks or lines accepted
+    int taken() const { return _taken; }          // blocks or lines accepted
     bool cancelled() const { return _cancelled; } // the program sent CAN, or a fault answered CAN
 
 private:
@@ -36,7 +36,7 @@ private:
     bool _binary;
     SimFaults _faults;
     QString _receivedFile;
-    QByteArray _pending;       // the block or line being received
+    QByteArray _pending; // the block or line being received
     QByteArray _received;
     quint8 _lastNumber = 0;
     int _taken = 0;

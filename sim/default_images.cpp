@@ -23,8 +23,13 @@ struct KindName {
 };
 
 constexpr std::array<KindName, 7> kindNames{{
-    {"receiver", 3}, {"receiver-next", 8}, {"receiver-next-2", 9}, {"repeater", 4},
-    {"repeater-next", 10}, {"pager", 5}, {"pager-next", 7},
+    {"receiver", 3},
+    {"receiver-next", 8},
+    {"receiver-next-2", 9},
+    {"repeater", 4},
+    {"repeater-next", 10},
+    {"pager", 5},
+    {"pager-next", 7},
 }};
 
 // Receiver slot: name, zone, wireless ID, type, then relay, alarm type, notification, alarm
@@ -50,7 +55,13 @@ constexpr std::array<ReceiverSlot, 5> receiverSlots{{
 
 constexpr int slotLength = 38;
 constexpr std::array<ByteValue, 7> receiverSettings{{
-    {608, 2}, {609, 3}, {610, 7}, {611, 0}, {612, 1}, {613, 30}, {614, 5},
+    {608, 2},
+    {609, 3},
+    {610, 7},
+    {611, 0},
+    {612, 1},
+    {613, 30},
+    {614, 5},
 }};
 constexpr std::array<ByteValue, 3> repeaterSettings{{{647, 1}, {648, 1}, {649, 0}}};
 constexpr int smallDeviceNameOffset = 631;
@@ -84,8 +95,23 @@ constexpr int pagerDeviceNameOffset = 3152;
 // Day volume, vibration by day, four permissions, PIN 1 2 3 4, day/night mode, day from 07:00,
 // night from 22:30, night volume, vibration by night.
 constexpr std::array<ByteValue, 17> pagerSettings{{
-    {3168, 4}, {3169, 0}, {3171, 0}, {3172, 0}, {3173, 1}, {3174, 1}, {3175, 1}, {3176, 2}, {3177, 3},
-    {3178, 4}, {3179, 0}, {3180, 7}, {3181, 0}, {3182, 22}, {3183, 30}, {3184, 2}, {3185, 1},
+    {3168, 4},
+    {3169, 0},
+    {3171, 0},
+    {3172, 0},
+    {3173, 1},
+    {3174, 1},
+    {3175, 1},
+    {3176, 2},
+    {3177, 3},
+    {3178, 4},
+    {3179, 0},
+    {3180, 7},
+    {3181, 0},
+    {3182, 22},
+    {3183, 30},
+    {3184, 2},
+    {3185, 1},
 }};
 
 // Logbook entry: time, date (year, month, day as stored), transmitter number, flags.
@@ -148,7 +174,8 @@ QByteArray receiverImage(int size) {
         image[s + 28] = static_cast<char>(slot.notification);
         image[s + 29] = static_cast<char>(slot.alarmTime);
     }
-    image[2 * slotLength + 20] = static_cast<char>(0x80); // the night nurse's transmitter reports a low battery
+    image[2 * slotLength + 20] =
+        static_cast<char>(0x80); // the night nurse's transmitter reports a low battery
     putValues(image, receiverSettings.data(), receiverSettings.size());
     putText(image, smallDeviceNameOffset, "Care home east", 16);
     return image;
@@ -181,7 +208,8 @@ QByteArray pagerImage(int size) {
         const LogEntry& e = pagerLogbook.at(k);
         const int values[] = {e.hour, e.minute, e.second, e.year, e.month, e.day, e.transmitter, e.flags};
         for (int b = 0; b < logEntryLength; ++b) {
-            image[logbookOffset + 2 + static_cast<int>(k) * logEntryLength + b] = static_cast<char>(values[b]);
+            image[logbookOffset + 2 + static_cast<int>(k) * logEntryLength + b] =
+                static_cast<char>(values[b]);
         }
     }
     return image;

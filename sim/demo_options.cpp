@@ -55,7 +55,8 @@ std::optional<DemoOptions> takeDemoOptions(QStringList& arguments) {
         const uint id = learnId->toUInt(&ok, 16);
         if (!ok || id == 0 || id > 0xFFFFFF) {
             throw std::invalid_argument(
-                ("--sim-learn-id needs a wireless ID of 1 to 6 hexadecimal digits, not " + *learnId).toStdString());
+                ("--sim-learn-id needs a wireless ID of 1 to 6 hexadecimal digits, not " + *learnId)
+                    .toStdString());
         }
         options.learnWirelessId = id;
     }

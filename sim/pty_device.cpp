@@ -104,7 +104,8 @@ void PtyDevice::readFromProgram() {
 void PtyDevice::writeToProgram(const QByteArray& bytes) {
     qsizetype sent = 0;
     while (_master >= 0 && sent < bytes.size()) {
-        const ssize_t written = ::write(_master, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
+        const ssize_t written =
+            ::write(_master, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent));
         if (written > 0) {
             sent += written;
         } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {

@@ -11,7 +11,8 @@ int countOf(const QString& part, const QString& value) {
     bool ok = false;
     const int number = value.toInt(&ok);
     if (!ok || number < 0) {
-        throw std::invalid_argument(("bad fault " + part + ": expected a number after the colon").toStdString());
+        throw std::invalid_argument(
+            ("bad fault " + part + ": expected a number after the colon").toStdString());
     }
     return number;
 }

@@ -34,7 +34,9 @@ bool bootLoaderTakesBlocks(DeviceType type) {
     return std::find(blockKinds.begin(), blockKinds.end(), type) != blockKinds.end();
 }
 
-double nowMs() { return static_cast<double>(scheduler().nowMs()); }
+double nowMs() {
+    return static_cast<double>(scheduler().nowMs());
+}
 
 // Runs the call at the (fractional) scheduler time atMs, or at once when that has passed.
 void runAt(double atMs, Scheduler::Callback call) {
@@ -42,7 +44,9 @@ void runAt(double atMs, Scheduler::Callback call) {
     scheduler().singleShot(std::max<qint64>(delay, 0), std::move(call));
 }
 
-QByteArray fixedText(const QString& text, int width) { return text.toUtf8().left(width).leftJustified(width, ' '); }
+QByteArray fixedText(const QString& text, int width) {
+    return text.toUtf8().left(width).leftJustified(width, ' ');
+}
 
 void writeMemoryFile(const QString& path, const QByteArray& image) {
     QFile file(path);
@@ -74,7 +78,8 @@ SimulatedDevice::SimulatedDevice(SimulatedDeviceSetup setup) : _setup(std::move(
         QFile file(_setup.memoryFile);
         if (file.exists()) {
             if (!file.open(QIODevice::ReadOnly)) {
-                throw std::runtime_error(("cannot read the simulated memory " + _setup.memoryFile).toStdString());
+                throw std::runtime_error(
+                    ("cannot read the simulated memory " + _setup.memoryFile).toStdString());
             }
             _setup.image = file.readAll();
         } else {
@@ -156,7 +161,9 @@ void SimulatedDevice::logEvents(int count) {
     }
 }
 
-void SimulatedDevice::attach(const std::shared_ptr<SimulatedSerialPort>& port) { _port = port; }
+void SimulatedDevice::attach(const std::shared_ptr<SimulatedSerialPort>& port) {
+    _port = port;
+}
 
 void SimulatedDevice::detach(const SimulatedSerialPort* port) {
     if (_port.lock().get() == port) {
@@ -213,8 +220,8 @@ void SimulatedDevice::takeBytes(const QByteArray& bytes, double arrivedMs) {
         }
         const QByteArray frame = _inbound.left(length);
         // A device with its own checksum convention checks only the ETX of what it receives.
-        const bool accepted = _setup.faults.otherChecksum ? frame.back() == deviceFrames::etx
-                                                          : deviceFrames::intact(frame);
+        const bool accepted =
+            _setup.faults.otherChecksum ? frame.back() == deviceFrames::etx : deviceFrames::intact(frame);
         if (accepted) {
             _inbound.remove(0, length);
             handleFrame(frame, arrivedMs);
@@ -229,7 +236,8 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     const double readyMs = arrivedMs + _setup.latencyMs;
     const int block = frame.size() > 3 ? static_cast<quint8>(frame.at(3)) : 0;
     const char code = deviceFrames::codeOf(frame);
-    const bool blockRequest = code == deviceFrames::readBlockRequest || code == deviceFrames::writeBlockRequest;
+    const bool blockRequest =
+        code == deviceFrames::readBlockRequest || code == deviceFrames::writeBlockRequest;
     if (blockRequest && block == _setup.faults.stallBlock) {
         return; // this block is never answered
     }
@@ -244,8 +252,8 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
     case deviceFrames::readBlockRequest: {
         QByteArray data(1 + blockSize, '\0');
         data[0] = static_cast<char>(block);
-        data.replace(1, blockSize, _setup.image.mid(block * blockSize, blockSize)
-                                                 .leftJustified(blockSize, '\0'));
+        data.replace(1, blockSize,
+                     _setup.image.mid(block * blockSize, blockSize).leftJustified(blockSize, '\0'));
         answer(answerFrame(deviceFrames::readBlockAnswer, data), readyMs);
         // The program asks for the block past the last whole one only to end a read.
         if ((block + 1) * blockSize > _setup.image.size()) {
@@ -260,12 +268,14 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
         }
         break;
     case deviceFrames::aliveRequest:
-        answer(_pendingLearnReport.isEmpty() ? answerFrame(deviceFrames::aliveAnswer, {}) : _pendingLearnReport, readyMs);
+        answer(_pendingLearnReport.isEmpty() ? answerFrame(deviceFrames::aliveAnswer, {})
+                                             : _pendingLearnReport,
+               readyMs);
         _pendingLearnReport.clear();
         break;
     case deviceFrames::learnRequest:
-        injectLearnReport(block, _setup.learnWirelessId.value_or(learnSequence(_learnsHeard++)), _setup.learnFlags,
-                          _setup.learnDelayMs);
+        injectLearnReport(block, _setup.learnWirelessId.value_or(learnSequence(_learnsHeard++)),
+                          _setup.learnFlags, _setup.learnDelayMs);
         break;
     case deviceFrames::learnStopRequest:
         ++_learnGeneration;
@@ -273,8 +283,8 @@ void SimulatedDevice::handleFrame(const QByteArray& frame, double arrivedMs) {
         break;
     case deviceFrames::firmwareRequest:
         _firmwareMode = true;
-        _bootLoader = std::make_unique<BootLoader>(
-            bootLoaderTakesBlocks(identityForCode(_setup.code).type), _setup.faults, _setup.firmwareFile);
+        _bootLoader = std::make_unique<BootLoader>(bootLoaderTakesBlocks(identityForCode(_setup.code).type),
+                                                   _setup.faults, _setup.firmwareFile);
         answer(answerFrame(deviceFrames::firmwareAnswer, {}), readyMs);
         break;
     default:

@@ -19,14 +19,14 @@ quint32 learnSequence(int n);
 
 // How a simulated device starts. Empty texts and images take the kind's defaults.
 struct SimulatedDeviceSetup {
-    int code = 3;             // identification code (3 receiver, 7 pager Next Gen., ...)
-    QString serialNumber;     // 11 characters
-    QString version;          // 8 characters
-    QByteArray image;         // programming image
-    QString memoryFile;       // when set: the image is read from it (created when missing) and
-                              // rewritten whenever a block is stored
-    QString firmwareFile;     // when set: what the boot loader takes is written to it
-    int latencyMs = 0;        // time the device takes before it starts an answer
+    int code = 3;         // identification code (3 receiver, 7 pager Next Gen., ...)
+    QString serialNumber; // 11 characters
+    QString version;      // 8 characters
+    QByteArray image;     // programming image
+    QString memoryFile;   // when set: the image is read from it (created when missing) and
+                          // rewritten whenever a block is stored
+    QString firmwareFile; // when set: what the boot loader takes is written to it
+    int latencyMs = 0;    // time the device takes before it starts an answer
     SimFaults faults;
     // What CMD_LEARN leads to: a learn report this long after the command.
     int learnDelayMs = 2000;
@@ -112,7 +112,7 @@ private:
     quint64 _learnGeneration = 0;
     int _learnsHeard = 0;
     int _eventsLogged = 0;
-    bool _lostWrite = false; // the write that loseWriteBlock loses has come
+    bool _lostWrite = false;      // the write that loseWriteBlock loses has come
     double _lastDeliveredMs = -1; // when the last chunk reached the program
     double _deliveryFiredMs = 0;  // the clock when that delivery ran
     bool _firmwareMode = false;

@@ -113,12 +113,17 @@ void SimulatedPortProvider::addDevice(const QString& name, std::shared_ptr<Simul
 void SimulatedPortProvider::insertDevice(qsizetype position, const QString& name,
                                          std::shared_ptr<SimulatedDevice> device) {
     const SerialPortInfo info = simulatedPortInfo(*device);
-    _entries.insert(std::clamp<qsizetype>(position, 0, _entries.size()), {name, std::move(device), true, {}, info});
+    _entries.insert(std::clamp<qsizetype>(position, 0, _entries.size()),
+                    {name, std::move(device), true, {}, info});
 }
 
-void SimulatedPortProvider::addSilentPort(const QString& name) { _entries.append({name, nullptr, true, {}, {}}); }
+void SimulatedPortProvider::addSilentPort(const QString& name) {
+    _entries.append({name, nullptr, true, {}, {}});
+}
 
-void SimulatedPortProvider::addUnopenablePort(const QString& name) { _entries.append({name, nullptr, false, {}, {}}); }
+void SimulatedPortProvider::addUnopenablePort(const QString& name) {
+    _entries.append({name, nullptr, false, {}, {}});
+}
 
 void SimulatedPortProvider::addRefusingPort(const QString& name, PortOpenError::Reason reason) {
     _entries.append({name, nullptr, true, reason, {}});
@@ -168,7 +173,8 @@ QStringList SimulatedPortProvider::listPortNames() {
 std::shared_ptr<SerialPort> SimulatedPortProvider::portByName(const QString& name) {
     for (const Entry& entry : std::as_const(_entries)) {
         if (entry.name == name) {
-            return std::make_shared<SimulatedSerialPort>(entry.name, entry.device, entry.canOpen, entry.refusal);
+            return std::make_shared<SimulatedSerialPort>(entry.name, entry.device, entry.canOpen,
+                                                         entry.refusal);
         }
     }
     throw SerialPortError(name + ": no such port");

@@ -11,7 +11,8 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
     }
     return file.readAll();
 }
@@ -19,7 +20,8 @@ QByteArray readAll(const QString& path) {
 void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        throw std::runtime_error("cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw std::runtime_error("cannot write " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
     }
 }
 
@@ -35,7 +37,8 @@ int main(int argc, char** argv) {
         }
         if (mode == "decrypt" && argc == 4) {
             const QByteArray plain =
-                languageCipher::decodeLanguageFile(readAll(QString::fromLocal8Bit(argv[3])), argv[2]).toUtf8();
+                languageCipher::decodeLanguageFile(readAll(QString::fromLocal8Bit(argv[3])), argv[2])
+                    .toUtf8();
             std::fwrite(plain.constData(), 1, plain.size(), stdout);
             return 0;
         }

@@ -21,6 +21,8 @@ void printLine(const QString& line) {
     std::fflush(stdout);
 }
 
-void setSink(std::function<void(const QString&)> sink) { _sink = std::move(sink); }
+void setSink(std::function<void(const QString&)> sink) {
+    _sink = std::move(sink);
+}
 
 } // namespace console

@@ -150,7 +150,9 @@ CsvSyntaxError::CsvSyntaxError(Reason reason, int line, int column)
 
 std::vector<CsvRecord> readCsv(const QByteArray& bytes, char separator) {
     std::vector<CsvRecord> records;
-    CsvReader(bytes, separator).forEach([&records](CsvRecord&& record) { records.push_back(std::move(record)); });
+    CsvReader(bytes, separator).forEach([&records](CsvRecord&& record) {
+        records.push_back(std::move(record));
+    });
     return records;
 }
 

@@ -30,7 +30,9 @@ bool newer(const QString& a, const QString& b) {
 
 } // namespace
 
-QString stamp(const QDateTime& when) { return when.toString(stampFormat); }
+QString stamp(const QDateTime& when) {
+    return when.toString(stampFormat);
+}
 
 QDateTime stampTime(const QString& fileName) {
     if (!isDated(fileName)) {

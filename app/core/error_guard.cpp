@@ -20,7 +20,9 @@ void report(const std::exception& error) {
     printReport(QString::fromUtf8(error.what()), appError ? appError->stackTrace() : currentStackTrace(2));
 }
 
-void reportUnknown() { printReport("unknown error", currentStackTrace(2)); }
+void reportUnknown() {
+    printReport("unknown error", currentStackTrace(2));
+}
 
 bool run(const std::function<void()>& work) {
     try {

@@ -106,7 +106,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     temporary.release();
     // The new name itself reaches the disk with the folder; a folder that cannot be synced
     // (some file systems refuse) still holds the whole new file.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -141,8 +142,8 @@ QString safeFileName(const QString& text, const QString& fallback, Dots dots) {
         if (code == 0) {
             continue;
         }
-        const bool letterOrDigit = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') ||
-                                   (code >= '0' && code <= '9');
+        const bool letterOrDigit =
+            (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
         const bool kept = letterOrDigit || code == '-' || code == '_' || (code == '.' && dots == Dots::kept);
         safe += kept ? character : QChar('_');
     }

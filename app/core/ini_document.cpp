@@ -5,9 +5,13 @@
 
 namespace {
 
-QString entryLine(const QPair<QString, QString>& entry) { return entry.first + " = " + entry.second; }
+QString entryLine(const QPair<QString, QString>& entry) {
+    return entry.first + " = " + entry.second;
+}
 
-bool isComment(QStringView line) { return line.startsWith(u';') || line.startsWith(u'#'); }
+bool isComment(QStringView line) {
+    return line.startsWith(u';') || line.startsWith(u'#');
+}
 
 // "[name]", optionally followed by a comment: "[Settings] ; note".
 bool isSectionHeader(QStringView line) {
@@ -44,7 +48,8 @@ IniDocument IniDocument::parse(const QString& text) {
         if (equals <= 0) {
             continue; // not an entry line
         }
-        document.set(current, line.first(equals).trimmed().toString(), line.sliced(equals + 1).trimmed().toString());
+        document.set(current, line.first(equals).trimmed().toString(),
+                     line.sliced(equals + 1).trimmed().toString());
     }
     return document;
 }
@@ -76,7 +81,8 @@ QString IniDocument::value(const QString& sectionName, const QString& key) const
         return {};
     }
     const auto found = _entryPositions.constFind({*sectionAt, key});
-    return found == _entryPositions.constEnd() ? QString() : _sections.at(*sectionAt).entries.at(*found).second;
+    return found == _entryPositions.constEnd() ? QString()
+                                               : _sections.at(*sectionAt).entries.at(*found).second;
 }
 
 void IniDocument::setValue(const QString& sectionName, const QString& key, const QString& value) {

@@ -17,7 +17,9 @@ Scheduler::TimerId ManualScheduler::repeating(qint64 intervalMs, Callback callba
     return add(_nowMs + interval, interval, std::move(callback));
 }
 
-void ManualScheduler::cancel(TimerId id) { _timers.erase(id); }
+void ManualScheduler::cancel(TimerId id) {
+    _timers.erase(id);
+}
 
 Scheduler::TimerId ManualScheduler::add(qint64 dueMs, qint64 intervalMs, Callback callback) {
     const TimerId id = _nextId++;
@@ -31,7 +33,8 @@ void ManualScheduler::advance(qint64 ms) {
         // Earliest due timer; ids grow with start order, so the first found wins a tie.
         auto next = _timers.end();
         for (auto it = _timers.begin(); it != _timers.end(); ++it) {
-            if (it->second.dueMs <= target && (next == _timers.end() || it->second.dueMs < next->second.dueMs)) {
+            if (it->second.dueMs <= target &&
+                (next == _timers.end() || it->second.dueMs < next->second.dueMs)) {
                 next = it;
             }
         }

@@ -31,20 +31,40 @@ QString StandardDocumentsFolder::path() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-void registerFileChooser(std::unique_ptr<FileChooser> service) { _fileChooser = std::move(service); }
-void registerFolderPicker(std::unique_ptr<FolderPicker> service) { _folderPicker = std::move(service); }
-void registerSerialPorts(std::unique_ptr<SerialPortProvider> service) { _serialPorts = std::move(service); }
+void registerFileChooser(std::unique_ptr<FileChooser> service) {
+    _fileChooser = std::move(service);
+}
+void registerFolderPicker(std::unique_ptr<FolderPicker> service) {
+    _folderPicker = std::move(service);
+}
+void registerSerialPorts(std::unique_ptr<SerialPortProvider> service) {
+    _serialPorts = std::move(service);
+}
 void registerDocumentsFolder(std::unique_ptr<DocumentsFolder> service) {
     _documentsFolder = std::move(service);
 }
-void registerPrintOutput(std::unique_ptr<PrintOutput> service) { _printOutput = std::move(service); }
-void registerWebOpener(std::unique_ptr<WebOpener> service) { _webOpener = std::move(service); }
+void registerPrintOutput(std::unique_ptr<PrintOutput> service) {
+    _printOutput = std::move(service);
+}
+void registerWebOpener(std::unique_ptr<WebOpener> service) {
+    _webOpener = std::move(service);
+}
 
-FileChooser& fileChooser() { return require(_fileChooser, "file chooser"); }
-FolderPicker& folderPicker() { return require(_folderPicker, "folder picker"); }
-SerialPortProvider& serialPorts() { return require(_serialPorts, "serial ports"); }
-PrintOutput& printOutput() { return require(_printOutput, "print output"); }
-WebOpener& webOpener() { return require(_webOpener, "web address opener"); }
+FileChooser& fileChooser() {
+    return require(_fileChooser, "file chooser");
+}
+FolderPicker& folderPicker() {
+    return require(_folderPicker, "folder picker");
+}
+SerialPortProvider& serialPorts() {
+    return require(_serialPorts, "serial ports");
+}
+PrintOutput& printOutput() {
+    return require(_printOutput, "print output");
+}
+WebOpener& webOpener() {
+    return require(_webOpener, "web address opener");
+}
 
 DocumentsFolder& documentsFolder() {
     if (!_documentsFolder) {

@@ -10,7 +10,9 @@ QtScheduler::~QtScheduler() {
     }
 }
 
-qint64 QtScheduler::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 QtScheduler::nowMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 Scheduler::TimerId QtScheduler::singleShot(qint64 delayMs, Callback callback) {
     return start(delayMs, true, std::move(callback));

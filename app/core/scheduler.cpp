@@ -13,4 +13,6 @@ Scheduler& scheduler() {
     return *_scheduler;
 }
 
-void installScheduler(std::unique_ptr<Scheduler> replacement) { _scheduler = std::move(replacement); }
+void installScheduler(std::unique_ptr<Scheduler> replacement) {
+    _scheduler = std::move(replacement);
+}

@@ -19,7 +19,8 @@ bool isOn(const SettingSwitch& entry) {
 }
 
 void store(const SettingSwitch& entry, bool on) {
-    settingsFile::saveToSettings(QString::fromLatin1(entry.settingKey), on ? QStringLiteral("1") : QStringLiteral("0"));
+    settingsFile::saveToSettings(QString::fromLatin1(entry.settingKey),
+                                 on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace settingSwitches

@@ -70,7 +70,8 @@ QString loadFromSettings(const QString& key) {
 void storeSetting(const QString& key, const QString& value) {
     for (const QString& part : {key, value}) {
         if (part.contains('\n') || part.contains('\r')) {
-            throw SettingsValueError(QString("the setting %1 cannot hold a line break; nothing was saved").arg(key.simplified()));
+            throw SettingsValueError(
+                QString("the setting %1 cannot hold a line break; nothing was saved").arg(key.simplified()));
         }
     }
     const QString path = settingsFilePath();

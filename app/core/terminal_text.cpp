@@ -22,6 +22,10 @@ QString escaped(const QString& text, bool keepLineFeeds) {
 
 } // namespace
 
-QString terminalText(const QString& text) { return escaped(text, false); }
+QString terminalText(const QString& text) {
+    return escaped(text, false);
+}
 
-QString terminalLines(const QString& text) { return escaped(text, true); }
+QString terminalLines(const QString& text) {
+    return escaped(text, true);
+}

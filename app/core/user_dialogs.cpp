@@ -17,4 +17,6 @@ UserDialogs& userDialogs() {
     return *_dialogs;
 }
 
-void installUserDialogs(std::unique_ptr<UserDialogs> dialogs) { _dialogs = std::move(dialogs); }
+void installUserDialogs(std::unique_ptr<UserDialogs> dialogs) {
+    _dialogs = std::move(dialogs);
+}

@@ -2,12 +2,12 @@
 
 #include "core/app_error.h"
 #include "device/image_kinds.h"
-#include "model/transmitter_table.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/image_exchange.h"
+#include "model/transmitter_table.h"
 
 namespace deviceImage {
 
@@ -22,11 +22,17 @@ const ImageLayout* connectedLayout() {
 
 } // namespace
 
-const QByteArray& lastKnown() { return _lastKnown; }
+const QByteArray& lastKnown() {
+    return _lastKnown;
+}
 
-void remember(const QByteArray& image) { _lastKnown = image; }
+void remember(const QByteArray& image) {
+    _lastKnown = image;
+}
 
-void forget() { _lastKnown.clear(); }
+void forget() {
+    _lastKnown.clear();
+}
 
 std::vector<FieldChange> changesTo(const QByteArray& image) {
     const ImageLayout* layout = connectedLayout();
@@ -56,12 +62,15 @@ std::vector<FieldChange> screenChanges(bool withEncoderFilled, bool everyByte = 
     if (!everyByte) {
         return imageChanges(compared, _lastKnown, encoded);
     }
-    std::vector<FieldChange> changes = imageChanges(compared, _lastKnown, encoded, FieldComparison::storedBytes);
+    std::vector<FieldChange> changes =
+        imageChanges(compared, _lastKnown, encoded, FieldComparison::storedBytes);
     // Only the bytes a write sends can change: a pager's logbook and a receiver's last partial
     // block go back to the device as it holds them, so a file's differences there are not listed.
-    const qsizetype sent = std::min<qsizetype>(qsizetype{screenConnection().blocksToWrite()} * frames::blockSize,
-                                               screenConnection().deviceRecordStart);
-    for (FieldChange& change : unshownByteChanges(kind->layout(), _lastKnown.left(sent), encoded.left(sent))) {
+    const qsizetype sent =
+        std::min<qsizetype>(qsizetype{screenConnection().blocksToWrite()} * frames::blockSize,
+                            screenConnection().deviceRecordStart);
+    for (FieldChange& change :
+         unshownByteChanges(kind->layout(), _lastKnown.left(sent), encoded.left(sent))) {
         changes.push_back(std::move(change));
     }
     return changes;
@@ -92,7 +101,8 @@ QString readBackProblem(const QByteArray& written, const QByteArray& readBack) {
     }
     QStringList places;
     try {
-        for (const FieldChange& change : imageChanges(*layout, written, readBack, FieldComparison::storedBytes)) {
+        for (const FieldChange& change :
+             imageChanges(*layout, written, readBack, FieldComparison::storedBytes)) {
             places << change.place;
         }
     } catch (const CodecError& error) {
@@ -101,8 +111,9 @@ QString readBackProblem(const QByteArray& written, const QByteArray& readBack) {
     if (places.isEmpty()) {
         return {};
     }
-    return I18Manager::getStringOr("txtVerifyFailed", "The device does not hold what was written. Save once more; "
-                                                      "if this happens again, check the device. Fields that differ:") +
+    return I18Manager::getStringOr("txtVerifyFailed",
+                                   "The device does not hold what was written. Save once more; "
+                                   "if this happens again, check the device. Fields that differ:") +
            "\n" + places.join('\n');
 }
 

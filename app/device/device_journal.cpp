@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "core/main_state.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 
 namespace deviceJournal {
@@ -19,7 +19,8 @@ QString note(siteBook::Action action, const QString& deviceName, const QStringLi
         // read notes the new one.
         const QString firmware =
             action == siteBook::Action::firmware ? QString() : screenConnection().firmwareVersion.trimmed();
-        siteBook::record({screenConnection().serialNumber, deviceTypeKey(screenConnection().currentDeviceType), firmware,
+        siteBook::record({screenConnection().serialNumber,
+                          deviceTypeKey(screenConnection().currentDeviceType), firmware,
                           deviceName.trimmed()},
                          action, changes, verified);
     } catch (const AppError& error) {

@@ -2,8 +2,8 @@
 
 #include "core/main_state.h"
 #include "core/scheduler.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/identification.h"
 
@@ -53,12 +53,13 @@ QString shownName(const FileKind& kind) {
 }
 
 Device connectedDevice() {
-    return {screenConnection().currentDeviceType, screenConnection().programDataSize, screenConnection().serialNumber};
+    return {screenConnection().currentDeviceType, screenConnection().programDataSize,
+            screenConnection().serialNumber};
 }
 
 programmingFile::Marks connectedMarks() {
-    return {screenConnection().deviceCode, screenConnection().serialNumber, screenConnection().firmwareVersion,
-            scheduler().now()};
+    return {screenConnection().deviceCode, screenConnection().serialNumber,
+            screenConnection().firmwareVersion, scheduler().now()};
 }
 
 bool kindMatches(const FileKind& kind, const Device& device) {

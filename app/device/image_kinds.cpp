@@ -1,10 +1,10 @@
 #include "device/image_kinds.h"
 
 #include "core/console.h"
+#include "device/logbook_history.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "device/logbook_history.h"
 #include "image/pager_codec.h"
 #include "image/pager_layout.h"
 #include "image/receiver_codec.h"
@@ -34,7 +34,8 @@ int pagerSlots() {
 } // namespace
 
 QString historyNotWritten(const QString& reason) {
-    return I18Manager::getStringOr("txtHistoryNotWritten", "The pager's events could not be added to the history:") +
+    return I18Manager::getStringOr("txtHistoryNotWritten",
+                                   "The pager's events could not be added to the history:") +
            "\n" + reason;
 }
 

@@ -22,7 +22,8 @@ namespace {
 enum EntryByte { hourByte, minuteByte, secondByte, yearByte, monthByte, dayByte, transmitterByte, flagsByte };
 constexpr int nameCharacters = 16;
 constexpr int wholeLineFields = 5;
-constexpr qint64 mostLogBytes = 4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
+constexpr qint64 mostLogBytes =
+    4 * 1024 * 1024; // of an old log file taken into the history, as the grid shows
 
 QString twoDigits(int value) {
     return QString::number(value).rightJustified(2, '0');
@@ -53,13 +54,15 @@ QStringList logFileLines(const QString& serialNumber) {
     }
     QByteArray bytes = file.read(mostLogBytes);
     if (cut) {
-        console::printLine("The log file of " + serialNumber + " is long: only its last lines are taken into the history");
+        console::printLine("The log file of " + serialNumber +
+                           " is long: only its last lines are taken into the history");
         bytes = bytes.mid(bytes.indexOf('\n') + 1);
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString content = decoder.decode(bytes);
     if (decoder.hasError()) {
-        console::printLine("The log file of " + serialNumber + " is not UTF-8 text: not taken into the history");
+        console::printLine("The log file of " + serialNumber +
+                           " is not UTF-8 text: not taken into the history");
         return {};
     }
     return content.split('\n', Qt::SkipEmptyParts);
@@ -245,7 +248,8 @@ int recordHistory(const QByteArray& image, const QString& serialNumber, int tran
 
 void storeEntries(const QByteArray& image, const QString& serialNumber, int transmitterCount,
                   const std::vector<LogbookEntry>& entries, bool told) {
-    storeEvents(image, serialNumber, transmitterCount, eventsOf(entries, transmitterNames(image, transmitterCount)),
+    storeEvents(image, serialNumber, transmitterCount,
+                eventsOf(entries, transmitterNames(image, transmitterCount)),
                 told ? historyStore::Repeats::anotherEvent : historyStore::Repeats::sameEvent);
     // Stored only once committed: the record then lets go of the entries.
     historyStore::Batch::commitOpen();

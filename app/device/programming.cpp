@@ -4,19 +4,19 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "core/scheduler.h"
-#include "core/window_refresh.h"
 #include "core/setting_switches.h"
+#include "core/user_dialogs.h"
+#include "core/window_refresh.h"
 #include "device/backups.h"
 #include "device/device_image.h"
 #include "device/device_journal.h"
-#include "device/site_question.h"
-#include "core/user_dialogs.h"
 #include "device/image_kinds.h"
+#include "device/learning.h"
+#include "device/screen_connection.h"
+#include "device/site_question.h"
+#include "i18n/i18n_manager.h"
 #include "image/image_edit.h"
 #include "image/log_file.h"
-#include "device/learning.h"
-#include "i18n/i18n_manager.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "link/work_loop.h"
@@ -98,8 +98,9 @@ void keepBackup(const QByteArray& image) {
         console::printLine("Backup: " + _readKeeping.backupPath);
     } catch (const AppError& error) {
         console::printLine(error.what());
-        _readKeeping.problems << I18Manager::getStringOr("txtBackupFailed", "The configuration read from the device "
-                                                                            "could not be kept as a backup:") +
+        _readKeeping.problems << I18Manager::getStringOr("txtBackupFailed",
+                                                         "The configuration read from the device "
+                                                         "could not be kept as a backup:") +
                                      "\n" + QString::fromUtf8(error.what());
     }
 }
@@ -108,8 +109,8 @@ void keepBackup(const QByteArray& image) {
 void keepWrittenImage(const QByteArray& image) {
     _deviceBackup.clear();
     try {
-        _deviceBackup =
-            backups::keep(screenConnection().serialNumber, image, scheduler().now(), backups::Origin::written);
+        _deviceBackup = backups::keep(screenConnection().serialNumber, image, scheduler().now(),
+                                      backups::Origin::written);
         console::printLine("Written image: " + _deviceBackup);
     } catch (const AppError& error) {
         console::printLine(error.what());
@@ -146,15 +147,16 @@ void recordDeviceLogbook(const QByteArray& image) {
     if (kind->recordLogbook(image, connectedDevice(), historyProblems)) {
         _readKeeping.logFilePath = path;
     } else {
-        _readKeeping.problems << I18Manager::getStringOr("txtLogFileFailed", "The logbook read from the pager could "
-                                                                             "not be added to its log file:") +
+        _readKeeping.problems << I18Manager::getStringOr("txtLogFileFailed",
+                                                         "The logbook read from the pager could "
+                                                         "not be added to its log file:") +
                                      "\n" + (path.isEmpty() ? fileName : path);
         if (historyProblems.isEmpty()) {
             // The history is handed a read's entries only with their log lines.
-            historyProblems << historyNotWritten(
-                I18Manager::getStringOr("txtHistoryWaitsForLogFile", "They wait for the log file: the next read "
-                                                                     "that can write it adds them, while the pager "
-                                                                     "still holds them."));
+            historyProblems << historyNotWritten(I18Manager::getStringOr(
+                "txtHistoryWaitsForLogFile", "They wait for the log file: the next read "
+                                             "that can write it adds them, while the pager "
+                                             "still holds them."));
         }
     }
     _readKeeping.problems << historyProblems; // after the log file, which is written first
@@ -195,9 +197,11 @@ QStringList writtenChanges() {
 // the image is kept as its latest backup.
 void writeConfirmed() {
     _writeProblems.clear();
-    const siteBook::Action action = std::exchange(_backupOpened, false) ? siteBook::Action::restore : siteBook::Action::write;
+    const siteBook::Action action =
+        std::exchange(_backupOpened, false) ? siteBook::Action::restore : siteBook::Action::write;
     keepWrittenImage(screenConnection().programData);
-    const historyStore::WaitLimit databaseWaits(screenConnection().operationClock.limitMs()); // within the write's time-out
+    const historyStore::WaitLimit databaseWaits(
+        screenConnection().operationClock.limitMs()); // within the write's time-out
     const QString journalProblem =
         deviceJournal::note(action, storedDeviceName(screenConnection().programData), writtenChanges(),
                             std::exchange(_readBackMatched, std::nullopt).value_or(false));
@@ -272,7 +276,9 @@ void clearRecordsBeyond(int count) {
 
 } // namespace
 
-const ReadKeeping& lastReadKeeping() { return _readKeeping; }
+const ReadKeeping& lastReadKeeping() {
+    return _readKeeping;
+}
 
 const QStringList& lastWriteProblems() {
     return _writeProblems;
@@ -315,7 +321,9 @@ void captureEditBaseline(const QByteArray& decoded) {
 
 void openProgrammingImage(const QByteArray& image) {
     if (image.size() != screenConnection().programDataSize) {
-        throw AppError(I18Manager::getString("txtFileWrongSize").arg(image.size()).arg(screenConnection().programDataSize));
+        throw AppError(I18Manager::getString("txtFileWrongSize")
+                           .arg(image.size())
+                           .arg(screenConnection().programDataSize));
     }
     screenConnection().programData = image;
     _backupOpened = false;
@@ -374,19 +382,27 @@ void DeviceEvents::connectionChanged() {
     imageEdit::forgetBaseline();
 }
 
-void DeviceEvents::imageReceived() { imageReadFromDevice(); }
+void DeviceEvents::imageReceived() {
+    imageReadFromDevice();
+}
 
 QString DeviceEvents::writeReadBack(const QByteArray& written, const QByteArray& readBack) {
     return checkReadBack(written, readBack);
 }
 
-void DeviceEvents::writeConfirmed() { ::writeConfirmed(); }
+void DeviceEvents::writeConfirmed() {
+    ::writeConfirmed();
+}
 
-void DeviceEvents::learnReportReceived(const QByteArray& frame) { handleLearnReport(frame); }
+void DeviceEvents::learnReportReceived(const QByteArray& frame) {
+    handleLearnReport(frame);
+}
 
 void DeviceEvents::connectionEnded() {
     _readKeeping = ReadKeeping();
     _backupOpened = false;
 }
 
-void DeviceEvents::firmwareUpdated() { deviceJournal::note(siteBook::Action::firmware, {}); }
+void DeviceEvents::firmwareUpdated() {
+    deviceJournal::note(siteBook::Action::firmware, {});
+}

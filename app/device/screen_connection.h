@@ -26,8 +26,8 @@ private:
 // What this layer does with what the link finished: after a read it decodes, refreshes, backs
 // up and records history and journal; it checks a read back, journals a confirmed write or
 // firmware update, hands learn reports to the learning, and forgets what belonged to the
-// previous device when a connection starts; it shows the work in the program's dialogs. Owners that need more events derive from it and
-// call these first.
+// previous device when a connection starts; it shows the work in the program's dialogs. Owners that need more
+// events derive from it and call these first.
 class DeviceEvents : public ConnectionListener {
 public:
     void connectionChanged() override;

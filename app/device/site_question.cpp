@@ -37,9 +37,10 @@ void answer(const QString& serial, const SiteChoice& choice) {
         siteBook::attach(name, serial, siteBook::NewDevice::allowed); // read just now
         console::printLine("Device " + serial + " added to the site " + name);
     } catch (const AppError& error) {
-        userDialogs().showAlert(I18Manager::getString("AppName"),
-                                I18Manager::getStringOr("txtSiteBookFailed", "The site book could not be changed:") +
-                                    "\n" + QString::fromUtf8(error.what()));
+        userDialogs().showAlert(
+            I18Manager::getString("AppName"),
+            I18Manager::getStringOr("txtSiteBookFailed", "The site book could not be changed:") + "\n" +
+                QString::fromUtf8(error.what()));
     }
 }
 

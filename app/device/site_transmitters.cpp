@@ -89,7 +89,7 @@ std::optional<SlotPlaces> slotsOf(const Target& target) {
     }
     const ImageLayout& layout = imageKind->layout();
     SlotPlaces found{kind, placeOf(layout, "wireless ID"), placeOf(layout, "transmitter name"),
-                placeOf(layout, "transmitter type"), 0};
+                     placeOf(layout, "transmitter type"), 0};
     if (found.wiId.region == nullptr || found.name.region == nullptr || found.type.region == nullptr) {
         return std::nullopt;
     }
@@ -184,15 +184,17 @@ void addDifferences(SiteList& list, const std::vector<Member>& members) {
                         {Difference::names, site.wiId, member.device->serial, held.name,
                          I18Manager::getStringOr("txtSiteTxNameDiffers",
                                                  "Transmitter %1 is named \"%2\" in %3 and \"%4\" in %5")
-                             .arg(site.wiIdText, held.name, member.device->serial, site.name, site.reference)});
+                             .arg(site.wiIdText, held.name, member.device->serial, site.name,
+                                  site.reference)});
                 }
                 if (held.type != site.type) {
                     list.differences.push_back(
                         {Difference::types, site.wiId, member.device->serial, QString::number(held.type),
                          I18Manager::getStringOr("txtSiteTxTypeDiffers",
                                                  "Transmitter %1 has the type \"%2\" in %3 and \"%4\" in %5")
-                             .arg(site.wiIdText, typeText(member.places.type, held.type), member.device->serial,
-                                  typeText(member.places.type, site.type), site.reference)});
+                             .arg(site.wiIdText, typeText(member.places.type, held.type),
+                                  member.device->serial, typeText(member.places.type, site.type),
+                                  site.reference)});
                 }
                 break; // a second slot of the same ID says nothing new
             }
@@ -212,12 +214,19 @@ void addDifferences(SiteList& list, const std::vector<Member>& members) {
             }
             if (inReference) {
                 list.differences.push_back(
-                    {Difference::missing, site.wiId, member.device->serial, {},
-                     I18Manager::getStringOr("txtSiteTxIdMissing", "Transmitter %1 (\"%2\") of %3 is missing in %4")
+                    {Difference::missing,
+                     site.wiId,
+                     member.device->serial,
+                     {},
+                     I18Manager::getStringOr("txtSiteTxIdMissing",
+                                             "Transmitter %1 (\"%2\") of %3 is missing in %4")
                          .arg(site.wiIdText, site.name, list.reference, member.device->serial)});
             } else {
                 list.differences.push_back(
-                    {Difference::notInReference, site.wiId, member.device->serial, {},
+                    {Difference::notInReference,
+                     site.wiId,
+                     member.device->serial,
+                     {},
                      I18Manager::getStringOr("txtSiteTxIdNotInReference",
                                              "Transmitter %1 (\"%2\") of %3 is not in %4")
                          .arg(site.wiIdText, site.name, member.device->serial, list.reference)});
@@ -240,7 +249,8 @@ SiteList unionOf(const std::vector<DeviceImage>& devices) {
             requireSlots(device.image, *places);
             members.push_back({&device, *places, transmittersOf(device.image, *places)});
         } catch (const AppError& error) {
-            list.problems << I18Manager::getStringOr("txtSiteTxImageUnusable", "The image of %1 cannot be used: %2")
+            list.problems << I18Manager::getStringOr("txtSiteTxImageUnusable",
+                                                     "The image of %1 cannot be used: %2")
                                  .arg(device.serial, QString::fromUtf8(error.what()));
         }
     }
@@ -264,7 +274,8 @@ SiteList unionOf(const std::vector<DeviceImage>& devices) {
             site.reference = member.device->serial;
             const LayoutRegion& region = *member.places.wiId.region;
             site.slotTable = &region.fields();
-            site.slotValues = readFields(member.device->image, member.places.wiId.base(held.slot), region.fields());
+            site.slotValues =
+                readFields(member.device->image, member.places.wiId.base(held.slot), region.fields());
             list.transmitters.push_back(std::move(site));
         }
     }
@@ -282,7 +293,8 @@ SiteList unionOf(const std::vector<DeviceImage>& devices) {
     return list;
 }
 
-std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& problems, const QString& databasePath) {
+std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& problems,
+                                    const QString& databasePath) {
     std::vector<DeviceImage> images;
     for (const siteBook::Device& device : siteBook::devicesAt(siteName, databasePath)) {
         const QList<backups::Backup> kept = backups::list(device.serial);
@@ -304,7 +316,8 @@ std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& proble
             }
             images.push_back(std::move(image));
         } catch (const AppError& error) {
-            problems << I18Manager::getStringOr("txtSiteTxImageUnusable", "The image of %1 cannot be used: %2")
+            problems << I18Manager::getStringOr("txtSiteTxImageUnusable",
+                                                "The image of %1 cannot be used: %2")
                             .arg(device.serial, QString::fromUtf8(error.what()));
         }
     }
@@ -338,14 +351,17 @@ struct SlotWrite {
 };
 
 // Why the value cannot be stored in the field, or "".
-QString refusalOf(const ImageField& field, const FieldValue& value, const Target& target, const SlotKind& kind) {
+QString refusalOf(const ImageField& field, const FieldValue& value, const Target& target,
+                  const SlotKind& kind) {
     const QString name = shownFieldName(field);
     if (holdsText(field.encoding)) {
         if (value.text.contains(QChar(0))) {
-            return I18Manager::getStringOr("txtSiteTxValueRefused", "%1 \"%2\" cannot be stored").arg(name, value.text);
+            return I18Manager::getStringOr("txtSiteTxValueRefused", "%1 \"%2\" cannot be stored")
+                .arg(name, value.text);
         }
         if (value.text.toUtf8().size() > field.width) {
-            return I18Manager::getStringOr("txtSiteTxNameTooLong", "%1 \"%2\" is longer than the %3 bytes it has")
+            return I18Manager::getStringOr("txtSiteTxNameTooLong",
+                                           "%1 \"%2\" is longer than the %3 bytes it has")
                 .arg(name, value.text)
                 .arg(field.width);
         }
@@ -388,8 +404,8 @@ FieldValue numberValue(quint32 number) {
 
 // The writes that give the slot the site's name and type (and, for a new row, its ID and the
 // reference's other fields where the layouts match).
-std::vector<SlotWrite> writesFor(const QByteArray& image, const SlotPlaces& places, int slot, const SiteTransmitter& site,
-                                 bool newRow) {
+std::vector<SlotWrite> writesFor(const QByteArray& image, const SlotPlaces& places, int slot,
+                                 const SiteTransmitter& site, bool newRow) {
     std::vector<SlotWrite> writes;
     if (newRow) {
         addWrite(writes, image, places.wiId, slot, numberValue(site.wiId));
@@ -397,7 +413,8 @@ std::vector<SlotWrite> writesFor(const QByteArray& image, const SlotPlaces& plac
         const FieldTable& fields = region.fields();
         if (site.slotTable == &fields && site.slotValues.size() == fields.size()) {
             for (size_t i = 0; i < fields.size(); ++i) {
-                const bool own = i == places.wiId.index || (places.name.region == &region && i == places.name.index) ||
+                const bool own = i == places.wiId.index ||
+                                 (places.name.region == &region && i == places.name.index) ||
                                  (places.type.region == &region && i == places.type.index);
                 if (!own && !fields[i].keptOnEncode) {
                     addWrite(writes, image, {&region, i}, slot, site.slotValues[i]);
@@ -454,7 +471,8 @@ Applied apply(const QByteArray& image, const Target& target, const SiteList& sit
         }
         if (!holding.isEmpty()) {
             for (int slot : holding) {
-                const std::vector<SlotWrite> writes = writesFor(applied.image, places, slot, transmitter, false);
+                const std::vector<SlotWrite> writes =
+                    writesFor(applied.image, places, slot, transmitter, false);
                 if (!writes.empty() && write(transmitter, writes)) {
                     applied.renamed << slot + 1;
                 }
@@ -462,9 +480,10 @@ Applied apply(const QByteArray& image, const Target& target, const SiteList& sit
             continue;
         }
         if (freeSlots.isEmpty()) {
-            notApplied(transmitter, I18Manager::getStringOr("txtSiteTxNoFreeSlot", "no free slot among the %1 of %2")
-                                        .arg(places.count)
-                                        .arg(target.serial.isEmpty() ? deviceTypeKey(target.type) : target.serial));
+            notApplied(transmitter,
+                       I18Manager::getStringOr("txtSiteTxNoFreeSlot", "no free slot among the %1 of %2")
+                           .arg(places.count)
+                           .arg(target.serial.isEmpty() ? deviceTypeKey(target.type) : target.serial));
             continue;
         }
         const int slot = freeSlots.first();

@@ -21,9 +21,9 @@ namespace siteTransmitters {
 struct DeviceImage {
     QString serial;
     DeviceType type = DeviceType::NONE;
-    int deviceCode = 0;  // identification code (a receiver's relay count follows it)
+    int deviceCode = 0; // identification code (a receiver's relay count follows it)
     QByteArray image;
-    QString lastWrite;   // time of its latest write or restore ("" none): the reference among non-receivers
+    QString lastWrite; // time of its latest write or restore ("" none): the reference among non-receivers
 };
 
 // The slots of one device holding a wireless ID (from 1).
@@ -34,10 +34,10 @@ struct Holder {
 
 struct SiteTransmitter {
     quint32 wiId = 0;
-    QString wiIdText;  // lower-case hexadecimal, as the devices show it
-    QString name;      // without its padding
-    int type = 0;      // stored type number
-    QString reference; // serial of the device whose name and type these are
+    QString wiIdText;            // lower-case hexadecimal, as the devices show it
+    QString name;                // without its padding
+    int type = 0;                // stored type number
+    QString reference;           // serial of the device whose name and type these are
     std::vector<Holder> devices; // in the order of the site's devices
     // The reference's slot as its layout stores it (for a new row of a device of the same
     // layout: a receiver's zone and alarm lines).
@@ -47,16 +47,16 @@ struct SiteTransmitter {
 
 struct Difference {
     enum Kind {
-        names,     // the same ID under another name in `serial`
-        types,     // the same ID with another type in `serial`
-        missing,   // the reference device holds the ID, `serial` lacks it
+        names,          // the same ID under another name in `serial`
+        types,          // the same ID with another type in `serial`
+        missing,        // the reference device holds the ID, `serial` lacks it
         notInReference, // `serial` holds an ID the reference device lacks
     };
     Kind kind = names;
     quint32 wiId = 0;
     QString serial;
-    QString value;     // the other name, or the other type's number; "" for the others
-    QString text;      // the difference in words, in the user's language
+    QString value; // the other name, or the other type's number; "" for the others
+    QString text;  // the difference in words, in the user's language
 };
 
 struct SiteList {
@@ -88,9 +88,9 @@ struct NotApplied {
 };
 
 struct Applied {
-    QByteArray image;            // the device's image with the site's transmitters
-    QList<int> renamed;          // slots (from 1) whose name or type changed
-    QList<int> added;            // free slots (from 1) that took a new transmitter
+    QByteArray image;   // the device's image with the site's transmitters
+    QList<int> renamed; // slots (from 1) whose name or type changed
+    QList<int> added;   // free slots (from 1) that took a new transmitter
     std::vector<NotApplied> notApplied;
 };
 

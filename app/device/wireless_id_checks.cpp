@@ -37,7 +37,8 @@ int checkPagerWiIds(const QString& wiId) {
     const TransmitterList& records = transmittersTab::currentTransmitters();
     const QString wanted = wiId.toUpper();
     // Only the connected device's own transmitters: records beyond them are not in its image.
-    const size_t count = std::min(records.size(), static_cast<size_t>(std::max(transmittersTab::transmitterCount, 0)));
+    const size_t count =
+        std::min(records.size(), static_cast<size_t>(std::max(transmittersTab::transmitterCount, 0)));
     for (size_t i = 0; i < count; ++i) {
         const QString stored = records[i].wiId.toUpper();
         console::printLine("TRANSMITTER IDS: " + stored + " " + wanted);

@@ -71,7 +71,9 @@ QString I18Manager::readFileContent(const QString& languageName) {
     QString reason;
     try {
         const QString text = loadAsset(languageName);
-        console::printLine(QString("Language file %1: %2 characters").arg(resourcePath(languageName).mid(2)).arg(text.size()));
+        console::printLine(QString("Language file %1: %2 characters")
+                               .arg(resourcePath(languageName).mid(2))
+                               .arg(text.size()));
         loadFileText(text);
         return text;
     } catch (const std::exception& error) {
@@ -106,7 +108,9 @@ void I18Manager::loadMap() {
     }
 }
 
-QString I18Manager::getString(const QString& key) { return xmlMap().value(key); }
+QString I18Manager::getString(const QString& key) {
+    return xmlMap().value(key);
+}
 
 QString I18Manager::getStringOr(const QString& key, const QString& fallback) {
     const QString text = getString(key);

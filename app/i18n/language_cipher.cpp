@@ -17,15 +17,15 @@ QByteArray runCipher(const QByteArray& input, const QByteArray& key, bool encryp
         throw CipherError("the language key must be 16 bytes, not " + std::to_string(key.size()));
     }
     if (input.size() % kBlockSize != 0) {
-        throw CipherError("cipher text length " + std::to_string(input.size()) +
-                          " is not a multiple of 8");
+        throw CipherError("cipher text length " + std::to_string(input.size()) + " is not a multiple of 8");
     }
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context) {
         throw CipherError("cannot create a cipher context");
     }
     const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
-    if (EVP_CipherInit_ex(context.get(), EVP_des_ede_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) != 1) {
+    if (EVP_CipherInit_ex(context.get(), EVP_des_ede_ecb(), nullptr, keyBytes, nullptr, encrypting ? 1 : 0) !=
+        1) {
         throw CipherError("triple DES is not available in this OpenSSL");
     }
     EVP_CIPHER_CTX_set_padding(context.get(), 0); // padding is handled below, with our own rule

@@ -4,7 +4,8 @@
 #include "model/choice_maps.h"
 
 QString shownFieldName(const FieldLabel& label, const QString& fallback) {
-    const QString text = label.key == nullptr ? QString() : I18Manager::getString(QString::fromLatin1(label.key));
+    const QString text =
+        label.key == nullptr ? QString() : I18Manager::getString(QString::fromLatin1(label.key));
     if (text.isEmpty()) {
         return fallback;
     }

@@ -20,7 +20,8 @@ QString shownValue(const ImageField& field, const FieldValue& value) {
 
 // A stored choice as the screens show it; other values as they are.
 QString shownChoice(const ImageField& field, const FieldValue& value, const QString& shown) {
-    const QString choice = field.label.choiceText == nullptr ? QString() : field.label.choiceText(value.number);
+    const QString choice =
+        field.label.choiceText == nullptr ? QString() : field.label.choiceText(value.number);
     return choice.isEmpty() ? shown : choice;
 }
 
@@ -43,7 +44,8 @@ QString place(const LayoutRegion& region, int record, const ImageField& field) {
         label[0] = label.at(0).toUpper();
         return label;
     }
-    const QString recordPlace = region.recordKey == nullptr ? QString() : I18Manager::getString(region.recordKey);
+    const QString recordPlace =
+        region.recordKey == nullptr ? QString() : I18Manager::getString(region.recordKey);
     if (recordPlace.isEmpty()) {
         return QString("%1 %2: %3").arg(QString::fromUtf8(region.recordName)).arg(record + 1).arg(fieldName);
     }
@@ -80,8 +82,8 @@ QString FieldChange::text() const {
     return place + (inRecord ? " " : ": ") + before + " -> " + after;
 }
 
-std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before, const QByteArray& after,
-                                      FieldComparison comparison) {
+std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before,
+                                      const QByteArray& after, FieldComparison comparison) {
     std::vector<FieldChange> changes;
     for (const LayoutRegion& region : layout) {
         const FieldTable& table = region.fields();
@@ -138,7 +140,8 @@ std::vector<bool> editedBytes(const ImageLayout& layout, qsizetype size) {
                     continue;
                 }
                 const qsizetype start = region.base + qsizetype(record) * region.stride + field.offset;
-                for (qsizetype at = std::max<qsizetype>(start, 0); at < std::min(start + field.width, size); ++at) {
+                for (qsizetype at = std::max<qsizetype>(start, 0); at < std::min(start + field.width, size);
+                     ++at) {
                     edited[static_cast<size_t>(at)] = true;
                 }
             }
@@ -167,9 +170,9 @@ std::vector<FieldChange> unshownByteChanges(const ImageLayout& layout, const QBy
             ++end;
         }
         const QString range = end - at == 1 ? QString::number(at) : QString("%1-%2").arg(at).arg(end - 1);
-        const QString place =
-            I18Manager::getStringOr(QStringLiteral("txtBytesNotShown"), QStringLiteral("Bytes %1 (not shown on any page)"))
-                .arg(range);
+        const QString place = I18Manager::getStringOr(QStringLiteral("txtBytesNotShown"),
+                                                      QStringLiteral("Bytes %1 (not shown on any page)"))
+                                  .arg(range);
         changes.push_back({place, runBytes(before, at, end), runBytes(after, at, end), false});
         at = end;
     }

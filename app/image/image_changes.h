@@ -27,7 +27,7 @@ struct FieldChange {
     QString place;  // "Transmitter 3, Name", "Buzzer volume", in the user's language
     QString before; // "'Room 12'", "3", "a1b2c3", or the text the screens show for a choice
     QString after;
-    bool inRecord = false; // the place names a record and its field
+    bool inRecord = false;        // the place names a record and its field
     bool filledByEncoder = false; // in a region the encoder fills on its own (LayoutRegion)
     // "Transmitter 3: name 'Room 12' -> 'Room 12 bed'", "Buzzer volume: 3 -> 5"
     QString text() const;
@@ -42,7 +42,8 @@ enum class FieldComparison { shownValue, storedBytes };
 // value does not is shown as its bytes in hexadecimal. Places and choices are in the user's
 // language (the layout's English names while no language is loaded). CodecError when either
 // image lacks a field.
-std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before, const QByteArray& after,
+std::vector<FieldChange> imageChanges(const ImageLayout& layout, const QByteArray& before,
+                                      const QByteArray& after,
                                       FieldComparison comparison = FieldComparison::shownValue);
 
 // The runs of bytes that differ between the images outside every field the encoder writes (the
@@ -54,8 +55,8 @@ std::vector<FieldChange> unshownByteChanges(const ImageLayout& layout, const QBy
 
 // A setting of an image as the change list names it and the screens show its value.
 struct ShownSetting {
-    QString place; // "Buzzer volume", in the user's language
-    QString value; // "5", "Off", or a text without its padding
+    QString place;               // "Buzzer volume", in the user's language
+    QString value;               // "5", "Off", or a text without its padding
     const char* field = nullptr; // the layout's name of the field ("buzzer volume")
 };
 

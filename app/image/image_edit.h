@@ -13,10 +13,10 @@
 
 // The screens' values of one record (a slot, a name, the settings) of a layout.
 struct ScreenRegion {
-    int base = 0;                        // offset the field table counts from
-    const FieldTable* table = nullptr;   // the layout's table (compared by identity)
-    FieldValues values;                  // one per field, in table order
-    int transmitterNumber = 0;           // from 1, names the transmitter in errors; 0: none
+    int base = 0;                      // offset the field table counts from
+    const FieldTable* table = nullptr; // the layout's table (compared by identity)
+    FieldValues values;                // one per field, in table order
+    int transmitterNumber = 0;         // from 1, names the transmitter in errors; 0: none
     // Written whatever the baseline holds (the pager's menu texts in the program's language).
     bool alwaysWritten = false;
 };

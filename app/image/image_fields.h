@@ -30,10 +30,10 @@ inline bool holdsText(FieldEncoding encoding) {
 }
 
 struct ImageField {
-    const char* name;  // in the layout's documentation and the codec's errors
-    FieldLabel label;  // what the user reads (change lists, refusals)
-    int offset; // from the start of the record the table describes
-    int width;  // bytes
+    const char* name; // in the layout's documentation and the codec's errors
+    FieldLabel label; // what the user reads (change lists, refusals)
+    int offset;       // from the start of the record the table describes
+    int width;        // bytes
     FieldEncoding encoding;
     bool keptOnEncode = false; // read-only: encoding leaves the stored bytes as they are
     bool hexadecimal = false;  // a number shown in hexadecimal (wireless IDs)
@@ -50,7 +50,9 @@ struct FieldValue {
     QString refusal;
 
     // Same value and context (the refusal follows from them).
-    bool sameAs(const FieldValue& other) const { return number == other.number && text == other.text && context == other.context; }
+    bool sameAs(const FieldValue& other) const {
+        return number == other.number && text == other.text && context == other.context;
+    }
 };
 
 using FieldTable = std::vector<ImageField>;

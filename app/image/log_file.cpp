@@ -160,8 +160,9 @@ bool appendNewEntries(const QByteArray& image, const QString& serialNumber, int 
     if (recorded) {
         fresh = newEntries(*recorded, current);
     } else {
-        console::printLine("No record of the logbook last logged: lines already at the end of the log file are "
-                           "skipped");
+        console::printLine(
+            "No record of the logbook last logged: lines already at the end of the log file are "
+            "skipped");
         const QStringList all = logbookLines(image, transmitterCount);
         const auto shared =
             static_cast<std::ptrdiff_t>(sharedRun(loggedLines(path, static_cast<int>(all.size())), all));

@@ -22,7 +22,14 @@ constexpr int lowBatteryBit = 6;
 constexpr int codeMask = 0x3F;
 constexpr int nameCharacters = 16;
 
-enum EventCode { battery20 = 9, battery10 = 10, powerDown = 11, supervision = 12, powerUp = 13, lastTransmitterEvent = 14 };
+enum EventCode {
+    battery20 = 9,
+    battery10 = 10,
+    powerDown = 11,
+    supervision = 12,
+    powerUp = 13,
+    lastTransmitterEvent = 14
+};
 
 using i18n::text;
 
@@ -42,8 +49,9 @@ QString twoDigits(int value) {
 class LineTexts {
 public:
     LineTexts(const QByteArray& image, int transmitterCount)
-        : _image(image), _transmitterCount(transmitterCount), alarm(text("strAlarm")), restore(text("strRestore")),
-          lowBattery(text("strLowBat")), powerDownText("; " + text("frm_power_down") + "; "),
+        : _image(image), _transmitterCount(transmitterCount), alarm(text("strAlarm")),
+          restore(text("strRestore")), lowBattery(text("strLowBat")),
+          powerDownText("; " + text("frm_power_down") + "; "),
           powerUpText("; " + text("frm_power_up") + "; "),
           supervisionText(text("frm_pager_menu_line32") + "; " + text("frm_pager_menu_line33")) {}
 
@@ -114,7 +122,8 @@ QString lineOf(const QByteArray& image, int entry, LineTexts& texts) {
     const int flags = byteAt(flagsByte);
     QString line;
     line.reserve(80);
-    line += twoDigits(byteAt(dayByte)) + '-' + twoDigits(byteAt(monthByte)) + '-' + twoDigits(byteAt(yearByte));
+    line +=
+        twoDigits(byteAt(dayByte)) + '-' + twoDigits(byteAt(monthByte)) + '-' + twoDigits(byteAt(yearByte));
     line += ';' + twoDigits(byteAt(hourByte)) + ':' + twoDigits(byteAt(minuteByte)) + ':' +
             twoDigits(byteAt(secondByte)) + ';';
     line += texts.description(flags & codeMask, byteAt(transmitterByte));
@@ -253,7 +262,8 @@ std::vector<LogbookEntry> newEntries(const RawLogbook& recorded, const RawLogboo
     return fresh;
 }
 
-QStringList logbookLines(const QByteArray& image, const std::vector<LogbookEntry>& entries, int transmitterCount) {
+QStringList logbookLines(const QByteArray& image, const std::vector<LogbookEntry>& entries,
+                         int transmitterCount) {
     LineTexts texts(image, transmitterCount);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(entries.size()));

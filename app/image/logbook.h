@@ -51,7 +51,8 @@ std::vector<LogbookEntry> newEntries(const RawLogbook& recorded, const RawLogboo
 // at or above transmitterCount are named by "txt3". Texts come from the current language.
 QStringList logbookLines(const QByteArray& image, int transmitterCount);
 // The lines of these entries of the image, in their order.
-QStringList logbookLines(const QByteArray& image, const std::vector<LogbookEntry>& entries, int transmitterCount);
+QStringList logbookLines(const QByteArray& image, const std::vector<LogbookEntry>& entries,
+                         int transmitterCount);
 
 // The log line of one entry: "dd-mm-yy;hh:mm:ss;" description "; " alarm or restore, and
 // "; " low battery when bit 6 of the flags is set.

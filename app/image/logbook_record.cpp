@@ -15,8 +15,8 @@ constexpr char logbookOnly = 1;
 constexpr char withUnstored = 2;
 constexpr int headerSize = 4 + 1 + 2;
 constexpr int positionSize = 2;
-constexpr qint64 largestFile = headerSize + 2 + qint64{logbook::mostLines} * logbook::entrySize +
-                               2 + qint64{unstoredLimit} * (positionSize + logbook::entrySize);
+constexpr qint64 largestFile = headerSize + 2 + qint64{logbook::mostLines} * logbook::entrySize + 2 +
+                               qint64{unstoredLimit} * (positionSize + logbook::entrySize);
 
 void appendNumber(QByteArray& bytes, int value) {
     bytes.append(static_cast<char>((value >> 8) & 0xFF));
@@ -34,8 +34,7 @@ bool readEntries(const QByteArray& bytes, qsizetype at, int held, RawLogbook& lo
         return false;
     }
     for (int k = 0; k < held; ++k) {
-        logbook.entries.push_back(
-            {k, bytes.mid(at + k * logbook::entrySize, logbook::entrySize)});
+        logbook.entries.push_back({k, bytes.mid(at + k * logbook::entrySize, logbook::entrySize)});
     }
     return true;
 }
@@ -97,8 +96,7 @@ std::optional<Record> decode(const QByteArray& bytes) {
     }
     for (int k = 0; k < waiting; ++k) {
         const qsizetype at = waitingAt + 2 + qsizetype{k} * waitingSize;
-        record.unstored.push_back(
-            {numberAt(bytes, at), bytes.mid(at + positionSize, logbook::entrySize)});
+        record.unstored.push_back({numberAt(bytes, at), bytes.mid(at + positionSize, logbook::entrySize)});
     }
     return record;
 }

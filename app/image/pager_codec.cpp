@@ -55,7 +55,8 @@ FieldValues entryFromRow(const TabRowRec& row) {
         entry[entryWiId].number = *wiId;
     }
     // A text that is no type stores 0xFF.
-    entry[entryType].number = static_cast<quint32>(numberOfChoice(transmittersTab::typeValItems, row.typeController.text()));
+    entry[entryType].number =
+        static_cast<quint32>(numberOfChoice(transmittersTab::typeValItems, row.typeController.text()));
     return entry;
 }
 
@@ -88,9 +89,9 @@ void storePin(FieldValues& settings, const QString& pin) {
     }
     const bool fourDigits = pin.size() == settingsTabPager::pinLength &&
                             std::all_of(pin.begin(), pin.end(), [](QChar c) { return c >= '0' && c <= '9'; });
-    const QString refusal =
-        fourDigits ? QString()
-                   : inputMessages::notExactlyDigits(I18Manager::getString("frm_pincode"), pin, settingsTabPager::pinLength);
+    const QString refusal = fourDigits ? QString()
+                                       : inputMessages::notExactlyDigits(I18Manager::getString("frm_pincode"),
+                                                                         pin, settingsTabPager::pinLength);
     for (int p = 0; p < settingsTabPager::pinLength; ++p) {
         FieldValue& digit = settings[pinDigit1 + static_cast<size_t>(p)];
         digit.number = fourDigits ? static_cast<quint32>(pin.at(p).unicode() - '0') : 0;
@@ -153,8 +154,8 @@ QString hexDump(const QByteArray& image) {
 
 std::optional<int> pagerCountOf(const QString& serialNumber) {
     const QString digits = serialNumber.mid(2, 2);
-    const bool twoDigits =
-        digits.size() == 2 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    const bool twoDigits = digits.size() == 2 && std::all_of(digits.begin(), digits.end(),
+                                                             [](QChar c) { return c >= '0' && c <= '9'; });
     const int read = twoDigits ? digits.toInt() : 0;
     const int count = read == 28 ? 128 : read;
     if (std::find(pagerCounts.begin(), pagerCounts.end(), count) == pagerCounts.end()) {
@@ -166,7 +167,8 @@ std::optional<int> pagerCountOf(const QString& serialNumber) {
 int pagerCountFromSerial(const QString& serialNumber) {
     const std::optional<int> count = pagerCountOf(serialNumber);
     if (!count) {
-        console::printLine(QString("The serial number \"%1\" gives no transmitter count; 16 are shown").arg(serialNumber));
+        console::printLine(
+            QString("The serial number \"%1\" gives no transmitter count; 16 are shown").arg(serialNumber));
         return pagerCounts.front();
     }
     return *count;
@@ -231,11 +233,12 @@ void decodePagerImage(const QByteArray& image, const DeviceFacts& device) {
     _vibrationDay = choiceOf(settings, vibrationDay, VibrationDay::on, VibrationDay::off);
     _vibrationNight = choiceOf(settings, vibrationNight, VibrationNight::on, VibrationNight::off);
     _dayNight = choiceOf(settings, dayNight, DayNight::on, DayNight::off);
-    _changeVolumeBuzzer = choiceOf(settings, changeVolumeBuzzer, ChangeVolumeBuzzer::yes, ChangeVolumeBuzzer::no);
-    _changeVibrationIntensity =
-        choiceOf(settings, changeVibrationIntensity, ChangeVibrationIntensity::yes, ChangeVibrationIntensity::no);
-    _learnAndDeleteTransmitters = choiceOf(settings, learnAndDeleteTransmitters, LearnAndDeleteTransmitters::yes,
-                                           LearnAndDeleteTransmitters::no);
+    _changeVolumeBuzzer =
+        choiceOf(settings, changeVolumeBuzzer, ChangeVolumeBuzzer::yes, ChangeVolumeBuzzer::no);
+    _changeVibrationIntensity = choiceOf(settings, changeVibrationIntensity, ChangeVibrationIntensity::yes,
+                                         ChangeVibrationIntensity::no);
+    _learnAndDeleteTransmitters = choiceOf(settings, learnAndDeleteTransmitters,
+                                           LearnAndDeleteTransmitters::yes, LearnAndDeleteTransmitters::no);
     _pagerShutDown = choiceOf(settings, pagerShutDown, PagerShutDown::yes, PagerShutDown::no);
     setTimeDay(numberAt(settings, dayHour), numberAt(settings, dayMinute));
     setTimeNight(numberAt(settings, nightHour), numberAt(settings, nightMinute));
@@ -271,7 +274,8 @@ void tracePagerSave(const QByteArray& image) {
     const int count = std::clamp(transmitterRecords::pagerTransmitterCount, 0, entryCount);
     for (int i = 0; i < count; ++i) {
         const FieldValues entry = readFields(image, entryStart(i), entryFields());
-        console::printLine(QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number));
+        console::printLine(
+            QString("Row %1: %2 %3").arg(i + 1).arg(entry[entryWiId].number).arg(entry[entryType].number));
     }
     console::printLine(hexDump(image));
 }

@@ -50,7 +50,11 @@ const FieldTable& menuFields() {
         FieldTable fields;
         static const char* const name = "menu text";
         for (int line = 0; line < menuLineCount; ++line) {
-            fields.push_back({name, {"txtMenuText"}, menuStart + line * menuLineSize, menuLineSize, FieldEncoding::zeroText});
+            fields.push_back({name,
+                              {"txtMenuText"},
+                              menuStart + line * menuLineSize,
+                              menuLineSize,
+                              FieldEncoding::zeroText});
         }
         return fields;
     }();

@@ -44,7 +44,7 @@ enum SettingsField : size_t {
 const FieldTable& entryFields();
 const FieldTable& nameFields(); // one field: the name, from the name's start
 const FieldTable& settingsFields();
-const FieldTable& menuFields(); // the 38 menu texts, from the image's start
+const FieldTable& menuFields();     // the 38 menu texts, from the image's start
 const FieldTable& menuLineFields(); // one menu text, from the line's start
 // Transmitter entries and names, settings and menu texts: everything the encoder writes (the
 // logbook is the device's own).

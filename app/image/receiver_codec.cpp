@@ -35,7 +35,8 @@ Transmitter transmitterFromSlot(const FieldValues& slot) {
         to.relay = numberAt(slot, lineField(line, lineRelay));
         to.alarmType = numberAt(slot, lineField(line, lineAlarmType));
         to.notification = numberAt(slot, lineField(line, lineNotification));
-        to.alarmTime = to.notification == notificationWithoutTime ? 0 : numberAt(slot, lineField(line, lineAlarmTime));
+        to.alarmTime =
+            to.notification == notificationWithoutTime ? 0 : numberAt(slot, lineField(line, lineAlarmTime));
         if (line > 0 && relayInUse(to.relay)) {
             record.extraLines = line;
         }

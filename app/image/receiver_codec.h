@@ -27,8 +27,8 @@ void displayReceiverWiProgramming(const QByteArray& image, int deviceCode);
 // the settings and the device name. InputError as encodeReceiverSlots.
 ScreenValues receiverScreenValues();
 
-// The image with the slots written from rows 0..15, in place (image_edit.h). InputError naming the row and the field
-// (a wireless ID that is not hexadecimal, an alarm time that is not a decimal number).
+// The image with the slots written from rows 0..15, in place (image_edit.h). InputError naming the row and
+// the field (a wireless ID that is not hexadecimal, an alarm time that is not a decimal number).
 QByteArray encodeReceiverSlots(QByteArray image);
 // The image with slots, device name and settings written in place. InputError as above, or naming
 // the setting.

@@ -7,8 +7,8 @@ constexpr FieldEncoding text = FieldEncoding::text;
 constexpr FieldEncoding byte = FieldEncoding::byte;
 
 QString onOffButtonText(quint32 stored) {
-    return fieldChoices::keyed({"frm_rbOnOffButtonPress", "frm_rbOnOffButtonNotTunned", "frm_rbOnOffButtonPushTime"},
-                               stored);
+    return fieldChoices::keyed(
+        {"frm_rbOnOffButtonPress", "frm_rbOnOffButtonNotTunned", "frm_rbOnOffButtonPushTime"}, stored);
 }
 
 QString greenLedText(quint32 stored) {

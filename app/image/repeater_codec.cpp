@@ -14,7 +14,8 @@ void decodeRepeaterImage(const QByteArray& image, const DeviceFacts& /*device*/)
     if (values[messageInterval].number < messageIntervalCount) {
         _messageIntervalTime = static_cast<MessageIntervalTime>(values[messageInterval].number);
     }
-    _batteryNotification = values[batteryNotification].number == 0 ? BatteryNotification::on : BatteryNotification::off;
+    _batteryNotification =
+        values[batteryNotification].number == 0 ? BatteryNotification::on : BatteryNotification::off;
     setDeviceName(name);
     console::printLine("Device name: " + name);
 }

@@ -5,18 +5,20 @@ namespace repeaterLayout {
 namespace {
 
 QString messageIntervalText(quint32 stored) {
-    return fieldChoices::keyed({"frm_repeater_message_interval_time_5", "frm_repeater_message_interval_time_10",
-                                "frm_repeater_message_interval_time_15", "frm_repeater_message_interval_time_20"},
-                               stored);
+    return fieldChoices::keyed(
+        {"frm_repeater_message_interval_time_5", "frm_repeater_message_interval_time_10",
+         "frm_repeater_message_interval_time_15", "frm_repeater_message_interval_time_20"},
+        stored);
 }
 
 QString supervisionBurstText(quint32 stored) {
-    return fieldChoices::keyed({"frm_repeater_supervision_burst_off", "frm_repeater_supervision_burst_1x"}, stored);
+    return fieldChoices::keyed({"frm_repeater_supervision_burst_off", "frm_repeater_supervision_burst_1x"},
+                               stored);
 }
 
 QString batteryNotificationText(quint32 stored) {
-    return fieldChoices::keyed({"frm_repeater_battery_notification_on", "frm_repeater_battery_notification_off"},
-                               stored);
+    return fieldChoices::keyed(
+        {"frm_repeater_battery_notification_on", "frm_repeater_battery_notification_off"}, stored);
 }
 
 } // namespace
@@ -24,11 +26,20 @@ QString batteryNotificationText(quint32 stored) {
 const FieldTable& fields() {
     static const FieldTable table{
         {"device name", {"frm_repeater"}, 631, 16, FieldEncoding::text},
-        {"message interval", {"frm_repeater_label_message_interval_time", 0, messageIntervalText}, 647, 1,
+        {"message interval",
+         {"frm_repeater_label_message_interval_time", 0, messageIntervalText},
+         647,
+         1,
          FieldEncoding::byte},
-        {"supervision burst", {"frm_repeater_label_supervision_burst", 0, supervisionBurstText}, 648, 1,
+        {"supervision burst",
+         {"frm_repeater_label_supervision_burst", 0, supervisionBurstText},
+         648,
+         1,
          FieldEncoding::byte},
-        {"battery notification", {"frm_repeater_label_battery_notification", 0, batteryNotificationText}, 649, 1,
+        {"battery notification",
+         {"frm_repeater_label_battery_notification", 0, batteryNotificationText},
+         649,
+         1,
          FieldEncoding::byte},
     };
     return table;

@@ -5,7 +5,15 @@
 
 // Kind of a device; screens, image layouts, lists and reports branch on it. Every layer may use
 // it, so it depends on nothing of the program.
-enum class DeviceType { NONE, RECEIVER, REPEATER, PAGER, PAGER_NEXT_GEN, RECEIVER_NEXT_GEN, REPEATER_NEXT_GEN };
+enum class DeviceType {
+    NONE,
+    RECEIVER,
+    REPEATER,
+    PAGER,
+    PAGER_NEXT_GEN,
+    RECEIVER_NEXT_GEN,
+    REPEATER_NEXT_GEN
+};
 
 // The transmitter slots of a receiver's image (RECEIVER and RECEIVER_NEXT_GEN).
 inline constexpr int receiverSlotCount = 16;
@@ -29,7 +37,8 @@ std::optional<int> fixedSlotCount(DeviceType type);
 
 // The entry of a per-kind table (entries with a member `types`, the device kinds it serves)
 // that serves type, or nullptr.
-template <class Table> const typename Table::value_type* findForDeviceType(const Table& table, DeviceType type) {
+template <class Table>
+const typename Table::value_type* findForDeviceType(const Table& table, DeviceType type) {
     for (const auto& entry : table) {
         for (DeviceType served : entry.types) {
             if (served == type) {

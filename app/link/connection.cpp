@@ -6,7 +6,8 @@
 Connection::Connection(ConnectionListener& listener, SerialPortProvider* ports)
     : _listener(listener), _ports(ports), _self(std::make_shared<Connection*>(this)),
       _portSearch([this](const QString& line) { _listener.portRefused(line); },
-                  [this](const QString& lines) { _listener.setLoaderDetail(lines); }), _portOrder(ports) {}
+                  [this](const QString& lines) { _listener.setLoaderDetail(lines); }),
+      _portOrder(ports) {}
 
 Connection::~Connection() {
     _self.reset();

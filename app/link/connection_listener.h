@@ -49,7 +49,9 @@ public:
 
     // What the user follows of the work; the layer above shows it (the window in its dialogs).
     // A problem that ended the work, titled with the program's name; by default a console line.
-    virtual void alert(const QString& title, const QString& message) { console::printLine(title + ": " + message); }
+    virtual void alert(const QString& title, const QString& message) {
+        console::printLine(title + ": " + message);
+    }
     // The "Connecting..." dialog while the device is searched for and its image read: whether it
     // is open, its message, its progress 0..100, the lines about the port search (empty text
     // removes them), its end.

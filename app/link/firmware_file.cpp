@@ -17,8 +17,9 @@ namespace {
 
 bool hasExtension(const QString& path, const QStringList& extensions) {
     const QString suffix = QFileInfo(path).suffix();
-    return std::any_of(extensions.begin(), extensions.end(),
-                       [&](const QString& extension) { return suffix.compare(extension, Qt::CaseInsensitive) == 0; });
+    return std::any_of(extensions.begin(), extensions.end(), [&](const QString& extension) {
+        return suffix.compare(extension, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // The characters of a text firmware as the bytes a line-by-line boot loader takes (one a
@@ -54,7 +55,8 @@ QByteArray readAll(const QString& path) {
     }
     if (bytes.size() > maximumFileSize) {
         throw FirmwareFileError(I18Manager::getStringOr(
-            "txtFirmwareTooLarge", "The chosen file is larger than 1 MiB and is no firmware file for this device."));
+            "txtFirmwareTooLarge",
+            "The chosen file is larger than 1 MiB and is no firmware file for this device."));
     }
     return bytes;
 }
@@ -72,8 +74,9 @@ QString namedExtensions(DeviceType type, std::optional<bool> binary) {
 }
 
 QString emptyFileText(const QString& extensions) {
-    return I18Manager::getStringOr("txtFirmwareEmptyFile",
-                                   "The chosen firmware file is empty. Choose a firmware file for this device (%1).")
+    return I18Manager::getStringOr(
+               "txtFirmwareEmptyFile",
+               "The chosen firmware file is empty. Choose a firmware file for this device (%1).")
         .arg(extensions);
 }
 
@@ -86,16 +89,18 @@ void refuseNonFirmware(const QByteArray& bytes, bool binary, DeviceType type) {
     }
     const QString other = knownOtherFormat(bytes);
     if (!other.isEmpty()) {
-        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareOtherFormat",
-                                                        "The chosen file is not firmware: its content is of the "
-                                                        "type %1. Choose a firmware file for this device (%2).")
-                                    .arg(other, extensions));
+        throw FirmwareFileError(
+            I18Manager::getStringOr("txtFirmwareOtherFormat",
+                                    "The chosen file is not firmware: its content is of the "
+                                    "type %1. Choose a firmware file for this device (%2).")
+                .arg(other, extensions));
     }
     if (binary && holdsOnlyText(bytes)) {
-        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareTextNotBinary",
-                                                        "The chosen file holds only text, but binary firmware was "
-                                                        "expected. Choose a firmware file for this device (%1).")
-                                    .arg(extensions));
+        throw FirmwareFileError(
+            I18Manager::getStringOr("txtFirmwareTextNotBinary",
+                                    "The chosen file holds only text, but binary firmware was "
+                                    "expected. Choose a firmware file for this device (%1).")
+                .arg(extensions));
     }
 }
 
@@ -103,26 +108,29 @@ void refuseNonFirmware(const QByteArray& bytes, bool binary, DeviceType type) {
 // stop in the middle and leave the device without working firmware.
 void refuseBrokenLines(const TextCheck& check) {
     if (check.longLine >= 0) {
-        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareLineTooLong",
-                                                        "Line %1 of the chosen file holds %2 characters; a "
-                                                        "firmware line holds at most %3. The file is no firmware "
-                                                        "for this device.")
-                                    .arg(QString::number(check.longLine + 1), QLocale().toString(check.longLineLength),
-                                         QString::number(maximumLineLength)));
+        throw FirmwareFileError(
+            I18Manager::getStringOr("txtFirmwareLineTooLong",
+                                    "Line %1 of the chosen file holds %2 characters; a "
+                                    "firmware line holds at most %3. The file is no firmware "
+                                    "for this device.")
+                .arg(QString::number(check.longLine + 1), QLocale().toString(check.longLineLength),
+                     QString::number(maximumLineLength)));
     }
     if (check.damagedRecord >= 0) {
-        throw FirmwareFileError(I18Manager::getStringOr("txtFirmwareDamagedRecord",
-                                                        "Line %1 of the chosen file is a damaged record: its length "
-                                                        "or checksum is wrong. Nothing was sent; choose an "
-                                                        "undamaged firmware file.")
-                                    .arg(check.damagedRecord + 1));
+        throw FirmwareFileError(
+            I18Manager::getStringOr("txtFirmwareDamagedRecord",
+                                    "Line %1 of the chosen file is a damaged record: its length "
+                                    "or checksum is wrong. Nothing was sent; choose an "
+                                    "undamaged firmware file.")
+                .arg(check.damagedRecord + 1));
     }
 }
 
 QString wrongFileText(const QString& extensions) {
-    return I18Manager::getStringOr("txtFirmwareWrongFile",
-                                   "The chosen file is no firmware file for this device. Choose a file of the "
-                                   "type %1.")
+    return I18Manager::getStringOr(
+               "txtFirmwareWrongFile",
+               "The chosen file is no firmware file for this device. Choose a file of the "
+               "type %1.")
         .arg(extensions);
 }
 
@@ -175,21 +183,24 @@ QString formatWarning(const Connection& connection) {
     if (!chosenFile || chosenFile->binary || chosenFile->knownRecords) {
         return {};
     }
-    return I18Manager::getStringOr("txtFirmwareNoRecords",
-                                   "The lines of this file are no records of a known firmware format (Intel HEX, "
-                                   "S-record). Update only when you are sure it is firmware for this device.");
+    return I18Manager::getStringOr(
+        "txtFirmwareNoRecords",
+        "The lines of this file are no records of a known firmware format (Intel HEX, "
+        "S-record). Update only when you are sure it is firmware for this device.");
 }
 
 QString unsuitableFileReason(const Connection& connection, DeviceType type) {
     const std::optional<ChosenFile>& chosenFile = connection.chosenFirmware;
     if (!chosenFile) {
-        return I18Manager::getStringOr("txtFirmwareChooseFile", "Choose a firmware file for this device first (%1).")
+        return I18Manager::getStringOr("txtFirmwareChooseFile",
+                                       "Choose a firmware file for this device first (%1).")
             .arg(extensionsText(type));
     }
     if (chosenFile->binary != formatFor(type).binary) {
         return wrongFileText(extensionsText(type));
     }
-    const bool empty = chosenFile->binary ? connection.fwData.isEmpty() : linesToSend(connection.fwList).isEmpty();
+    const bool empty =
+        chosenFile->binary ? connection.fwData.isEmpty() : linesToSend(connection.fwList).isEmpty();
     if (empty) {
         return emptyFileText(extensionsText(type));
     }
@@ -239,15 +250,17 @@ QString confirmationText(const Connection& connection, const QString& deviceName
         text("txtFirmwareVersion", "Firmware version:") + ' ' + connection.firmwareVersion.trimmed(),
         QString(),
         text("txtFirmwareFile", "File:") + ' ' + chosenFile->name,
-        text("txtFirmwareFileSize", "%1 bytes").arg(QLocale().toString(chosenFile->size)) + ", " + sizeInUnits(connection),
+        text("txtFirmwareFileSize", "%1 bytes").arg(QLocale().toString(chosenFile->size)) + ", " +
+            sizeInUnits(connection),
         QString(),
     };
     if (!formatWarning(connection).isEmpty()) {
         lines << formatWarning(connection) << QString();
     }
-    lines << text("txtFirmwareKeepPowered", "The device must stay powered and connected until the update has "
-                                            "finished. An interrupted update leaves it without working firmware "
-                                            "until it is updated again.");
+    lines << text("txtFirmwareKeepPowered",
+                  "The device must stay powered and connected until the update has "
+                  "finished. An interrupted update leaves it without working firmware "
+                  "until it is updated again.");
     return lines.join('\n');
 }
 

@@ -31,12 +31,12 @@ QString extensionsText(DeviceType type);
 
 // Reads a firmware file: into fwData for an extension of the binary format, into fwList for
 // one of the text format (which must then be UTF-8 text; each character becomes one byte). Sets
-// the connection's chosenFirmware and fwPosition 0. Throws FirmwareFileError when the file cannot be read, is larger
-// than 1 MiB, has no firmware extension, is empty, starts like a well-known other file format
-// (PDF, ZIP, PNG, ...), is not text where text is expected or only text where binary is;
-// chosenFirmware is then cleared. A text file is refused too when a line is longer than a boot
-// loader takes as one record (firmware::maximumLineLength) or, when every line is an Intel HEX
-// or S-record record, when any record is damaged (digits, length or checksum).
+// the connection's chosenFirmware and fwPosition 0. Throws FirmwareFileError when the file cannot be read, is
+// larger than 1 MiB, has no firmware extension, is empty, starts like a well-known other file format (PDF,
+// ZIP, PNG, ...), is not text where text is expected or only text where binary is; chosenFirmware is then
+// cleared. A text file is refused too when a line is longer than a boot loader takes as one record
+// (firmware::maximumLineLength) or, when every line is an Intel HEX or S-record record, when any record is
+// damaged (digits, length or checksum).
 void loadFirmwareFile(Connection& connection, const QString& path);
 
 // What the user should know before the chosen file is sent (language text): that the lines of a

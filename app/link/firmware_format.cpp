@@ -27,7 +27,8 @@ const std::vector<FileSignature>& otherFormats() {
         {"JPEG", QByteArrayLiteral("\xFF\xD8\xFF")},
         {"GIF", QByteArrayLiteral("GIF87a")},
         {"GIF", QByteArrayLiteral("GIF89a")},
-        {"ELF", QByteArrayLiteral("\x7F" "ELF")},
+        {"ELF", QByteArrayLiteral("\x7F"
+                                  "ELF")},
         {"gzip", QByteArrayLiteral("\x1F\x8B\x08")},
         {"7z", QByteArrayLiteral("7z\xBC\xAF\x27\x1C")},
         {"RAR", QByteArrayLiteral("Rar!\x1A\x07")},
@@ -39,14 +40,14 @@ const std::vector<FileSignature>& otherFormats() {
 
 const std::vector<FirmwareFormat>& formats() {
     static const std::vector<FirmwareFormat> table{
-    {{DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN}, true, {"EFW"}, 230400, 30, false},
-    {{DeviceType::PAGER_NEXT_GEN}, true, {"EFW"}, 230400, 2000, true},
-    {{DeviceType::NONE, DeviceType::RECEIVER, DeviceType::REPEATER, DeviceType::PAGER},
-     false,
-     {"FW", "FW2", "doc"},
-     115200,
-     0,
-     false},
+        {{DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN}, true, {"EFW"}, 230400, 30, false},
+        {{DeviceType::PAGER_NEXT_GEN}, true, {"EFW"}, 230400, 2000, true},
+        {{DeviceType::NONE, DeviceType::RECEIVER, DeviceType::REPEATER, DeviceType::PAGER},
+         false,
+         {"FW", "FW2", "doc"},
+         115200,
+         0,
+         false},
     };
     return table;
 }
@@ -66,7 +67,8 @@ RecordFormat lineFormat(const QByteArray& line) {
     if (line.startsWith(':') && allHexDigits(line.mid(1))) {
         return RecordFormat::intelHex;
     }
-    if (line.size() > 2 && line.at(0) == 'S' && line.at(1) >= '0' && line.at(1) <= '9' && allHexDigits(line.mid(2))) {
+    if (line.size() > 2 && line.at(0) == 'S' && line.at(1) >= '0' && line.at(1) <= '9' &&
+        allHexDigits(line.mid(2))) {
         return RecordFormat::sRecord;
     }
     return RecordFormat::none;
@@ -92,7 +94,8 @@ quint8 byteSum(const QByteArray& bytes) {
 bool intelHexRecordIntact(const QByteArray& line) {
     const std::optional<QByteArray> bytes = recordBytes(line.mid(1));
     constexpr int framing = 5;
-    return bytes && bytes->size() >= framing && static_cast<quint8>(bytes->at(0)) == bytes->size() - framing &&
+    return bytes && bytes->size() >= framing &&
+           static_cast<quint8>(bytes->at(0)) == bytes->size() - framing &&
            static_cast<quint8>(bytes->at(3)) <= 5 && byteSum(*bytes) == 0;
 }
 
@@ -135,7 +138,8 @@ TextCheck checkTextLines(const QList<QByteArray>& lines) {
         if (line.isEmpty()) {
             continue;
         }
-        const bool intact = lineFormat(line) == RecordFormat::intelHex ? intelHexRecordIntact(line) : sRecordIntact(line);
+        const bool intact =
+            lineFormat(line) == RecordFormat::intelHex ? intelHexRecordIntact(line) : sRecordIntact(line);
         if (!intact) {
             check.damagedRecord = i;
         }
@@ -165,9 +169,13 @@ QByteArray buildBlock(int blockNo, const QByteArray& data, qsizetype offset) {
     return block;
 }
 
-QString handshakeLine() { return ':' + QString::fromLatin1(buildSettings::firmwareHandshakeDigits) + '\r'; }
+QString handshakeLine() {
+    return ':' + QString::fromLatin1(buildSettings::firmwareHandshakeDigits) + '\r';
+}
 
-QList<QByteArray> splitLines(const QByteArray& text) { return text.split('\n'); }
+QList<QByteArray> splitLines(const QByteArray& text) {
+    return text.split('\n');
+}
 
 QList<QByteArray> linesToSend(const QList<QByteArray>& lines) {
     QList<QByteArray> sent = lines;

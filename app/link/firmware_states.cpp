@@ -7,14 +7,16 @@
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_file.h"
-#include "link/serial_link.h"
 #include "link/firmware_format.h"
 #include "link/frames.h"
+#include "link/serial_link.h"
 #include "link/serial_trace.h"
 
 #include <cmath>
 
-bool Connection::silentTooLong() const { return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs; }
+bool Connection::silentTooLong() const {
+    return scheduler().nowMs() - _sentAtMs >= firmwareAnswerTimeoutMs;
+}
 
 void Connection::sendToBootLoader(const QByteArray& bytes) {
     _lastSent = bytes;
@@ -102,19 +104,18 @@ LoopStep Connection::finishFirmware() {
     fwRawMode = false;
     fwBinary = false;
     currentSerialState = SerialStates::COMSTATE_DISCONNECT;
-    _listener.alert(appNameText(),
-                            I18Manager::getStringOr("txtFirmwareFinished",
-                                                    "The firmware update has finished. Reconnect the "
-                                                    "device and check its settings."));
+    _listener.alert(appNameText(), I18Manager::getStringOr("txtFirmwareFinished",
+                                                           "The firmware update has finished. Reconnect the "
+                                                           "device and check its settings."));
     _listener.firmwareUpdated();
     return LoopStep::atOnce();
 }
 
 LoopStep Connection::sendNextBlock() {
     if (_reopenDue && !reopenPort()) {
-        return LoopStep::end(I18Manager::getStringOr("txtFirmwarePortNotReopened",
-                                                     "The port could not be opened again at the update speed. The "
-                                                     "firmware update did not finish; connect again and repeat it."));
+        return LoopStep::end(I18Manager::getStringOr(
+            "txtFirmwarePortNotReopened", "The port could not be opened again at the update speed. The "
+                                          "firmware update did not finish; connect again and repeat it."));
     }
     if (fwPosition == 0 && !_firstBlockPaused) {
         _firstBlockPaused = true;
@@ -201,10 +202,10 @@ LoopStep Connection::firmwareRefused() {
     console::printLine("COMSTATE_FU_ERROR");
     console::printLine("Error in Firmware Update!");
     fwRawMode = false; // the boot loader has given up by itself
-    return LoopStep::end(I18Manager::getStringOr("txtFirmwareRefused",
-                                                 "The device refused the firmware update, so it did not finish. "
-                                                 "Connect again and repeat the update with a firmware file made "
-                                                 "for this device."));
+    return LoopStep::end(I18Manager::getStringOr(
+        "txtFirmwareRefused", "The device refused the firmware update, so it did not finish. "
+                              "Connect again and repeat the update with a firmware file made "
+                              "for this device."));
 }
 
 bool Connection::connectedAndIdle() const {
@@ -260,7 +261,8 @@ bool Connection::firmwareUpdateRunning() const {
 
 QString Connection::firmwareUpdateRefusal() const {
     if (firmwareUpdateRunning()) {
-        return I18Manager::getStringOr("txtFirmwareBusy", "A firmware update is running. Wait until it has ended.");
+        return I18Manager::getStringOr("txtFirmwareBusy",
+                                       "A firmware update is running. Wait until it has ended.");
     }
     if (!connectedAndIdle()) {
         return I18Manager::getStringOr("txtFirmwareNeedsConnection",
@@ -279,8 +281,9 @@ bool Connection::startFirmwareUpdate() {
     }
     currentSerialState = SerialStates::COMSTATE_INIT_FWUPDATE;
     fwProgress = 0.0;
-    operationClock.begin(firmware::formatFor(currentDeviceType).binary ? OperationClock::Operation::firmwareBlocks
-                                                                       : OperationClock::Operation::firmwareLines);
+    operationClock.begin(firmware::formatFor(currentDeviceType).binary
+                             ? OperationClock::Operation::firmwareBlocks
+                             : OperationClock::Operation::firmwareLines);
     if (refreshCallback) {
         refreshCallback();
     }
@@ -288,7 +291,8 @@ bool Connection::startFirmwareUpdate() {
     return true;
 }
 
-void Connection::setProgressIndicatorPosition(qint64 position, qint64 total, const std::function<void()>& redraw) {
+void Connection::setProgressIndicatorPosition(qint64 position, qint64 total,
+                                              const std::function<void()>& redraw) {
     const double progress = total > 0 ? std::clamp(static_cast<double>(position) / total, 0.0, 1.0) : 1.0;
     const bool visibleChange = std::floor(progress * 100) != std::floor(fwProgress * 100);
     fwProgress = progress;

@@ -7,7 +7,9 @@ namespace frames {
 namespace {
 constexpr int headerLength = 3; // STX, LEN, code
 
-quint8 byteAt(const QByteArray& bytes, int index) { return static_cast<quint8>(bytes.at(index)); }
+quint8 byteAt(const QByteArray& bytes, int index) {
+    return static_cast<quint8>(bytes.at(index));
+}
 
 char sumOf(const QByteArray& bytes, int count) {
     unsigned sum = 0;
@@ -36,13 +38,15 @@ QByteArray buildFrame(int code, const QByteArray& data, int totalLength) {
 QByteArray initCommand(const QDateTime& when) {
     const QTime time = when.time();
     const QDate date = when.date();
-    const char data[] = {static_cast<char>(time.hour()),  static_cast<char>(time.minute()),
+    const char data[] = {static_cast<char>(time.hour()),   static_cast<char>(time.minute()),
                          static_cast<char>(time.second()), static_cast<char>(date.day()),
                          static_cast<char>(date.month()),  static_cast<char>(date.year() - 2000)};
     return buildFrame(CMD_INIT, QByteArray(data, sizeof data));
 }
 
-QByteArray getDataCommand(int block) { return buildFrame(CMD_GET_DATA, QByteArray(1, static_cast<char>(block))); }
+QByteArray getDataCommand(int block) {
+    return buildFrame(CMD_GET_DATA, QByteArray(1, static_cast<char>(block)));
+}
 
 QByteArray setDataCommand(int block, const QByteArray& image) {
     QByteArray data(1 + blockSize, '\0');
@@ -54,11 +58,17 @@ QByteArray setDataCommand(int block, const QByteArray& image) {
     return buildFrame(CMD_SET_DATA, data);
 }
 
-QByteArray shortCommand(int code) { return buildFrame(code, {}, 16); }
+QByteArray shortCommand(int code) {
+    return buildFrame(code, {}, 16);
+}
 
-QByteArray learnCommand(int slot) { return buildFrame(CMD_LEARN, QByteArray(1, static_cast<char>(slot)), 16); }
+QByteArray learnCommand(int slot) {
+    return buildFrame(CMD_LEARN, QByteArray(1, static_cast<char>(slot)), 16);
+}
 
-int codeOf(const QByteArray& frame) { return frame.size() > codeOffset ? byteAt(frame, codeOffset) : -1; }
+int codeOf(const QByteArray& frame) {
+    return frame.size() > codeOffset ? byteAt(frame, codeOffset) : -1;
+}
 
 bool sumMatches(const QByteArray& frame) {
     if (frame.size() < 4) {
@@ -85,7 +95,9 @@ QByteArray crc16(const QByteArray& bytes) {
     return result;
 }
 
-QString toHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+QString toHex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex());
+}
 
 QString byteList(const QByteArray& bytes) {
     QStringList values;

@@ -43,7 +43,8 @@ QByteArray Connection::imageForBlock() const {
     }
     QByteArray image = programData;
     const qsizetype start = static_cast<qsizetype>(writeFrameNo) * blockSize;
-    for (qsizetype at = std::max<qsizetype>(start, deviceRecordStart); at < start + blockSize && at < image.size(); ++at) {
+    for (qsizetype at = std::max<qsizetype>(start, deviceRecordStart);
+         at < start + blockSize && at < image.size(); ++at) {
         image[at] = _deviceBlock->at(at - start);
     }
     return image;
@@ -106,8 +107,8 @@ bool Connection::isAwaitedBlock(const QByteArray& frame, int awaited) {
     if (block == static_cast<quint8>(awaited)) {
         return true;
     }
-    console::printLine("Frame number is not correct! " + QString::number(awaited) + ", dropped the answer for block " +
-                       QString::number(block));
+    console::printLine("Frame number is not correct! " + QString::number(awaited) +
+                       ", dropped the answer for block " + QString::number(block));
     if (block < static_cast<quint8>(awaited)) {
         _answersRepeated = true;
     }
@@ -184,8 +185,9 @@ LoopStep Connection::finishSaving() {
     if (!readBackPlanned()) {
         return completeSave({});
     }
-    console::printLine(verifyAfterWrite ? QStringLiteral("Reading back the written data")
-                                        : QStringLiteral("Reading back the written data: the device repeats answers"));
+    console::printLine(verifyAfterWrite
+                           ? QStringLiteral("Reading back the written data")
+                           : QStringLiteral("Reading back the written data: the device repeats answers"));
     _writtenImage = programData;
     readFrameNo = 0;
     operationClock.begin(OperationClock::Operation::readBack);
@@ -197,8 +199,9 @@ LoopStep Connection::giveUpSaving() {
     console::printLine("The device did not confirm block " + QString::number(writeFrameNo));
     // Ending the loop closes the saving dialog without "Done!", disconnects and alerts.
     return LoopStep::end(I18Manager::getStringOr(
-        "txtSaveNotConfirmed", "The device did not confirm the data. The configuration may not have been stored; "
-                               "connect again and save once more."));
+        "txtSaveNotConfirmed",
+        "The device did not confirm the data. The configuration may not have been stored; "
+        "connect again and save once more."));
 }
 
 // The device stopped answering while the written image was read back: the write may have
@@ -224,8 +227,9 @@ void Connection::abandonReadBack() {
 }
 
 QString deviceAnswerTooShortText() {
-    return I18Manager::getStringOr("txtDeviceAnswerTooShort", "The device sent an answer that was too short. "
-                                                             "Connect again; if this happens again, check the device.");
+    return I18Manager::getStringOr("txtDeviceAnswerTooShort",
+                                   "The device sent an answer that was too short. "
+                                   "Connect again; if this happens again, check the device.");
 }
 
 LoopStep Connection::requestBlock() {

@@ -50,7 +50,8 @@ public:
             const int error = sp_last_error_code();
             const QString message = QString("sp_open: %1").arg(lastError());
             if (error == EACCES || error == EPERM) {
-                throw PortOpenError(PortOpenError::Reason::AccessDenied, message, portHolders::accessGroup(portName));
+                throw PortOpenError(PortOpenError::Reason::AccessDenied, message,
+                                    portHolders::accessGroup(portName));
             }
             if (error == EBUSY) {
                 throw PortOpenError(PortOpenError::Reason::InUse, message);
@@ -59,9 +60,11 @@ public:
         }
         int descriptor = -1;
         QString holder;
-        if (sp_get_port_handle(_port, &descriptor) == SP_OK && !portHolders::lockPort(descriptor, portName, holder)) {
+        if (sp_get_port_handle(_port, &descriptor) == SP_OK &&
+            !portHolders::lockPort(descriptor, portName, holder)) {
             sp_close(_port);
-            throw PortOpenError(PortOpenError::Reason::InUse, portName + ": locked by another program", holder);
+            throw PortOpenError(PortOpenError::Reason::InUse, portName + ": locked by another program",
+                                holder);
         }
         holder = portHolders::lockFileHolder(portName);
         if (!holder.isEmpty()) {
@@ -111,8 +114,9 @@ public:
     void startReading(ChunkHandler onChunk, ErrorHandler onError) override {
         _reader.reset();
         sp_port* port = _port;
-        _reader = std::make_unique<PortReaderThread>(
-            [port](int timeoutMs) { return readSome(port, timeoutMs); }, std::move(onChunk), std::move(onError));
+        _reader =
+            std::make_unique<PortReaderThread>([port](int timeoutMs) { return readSome(port, timeoutMs); },
+                                               std::move(onChunk), std::move(onError));
     }
 
 private:
@@ -145,7 +149,9 @@ private:
 };
 
 SerialPortInfo describe(const sp_port* port) {
-    const auto text = [](const char* value) { return value == nullptr ? QString() : QString::fromUtf8(value).trimmed(); };
+    const auto text = [](const char* value) {
+        return value == nullptr ? QString() : QString::fromUtf8(value).trimmed();
+    };
     SerialPortInfo info;
     info.name = QString::fromLocal8Bit(sp_get_port_name(port));
     info.description = text(sp_get_port_description(port));
@@ -205,7 +211,9 @@ std::shared_ptr<SerialPort> LibSerialPortProvider::portByName(const QString& nam
     return std::make_shared<TtySerialPort>(name);
 }
 
-QString existingPortsText() { return LibSerialPortProvider().listPortNames().join(", "); }
+QString existingPortsText() {
+    return LibSerialPortProvider().listPortNames().join(", ");
+}
 
 QString missingPortProblem(const QString& name) {
     if (name.isEmpty() || isTcpPortName(name) || QFileInfo::exists(name)) {

@@ -112,9 +112,9 @@ QString decodeStrictUtf8(const QByteArray& bytes, const char* field) {
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         console::printLine(QString("The %1 of the identification is not valid UTF-8 text").arg(field));
-        throw AppError(I18Manager::getStringOr("txtIdentificationNotText",
-                                               "The device identified itself with text that cannot be read. Connect "
-                                               "again; if this happens again, check the device."));
+        throw AppError(I18Manager::getStringOr(
+            "txtIdentificationNotText", "The device identified itself with text that cannot be read. Connect "
+                                        "again; if this happens again, check the device."));
     }
     return text;
 }
@@ -167,8 +167,9 @@ LoopStep Connection::waitForIdentification() {
             // that computes it as the program does has its frames held to it.
             checksumsChecked = frames::sumMatches(frame);
             if (!checksumsChecked) {
-                console::printLine("The identification answer's checksum differs: this device's checksums are "
-                                   "not checked");
+                console::printLine(
+                    "The identification answer's checksum differs: this device's checksums are "
+                    "not checked");
             }
             identify(frame);
             return LoopStep::atOnce(); // on to the first block request

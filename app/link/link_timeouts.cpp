@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-
 int Connection::canRetry() {
     if (prevSerialState != currentSerialState) {
         retryTicks = 0;
@@ -80,7 +79,8 @@ bool Connection::wait() {
 
 void Connection::createCommunicationTimer() {
     cancelCommunicationTimer();
-    communicationTimer = scheduler().repeating(communicationTimerPeriodMs, [this] { handleCommunicationTimeout(); });
+    communicationTimer =
+        scheduler().repeating(communicationTimerPeriodMs, [this] { handleCommunicationTimeout(); });
 }
 
 void Connection::cancelCommunicationTimer() {
@@ -94,13 +94,14 @@ void Connection::handleCommunicationTimeout() {
     if (endTime - startComTime <= communicationTimeoutMs) {
         return;
     }
-    if (currentSerialState == SerialStates::COMSTATE_IDLE || currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
+    if (currentSerialState == SerialStates::COMSTATE_IDLE ||
+        currentSerialState == SerialStates::COMSTATE_DISCONNECT) {
         return;
     }
     console::printLine("Communication timeout expire. Disconnect device.");
-    noteLinkFailure(I18Manager::getStringOr("txtDeviceStoppedAnswering",
-                                            "The device stopped answering, so the connection was ended. Check the "
-                                            "cable and the device's power, then connect again."));
+    noteLinkFailure(I18Manager::getStringOr(
+        "txtDeviceStoppedAnswering", "The device stopped answering, so the connection was ended. Check the "
+                                     "cable and the device's power, then connect again."));
     if (serialPort && !serialPort->isOpen()) {
         disconnect();
     }

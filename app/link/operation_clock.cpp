@@ -3,7 +3,9 @@
 #include "core/scheduler.h"
 #include "i18n/i18n_manager.h"
 
-QString OperationClock::seconds() const { return QString::number(static_cast<double>(_limitMs) / 1000.0); }
+QString OperationClock::seconds() const {
+    return QString::number(static_cast<double>(_limitMs) / 1000.0);
+}
 
 void OperationClock::begin(Operation operation) {
     _running = operation;
@@ -39,23 +41,26 @@ QString OperationClock::overdueText() const {
             .arg(_awaited)
             .arg(seconds());
     case Operation::readBack:
-        return I18Manager::getStringOr("txtReadBackBlockMissing",
-                                       "The device did not send back block %1 of the written data within %2 s, "
-                                       "so they could not be checked. Connect again and save once more.")
+        return I18Manager::getStringOr(
+                   "txtReadBackBlockMissing",
+                   "The device did not send back block %1 of the written data within %2 s, "
+                   "so they could not be checked. Connect again and save once more.")
             .arg(_awaited)
             .arg(seconds());
     case Operation::firmwareBlocks:
-        return I18Manager::getStringOr("txtFirmwareBlockMissing",
-                                       "The device did not acknowledge block %1 of the firmware within %2 s. "
-                                       "The firmware update did not finish; the device must be updated again: "
-                                       "connect it and repeat the update.")
+        return I18Manager::getStringOr(
+                   "txtFirmwareBlockMissing",
+                   "The device did not acknowledge block %1 of the firmware within %2 s. "
+                   "The firmware update did not finish; the device must be updated again: "
+                   "connect it and repeat the update.")
             .arg(_awaited + 1)
             .arg(seconds());
     case Operation::firmwareLines:
-        return I18Manager::getStringOr("txtFirmwareLineMissing",
-                                       "The device did not acknowledge line %1 of the firmware within %2 s. "
-                                       "The firmware update did not finish; the device must be updated again: "
-                                       "connect it and repeat the update.")
+        return I18Manager::getStringOr(
+                   "txtFirmwareLineMissing",
+                   "The device did not acknowledge line %1 of the firmware within %2 s. "
+                   "The firmware update did not finish; the device must be updated again: "
+                   "connect it and repeat the update.")
             .arg(_awaited + 1)
             .arg(seconds());
     case Operation::none:

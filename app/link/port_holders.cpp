@@ -27,11 +27,14 @@ QByteArray readSmallFile(const QString& path, qint64 limit = smallFileLimit) {
     return file.read(limit);
 }
 
-bool processRuns(long long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool processRuns(long long pid) {
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 QString holderText(long long pid) {
     const QString name = programName(pid);
-    return name.isEmpty() ? QStringLiteral("PID %1").arg(pid) : QStringLiteral("%1, PID %2").arg(name).arg(pid);
+    return name.isEmpty() ? QStringLiteral("PID %1").arg(pid)
+                          : QStringLiteral("%1, PID %2").arg(name).arg(pid);
 }
 
 } // namespace
@@ -89,7 +92,8 @@ bool lockPort(int descriptor, const QString& portName, QString& holder) {
 QString accessGroup(const QString& portName) {
     struct stat device {};
     const QByteArray path = portName.toLocal8Bit();
-    if (stat(path.constData(), &device) == 0 && device.st_gid != 0 && (device.st_mode & (S_IRGRP | S_IWGRP)) != 0) {
+    if (stat(path.constData(), &device) == 0 && device.st_gid != 0 &&
+        (device.st_mode & (S_IRGRP | S_IWGRP)) != 0) {
         if (const group* entry = getgrgid(device.st_gid); entry != nullptr && entry->gr_name != nullptr) {
             return QString::fromLocal8Bit(entry->gr_name);
         }

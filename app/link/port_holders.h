@@ -12,7 +12,8 @@ namespace portHolders {
 // port in one of the folders, when that process still runs and is not this one. Terminal
 // programs such as minicom and cu lock ports this way.
 QString lockFileHolder(const QString& portName,
-                       const QStringList& lockFolders = {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")});
+                       const QStringList& lockFolders = {QStringLiteral("/run/lock"),
+                                                         QStringLiteral("/var/lock")});
 
 // Takes an exclusive flock() lock on the open device, kept until the descriptor closes, as
 // picocom, tio and pyserial do. False when another open of the device holds one; holder then

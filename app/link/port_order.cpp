@@ -20,7 +20,8 @@ void PortOrder::beginRound() {
     for (const SerialPortInfo& port : std::as_const(_round)) {
         previous << port.name;
     }
-    _round = ordered((_ports != nullptr ? *_ports : platform::serialPorts()).listPorts(), _preferred, previous);
+    _round =
+        ordered((_ports != nullptr ? *_ports : platform::serialPorts()).listPorts(), _preferred, previous);
 }
 
 void PortOrder::answeredOn(const QString& portName) {
@@ -36,7 +37,7 @@ void PortOrder::answeredOn(const QString& portName) {
 }
 
 QList<SerialPortInfo> PortOrder::ordered(const QList<SerialPortInfo>& listed, const QString& preferred,
-                              const QStringList& previous) {
+                                         const QStringList& previous) {
     QList<SerialPortInfo> first;
     QList<SerialPortInfo> fresh;
     QList<SerialPortInfo> rest;

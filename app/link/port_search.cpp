@@ -3,32 +3,37 @@
 #include "i18n/i18n_manager.h"
 
 #include <QList>
-#include <algorithm>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
 using Refusal = PortSearchRefusal;
 
 QString accessDeniedLine(const QStringList& labels, const QString& group) {
-    return I18Manager::getStringOr("txtPortAccessDenied",
-                                   "%1: permission denied. Your user account may use serial ports only as a member "
-                                   "of the group \"%2\": run  sudo usermod -aG %2 $USER  in a terminal, then log out "
-                                   "and log in again.")
+    return I18Manager::getStringOr(
+               "txtPortAccessDenied",
+               "%1: permission denied. Your user account may use serial ports only as a member "
+               "of the group \"%2\": run  sudo usermod -aG %2 $USER  in a terminal, then log out "
+               "and log in again.")
         .arg(labels.join(", "), group);
 }
 
 QString inUseLine(const Refusal& refusal) {
     if (refusal.detail.isEmpty()) {
-        return I18Manager::getStringOr("txtPortInUse", "%1 is in use by another program. Close that program (a "
-                                                       "terminal left open, for example).")
+        return I18Manager::getStringOr("txtPortInUse",
+                                       "%1 is in use by another program. Close that program (a "
+                                       "terminal left open, for example).")
             .arg(refusal.label);
     }
-    return I18Manager::getStringOr("txtPortInUseBy", "%1 is in use by another program (%2). Close that program.")
+    return I18Manager::getStringOr("txtPortInUseBy",
+                                   "%1 is in use by another program (%2). Close that program.")
         .arg(refusal.label, refusal.detail);
 }
 
-QString missingLine(const Refusal& refusal) { return PortSearch::missingPortLine(refusal.name, refusal.detail); }
+QString missingLine(const Refusal& refusal) {
+    return PortSearch::missingPortLine(refusal.name, refusal.detail);
+}
 
 QString notSerialLine(const Refusal& refusal) {
     return I18Manager::getStringOr("txtPortNotSerial", "%1 cannot be used as a serial port: %2")

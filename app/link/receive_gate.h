@@ -24,12 +24,12 @@ public:
 
     struct Item {
         enum class Kind {
-            Frame,    // a complete frame (STX .. ETX, LEN + 4 bytes)
-            Raw,      // received bytes as they came (firmware mode)
-            Stray,    // bytes outside a frame, dropped (kept for the trace)
-            NoEtx,    // a frame-long run without its ETX, dropped
-            TooLong,  // a complete frame longer than maxFrameLength, dropped
-            Flooded,  // the device sent more than answerBudgetBytes since the last write
+            Frame,   // a complete frame (STX .. ETX, LEN + 4 bytes)
+            Raw,     // received bytes as they came (firmware mode)
+            Stray,   // bytes outside a frame, dropped (kept for the trace)
+            NoEtx,   // a frame-long run without its ETX, dropped
+            TooLong, // a complete frame longer than maxFrameLength, dropped
+            Flooded, // the device sent more than answerBudgetBytes since the last write
         };
         Kind kind;
         QByteArray bytes;
@@ -56,9 +56,9 @@ private:
     std::mutex _mutex;
     std::function<void()> _wake;
     QList<Item> _ready;
-    QByteArray _frame;   // the frame being assembled
-    QByteArray _stray;   // bytes outside a frame since the last item
-    QByteArray _raw;     // firmware mode: bytes not yet taken
+    QByteArray _frame; // the frame being assembled
+    QByteArray _stray; // bytes outside a frame since the last item
+    QByteArray _raw;   // firmware mode: bytes not yet taken
     qsizetype _readyBytes = 0;
     int _budget = answerBudgetBytes;
     bool _rawMode = false;

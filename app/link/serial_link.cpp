@@ -123,9 +123,9 @@ void Connection::deliverReceived(const std::shared_ptr<ReceiveGate>& gate) {
             break;
         case Kind::Flooded:
             console::printLine("The device sends more than it should; received bytes are dropped");
-            receiveFault(I18Manager::getStringOr("txtDeviceFloods",
-                                                 "The device sends more than it should, so the connection was "
-                                                 "ended. Check the device and its cable, then connect again."));
+            receiveFault(I18Manager::getStringOr(
+                "txtDeviceFloods", "The device sends more than it should, so the connection was "
+                                   "ended. Check the device and its cable, then connect again."));
             forTheLoop = true;
             break;
         }
@@ -251,7 +251,9 @@ void Connection::handleReceivedChunk(const QByteArray& chunk) {
     deliverReceived(gate); // bytes outside a frame too, for the trace
 }
 
-void Connection::forgetReceivedBytes() { _gate = newGate(); }
+void Connection::forgetReceivedBytes() {
+    _gate = newGate();
+}
 
 void Connection::writeToSerialPort(const QByteArray& bytes) {
     if (_gate) {
@@ -286,7 +288,9 @@ int Connection::writeStraight(const QByteArray& bytes) {
     }
 }
 
-void Connection::sendCommand(int code) { writeToSerialPort(frames::shortCommand(code)); }
+void Connection::sendCommand(int code) {
+    writeToSerialPort(frames::shortCommand(code));
+}
 
 void Connection::sendScreenCommand(int code) {
     // The screens' commands must not reach a boot loader that is taking firmware.
@@ -346,7 +350,9 @@ void Connection::disconnect() {
     }
 }
 
-QString Connection::takeLinkFailure() { return std::exchange(_linkFailure, QString()); }
+QString Connection::takeLinkFailure() {
+    return std::exchange(_linkFailure, QString());
+}
 
 void Connection::noteLinkFailure(const QString& why) {
     if (_linkFailure.isEmpty()) {

@@ -2,7 +2,6 @@
 
 #include "core/serial_port.h"
 
-
 // The port side of the device link (Connection's members in serial_link.cpp): opening ports,
 // the receive path that assembles frames into rxFrame, writes, the senders of plain commands,
 // connect and disconnect. UI thread.

@@ -3,9 +3,9 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "core/dated_files.h"
+#include "core/scheduler.h"
 #include "core/setting_switches.h"
 #include "core/settings_file.h"
-#include "core/scheduler.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -26,8 +26,8 @@ void append(bool isSent, const QByteArray& bytes) {
     const QByteArray text = (line(scheduler().nowMs(), isSent, bytes) + '\n').toLatin1();
     if (_file->write(text) != text.size() || !_file->flush()) {
         // A full disk ends the trace rather than leaving it with lines silently missing.
-        console::printLine("Serial trace error: cannot write " + _file->fileName() + ": " + _file->errorString() +
-                           "; the trace ends here");
+        console::printLine("Serial trace error: cannot write " + _file->fileName() + ": " +
+                           _file->errorString() + "; the trace ends here");
         stop();
     }
 }
@@ -48,13 +48,21 @@ void stop() {
     _startedBySwitch = false;
 }
 
-bool active() { return _file != nullptr; }
+bool active() {
+    return _file != nullptr;
+}
 
-QString path() { return _file ? _file->fileName() : QString(); }
+QString path() {
+    return _file ? _file->fileName() : QString();
+}
 
-void sent(const QByteArray& bytes) { append(true, bytes); }
+void sent(const QByteArray& bytes) {
+    append(true, bytes);
+}
 
-void received(const QByteArray& bytes) { append(false, bytes); }
+void received(const QByteArray& bytes) {
+    append(false, bytes);
+}
 
 QString folder() {
     const QString programFolder = settingsFile::programFolderPath();
@@ -87,7 +95,8 @@ void followSetting() {
 
 QString line(qint64 atMs, bool isSent, const QByteArray& bytes) {
     return QDateTime::fromMSecsSinceEpoch(atMs).toString(QStringLiteral("HH:mm:ss.zzz")) +
-           (isSent ? QStringLiteral(" TX ") : QStringLiteral(" RX ")) + QString::fromLatin1(bytes.toHex(' ').toUpper());
+           (isSent ? QStringLiteral(" TX ") : QStringLiteral(" RX ")) +
+           QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
 } // namespace serialTrace

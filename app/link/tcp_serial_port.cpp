@@ -63,12 +63,16 @@ int connectTo(const addrinfo& address, int timeoutMs) {
 
 } // namespace
 
-bool isTcpPortName(const QString& name) { return name.startsWith("tcp:"); }
+bool isTcpPortName(const QString& name) {
+    return name.startsWith("tcp:");
+}
 
 TcpSerialPort::TcpSerialPort(QString name)
     : _name(std::move(name)), _dropped(std::make_shared<std::atomic<bool>>(false)) {}
 
-TcpSerialPort::~TcpSerialPort() { close(); }
+TcpSerialPort::~TcpSerialPort() {
+    close();
+}
 
 void TcpSerialPort::open() {
     close();
@@ -119,8 +123,8 @@ void TcpSerialPort::write(const QByteArray& bytes) {
     }
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t count = ::send(_socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
-                                     MSG_NOSIGNAL);
+        const ssize_t count =
+            ::send(_socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -131,9 +135,8 @@ void TcpSerialPort::write(const QByteArray& bytes) {
                 throw socketError(_name + ": poll");
             }
             if (ready == 0) {
-                throw SerialPortError(QString("%1: the serial server took no data for %2 ms")
-                                          .arg(_name)
-                                          .arg(writeTimeoutMs));
+                throw SerialPortError(
+                    QString("%1: the serial server took no data for %2 ms").arg(_name).arg(writeTimeoutMs));
             }
             continue;
         }

@@ -156,8 +156,8 @@ bool Connection::takeLearnReport(const QByteArray& frame) {
 void Connection::handleStartupTimeout() {
     // Only an unanswered identification request of the first attempt: once a device answered,
     // the retry limits and the operation time-outs end what stalls.
-    if (waitResponse != WaitResponse::WAITING || currentSerialState != SerialStates::COMSTATE_WAIT_INIT_RESP ||
-        identifiedSinceStart) {
+    if (waitResponse != WaitResponse::WAITING ||
+        currentSerialState != SerialStates::COMSTATE_WAIT_INIT_RESP || identifiedSinceStart) {
         return;
     }
     currentSerialState = SerialStates::COMSTATE_CLOSE_PORT;

@@ -6,8 +6,8 @@
 struct LoopStep {
     enum class Kind { Pause, AtOnce, End };
     Kind kind = Kind::Pause;
-    int pauseMs = 0;  // Pause: milliseconds before the next pass (a received chunk ends it early)
-    QString failure;  // End: why the loop stopped without a disconnect (empty: a normal end)
+    int pauseMs = 0; // Pause: milliseconds before the next pass (a received chunk ends it early)
+    QString failure; // End: why the loop stopped without a disconnect (empty: a normal end)
 
     static LoopStep pause(int ms) { return {Kind::Pause, ms, {}}; }
     static LoopStep atOnce() { return {Kind::AtOnce, 0, {}}; }

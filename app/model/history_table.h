@@ -42,11 +42,11 @@ private:
     void applyFilter();
 
     std::vector<HistoryEvent> _events;
-    std::vector<QString> _texts;   // historyEventText of each event
+    std::vector<QString> _texts;      // historyEventText of each event
     std::vector<QString> _searchable; // searchText of each event
-    std::vector<bool> _passes;     // each event against the filter
-    std::vector<int> _order;       // every event, sorted
-    std::vector<int> _shown;       // _order filtered
+    std::vector<bool> _passes;        // each event against the filter
+    std::vector<int> _order;          // every event, sorted
+    std::vector<int> _shown;          // _order filtered
     HistoryFilter _filter;
     int _sortColumn = timeColumn;
     Qt::SortOrder _sortOrder = Qt::AscendingOrder;

@@ -66,7 +66,8 @@ void refuseLearntId(int index) {
 void setLearnButtonState(int n) {
     if (n > 0) {
         TabRowRec& row = transmittersTab::tabRow(n);
-        row.wiIdController.setText(transmittersTab::currentTransmitters().at(static_cast<size_t>(n)).wiId.toUpper());
+        row.wiIdController.setText(
+            transmittersTab::currentTransmitters().at(static_cast<size_t>(n)).wiId.toUpper());
         settleLearnState(row, BntLearnEnum::LEARN);
     }
     windowRefresh::request();

@@ -64,14 +64,32 @@ void setDeviceName(const QString& name) {
     devNameController().setText(name.trimmed());
 }
 
-bool getDayNight() { return _dayNight == DayNight::on; }
-bool getVibrationDay() { return _vibrationDay == VibrationDay::on; }
-bool getVibrationnNight() { return _vibrationNight == VibrationNight::on; }
-bool getChangeVolumeBuzzer() { return _changeVolumeBuzzer == ChangeVolumeBuzzer::yes; }
-bool getChangeVibrationIntensity() { return _changeVibrationIntensity == ChangeVibrationIntensity::yes; }
-bool getLearnAndDeleteTransmitters() { return _learnAndDeleteTransmitters == LearnAndDeleteTransmitters::yes; }
-bool getPagerShutDown() { return _pagerShutDown == PagerShutDown::yes; }
-QString getPINCode() { return pinCodeController().text(); }
-QString getDeviceName() { return devNameController().text(); }
+bool getDayNight() {
+    return _dayNight == DayNight::on;
+}
+bool getVibrationDay() {
+    return _vibrationDay == VibrationDay::on;
+}
+bool getVibrationnNight() {
+    return _vibrationNight == VibrationNight::on;
+}
+bool getChangeVolumeBuzzer() {
+    return _changeVolumeBuzzer == ChangeVolumeBuzzer::yes;
+}
+bool getChangeVibrationIntensity() {
+    return _changeVibrationIntensity == ChangeVibrationIntensity::yes;
+}
+bool getLearnAndDeleteTransmitters() {
+    return _learnAndDeleteTransmitters == LearnAndDeleteTransmitters::yes;
+}
+bool getPagerShutDown() {
+    return _pagerShutDown == PagerShutDown::yes;
+}
+QString getPINCode() {
+    return pinCodeController().text();
+}
+QString getDeviceName() {
+    return devNameController().text();
+}
 
 } // namespace settingsTabPager

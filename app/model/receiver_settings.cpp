@@ -47,8 +47,9 @@ int numberOf(const TextController& field, const NumberField& range) {
 QString refusalOf(const TextController& field, const NumberField& range) {
     const int value = numberOf(field, range);
     const NumberRange allowed{range.lowest, range.highest};
-    return allowed.contains(value) ? QString()
-                                   : inputMessages::outOfRange(I18Manager::getString(range.nameKey), value, allowed);
+    return allowed.contains(value)
+               ? QString()
+               : inputMessages::outOfRange(I18Manager::getString(range.nameKey), value, allowed);
 }
 
 } // namespace

@@ -64,9 +64,8 @@ void setTransmitterBoxData(const Transmitter& record, int index, BntLearnEnum re
         setChoice(to.notificationValue, to.notificationController, notificationValItems, from.notification);
         // A line's time shows unless its own notification has none: a line with a time behind a
         // first line without one keeps its time through an unchanged save.
-        to.alarmTimeController.setText(from.notification == notificationWithoutTime
-                                           ? QString()
-                                           : QString::number(from.alarmTime));
+        to.alarmTimeController.setText(
+            from.notification == notificationWithoutTime ? QString() : QString::number(from.alarmTime));
     }
     row.extraLines = record.extraLines;
     row.lowBattery = record.lowBattery == 1;

@@ -39,7 +39,8 @@ void translateRowChoices(const ChoiceMapsSnapshot& before) {
         for (int line = 0; line < alarmLineCount; ++line) {
             const RowLine choices = rowLine(*row, line);
             translateChoice(choices.relayValue, choices.relayController, before.relay, after.relay);
-            translateChoice(choices.alarmTypeValue, choices.alarmTypeController, before.alarmType, after.alarmType);
+            translateChoice(choices.alarmTypeValue, choices.alarmTypeController, before.alarmType,
+                            after.alarmType);
             translateChoice(choices.notificationValue, choices.notificationController, before.notification,
                             after.notification);
         }

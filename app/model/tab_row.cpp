@@ -71,7 +71,9 @@ namespace {
 bool _rowsCreated = false;
 }
 
-bool tabRecordsCreated() { return _rowsCreated; }
+bool tabRecordsCreated() {
+    return _rowsCreated;
+}
 
 std::vector<std::unique_ptr<TabRowRec>>& tabRecords() {
     static std::vector<std::unique_ptr<TabRowRec>> rows = [] {

@@ -20,8 +20,14 @@ int pagerTransmitters() {
 }
 
 const std::array<TransmitterListKind, 2> listKinds{{
-    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN}, true, receiverTransmitters, settingsTab::getDeviceName},
-    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN}, false, pagerTransmitters, settingsTabPager::getDeviceName},
+    {{DeviceType::RECEIVER, DeviceType::RECEIVER_NEXT_GEN},
+     true,
+     receiverTransmitters,
+     settingsTab::getDeviceName},
+    {{DeviceType::PAGER, DeviceType::PAGER_NEXT_GEN},
+     false,
+     pagerTransmitters,
+     settingsTabPager::getDeviceName},
 }};
 
 } // namespace

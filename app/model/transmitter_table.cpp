@@ -26,8 +26,8 @@ Transmitter recordFromRow(TabRowRec& row, Transmitter record) {
         to.relay = numberOfChoice(relayValItems, from.relayValue) + 1;
         to.alarmType = numberOfChoice(alarmTypeValItems, from.alarmTypeValue);
         to.notification = numberOfChoice(notificationValItems, from.notificationValue);
-        if (const auto time = rowDecimal(row, from.alarmTimeController, inputMessages::alarmTimeField(line + 1),
-                                         byteRange)) {
+        if (const auto time = rowDecimal(row, from.alarmTimeController,
+                                         inputMessages::alarmTimeField(line + 1), byteRange)) {
             to.alarmTime = static_cast<int>(*time);
         }
     }

@@ -202,9 +202,11 @@ private:
         const double barWidth = groupWidth * 0.8 / static_cast<double>(std::max<size_t>(1, series.size()));
         for (int g = 0; g < groups; ++g) {
             for (size_t s = 0; s < series.size(); ++s) {
-                const double value = g < static_cast<int>(series[s].size()) ? series[s][static_cast<size_t>(g)] : 0;
+                const double value =
+                    g < static_cast<int>(series[s].size()) ? series[s][static_cast<size_t>(g)] : 0;
                 const double h = plot.height() * value / top;
-                const QRectF bar(plot.left() + g * groupWidth + groupWidth * 0.1 + static_cast<double>(s) * barWidth,
+                const QRectF bar(plot.left() + g * groupWidth + groupWidth * 0.1 +
+                                     static_cast<double>(s) * barWidth,
                                  plot.bottom() - h, barWidth, h);
                 painter.fillRect(bar, colours[s % 2]);
             }
@@ -232,10 +234,14 @@ public:
 };
 
 QStringList answerHeaders() {
-    return {text("frm_number", "No."),          text("frm_name2", "Name"),
-            text("txtAlarms", "Alarms"),        text("txtAnswered", "Answered"),
-            text("txtUnanswered", "Unanswered"), text("txtMedianAnswer", "Median answer"),
-            text("txtLongestAnswer", "Longest answer"), text("strLowBat", "Low battery")};
+    return {text("frm_number", "No."),
+            text("frm_name2", "Name"),
+            text("txtAlarms", "Alarms"),
+            text("txtAnswered", "Answered"),
+            text("txtUnanswered", "Unanswered"),
+            text("txtMedianAnswer", "Median answer"),
+            text("txtLongestAnswer", "Longest answer"),
+            text("strLowBat", "Low battery")};
 }
 
 void layOut(Pages& pages, const HistoryReport& report) {
@@ -245,10 +251,9 @@ void layOut(Pages& pages, const HistoryReport& report) {
     if (!report.site.isEmpty()) {
         pages.line(text("txtSite", "Site") + ": " + report.site);
     }
-    const QString period = !report.period.isEmpty()
-                               ? report.period
-                               : QString(report.times.from).replace('T', ' ') + " – " +
-                                     QString(report.times.to).replace('T', ' ');
+    const QString period = !report.period.isEmpty() ? report.period
+                                                    : QString(report.times.from).replace('T', ' ') + " – " +
+                                                          QString(report.times.to).replace('T', ' ');
     pages.line(text("txtPeriod", "Period") + ": " + period);
     pages.line(text("txtEventsShown", "Events: %1").arg(report.events.size()));
     pages.skip(8);
@@ -258,12 +263,13 @@ void layOut(Pages& pages, const HistoryReport& report) {
         pages.fitted(answerHeaders(), {0.06, 0.26, 0.09, 0.1, 0.11, 0.13, 0.13, 0.12}, 1);
     pages.row(answerHeaders(), answerWidths, true);
     for (const TransmitterAnswers& row : report.times.transmitters) {
-        pages.row({QString::number(row.number), row.name, QString::number(row.alarms), QString::number(row.answered),
-                   QString::number(row.unanswered), durationText(row.medianSeconds),
-                   durationText(row.longestSeconds ? std::optional<double>(static_cast<double>(*row.longestSeconds))
-                                                   : std::nullopt),
-                   QString::number(row.lowBattery)},
-                  answerWidths);
+        pages.row(
+            {QString::number(row.number), row.name, QString::number(row.alarms),
+             QString::number(row.answered), QString::number(row.unanswered), durationText(row.medianSeconds),
+             durationText(row.longestSeconds ? std::optional<double>(static_cast<double>(*row.longestSeconds))
+                                             : std::nullopt),
+             QString::number(row.lowBattery)},
+            answerWidths);
     }
     pages.skip(10);
 
@@ -273,7 +279,8 @@ void layOut(Pages& pages, const HistoryReport& report) {
         hours << QString::number(hour);
         perHour.push_back(report.times.alarmsByHour[static_cast<size_t>(hour)]);
     }
-    pages.bars(text("txtAlarmsByHour", "Alarms per hour of day"), hours, {perHour}, {text("txtAlarms", "Alarms")}, "");
+    pages.bars(text("txtAlarmsByHour", "Alarms per hour of day"), hours, {perHour},
+               {text("txtAlarms", "Alarms")}, "");
     QStringList numbers;
     std::vector<double> medians;
     std::vector<double> longest;

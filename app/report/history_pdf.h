@@ -21,7 +21,7 @@ struct HistoryReport {
     QString serial;
     QString pagerName; // the pager's own name; empty: not known
     QString site;      // empty: not known
-    QString period; // e.g. "2026-01-01 – 2026-01-31"; empty: every stored event
+    QString period;    // e.g. "2026-01-01 – 2026-01-31"; empty: every stored event
     AnswerTimes times;
     std::vector<const HistoryEvent*> events;
 };

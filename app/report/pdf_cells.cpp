@@ -165,7 +165,8 @@ Fonts fontsOfSize(double points, QPaintDevice* device) {
     return {device, text, bold};
 }
 
-double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device, const std::vector<double>& widths) {
+double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device,
+                 const std::vector<double>& widths) {
     double height = QFontMetricsF(font, device).lineSpacing();
     for (size_t column = 0; column < widths.size(); ++column) {
         const QString text = cells.value(static_cast<int>(column));
@@ -189,8 +190,8 @@ void drawRule(QPainter& painter, double y, double width, double thickness) {
     painter.drawLine(QPointF(0, y), QPointF(width, y));
 }
 
-double paintRow(const QStringList& cells, QPainter& painter, const QFont& font, const std::vector<double>& widths,
-                double top, double width) {
+double paintRow(const QStringList& cells, QPainter& painter, const QFont& font,
+                const std::vector<double>& widths, double top, double width) {
     const double height = rowHeight(cells, font, painter.device(), widths);
     painter.setFont(font);
     painter.setPen(Qt::black);

@@ -35,7 +35,8 @@ Fonts fontsOfSize(double points, QPaintDevice* device);
 // Height of a row whose cells wrap their texts within their columns, padding included. A row
 // keeps its font: texts break between words, and a word wider than its column breaks at the
 // column's edge.
-double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device, const std::vector<double>& widths);
+double rowHeight(const QStringList& cells, const QFont& font, QPaintDevice* device,
+                 const std::vector<double>& widths);
 
 // A table's font and column widths (points).
 struct TableSetting {
@@ -59,12 +60,13 @@ TableSetting wordFittingTable(const QStringList& header, const std::vector<QStri
 QString printableText(const QString& text, const QFont& font, QPaintDevice* device);
 
 // One cell's text within the box, padded, wrapped as rowHeight measures it.
-void drawCell(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment alignment = Qt::AlignLeft);
+void drawCell(QPainter& painter, const QRectF& box, const QString& text,
+              Qt::Alignment alignment = Qt::AlignLeft);
 // A horizontal rule from x 0 to width.
 void drawRule(QPainter& painter, double y, double width, double thickness);
 // The cells side by side from x 0, each wrapped within its column, and a thin rule below;
 // gives the bottom of the row.
-double paintRow(const QStringList& cells, QPainter& painter, const QFont& font, const std::vector<double>& widths,
-                double top, double width);
+double paintRow(const QStringList& cells, QPainter& painter, const QFont& font,
+                const std::vector<double>& widths, double top, double width);
 
 } // namespace pdfCells

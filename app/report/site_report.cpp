@@ -20,9 +20,9 @@ namespace {
 constexpr double textPoints = 9;
 constexpr double headingPoints = 11;
 constexpr double titlePoints = 16;
-constexpr double labelWidth = 150;   // the label column of the label-and-value tables
-constexpr double sectionGap = 14;    // above a device and above the signatures
-constexpr double subheadingGap = 6;  // above "Settings" and "Transmitters"
+constexpr double labelWidth = 150;    // the label column of the label-and-value tables
+constexpr double sectionGap = 14;     // above a device and above the signatures
+constexpr double subheadingGap = 6;   // above "Settings" and "Transmitters"
 constexpr double signatureSpace = 48; // room to sign above the line
 
 QFont boldOfSize(double points, QPaintDevice* device) {
@@ -198,9 +198,10 @@ void layOut(const Content& report, Flow& flow) {
     }
     flow.gap(sectionGap);
     const QString caption = I18Manager::getString(QStringLiteral("txtSiteReportSignature"));
-    flow.signatures({I18Manager::getString(QStringLiteral("txtSiteReportTechnician")) + " " + report.parties.technician,
-                     I18Manager::getString(QStringLiteral("txtSiteReportCustomer")) + " " + report.parties.customer},
-                    caption);
+    flow.signatures(
+        {I18Manager::getString(QStringLiteral("txtSiteReportTechnician")) + " " + report.parties.technician,
+         I18Manager::getString(QStringLiteral("txtSiteReportCustomer")) + " " + report.parties.customer},
+        caption);
 }
 
 QByteArray pdfOf(const Content& report) {
@@ -236,14 +237,16 @@ void rememberGiven(const Content& report, const Fields& fields, const QString& d
 
 } // namespace
 
-QByteArray pdf(const QString& siteName, const Fields& fields, const QDate& date, const QString& databasePath) {
+QByteArray pdf(const QString& siteName, const Fields& fields, const QDate& date,
+               const QString& databasePath) {
     const Content report = content(siteName, fields.technician, fields.customer, date, databasePath);
     const QByteArray bytes = pdfOf(report);
     rememberGiven(report, fields, databasePath);
     return bytes;
 }
 
-void write(const QString& siteName, const Fields& fields, const QString& outPath, const QString& databasePath) {
+void write(const QString& siteName, const Fields& fields, const QString& outPath,
+           const QString& databasePath) {
     const Content report =
         content(siteName, fields.technician, fields.customer, QDate::currentDate(), databasePath);
     writeFileAtomically(outPath, pdfOf(report));

@@ -163,7 +163,8 @@ void describeImage(DeviceSection& section, const QByteArray& image, ListedDevice
         if (const ImageList* list = findForDeviceType(imageLists, device.type)) {
             ListedDevice listed = device;
             listed.transmitterCount = transmitterSlots(device);
-            section.transmitters = transmitterReport(listed, list->read(image, listed.transmitterCount), date);
+            section.transmitters =
+                transmitterReport(listed, list->read(image, listed.transmitterCount), date);
         }
     } catch (const AppError& error) {
         section.settings.clear();
@@ -225,9 +226,10 @@ Content content(const QString& siteName, const std::optional<QString>& technicia
         made.head.insert(made.head.begin() + 3, {text("txtSiteReportNotes"), site->notes.trimmed()});
     }
     std::vector<siteBook::Device> devices = siteBook::devicesAt(site->name, databasePath);
-    std::stable_sort(devices.begin(), devices.end(), [](const siteBook::Device& a, const siteBook::Device& b) {
-        return kindRank(a.kind) < kindRank(b.kind);
-    });
+    std::stable_sort(devices.begin(), devices.end(),
+                     [](const siteBook::Device& a, const siteBook::Device& b) {
+                         return kindRank(a.kind) < kindRank(b.kind);
+                     });
     for (const siteBook::Device& device : devices) {
         made.devices.push_back(deviceSection(device, date));
     }

@@ -29,7 +29,7 @@ struct DeviceSection {
 };
 
 struct Content {
-    QString title;                  // "Site report"
+    QString title; // "Site report"
     QString siteName;
     std::vector<LabelledText> head; // site, address, contact, date, technician, customer
     siteBook::ReportParties parties;

@@ -10,9 +10,9 @@
 
 class QPainter;
 
-// Painting the transmitter report (no widget: Qt Gui only): A4 (landscape for receivers, portrait for pagers) with 2 cm
-// margins, the page header line, a rule, the column header, then up to 42 rows each with a
-// thin rule below; at the foot of every page the program's name and version and "Page n of m".
+// Painting the transmitter report (no widget: Qt Gui only): A4 (landscape for receivers, portrait for pagers)
+// with 2 cm margins, the page header line, a rule, the column header, then up to 42 rows each with a thin
+// rule below; at the foot of every page the program's name and version and "Page n of m".
 
 // The column that gives room to the others where their words need it: the name.
 inline constexpr size_t reportNameColumn = 1;

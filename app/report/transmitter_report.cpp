@@ -105,7 +105,8 @@ QString reportDate(const QDate& date) {
     return QString("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
-ReportDocument transmitterReport(const ListedDevice& device, const TransmitterList& records, const QDate& today) {
+ReportDocument transmitterReport(const ListedDevice& device, const TransmitterList& records,
+                                 const QDate& today) {
     const TransmitterListKind& list = requireTransmitterList(device.type);
     ReportDocument document;
     document.landscape = list.receiverColumns;

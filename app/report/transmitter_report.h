@@ -47,7 +47,8 @@ QString reportDate(const QDate& date);
 // The report of the device from its records (the first device.transmitterCount of them are
 // its own; a record of a free slot shows its number only), dated `today`. AppError when the
 // kind has no report.
-ReportDocument transmitterReport(const ListedDevice& device, const TransmitterList& records, const QDate& today);
+ReportDocument transmitterReport(const ListedDevice& device, const TransmitterList& records,
+                                 const QDate& today);
 
 // The report of the device the screens show, from the rows as they stand: the rows are copied
 // into the records first, so the report shows what the screens and a saved image hold.

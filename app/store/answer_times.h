@@ -19,8 +19,8 @@ struct TransmitterAnswers {
     int alarms = 0;
     int answered = 0;
     int unanswered = 0;
-    int lowBattery = 0; // its events with the low-battery flag
-    std::optional<double> medianSeconds;  // the mean of the two middle ones for an even count
+    int lowBattery = 0;                  // its events with the low-battery flag
+    std::optional<double> medianSeconds; // the mean of the two middle ones for an even count
     std::optional<qint64> longestSeconds;
 };
 

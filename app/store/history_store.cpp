@@ -25,7 +25,8 @@ const std::vector<std::vector<const char*>> migrations{
     // 1: the events and the pagers whose old log file was taken over
     {"CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
      " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
-     " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '', code INTEGER NOT NULL DEFAULT -1,"
+     " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '', code INTEGER NOT NULL DEFAULT "
+     "-1,"
      " alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0, first_read TEXT NOT NULL,"
      " line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
      "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)"},
@@ -34,11 +35,14 @@ const std::vector<std::vector<const char*>> migrations{
     // 3: each pager's name as its last read gave it, for the reports
     {"CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', last_read TEXT NOT NULL)"},
     // 4: the site book: sites, the devices seen (each at one site at most) and every device's journal
-    {"CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL DEFAULT '',"
+    {"CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL DEFAULT "
+     "'',"
      " contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
-     "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL DEFAULT '',"
+     "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL "
+     "DEFAULT '',"
      " name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '', site INTEGER REFERENCES sites (id))",
-     "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL, action TEXT NOT NULL,"
+     "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL, action TEXT "
+     "NOT NULL,"
      " changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
      "CREATE INDEX journal_by_serial ON journal (serial, id)"},
     // 5: the technician and customer named on each site's report, remembered for the next one
@@ -92,7 +96,8 @@ QSet<QString>& checkedPaths() {
 // The damaged file (and its journal) renamed beside it with the date; the name it took.
 QString setAside(const QString& path) {
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    const QString base = QFileInfo(path).absolutePath() + "/" + QFileInfo(path).completeBaseName() + "-damaged-" + stamp;
+    const QString base =
+        QFileInfo(path).absolutePath() + "/" + QFileInfo(path).completeBaseName() + "-damaged-" + stamp;
     QString target = base + ".db";
     for (int n = 2; QFile::exists(target); ++n) {
         target = base + "-" + QString::number(n) + ".db";
@@ -108,17 +113,18 @@ QString setAside(const QString& path) {
     return target;
 }
 
-
 void bindEvent(QSqlQuery& query, const QString& serial, const HistoryEvent& event, const QString& readAt) {
     query.bindValue(":serial", text(serial));
     query.bindValue(":identity", event.identity);
-    query.bindValue(":raw", event.raw.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(event.raw));
+    query.bindValue(":raw",
+                    event.raw.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(event.raw));
     query.bindValue(":position", event.position);
     query.bindValue(":occurred", text(event.occurred));
     query.bindValue(":transmitter", event.transmitter);
     query.bindValue(":name", text(event.name));
     query.bindValue(":code", event.code);
-    query.bindValue(":alarm", event.alarm ? QVariant(*event.alarm ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)));
+    query.bindValue(":alarm",
+                    event.alarm ? QVariant(*event.alarm ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)));
     query.bindValue(":lowBattery", event.lowBattery ? 1 : 0);
     query.bindValue(":firstRead", event.firstRead.isEmpty() ? readAt : event.firstRead);
     query.bindValue(":line", text(event.text));
@@ -138,9 +144,10 @@ bool insertEvent(QSqlQuery& insert, const QByteArray& identity, bool another) {
 int insertEvents(Connection& connection, const QString& serial, const std::vector<HistoryEvent>& events,
                  bool another = false) {
     QSqlQuery insert(connection.database());
-    insert.prepare("INSERT OR IGNORE INTO events (serial, identity, raw, position, occurred, transmitter, name, code,"
-                   " alarm, low_battery, first_read, line) VALUES (:serial, :identity, :raw, :position, :occurred,"
-                   " :transmitter, :name, :code, :alarm, :lowBattery, :firstRead, :line)");
+    insert.prepare(
+        "INSERT OR IGNORE INTO events (serial, identity, raw, position, occurred, transmitter, name, code,"
+        " alarm, low_battery, first_read, line) VALUES (:serial, :identity, :raw, :position, :occurred,"
+        " :transmitter, :name, :code, :alarm, :lowBattery, :firstRead, :line)");
     QSqlQuery replaceLine(connection.database());
     replaceLine.prepare("DELETE FROM events WHERE serial = :serial AND raw IS NULL AND occurred = :occurred"
                         " AND name = :name AND (alarm IS NULL OR alarm = :alarm)");

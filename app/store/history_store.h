@@ -162,7 +162,8 @@ QString pagerName(const QString& serial, const QString& path = databasePath());
 // Whether the pager's old log file has been taken into the history, and marking it so.
 bool logFileTaken(const QString& serial, const QString& path = databasePath());
 // Adds the log-file events and the mark in one transaction.
-int takeLogFile(const QString& serial, const std::vector<HistoryEvent>& events, const QString& path = databasePath());
+int takeLogFile(const QString& serial, const std::vector<HistoryEvent>& events,
+                const QString& path = databasePath());
 
 // The serial numbers with stored events.
 QStringList serials(const QString& path = databasePath());

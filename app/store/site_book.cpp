@@ -83,7 +83,8 @@ qint64 siteId(Connection& connection, const QString& name) {
 const char* const deviceColumns =
     "SELECT d.serial, d.kind, d.firmware, d.name, d.location, COALESCE(s.name, ''),"
     " COALESCE((SELECT MAX(time) FROM journal j WHERE j.serial = d.serial AND j.action = 'read'), ''),"
-    " COALESCE((SELECT MAX(time) FROM journal j WHERE j.serial = d.serial AND j.action IN ('write', 'restore')), '')"
+    " COALESCE((SELECT MAX(time) FROM journal j WHERE j.serial = d.serial AND j.action IN ('write', "
+    "'restore')), '')"
     " FROM devices d LEFT JOIN sites s ON s.id = d.site";
 
 Device deviceAt(const QSqlQuery& query) {
@@ -321,8 +322,8 @@ std::optional<Device> findDevice(const QString& serial, const QString& path) {
     return deviceAt(query);
 }
 
-void record(const DeviceFacts& device, Action action, const QStringList& changes, std::optional<bool> verified,
-            const QString& path) {
+void record(const DeviceFacts& device, Action action, const QStringList& changes,
+            std::optional<bool> verified, const QString& path) {
     const QString serial = device.serial.trimmed();
     Connection connection(path);
     Transaction transaction(connection);
@@ -338,11 +339,12 @@ void record(const DeviceFacts& device, Action action, const QStringList& changes
     }
     // What the device reported now; a value it did not report keeps the one noted before.
     QSqlQuery note(connection.database());
-    note.prepare("INSERT INTO devices (serial, kind, firmware, name) VALUES (:serial, :kind, :firmware, :name)"
-                 " ON CONFLICT (serial) DO UPDATE SET"
-                 " kind = CASE WHEN excluded.kind = '' THEN kind ELSE excluded.kind END,"
-                 " firmware = CASE WHEN excluded.firmware = '' THEN firmware ELSE excluded.firmware END,"
-                 " name = CASE WHEN excluded.name = '' THEN name ELSE excluded.name END");
+    note.prepare(
+        "INSERT INTO devices (serial, kind, firmware, name) VALUES (:serial, :kind, :firmware, :name)"
+        " ON CONFLICT (serial) DO UPDATE SET"
+        " kind = CASE WHEN excluded.kind = '' THEN kind ELSE excluded.kind END,"
+        " firmware = CASE WHEN excluded.firmware = '' THEN firmware ELSE excluded.firmware END,"
+        " name = CASE WHEN excluded.name = '' THEN name ELSE excluded.name END");
     note.bindValue(":serial", text(serial));
     note.bindValue(":kind", text(device.kind));
     note.bindValue(":firmware", text(device.firmware));
@@ -385,7 +387,8 @@ std::vector<JournalEntry> journalOf(const QString& serial, const QString& path) 
     Connection connection(path);
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    query.prepare("SELECT id, time, serial, action, changes, verified FROM journal WHERE serial = :serial ORDER BY id");
+    query.prepare(
+        "SELECT id, time, serial, action, changes, verified FROM journal WHERE serial = :serial ORDER BY id");
     query.bindValue(":serial", text(bookSerial(connection, serial)));
     run(query, "reading a device's journal");
     return entries(query);

@@ -41,11 +41,11 @@ struct Site {
 
 struct Device {
     QString serial;
-    QString kind;     // the kind's key, as vexo-cli names it ("PAGER", "RECEIVER", ...)
-    QString firmware; // the version the device reported
-    QString name;     // its own name (the device name it holds)
-    QString location; // where it hangs
-    QString site;     // "" when at no site
+    QString kind;      // the kind's key, as vexo-cli names it ("PAGER", "RECEIVER", ...)
+    QString firmware;  // the version the device reported
+    QString name;      // its own name (the device name it holds)
+    QString location;  // where it hangs
+    QString site;      // "" when at no site
     QString lastRead;  // time of its latest read, "" when none
     QString lastWrite; // time of its latest write, "" when none
 };
@@ -112,7 +112,8 @@ QString attach(const QString& siteName, const QString& serial, NewDevice newDevi
 
 // Notes where the device hangs ("" clears it). SiteError for a serial number the book does not
 // know, or a location holding a control character.
-void setLocation(const QString& serial, const QString& location, const QString& path = historyStore::databasePath());
+void setLocation(const QString& serial, const QString& location,
+                 const QString& path = historyStore::databasePath());
 
 // The devices at the site, by serial number, with their latest read and write.
 std::vector<Device> devicesAt(const QString& siteName, const QString& path = historyStore::databasePath());
@@ -129,7 +130,9 @@ bool siteQuestionDue(const QString& serial, const QString& path = historyStore::
 void declineSite(const QString& serial, const QString& path = historyStore::databasePath());
 
 // The journal entries of one device, or of every device at a site, in the order they were made.
-std::vector<JournalEntry> journalOf(const QString& serial, const QString& path = historyStore::databasePath());
-std::vector<JournalEntry> siteJournal(const QString& siteName, const QString& path = historyStore::databasePath());
+std::vector<JournalEntry> journalOf(const QString& serial,
+                                    const QString& path = historyStore::databasePath());
+std::vector<JournalEntry> siteJournal(const QString& siteName,
+                                      const QString& path = historyStore::databasePath());
 
 } // namespace siteBook

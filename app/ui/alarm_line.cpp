@@ -1,8 +1,8 @@
 #include "ui/alarm_line.h"
 
 #include "core/console.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "model/alarm_rules.h"
 #include "model/choice_maps.h"

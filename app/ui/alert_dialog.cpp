@@ -25,7 +25,8 @@ QLabel* dialogTitle(const QString& text) {
 
 QDialogButtonBox* okCancelButtons() {
     auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(I18Manager::getString(QStringLiteral("frm_ok")), QDialogButtonBox::AcceptRole);
+    QPushButton* ok =
+        buttons->addButton(I18Manager::getString(QStringLiteral("frm_ok")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     QPushButton* cancel =

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int listWidth = 520;  // pixels
-constexpr int listHeight = 220; // pixels
+constexpr int listWidth = 520;    // pixels
+constexpr int listHeight = 220;   // pixels
 constexpr int foldedHeight = 160; // pixels
 
 QStringList changeTexts(const std::vector<FieldChange>& changes) {
@@ -103,13 +103,14 @@ QDialog* showChangeListDialog(QWidget* context, const QString& title, const QStr
     // Enter never confirms: the confirm button never becomes the default (not even when it has
     // the focus); "frm_cancel" is the default and has the focus when the dialog opens.
     confirm->setAutoDefault(false);
-    QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, onConfirm = std::move(onConfirm)] {
-        dialog->accept();
-        onConfirm();
-    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog,
+                     [dialog, onConfirm = std::move(onConfirm)] {
+                         dialog->accept();
+                         onConfirm();
+                     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);

@@ -7,7 +7,8 @@ class QWidget;
 
 // Keeps a table's columns as wide as their texts and, while the view is narrower than that,
 // narrows the widest columns alike (down to minimumWidth) until every column shows; a narrowed
-// text is elided. The last column takes the room that is left (the header must not stretch it). Refits when the view's size changes and on fit(). Owned by the view. UI thread.
+// text is elided. The last column takes the room that is left (the header must not stretch it). Refits when
+// the view's size changes and on fit(). Owned by the view. UI thread.
 class ColumnFit : public QObject {
     Q_OBJECT
 public:

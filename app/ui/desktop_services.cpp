@@ -21,7 +21,9 @@ QString filterFor(const QStringList& extensions) {
     return patterns.isEmpty() ? QString() : patterns.join(' ') + ";;*";
 }
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -58,4 +60,6 @@ void DesktopPrintOutput::preview(const QString& documentName, const std::functio
     dialog.exec();
 }
 
-bool DesktopWebOpener::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool DesktopWebOpener::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}

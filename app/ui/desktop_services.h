@@ -6,7 +6,8 @@
 class DesktopFileChooser : public platform::FileChooser {
 public:
     QString chooseFileToOpen(const QString& title, const QStringList& extensions) override;
-    QString chooseFileToSave(const QString& title, const QString& suggestedName, const QStringList& extensions) override;
+    QString chooseFileToSave(const QString& title, const QString& suggestedName,
+                             const QStringList& extensions) override;
 };
 
 class DesktopFolderPicker : public platform::FolderPicker {

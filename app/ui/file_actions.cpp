@@ -4,14 +4,14 @@
 #include "core/file_io.h"
 #include "core/platform_services.h"
 #include "core/window_refresh.h"
-#include "ui/app_alert.h"
 #include "device/file_kinds.h"
 #include "device/image_kinds.h"
-#include "image/image_fields.h"
-#include "image/programming_file.h"
 #include "device/programming.h"
 #include "device/screen_connection.h"
+#include "image/image_fields.h"
+#include "image/programming_file.h"
 #include "link/connection.h"
+#include "ui/app_alert.h"
 #include "ui/change_list_dialog.h"
 #include "ui/file_menu_hooks.h"
 #include "ui/file_questions.h"
@@ -79,9 +79,10 @@ QString connectedKindName() {
 
 void askForSerial(const programmingFile::Contents& contents, const QString& path) {
     const programmingFile::Marks& marks = *contents.marks;
-    const QString message = languageText("txtFileOtherSerial")
-                                .arg(marks.serialNumber, QLocale().toString(marks.savedAt, QLocale::ShortFormat),
-                                     screenConnection().serialNumber);
+    const QString message =
+        languageText("txtFileOtherSerial")
+            .arg(marks.serialNumber, QLocale().toString(marks.savedAt, QLocale::ShortFormat),
+                 screenConnection().serialNumber);
     QDialog* question = showChangeListDialog(mainContext(), languageText("frm_open1"), message, {},
                                              languageText("btnOpenAnyway"),
                                              [image = contents.image, path] { openChecked(image, path); });
@@ -89,14 +90,16 @@ void askForSerial(const programmingFile::Contents& contents, const QString& path
 }
 
 void askForKind(const QByteArray& image, const QString& path) {
-    askFileKind(mainContext(), languageText("txtFileAskKind").arg(image.size()), fileKinds::kindsOfSize(image.size()),
-                [image, path](const fileKinds::FileKind& kind) {
-                    if (!fileKinds::kindMatches(kind, fileKinds::connectedDevice())) {
-                        showAppAlert(languageText("txtFileKindMismatch").arg(fileKinds::shownName(kind), connectedKindName()));
-                        return;
-                    }
-                    openChecked(image, path);
-                });
+    askFileKind(
+        mainContext(), languageText("txtFileAskKind").arg(image.size()), fileKinds::kindsOfSize(image.size()),
+        [image, path](const fileKinds::FileKind& kind) {
+            if (!fileKinds::kindMatches(kind, fileKinds::connectedDevice())) {
+                showAppAlert(
+                    languageText("txtFileKindMismatch").arg(fileKinds::shownName(kind), connectedKindName()));
+                return;
+            }
+            openChecked(image, path);
+        });
 }
 
 } // namespace
@@ -114,12 +117,15 @@ void openProgrammingFileAt(const QString& path) {
     }
     switch (fileKinds::check(contents, fileKinds::connectedDevice())) {
     case fileKinds::Verdict::wrongSize:
-        showAppAlert(languageText("txtFileWrongSize").arg(contents.image.size()).arg(screenConnection().programDataSize));
+        showAppAlert(languageText("txtFileWrongSize")
+                         .arg(contents.image.size())
+                         .arg(screenConnection().programDataSize));
         return;
     case fileKinds::Verdict::otherKind: {
         const fileKinds::FileKind* kind = fileKinds::kindOfCode(contents.marks->deviceCode);
         showAppAlert(languageText("txtFileOtherKind")
-                         .arg(kind == nullptr ? QString::number(contents.marks->deviceCode) : fileKinds::shownName(*kind),
+                         .arg(kind == nullptr ? QString::number(contents.marks->deviceCode)
+                                              : fileKinds::shownName(*kind),
                               contents.marks->serialNumber, connectedKindName()));
         return;
     }

@@ -26,7 +26,8 @@ QString caption(const fileKinds::FileKind& kind) {
 
 } // namespace
 
-QDialog* askFileKind(QWidget* context, const QString& message, const std::vector<const fileKinds::FileKind*>& choices,
+QDialog* askFileKind(QWidget* context, const QString& message,
+                     const std::vector<const fileKinds::FileKind*>& choices,
                      std::function<void(const fileKinds::FileKind&)> chosen) {
     auto* dialog = new OverlayDialog(context, true);
     dialog->setObjectName(QStringLiteral("fileKindDialog"));
@@ -48,8 +49,8 @@ QDialog* askFileKind(QWidget* context, const QString& message, const std::vector
             chosen(*kind);
         });
     }
-    QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 

@@ -14,5 +14,6 @@ class QWidget;
 
 // "From which kind of device does it come?": one button per kind (object name "kind_" and the
 // kind's name), then Cancel; chosen runs after the dialog closed.
-QDialog* askFileKind(QWidget* context, const QString& message, const std::vector<const fileKinds::FileKind*>& choices,
+QDialog* askFileKind(QWidget* context, const QString& message,
+                     const std::vector<const fileKinds::FileKind*>& choices,
                      std::function<void(const fileKinds::FileKind&)> chosen);

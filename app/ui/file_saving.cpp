@@ -8,10 +8,10 @@
 #include "ui/language_text.h"
 #include "ui/status_line.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <QFileInfo>
+#include <QRegularExpression>
 
 QString suggestedSaveName(const QString& name, const QString& extension) {
     // Padding of a serial number and parts left empty would give "A__-b" or "-b": every run of
@@ -31,8 +31,8 @@ QString suggestedSaveName(const QString& name, const QString& extension) {
 }
 
 QString chooseSavePath(const char* titleKey, const QString& what, const QString& extension) {
-    return chooseSavePathNamed(
-        titleKey, screenConnection().serialNumber.trimmed() + "-" + what.trimmed(), extension);
+    return chooseSavePathNamed(titleKey, screenConnection().serialNumber.trimmed() + "-" + what.trimmed(),
+                               extension);
 }
 
 QString chooseSavePathNamed(const char* titleKey, const QString& name, const QString& extension) {

@@ -21,14 +21,14 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,7 +61,8 @@ QChartView* chartView(const char* objectName) {
 }
 
 // Replaces the chart's series with bars of these sets over these categories.
-void showBars(QChartView* view, const QString& title, const QStringList& categories, const QList<QBarSet*>& sets) {
+void showBars(QChartView* view, const QString& title, const QStringList& categories,
+              const QList<QBarSet*>& sets) {
     // A new chart each time: axes of the last one never linger.
     auto* chart = new QChart;
     chart->setMargins(QMargins(4, 4, 4, 4));
@@ -111,8 +112,9 @@ HistoryView::HistoryView(QWidget* parent)
     : QWidget(parent), _table(new HistoryTable(this)), _events(new QTableView), _answers(new QTableView),
       _answerRows(new QStandardItemModel(this)), _hoursChart(chartView("alarmsByHourChart")),
       _timesChart(chartView("answerTimesChart")), _transmitter(new QComboBox), _kind(new QComboBox),
-      _from(new QDateEdit), _to(new QDateEdit), _search(new QLineEdit), _count(new QLabel), _fromLabel(new QLabel),
-      _toLabel(new QLabel), _answersTitle(new QLabel), _csvButton(new QPushButton), _pdfButton(new QPushButton) {
+      _from(new QDateEdit), _to(new QDateEdit), _search(new QLineEdit), _count(new QLabel),
+      _fromLabel(new QLabel), _toLabel(new QLabel), _answersTitle(new QLabel), _csvButton(new QPushButton),
+      _pdfButton(new QPushButton) {
     setObjectName(QStringLiteral("historyView"));
     _transmitter->setObjectName(QStringLiteral("historyTransmitter"));
     _kind->setObjectName(QStringLiteral("historyKind"));
@@ -205,9 +207,11 @@ HistoryView::HistoryView(QWidget* parent)
     connect(_from, &QDateEdit::dateChanged, this, guarded);
     connect(_to, &QDateEdit::dateChanged, this, guarded);
     connect(_search, &QLineEdit::textChanged, this, guarded);
-    connect(_table, &HistoryTable::shownChanged, this, [this] { errorGuard::run([this] { showAnswers(); }); });
-    connect(_answers, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { errorGuard::run([this, index] { answerClicked(index.row()); }); });
+    connect(_table, &HistoryTable::shownChanged, this,
+            [this] { errorGuard::run([this] { showAnswers(); }); });
+    connect(_answers, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        errorGuard::run([this, index] { answerClicked(index.row()); });
+    });
     connect(_csvButton, &QPushButton::clicked, this, [this] { errorGuard::run([this] { exportCsv(); }); });
     connect(_pdfButton, &QPushButton::clicked, this, [this] { errorGuard::run([this] { exportPdf(); }); });
     retranslate();
@@ -334,9 +338,9 @@ void HistoryView::showAnswers() {
     _times = ::answerTimes(all, [&shown](const HistoryEvent& event) {
         return std::binary_search(shown.begin(), shown.end(), &event);
     });
-    const QStringList headers{languageText("frm_number"),     languageText("frm_name2"),
-                              languageText("txtAlarms"),      languageText("txtAnswered"),
-                              languageText("txtUnanswered"),  languageText("txtMedianAnswer"),
+    const QStringList headers{languageText("frm_number"),       languageText("frm_name2"),
+                              languageText("txtAlarms"),        languageText("txtAnswered"),
+                              languageText("txtUnanswered"),    languageText("txtMedianAnswer"),
                               languageText("txtLongestAnswer"), languageText("strLowBat")};
     _answerRows->clear();
     _answerRows->setHorizontalHeaderLabels(headers);
@@ -345,12 +349,13 @@ void HistoryView::showAnswers() {
     QStringList numbers;
     for (const TransmitterAnswers& row : _times.transmitters) {
         const std::optional<double> longestSeconds =
-            row.longestSeconds ? std::optional<double>(static_cast<double>(*row.longestSeconds)) : std::nullopt;
+            row.longestSeconds ? std::optional<double>(static_cast<double>(*row.longestSeconds))
+                               : std::nullopt;
         QList<QStandardItem*> cells;
-        for (const QString& cell : {QString::number(row.number), row.name, QString::number(row.alarms),
-                                    QString::number(row.answered), QString::number(row.unanswered),
-                                    durationText(row.medianSeconds), durationText(longestSeconds),
-                                    QString::number(row.lowBattery)}) {
+        for (const QString& cell :
+             {QString::number(row.number), row.name, QString::number(row.alarms),
+              QString::number(row.answered), QString::number(row.unanswered), durationText(row.medianSeconds),
+              durationText(longestSeconds), QString::number(row.lowBattery)}) {
             cells << new QStandardItem(cell);
         }
         cells.first()->setData(row.number - 1, Qt::UserRole);

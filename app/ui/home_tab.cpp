@@ -1,8 +1,8 @@
 #include "ui/home_tab.h"
 
 #include "core/main_state.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "ui/page_header.h"
 

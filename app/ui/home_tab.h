@@ -3,10 +3,10 @@
 #include "kind/device_kind.h"
 #include "ui/tab_page.h"
 
-#include <QStringList>
-#include <array>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <QStringList>
+#include <array>
 
 class QLabel;
 class DevicePictureArea;

@@ -2,11 +2,11 @@
 
 #include "core/error_guard.h"
 #include "core/scheduler.h"
+#include "device/logbook_history.h"
+#include "device/screen_connection.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "device/logbook_history.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "model/logbook_cells.h"
 #include "model/transmitter.h"
@@ -18,10 +18,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSortFilterProxyModel>
-#include <QTabWidget>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <array>
@@ -38,7 +38,7 @@ constexpr int gridMargin = 8;
 constexpr int measuredLines = 0; // 0: the lines in view set the widths of the columns
 constexpr int logRowHeight = 28; // a cell's width to height is the window's width over 140
 constexpr std::array<const char*, columns> headerKeys{"frm_number", "frm_date", "frm_name2", "frm_event",
-                                                     "frm_repeater_label_battery_notification"};
+                                                      "frm_repeater_label_battery_notification"};
 
 // What a column sorts by: the line number as a number, "dd-mm-yy hh:mm:ss" as "yymmddhhmmss",
 // other texts as they are.
@@ -102,7 +102,8 @@ QVariant LogbookModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return picture ? QVariant() : QVariant(_cells.at(i));
     case Qt::DecorationRole:
-        return picture ? QVariant(_lowBattery.scaledToHeight(logRowHeight - 8, Qt::SmoothTransformation)) : QVariant();
+        return picture ? QVariant(_lowBattery.scaledToHeight(logRowHeight - 8, Qt::SmoothTransformation))
+                       : QVariant();
     case Qt::UserRole:
         return sortKey(index.column(), _cells.at(i));
     default:
@@ -283,5 +284,6 @@ void LogbookTab::showNow() {
 }
 
 void registerLogbookPage() {
-    registerPageFactory(PageKind::Logbook, [](const TabPage::RedrawCallback& redraw) { return new LogbookTab(redraw); });
+    registerPageFactory(PageKind::Logbook,
+                        [](const TabPage::RedrawCallback& redraw) { return new LogbookTab(redraw); });
 }

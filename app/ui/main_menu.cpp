@@ -3,18 +3,18 @@
 #include "core/main_state.h"
 #include "core/scheduler.h"
 #include "core/settings_file.h"
+#include "device/screen_connection.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/transmitter_csv.h"
 #include "ui/about_dialog.h"
 #include "ui/change_list_dialog.h"
+#include "ui/file_menu_hooks.h"
 #include "ui/firmware_guard.h"
 #include "ui/language_text.h"
 #include "ui/restore_backup_dialog.h"
-#include "ui/file_menu_hooks.h"
 #include "ui/settings_dialog.h"
 #include "ui/sites_dialog.h"
 #include "ui/transmitter_csv_actions.h"
@@ -44,7 +44,7 @@ QString menuBarStyle() {
 
 const std::vector<LanguageEntry>& languageEntries() {
     static const std::vector<LanguageEntry> entries{
-        {"Deutsch", "DEUTSCH"},    {"English", "English"},       {"Español", "Espanol"},
+        {"Deutsch", "DEUTSCH"},   {"English", "English"},       {"Español", "Espanol"},
         {"Français", "Francais"}, {"Nederlands", "Nederlands"}, {"Norsk", "Norsk"},
     };
     return entries;
@@ -68,7 +68,8 @@ MainMenu::MainMenu(QMenuBar* bar, QWidget* window, std::function<void()> redraw)
 
     _open = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onOpen); });
     _save = _file->addAction(QString(), this, [] { callHook(fileMenuHooks::onSave); });
-    _restore = _file->addAction(QString(), this, [window] { callHook([window] { showRestoreBackupDialog(window); }); });
+    _restore = _file->addAction(QString(), this,
+                                [window] { callHook([window] { showRestoreBackupDialog(window); }); });
     _file->addSeparator();
     // The site book needs no device: it is there whether one is connected or not.
     _sites = _file->addAction(QString(), this, [window] { showSitesDialog(window); });

@@ -4,8 +4,8 @@
 #include "core/main_state.h"
 #include "core/scheduler.h"
 #include "device/device_image.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
@@ -53,7 +53,8 @@ QSize initialSize() {
 QString windowTitleText() {
     const QString program = languageText("AppName");
     const QString serial = screenConnection().serialNumber.trimmed();
-    if (!screenConnection().connectionActive || screenConnection().currentDeviceType == DeviceType::NONE || serial.isEmpty()) {
+    if (!screenConnection().connectionActive || screenConnection().currentDeviceType == DeviceType::NONE ||
+        serial.isEmpty()) {
         return program;
     }
     QString device = mainModule::deviceNameController.text().trimmed();

@@ -51,7 +51,7 @@ private:
     QToolBar* _tools;
     QComboBox* _pageFormat;
     ReportDocument _document;
-    bool _paperChosen = false; // the user chose a paper format or orientation
+    bool _paperChosen = false;                            // the user chose a paper format or orientation
     std::optional<QPageLayout::Orientation> _orientation; // the one the user chose
     QString _lastError; // the last report failure shown, so a refresh does not repeat it
 };

@@ -174,9 +174,8 @@ ProgressDialog* showLoaderDialog(QWidget* context) {
         mainDialogs::loaderDialog->present();
         return mainDialogs::loaderDialog;
     }
-    auto* dialog =
-        new ProgressDialog(context, I18Manager::getStringOr("txtConnecting", "Connecting..."),
-                           I18Manager::getStringOr("txtLoadingDone", "Loading Done !"));
+    auto* dialog = new ProgressDialog(context, I18Manager::getStringOr("txtConnecting", "Connecting..."),
+                                      I18Manager::getStringOr("txtLoadingDone", "Loading Done !"));
     dialog->setObjectName(QStringLiteral("loaderDialog"));
     mainDialogs::loaderDialog = dialog;
     dialog->present();

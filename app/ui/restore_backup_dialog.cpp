@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "device/backups.h"
 #include "device/programming.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "ui/alert_dialog.h"
 #include "ui/file_actions.h"
@@ -39,18 +39,19 @@ QDialog* showRestoreBackupDialog(QWidget* context) {
     list->setObjectName(QStringLiteral("backupList"));
     list->setFixedSize(listWidth, listHeight);
     for (const backups::Backup& backup : found) {
-        auto* item = new QListWidgetItem(backup.madeAt.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")), list);
+        auto* item =
+            new QListWidgetItem(backup.madeAt.toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss")), list);
         item->setData(Qt::UserRole, backup.path);
     }
     list->setCurrentRow(0);
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* open = buttons->addButton(I18Manager::getString(QStringLiteral("frm_open1")),
-                                           QDialogButtonBox::AcceptRole);
+    QPushButton* open =
+        buttons->addButton(I18Manager::getString(QStringLiteral("frm_open1")), QDialogButtonBox::AcceptRole);
     open->setObjectName(QStringLiteral("openButton"));
     open->setDefault(true);
-    QPushButton* cancel = buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")),
-                                             QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(I18Manager::getString(QStringLiteral("frm_cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     const auto openChosen = [dialog, list] {
         const QString path = list->currentItem()->data(Qt::UserRole).toString();

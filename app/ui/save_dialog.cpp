@@ -2,8 +2,8 @@
 
 #include "core/console.h"
 #include "device/programming.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_states.h"
 #include "link/work_loop.h"
@@ -20,7 +20,7 @@ ProgressDialog* showSaveDialog(QWidget* context) {
         mainDialogs::saveProgressDialog->close();
     }
     auto* dialog = new ProgressDialog(context, I18Manager::getStringOr("txtSavingData", "Saving data..."),
-                                   I18Manager::getStringOr("txtSavingDone", "Done!"));
+                                      I18Manager::getStringOr("txtSavingDone", "Done!"));
     dialog->setObjectName(QStringLiteral("saveProgressDialog"));
     dialog->setMessage(I18Manager::getStringOr("txtSavingDataWait", "Saving data. Please wait..."));
     dialog->setValue(0);
@@ -34,7 +34,8 @@ bool deviceReadyForSave() {
         SerialStates::COMSTATE_CONNECTED, SerialStates::COMSTATE_WAIT_ALIVE_RESP,
         SerialStates::COMSTATE_SEND_DATA, SerialStates::COMSTATE_WAIT_SEND_DATA};
     return screenConnection().workLoopRunning() &&
-           std::find(readyStates.begin(), readyStates.end(), screenConnection().currentSerialState) != readyStates.end();
+           std::find(readyStates.begin(), readyStates.end(), screenConnection().currentSerialState) !=
+               readyStates.end();
 }
 
 bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
@@ -54,7 +55,8 @@ bool writeWithProgress(QWidget* context, const std::function<bool()>& encoder) {
 bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     if (!deviceReadyForSave()) {
         console::printLine("Save refused: no device with a completely read image");
-        const char* reason = screenConnection().firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
+        const char* reason =
+            screenConnection().firmwareUpdateRunning() ? "txtFirmwareBusy" : "txtNoDeviceToSave";
         showAlertDialog(context, I18Manager::getString("AppName"), I18Manager::getString(reason));
         return false;
     }
@@ -66,6 +68,7 @@ bool saveWithProgress(QWidget* context, const std::function<bool()>& encoder) {
     }
     // Set when the write ran; the change list may run it later, after this returned.
     auto started = std::make_shared<std::optional<bool>>();
-    confirmChangesThenWrite(context, [context, encoder, started] { *started = writeWithProgress(context, encoder); });
+    confirmChangesThenWrite(context,
+                            [context, encoder, started] { *started = writeWithProgress(context, encoder); });
     return !started->has_value() || **started;
 }

@@ -33,7 +33,8 @@ QString settingsPageStyle() {
         "  border-radius: 3px; padding: 5px 16px; font-weight: 600; }"
         "QPushButton#frm_store:hover, QPushButton#btnSave:hover { background: #2a78ad; }"
         "QPushButton#frm_store:pressed, QPushButton#btnSave:pressed { background: #174766; }"
-        "QPushButton#frm_store:focus, QPushButton#btnSave:focus { outline: none; border: 2px solid #f0a030; }");
+        "QPushButton#frm_store:focus, QPushButton#btnSave:focus { outline: none; border: 2px solid #f0a030; "
+        "}");
 }
 
 SettingsColumns::SettingsColumns(const char* objectName, std::initializer_list<QWidget*> left,

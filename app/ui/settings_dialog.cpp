@@ -90,7 +90,8 @@ QDialog* showSettingsDialog(QWidget* context) {
             settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
                                          mainModule::settingsBrowseController.text());
         } catch (const settingsFile::SettingsValueError&) {
-            showAlertDialog(dialog, languageText("AppName"), languageText("txtSettingLineBreak").arg(languageText("frm_datastorage")));
+            showAlertDialog(dialog, languageText("AppName"),
+                            languageText("txtSettingLineBreak").arg(languageText("frm_datastorage")));
             return;
         }
         for (qsizetype i = 0; i < boxes.size(); ++i) {

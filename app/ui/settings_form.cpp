@@ -29,7 +29,8 @@ void showKeyedText(QWidget* widget) {
     if (!key.isValid()) {
         return;
     }
-    const QString text = I18Manager::getString(key.toString()) + widget->property(textSuffixProperty).toString();
+    const QString text =
+        I18Manager::getString(key.toString()) + widget->property(textSuffixProperty).toString();
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -135,7 +136,8 @@ QLineEdit* numberField(TextController& controller, const char* objectName, int m
     return field;
 }
 
-QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes) {
+QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey,
+                           int maxBytes) {
     auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(objectName));
     field->setValidator(utf8BytesValidator(maxBytes, field));
@@ -181,8 +183,8 @@ QRadioButton* RadioGroup::button(int value) const {
     return qobject_cast<QRadioButton*>(_group->button(value));
 }
 
-QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save,
-                   int fieldWidth) {
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey,
+                   const std::function<void()>& save, int fieldWidth) {
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("nameBlock"));
     auto* lines = new QVBoxLayout(block);

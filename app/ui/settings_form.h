@@ -40,14 +40,15 @@ QWidget* emptyLine();
 QLineEdit* numberField(TextController& controller, const char* objectName, int maxDigits);
 // A device name field: hint text of hintKey, bound to the controller without the name's
 // padding, refusing text whose UTF-8 form is longer than maxBytes.
-QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey, int maxBytes);
+QLineEdit* deviceNameField(TextController& controller, const char* objectName, const char* hintKey,
+                           int maxBytes);
 // The device name block: the caption nameKey, a name field "devNameField" bound to the
 // controller (hint nameKey, fieldWidth pixels wide, refusing names whose UTF-8 form passes the
 // device's 16 bytes), an empty line and the save button (caption and object name saveKey, as
 // wide as the field) that runs save.
 inline constexpr int nameFieldWidth = 130;
-QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey, const std::function<void()>& save,
-                   int fieldWidth = nameFieldWidth);
+QWidget* nameBlock(const char* nameKey, TextController& name, const char* saveKey,
+                   const std::function<void()>& save, int fieldWidth = nameFieldWidth);
 
 // The field with a wrapped text on its right.
 QWidget* fieldWithText(QWidget* field, const char* textKey);

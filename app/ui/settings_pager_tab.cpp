@@ -11,11 +11,11 @@
 #include "ui/tab_table.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
@@ -47,11 +47,13 @@ QWidget* captioned(const char* key, QWidget* control) {
     return captioned(explanation(key), control);
 }
 
-template <class Enum> RadioGroup* onOffGroup(Enum& variable, Enum on, Enum off, const std::function<void()>& stored) {
+template <class Enum>
+RadioGroup* onOffGroup(Enum& variable, Enum on, Enum off, const std::function<void()>& stored) {
     return enumRadioGroup(variable, {{"frm_to", on}, {"frm_from", off}}, stored);
 }
 
-template <class Enum> RadioGroup* yesNoGroup(Enum& variable, Enum yes, Enum no, const std::function<void()>& stored) {
+template <class Enum>
+RadioGroup* yesNoGroup(Enum& variable, Enum yes, Enum no, const std::function<void()>& stored) {
     return enumRadioGroup(variable, {{"frm_yes", yes}, {"frm_no", no}}, stored);
 }
 
@@ -63,14 +65,16 @@ RadioGroup* named(RadioGroup* group, const char* objectName) {
 // The time boxes on top of the settings pages' style.
 QString pageStyle() {
     return settingsPageStyle() +
-           QStringLiteral("QPushButton[timeBox=\"true\"] { background: white; border: 1px solid #9aa8b4; border-radius: 3px;"
+           QStringLiteral("QPushButton[timeBox=\"true\"] { background: white; border: 1px solid #9aa8b4; "
+                          "border-radius: 3px;"
                           "  padding: 4px 14px; font-size: 15px; }"
                           "QPushButton[timeBox=\"true\"]:hover { border-color: #2196f3; }");
 }
 
 } // namespace
 
-SettingsPagerTab::SettingsPagerTab(RedrawCallback redraw, QWidget* parent) : TabPage(std::move(redraw), parent) {
+SettingsPagerTab::SettingsPagerTab(RedrawCallback redraw, QWidget* parent)
+    : TabPage(std::move(redraw), parent) {
     setObjectName(QStringLiteral("pagerSettingsPage"));
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pagerSettingsContent"));
@@ -99,8 +103,8 @@ QWidget* SettingsPagerTab::dayNightMode() {
     RadioGroup* dayNight = named(onOffGroup(_dayNight, DayNight::on, DayNight::off, stored), "dayNightGroup");
     RadioGroup* vibrationByDay =
         named(onOffGroup(_vibrationDay, VibrationDay::on, VibrationDay::off, stored), "vibrationDayGroup");
-    RadioGroup* vibrationByNight =
-        named(onOffGroup(_vibrationNight, VibrationNight::on, VibrationNight::off, stored), "vibrationNightGroup");
+    RadioGroup* vibrationByNight = named(
+        onOffGroup(_vibrationNight, VibrationNight::on, VibrationNight::off, stored), "vibrationNightGroup");
     _groups.insert(_groups.end(), {dayNight, vibrationByDay, vibrationByNight});
     _dayNightCells = {
         captioned("frm_day", timeBox("dayTimeBox", "frm_day", initialTimeDay)),
@@ -135,16 +139,14 @@ QWidget* SettingsPagerTab::securityMode() {
         {"frm_volumebuzzset",
          named(yesNoGroup(_changeVolumeBuzzer, ChangeVolumeBuzzer::yes, ChangeVolumeBuzzer::no, stored),
                "changeVolumeBuzzerGroup")},
-        {"frm_vibrationsetting",
-         named(yesNoGroup(_changeVibrationIntensity, ChangeVibrationIntensity::yes, ChangeVibrationIntensity::no,
-                          stored),
-               "changeVibrationIntensityGroup")},
-        {"frm_chanelmanage",
-         named(yesNoGroup(_learnAndDeleteTransmitters, LearnAndDeleteTransmitters::yes,
-                          LearnAndDeleteTransmitters::no, stored),
-               "learnAndDeleteTransmittersGroup")},
-        {"frm_disablepager",
-         named(yesNoGroup(_pagerShutDown, PagerShutDown::yes, PagerShutDown::no, stored), "pagerShutDownGroup")},
+        {"frm_vibrationsetting", named(yesNoGroup(_changeVibrationIntensity, ChangeVibrationIntensity::yes,
+                                                  ChangeVibrationIntensity::no, stored),
+                                       "changeVibrationIntensityGroup")},
+        {"frm_chanelmanage", named(yesNoGroup(_learnAndDeleteTransmitters, LearnAndDeleteTransmitters::yes,
+                                              LearnAndDeleteTransmitters::no, stored),
+                                   "learnAndDeleteTransmittersGroup")},
+        {"frm_disablepager", named(yesNoGroup(_pagerShutDown, PagerShutDown::yes, PagerShutDown::no, stored),
+                                   "pagerShutDownGroup")},
     };
     int line = 0;
     for (const auto& [key, control] : rows) {
@@ -161,7 +163,8 @@ QWidget* SettingsPagerTab::securityMode() {
 
 QWidget* SettingsPagerTab::nameSection() {
     QFrame* box = settingsBox("pagerNameBox");
-    QWidget* block = nameBlock("frm_pagername", devNameController(), "btnSave", [this] { save(); }, fieldWidth);
+    QWidget* block = nameBlock(
+        "frm_pagername", devNameController(), "btnSave", [this] { save(); }, fieldWidth);
     connect(block->findChild<QLineEdit*>(QStringLiteral("devNameField")), &QLineEdit::textEdited, this,
             [](const QString& text) { console::printLine(QStringLiteral("Changed: ") + text); });
     box->layout()->addWidget(block);

@@ -20,7 +20,7 @@ using namespace settingsTab;
 namespace {
 
 constexpr int numberFieldWidth = 50;
-constexpr int numberDigits = 2;     // every range ends below 100, so a typed value fits its byte
+constexpr int numberDigits = 2; // every range ends below 100, so a typed value fits its byte
 constexpr int subHeadingGap = 6;
 
 QLineEdit* fixedWidth(QLineEdit* field, int width) {
@@ -50,10 +50,10 @@ RadioGroup* addChoice(QVBoxLayout* lines, const char* headingKey, const char* in
 SettingsReceiverTab::SettingsReceiverTab(RedrawCallback redraw, QWidget* parent)
     : TabPage(std::move(redraw), parent) {
     setObjectName(QStringLiteral("receiverSettingsPage"));
-    _body = new SettingsColumns("receiverSettingsContent",
-                                {onOffButtonBox(), nameBlock("frm_receiver", devNameController(), "frm_store",
-                                                             [this] { store(); })},
-                                {onOffLedBox(), delayTimeBox()});
+    _body = new SettingsColumns(
+        "receiverSettingsContent",
+        {onOffButtonBox(), nameBlock("frm_receiver", devNameController(), "frm_store", [this] { store(); })},
+        {onOffLedBox(), delayTimeBox()});
     placeScrollingContent(this, _body, "receiverSettingsArea");
     refresh();
 }

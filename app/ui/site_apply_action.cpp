@@ -3,9 +3,9 @@
 #include "core/app_error.h"
 #include "core/console.h"
 #include "device/programming.h"
+#include "device/screen_connection.h"
 #include "device/site_apply.h"
 #include "device/site_transmitters.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "ui/app_alert.h"
 #include "ui/language_text.h"
@@ -14,7 +14,8 @@
 namespace {
 
 siteTransmitters::Target connectedTarget() {
-    return {screenConnection().currentDeviceType, screenConnection().deviceCode, screenConnection().serialNumber.trimmed()};
+    return {screenConnection().currentDeviceType, screenConnection().deviceCode,
+            screenConnection().serialNumber.trimmed()};
 }
 
 // The lines under a caption; nothing when there are none.
@@ -25,7 +26,8 @@ QString section(const char* captionKey, const QStringList& lines) {
 } // namespace
 
 bool canApplySiteTransmitters() {
-    if (screenConnection().currentDeviceType == DeviceType::NONE || !canSaveProgramming() || !deviceReadyForSave()) {
+    if (screenConnection().currentDeviceType == DeviceType::NONE || !canSaveProgramming() ||
+        !deviceReadyForSave()) {
         return false;
     }
     const std::optional<int> count = siteTransmitters::slotCount(connectedTarget());
@@ -42,7 +44,8 @@ void applySiteTransmitters(const QString& siteName) {
     try {
         list = siteTransmitters::ofSite(siteName);
         if (list.transmitters.empty()) {
-            showAppAlert(languageText("txtApplySiteEmpty").arg(siteName) + section("txtApplySiteLeftOut", list.problems));
+            showAppAlert(languageText("txtApplySiteEmpty").arg(siteName) +
+                         section("txtApplySiteLeftOut", list.problems));
             return;
         }
         applied = applySiteToOpenImage(list);

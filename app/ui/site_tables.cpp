@@ -10,9 +10,9 @@
 namespace siteTables {
 namespace {
 
-constexpr std::array<DeviceType, 6> knownTypes{DeviceType::RECEIVER,       DeviceType::REPEATER,
-                                               DeviceType::PAGER,          DeviceType::PAGER_NEXT_GEN,
-                                               DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN};
+constexpr std::array<DeviceType, 6> knownTypes{
+    DeviceType::RECEIVER,       DeviceType::REPEATER,          DeviceType::PAGER,
+    DeviceType::PAGER_NEXT_GEN, DeviceType::RECEIVER_NEXT_GEN, DeviceType::REPEATER_NEXT_GEN};
 
 const std::array<std::pair<siteBook::Action, const char*>, 6> actionKeys{{
     {siteBook::Action::read, "txtActionRead"},

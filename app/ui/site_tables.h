@@ -11,10 +11,25 @@ class QStandardItemModel;
 namespace siteTables {
 
 // Columns of the devices table; the serial number is also the first item's Qt::UserRole.
-enum DeviceColumn { kindColumn, serialColumn, nameColumn, locationColumn, firmwareColumn, lastReadColumn,
-                    lastWriteColumn, deviceColumns };
+enum DeviceColumn {
+    kindColumn,
+    serialColumn,
+    nameColumn,
+    locationColumn,
+    firmwareColumn,
+    lastReadColumn,
+    lastWriteColumn,
+    deviceColumns
+};
 // Columns of the journal table.
-enum JournalColumn { timeColumn, journalSerialColumn, actionColumn, verifiedColumn, changesColumn, journalColumns };
+enum JournalColumn {
+    timeColumn,
+    journalSerialColumn,
+    actionColumn,
+    verifiedColumn,
+    changesColumn,
+    journalColumns
+};
 
 // A stored kind key ("PAGER_NEXT_GEN") as the user reads it ("Pager Next Gen."); the key
 // itself when the program does not know it.

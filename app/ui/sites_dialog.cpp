@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr int siteRowHeight = 24;          // pixels
-constexpr int windowMargin = 10;       // pixels left free around the dialog on each side
-constexpr QSize largest(1180, 860);    // pixels: on a big screen the dialog stays readable
-constexpr QSize smallest(340, 400);    // pixels
+constexpr int siteRowHeight = 24;   // pixels
+constexpr int windowMargin = 10;    // pixels left free around the dialog on each side
+constexpr QSize largest(1180, 860); // pixels: on a big screen the dialog stays readable
+constexpr QSize smallest(340, 400); // pixels
 // The notes and the devices (serial numbers, names, locations) are hidden columns the search
 // looks through.
 enum SiteColumn { siteNameColumn, siteAddressColumn, siteContactColumn, siteNotesColumn, siteDevicesColumn };
@@ -87,9 +87,10 @@ SitesDialog::SitesDialog(QWidget* window)
     : OverlayDialog(window, true), _search(new QLineEdit), _sites(new QStandardItemModel(this)),
       _shown(new QSortFilterProxyModel(this)), _siteTable(table("siteTable")), _empty(new QLabel),
       _tabs(new QTabWidget), _form(new SiteForm), _deviceRows(new QStandardItemModel(this)),
-      _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)), _journal(table("siteJournal")),
-      _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
-      _setLocation(button("setLocationButton", "btnSetLocation")), _apply(button("applySiteButton", "btnApplySite")),
+      _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)),
+      _journal(table("siteJournal")), _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
+      _setLocation(button("setLocationButton", "btnSetLocation")),
+      _apply(button("applySiteButton", "btnApplySite")),
       _report(button("siteReportButton", "btnSiteReport")) {
     setObjectName(QStringLiteral("sitesDialog"));
     const QString title = languageText("txtSites");
@@ -101,7 +102,8 @@ SitesDialog::SitesDialog(QWidget* window)
     QPushButton* newSite = button("newSiteButton", "btnNewSite");
 
     _sites->setHorizontalHeaderLabels({languageText("lbSiteName"), languageText("lbSiteAddress"),
-                                       languageText("lbSiteContact"), languageText("lbSiteNotes"), QString()});
+                                       languageText("lbSiteContact"), languageText("lbSiteNotes"),
+                                       QString()});
     _shown->setSourceModel(_sites);
     _shown->setFilterCaseSensitivity(Qt::CaseInsensitive);
     _shown->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -179,7 +181,8 @@ SitesDialog::SitesDialog(QWidget* window)
         }
         showSite();
     });
-    connect(_siteTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showSite(); });
+    connect(_siteTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showSite(); });
     connect(_devices->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         const bool chosen = !currentDevice().isEmpty();
         _openBackup->setEnabled(chosen);
@@ -206,7 +209,8 @@ SitesDialog::SitesDialog(QWidget* window)
         });
     });
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(_journal, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { showEntry(index.row()); });
+    connect(_journal, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { showEntry(index.row()); });
 
     reload();
 }
@@ -255,8 +259,8 @@ void SitesDialog::reload(const QString& select) {
         for (size_t i = 0; i < found.size(); ++i) {
             const siteBook::Site& site = found[i];
             QList<QStandardItem*> row;
-            for (const QString& text :
-                 {site.name, site.address, site.contact, site.notes, deviceTexts.value(static_cast<qsizetype>(i))}) {
+            for (const QString& text : {site.name, site.address, site.contact, site.notes,
+                                        deviceTexts.value(static_cast<qsizetype>(i))}) {
                 auto* item = new QStandardItem(text);
                 item->setEditable(false);
                 row << item;
@@ -317,7 +321,8 @@ void SitesDialog::showSite() {
 
 void SitesDialog::showEntry(int row) {
     const auto text = [this, row](int column) { return _journalRows->index(row, column).data().toString(); };
-    const QString changes = _journalRows->index(row, siteTables::changesColumn).data(Qt::ToolTipRole).toString();
+    const QString changes =
+        _journalRows->index(row, siteTables::changesColumn).data(Qt::ToolTipRole).toString();
     QString message = text(siteTables::timeColumn) + "  " + text(siteTables::journalSerialColumn);
     if (!text(siteTables::verifiedColumn).isEmpty()) {
         message += "\n" + languageText("lbJournalVerified") + ": " + text(siteTables::verifiedColumn);
@@ -325,7 +330,8 @@ void SitesDialog::showEntry(int row) {
     if (!changes.isEmpty()) {
         message += "\n\n" + changes;
     }
-    showAlertDialog(parentWidget(), text(siteTables::actionColumn), message)->setObjectName("journalEntryDialog");
+    showAlertDialog(parentWidget(), text(siteTables::actionColumn), message)
+        ->setObjectName("journalEntryDialog");
 }
 
 void SitesDialog::saveDetails() {
@@ -377,7 +383,8 @@ void SitesDialog::locationEdited(QStandardItem* item) {
     if (_filling || item == nullptr || item->column() != siteTables::locationColumn) {
         return;
     }
-    const QString serial = _deviceRows->item(item->row(), siteTables::kindColumn)->data(Qt::UserRole).toString();
+    const QString serial =
+        _deviceRows->item(item->row(), siteTables::kindColumn)->data(Qt::UserRole).toString();
     try {
         siteBook::setLocation(serial, item->text());
     } catch (const AppError& error) {

@@ -16,13 +16,11 @@ class SiteForm;
 // a device's serial number, name or location;
 // for the chosen one its details (name, address, contact, notes: changed with "Save"), its
 // devices (kind, serial number, name, location, firmware, last read and write; the location is
-// typed into its cell) and its journal, newest first (a double click shows an entry whole). "Open last backup" opens the chosen
-// device's newest backup like a programming file into the connected device's screens (the
-// dialog closes first). "Apply the site's transmitters" fills the connected device's rows from
-// the chosen site's transmitter list (site_apply_action.h; the dialog closes first); "Site
-// report..." writes the site's handover PDF. The site book is read when the dialog opens and
-// after each change.
-// UI thread.
+// typed into its cell) and its journal, newest first (a double click shows an entry whole). "Open last
+// backup" opens the chosen device's newest backup like a programming file into the connected device's screens
+// (the dialog closes first). "Apply the site's transmitters" fills the connected device's rows from the
+// chosen site's transmitter list (site_apply_action.h; the dialog closes first); "Site report..." writes the
+// site's handover PDF. The site book is read when the dialog opens and after each change. UI thread.
 class SitesDialog : public OverlayDialog {
     Q_OBJECT
 public:

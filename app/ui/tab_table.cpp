@@ -10,21 +10,21 @@ namespace {
 const std::vector<TabEntry> homeOnly{{PageKind::Home, "frm_home"}};
 
 const std::vector<TabEntry> receiverTabs{{PageKind::Home, "frm_home"},
-                                        {PageKind::Transmitters, "frm_senders"},
-                                        {PageKind::ReceiverSettings, "frm_settings1"},
-                                        {PageKind::Print, "frm_print1"},
-                                        {PageKind::Update, "frm_update"}};
+                                         {PageKind::Transmitters, "frm_senders"},
+                                         {PageKind::ReceiverSettings, "frm_settings1"},
+                                         {PageKind::Print, "frm_print1"},
+                                         {PageKind::Update, "frm_update"}};
 
 const std::vector<TabEntry> pagerTabs{{PageKind::Home, "frm_home"},
-                                     {PageKind::Transmitters, "frm_senders"},
-                                     {PageKind::PagerSettings, "frm_settings1"},
-                                     {PageKind::Logbook, "frm_log"},
-                                     {PageKind::Print, "frm_print1"},
-                                     {PageKind::Update, "frm_update"}};
+                                      {PageKind::Transmitters, "frm_senders"},
+                                      {PageKind::PagerSettings, "frm_settings1"},
+                                      {PageKind::Logbook, "frm_log"},
+                                      {PageKind::Print, "frm_print1"},
+                                      {PageKind::Update, "frm_update"}};
 
 const std::vector<TabEntry> repeaterTabs{{PageKind::Home, "frm_home"},
-                                        {PageKind::RepeaterSettings, "frm_settings1"},
-                                        {PageKind::Update, "frm_update"}};
+                                         {PageKind::RepeaterSettings, "frm_settings1"},
+                                         {PageKind::Update, "frm_update"}};
 
 std::map<PageKind, PageFactory>& factories() {
     static std::map<PageKind, PageFactory> registered{

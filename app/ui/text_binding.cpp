@@ -21,7 +21,9 @@ namespace {
 
 using Shown = QString (*)(const QString&);
 
-QString unchanged(const QString& text) { return text; }
+QString unchanged(const QString& text) {
+    return text;
+}
 
 QString withoutTrailingSpaces(const QString& text) {
     qsizetype end = text.size();
@@ -44,6 +46,10 @@ void bind(QLineEdit* field, TextController& controller, Shown shown) {
 
 } // namespace
 
-void bindLineEdit(QLineEdit* field, TextController& controller) { bind(field, controller, unchanged); }
+void bindLineEdit(QLineEdit* field, TextController& controller) {
+    bind(field, controller, unchanged);
+}
 
-void bindNameEdit(QLineEdit* field, TextController& controller) { bind(field, controller, withoutTrailingSpaces); }
+void bindNameEdit(QLineEdit* field, TextController& controller) {
+    bind(field, controller, withoutTrailingSpaces);
+}

@@ -55,8 +55,9 @@ QToolButton* roundDialogButton() {
 
 TransmitterBox::TransmitterBox(TabRowRec& row, const EditorKind& kind, bool narrow, QWidget* parent)
     : QFrame(parent), _row(row), _number(new QLabel(QString("%1. ").arg(row.index + 1))),
-      _battery(lowBatteryMark(batteryHeight)), _name(boundNameField(row.nameController, transmitterNameBytes)),
-      _wiId(boundField(row.wiIdController)), _learn(learnButton(row.learnButtonController)) {
+      _battery(lowBatteryMark(batteryHeight)),
+      _name(boundNameField(row.nameController, transmitterNameBytes)), _wiId(boundField(row.wiIdController)),
+      _learn(learnButton(row.learnButtonController)) {
     setObjectName(QStringLiteral("transmitterBox%1").arg(row.index + 1));
     setFrameShape(QFrame::StyledPanel);
     setStyleSheet(QStringLiteral(

@@ -46,7 +46,8 @@ void importTransmittersCsv() {
     if (!hasTransmitterCsv(device.type)) {
         return;
     }
-    const QString path = platform::fileChooser().chooseFileToOpen(languageText("frm_importcsv"), {csvExtension});
+    const QString path =
+        platform::fileChooser().chooseFileToOpen(languageText("frm_importcsv"), {csvExtension});
     if (path.isEmpty()) {
         return;
     }

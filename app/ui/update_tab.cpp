@@ -1,24 +1,24 @@
 #include "ui/update_tab.h"
 
-#include "i18n/i18n_manager.h"
 #include "core/platform_services.h"
 #include "core/user_dialogs.h"
+#include "i18n/i18n_manager.h"
 #include "link/firmware_file.h"
 #include "link/firmware_format.h"
-#include "link/work_loop.h"
 #include "link/firmware_states.h"
+#include "link/work_loop.h"
 #include "ui/firmware_guard.h"
 #include "ui/language_text.h"
 #include "ui/page_header.h"
 #include "ui/tab_table.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ QString chosenFileText() {
     if (!chosen) {
         return languageText("txtFirmwareNoFile");
     }
-    const QString size = languageText("txtFirmwareFileSize")
-                             .arg(QLocale().toString(chosen->size));
+    const QString size = languageText("txtFirmwareFileSize").arg(QLocale().toString(chosen->size));
     return chosen->name + QStringLiteral("  (") + size + ')';
 }
 

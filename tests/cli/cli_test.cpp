@@ -1,7 +1,7 @@
-#include "cli_runner.h"
 #include "build_settings.h"
-#include "image/programming_file.h"
+#include "cli_runner.h"
 #include "core/settings_file.h"
+#include "image/programming_file.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -127,16 +127,19 @@ TEST(CliLink, ReadWritesTheImageAndPrintsTheDevice) {
     EXPECT_EQ(file.marks->firmwareVersion, "V10402");
     EXPECT_TRUE(result.err.contains("reading 98%"));
     EXPECT_TRUE(result.err.trimmed().endsWith("reading 100%")) << result.err.toStdString();
-    EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out, QString::fromUtf8("Simulated pager \u2014 SIM1\n"));
+    EXPECT_EQ(runCli({"ports", "--simulate", "pager"}).out,
+              QString::fromUtf8("Simulated pager \u2014 SIM1\n"));
     const QString json = runCli({"ports", "--json", "--simulate", "pager-next"}).out;
-    EXPECT_TRUE(json.contains(R"("name":"SIM1")") && json.contains(R"("description":"Simulated pager Next Gen.")"))
+    EXPECT_TRUE(json.contains(R"("name":"SIM1")") &&
+                json.contains(R"("description":"Simulated pager Next Gen.")"))
         << json.toStdString();
 
     const QString trace = documents.path() + "/trace.txt";
     ASSERT_EQ(runCli({"read", "--simulate", "receiver", "--trace", trace, "--out", out}).status, 0);
     const QString traced = QString::fromLatin1(readFileBytes(trace));
     EXPECT_EQ(traced.count(" RX 02 42 72 "), 13) << "every block answer in the trace";
-    EXPECT_EQ(runCli({"read", "--simulate", "receiver", "--trace", "/nonexistent/t.txt", "--out", out}).status, 1);
+    EXPECT_EQ(
+        runCli({"read", "--simulate", "receiver", "--trace", "/nonexistent/t.txt", "--out", out}).status, 1);
 }
 
 TEST(CliLink, WriteSendsAFileOfTheImageSizeAndRefusesAnyOther) {
@@ -148,13 +151,15 @@ TEST(CliLink, WriteSendsAFileOfTheImageSizeAndRefusesAnyOther) {
     changed.replace(631, 16, "Written by test ");
     writeFileBytes(image, changed);
 
-    const CliResult written = runCli({"write", "--simulate", "repeater:" + memory, "--kind", "repeater", "--in", image});
+    const CliResult written =
+        runCli({"write", "--simulate", "repeater:" + memory, "--kind", "repeater", "--in", image});
     ASSERT_EQ(written.status, 0) << written.err.toStdString();
     EXPECT_EQ(readFileBytes(memory).left(768), changed.left(768));
 
     const QByteArray before = readFileBytes(memory);
     writeFileBytes(image, changed + "x");
-    const CliResult refused = runCli({"write", "--simulate", "repeater:" + memory, "--kind", "repeater", "--in", image});
+    const CliResult refused =
+        runCli({"write", "--simulate", "repeater:" + memory, "--kind", "repeater", "--in", image});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains("nothing was sent")) << refused.err.toStdString();
     EXPECT_EQ(readFileBytes(memory), before);
@@ -170,7 +175,8 @@ TEST(CliLink, FailsWithAReasonWhenNothingAnswersOrTheWriteIsNotConfirmed) {
     EXPECT_FALSE(QFile::exists(image));
 
     writeFileBytes(image, QByteArray(780, '\0'));
-    const CliResult unconfirmed = runCli({"write", "--simulate", "receiver", "--sim-fault", "noack", "--kind", "receiver", "--in", image});
+    const CliResult unconfirmed = runCli(
+        {"write", "--simulate", "receiver", "--sim-fault", "noack", "--kind", "receiver", "--in", image});
     EXPECT_EQ(unconfirmed.status, 1);
     EXPECT_TRUE(unconfirmed.err.contains("did not confirm")) << unconfirmed.err.toStdString();
     EXPECT_EQ(runCli({"read", "--port", "tcp:127.0.0.1:1", "--simulate", "3", "--out", image}).status, 2);

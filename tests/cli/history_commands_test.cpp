@@ -4,8 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ QList<QJsonObject> jsonLines(const QString& out) {
 // options print, filter and measure the stored events.
 TEST(CliHistory, ReadsInTwoLanguagesStoreEachEventOnceAndTheOptionsFilterAndMeasureThem) {
     TemporaryDocuments documents;
-    const QStringList read{"read", "--simulate", "pager", "--sim-serial", "PG28A5", "--out", documents.path() + "/p.bin"};
+    const QStringList read{
+        "read", "--simulate", "pager", "--sim-serial", "PG28A5", "--out", documents.path() + "/p.bin"};
     ASSERT_EQ(runCli(read).status, 0);
     ASSERT_EQ(runCli({"settings", "set", "currentLanguage", "DEUTSCH"}).status, 0);
     ASSERT_EQ(runCli(read).status, 0);
@@ -71,20 +72,21 @@ TEST(CliHistory, ReadsInTwoLanguagesStoreEachEventOnceAndTheOptionsFilterAndMeas
     EXPECT_EQ(alarms, alarmsByHour);
 
     // A transmitter by its name or number, a day: the same events as the full list gives.
-    const QJsonObject first = *std::find_if(events.begin(), events.end(),
-                                            [](const QJsonObject& event) { return !event["transmitter"].isNull(); });
+    const QJsonObject first = *std::find_if(events.begin(), events.end(), [](const QJsonObject& event) {
+        return !event["transmitter"].isNull();
+    });
     const QString day = first["time"].toString().left(10);
-    const CliResult byName = runCli({"logbook", "PG28A5", "--history", "--transmitter", first["name"].toString(),
-                                     "--from", day, "--to", day});
+    const CliResult byName = runCli({"logbook", "PG28A5", "--history", "--transmitter",
+                                     first["name"].toString(), "--from", day, "--to", day});
     ASSERT_EQ(byName.status, 0) << byName.err.toStdString();
     int expected = 0;
     for (const QJsonObject& event : events) {
-        expected += event["transmitter"] == first["transmitter"] && event["time"].toString().startsWith(day) ? 1 : 0;
+        expected +=
+            event["transmitter"] == first["transmitter"] && event["time"].toString().startsWith(day) ? 1 : 0;
     }
     EXPECT_EQ(jsonLines(byName.out).size(), expected);
-    const CliResult byNumber =
-        runCli({"logbook", "PG28A5", "--from", day, "--to", day, "--transmitter",
-                QString::number(first["transmitter"].toInt())});
+    const CliResult byNumber = runCli({"logbook", "PG28A5", "--from", day, "--to", day, "--transmitter",
+                                       QString::number(first["transmitter"].toInt())});
     EXPECT_EQ(byNumber.out, byName.out);
 
     const CliResult csv = runCli({"logbook", "PG28A5", "--csv"});
@@ -102,7 +104,8 @@ TEST(CliHistory, ReadsInTwoLanguagesStoreEachEventOnceAndTheOptionsFilterAndMeas
 
 TEST(CliHistory, WrongCallsAndUnknownPagersOrTransmittersAreRefused) {
     TemporaryDocuments documents;
-    ASSERT_EQ(runCli({"read", "--simulate", "pager", "--sim-serial", "PG28A5", "--out", documents.path() + "/p.bin"})
+    ASSERT_EQ(runCli({"read", "--simulate", "pager", "--sim-serial", "PG28A5", "--out",
+                      documents.path() + "/p.bin"})
                   .status,
               0);
     EXPECT_EQ(runCli({"logbook", "PG28A5", "--history", "--from", "1.2.2026"}).status, 2);
@@ -111,7 +114,8 @@ TEST(CliHistory, WrongCallsAndUnknownPagersOrTransmittersAreRefused) {
     EXPECT_EQ(runCli({"logbook", "PG99", "--history"}).status, 1);
     EXPECT_EQ(runCli({"logbook", "PG28A5", "--history", "--transmitter", "Nobody here"}).status, 1);
     // A period without events gives no line and the empty statistics.
-    const CliResult none = runCli({"logbook", "PG28A5", "--stats", "--from", "1999-01-01", "--to", "1999-01-31"});
+    const CliResult none =
+        runCli({"logbook", "PG28A5", "--stats", "--from", "1999-01-01", "--to", "1999-01-31"});
     ASSERT_EQ(none.status, 0);
     const QJsonObject object = QJsonDocument::fromJson(none.out.toUtf8()).object();
     EXPECT_EQ(object["events"].toInt(), 0);
@@ -124,9 +128,10 @@ TEST(CliHistory, WrongCallsAndUnknownPagersOrTransmittersAreRefused) {
 TEST(CliHistory, AnswerTimesOfASerialHoldingPercentSignsStayValidJson) {
     TemporaryDocuments documents;
     const QString serial = QStringLiteral("PG%2A%1");
-    ASSERT_EQ(runCli({"read", "--simulate", "pager", "--sim-serial", serial, "--out", documents.path() + "/p.bin"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        runCli({"read", "--simulate", "pager", "--sim-serial", serial, "--out", documents.path() + "/p.bin"})
+            .status,
+        0);
     const CliResult stats = runCli({"logbook", serial, "--stats"});
     ASSERT_EQ(stats.status, 0) << stats.err.toStdString();
     QJsonParseError error;

@@ -33,7 +33,8 @@ QByteArray frame(char code, const QByteArray& data) {
 // most 60 s).
 class HostileDevice {
 public:
-    explicit HostileDevice(std::function<QByteArray(int n)> afterRequest) : _afterRequest(std::move(afterRequest)) {
+    explicit HostileDevice(std::function<QByteArray(int n)> afterRequest)
+        : _afterRequest(std::move(afterRequest)) {
         _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -69,7 +70,8 @@ private:
         for (int n = 0; !_stop && running.elapsed() < 60000;) {
             if (flooding) {
                 const QByteArray chunk = _afterRequest(n++);
-                const ssize_t sent = ::send(client, chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL);
+                const ssize_t sent =
+                    ::send(client, chunk.constData(), static_cast<size_t>(chunk.size()), MSG_NOSIGNAL);
                 if (sent < 0 && errno != EAGAIN && errno != EINTR) {
                     break; // the program hung up
                 }
@@ -87,8 +89,8 @@ private:
             inbound.append(buffer, got);
             if (inbound.contains(QByteArray::fromHex("020743"))) { // an identification request
                 inbound.clear();
-                const QByteArray identity =
-                    QByteArray("HOSTILE0001") + QByteArray(2, '\0') + QByteArray("V1.0.0.0") + QByteArray(1, '\x03');
+                const QByteArray identity = QByteArray("HOSTILE0001") + QByteArray(2, '\0') +
+                                            QByteArray("V1.0.0.0") + QByteArray(1, '\x03');
                 const QByteArray answer = frame('c', identity);
                 ::send(client, answer.constData(), static_cast<size_t>(answer.size()), MSG_NOSIGNAL);
             } else if (inbound.contains(QByteArray::fromHex("020252"))) { // the first block request
@@ -130,7 +132,9 @@ struct FloodCase {
     QByteArray (*chunk)(int n);
 };
 
-QByteArray stxFlood(int) { return QByteArray(65536, '\x02'); }
+QByteArray stxFlood(int) {
+    return QByteArray(65536, '\x02');
+}
 
 QByteArray frameFlood(int n) {
     QByteArray chunk;
@@ -150,7 +154,9 @@ QByteArray garbageFlood(int n) {
     return chunk;
 }
 
-void PrintTo(const FloodCase& floodCase, std::ostream* out) { *out << floodCase.name; }
+void PrintTo(const FloodCase& floodCase, std::ostream* out) {
+    *out << floodCase.name;
+}
 
 class CliFlood : public testing::TestWithParam<FloodCase> {};
 
@@ -161,8 +167,8 @@ TEST_P(CliFlood, EndsTheConnectionSoonWithLittleMemory) {
     HostileDevice device(GetParam().chunk);
     QElapsedTimer elapsed;
     elapsed.start();
-    const CliResult result = runCli({"read", "--port", device.portName(), "--out", documents.path() + "/image.bin",
-                                     "--timeout", "20"});
+    const CliResult result = runCli(
+        {"read", "--port", device.portName(), "--out", documents.path() + "/image.bin", "--timeout", "20"});
     EXPECT_LT(elapsed.elapsed(), 15000);
     EXPECT_EQ(result.status, 1) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains("sends more than it should")) << result.err.toStdString();
@@ -172,13 +178,15 @@ TEST_P(CliFlood, EndsTheConnectionSoonWithLittleMemory) {
 INSTANTIATE_TEST_SUITE_P(Kinds, CliFlood,
                          testing::Values(FloodCase{"stx", stxFlood}, FloodCase{"frames", frameFlood},
                                          FloodCase{"garbage", garbageFlood}),
-                         [](const testing::TestParamInfo<FloodCase>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<FloodCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(CliHostileDevice, AFrameTooLongIsNamedNotALostConnection) {
     TemporaryDocuments documents;
     HostileDevice device([](int n) { return n == 0 ? frame('r', QByteArray(199, 'y')) : QByteArray(); });
-    const CliResult result = runCli({"read", "--port", device.portName(), "--out", documents.path() + "/image.bin",
-                                     "--timeout", "10"});
+    const CliResult result = runCli(
+        {"read", "--port", device.portName(), "--out", documents.path() + "/image.bin", "--timeout", "10"});
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.contains("frame of 204 bytes")) << result.err.toStdString();
     EXPECT_FALSE(result.err.contains("connection to the device was lost")) << result.err.toStdString();
@@ -221,5 +229,6 @@ TEST(CliHostileDevice, AReadStuckAtOneBlockEndsWithinItsTimeOut) {
                                      documents.path() + "/image.bin", "--timeout", "3"});
     EXPECT_LT(elapsed.elapsed(), 12000);
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(result.err.contains("did not send block 3 of its data within 3 s")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("did not send block 3 of its data within 3 s"))
+        << result.err.toStdString();
 }

@@ -73,11 +73,15 @@ TEST(CliImage, DecodePrintsTheImageAsTheProgramShowsIt) {
     // are padded again and the choice texts are read-only.
     const QString out = documents.path() + "/again.bin";
     const QString edit = QJsonDocument(decoded).toJson(QJsonDocument::Compact);
-    const CliResult again = runCli({"encode", "--kind", "receiver", "--base", path, "--json", edit, "--out", out});
+    const CliResult again =
+        runCli({"encode", "--kind", "receiver", "--base", path, "--json", edit, "--out", out});
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     const QString unchanged = documents.path() + "/unchanged.bin";
-    ASSERT_EQ(runCli({"encode", "--kind", "receiver", "--base", path, "--json", "{}", "--out", unchanged}).status, 0);
-    EXPECT_EQ(readFileBytes(out).left(608).toHex(), readFileBytes(unchanged).left(608).toHex()) << "the slots";
+    ASSERT_EQ(
+        runCli({"encode", "--kind", "receiver", "--base", path, "--json", "{}", "--out", unchanged}).status,
+        0);
+    EXPECT_EQ(readFileBytes(out).left(608).toHex(), readFileBytes(unchanged).left(608).toHex())
+        << "the slots";
 }
 
 TEST(CliImage, EncodeAppliesTheEditAndAnEmptyEditGivesTheSameBytes) {
@@ -125,7 +129,8 @@ TEST(CliImage, InvalidValuesWriteNothingAndNameTheTransmitterAndTheField) {
         {R"({"transmitters":[{"index":0,"colour":1}]})", 1, {"colour"}},
         {R"({"settings":{"greenLed":"blinking"}})", 1, {"greenLed"}},
         {R"({"deviceName":"East wing receiver"})", 1, {"deviceName", "18 bytes", "at most 16"}},
-        {R"({"transmitters":[{"index":2,"name":"Entrance door, north 2"}]})", 1,
+        {R"({"transmitters":[{"index":2,"name":"Entrance door, north 2"}]})",
+         1,
          {"Transmitter 3", "name", "22 bytes", "at most 20"}},
         {R"({"transmitters":)", 1, {"JSON"}},
         {R"({"settings":{"manDownDelay":300}})", 1, {"Man-down delay", "300", "5 to 60"}},
@@ -176,8 +181,8 @@ TEST(CliImage, ReportWritesTheTransmitterListOfAnImage) {
     const QString image = documents.path() + "/receiver.bin";
     const QString report = documents.path() + "/receiver.pdf";
     writeFileBytes(image, sampleImage());
-    const CliResult result =
-        runCli({"report", "--kind", "receiver", image, "--out", report, "--serial", "RC0042", "--language", "DEUTSCH"});
+    const CliResult result = runCli({"report", "--kind", "receiver", image, "--out", report, "--serial",
+                                     "RC0042", "--language", "DEUTSCH"});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     const QByteArray pdf = readFileBytes(report);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
@@ -208,8 +213,9 @@ TEST(CliImage, RepeaterSettingsDecodeAndEncodeByName) {
     EXPECT_EQ(settings["supervisionBurst"].toString(), "x1");
     EXPECT_EQ(settings["batteryNotification"].toString(), "on");
 
-    const CliResult result = runCli({"encode", "--kind", "10", "--base", base, "--out", edited, "--json",
-                                     R"({"settings":{"messageInterval":"sec15","batteryNotification":"off"}})"});
+    const CliResult result =
+        runCli({"encode", "--kind", "10", "--base", base, "--out", edited, "--json",
+                R"({"settings":{"messageInterval":"sec15","batteryNotification":"off"}})"});
     ASSERT_EQ(result.status, 0) << result.err.toStdString();
     QByteArray expected = image; // the name and the supervision burst were not edited: kept as stored
     expected[647] = 2;
@@ -238,8 +244,8 @@ TEST(CliImage, AnEmptyEditOfARandomImageGivesEveryByteBack) {
             b = static_cast<char>(random.bounded(256));
         }
         writeFileBytes(base, image);
-        const CliResult result = runCli({"encode", "--kind", kind.kind, "--base", base, "--json", "{}", "--out", out,
-                                         "--language", "English"});
+        const CliResult result = runCli({"encode", "--kind", kind.kind, "--base", base, "--json", "{}",
+                                         "--out", out, "--language", "English"});
         ASSERT_EQ(result.status, 0) << result.err.toStdString();
         QByteArray encoded = readFileBytes(out);
         ASSERT_EQ(encoded.size(), image.size());

@@ -38,7 +38,9 @@ QJsonObject jsonLine(const CliResult& result) {
     return document.object();
 }
 
-QStringList errLines(const CliResult& result) { return result.err.split('\n', Qt::SkipEmptyParts); }
+QStringList errLines(const CliResult& result) {
+    return result.err.split('\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -48,10 +50,16 @@ TEST(CliOutput, ASerialNumberReachesTheJsonLineAsSentAndTheTerminalWithoutContro
     TemporaryDocuments documents;
     const QString image = documents.path() + "/image.bin";
     const QString serials[] = {
-        "AB%2CD%1", "%1%8%9%2", "Q\"u\\o'te", "\x1B[2J\x1B]0;x\x07", QString::fromUtf8("\xC2\x9B" "31mRed"),
+        "AB%2CD%1",
+        "%1%8%9%2",
+        "Q\"u\\o'te",
+        "\x1B[2J\x1B]0;x\x07",
+        QString::fromUtf8("\xC2\x9B"
+                          "31mRed"),
     };
     for (const QString& serial : serials) {
-        const CliResult read = runCli({"read", "--simulate", "receiver", "--sim-serial", serial, "--out", image});
+        const CliResult read =
+            runCli({"read", "--simulate", "receiver", "--sim-serial", serial, "--out", image});
         ASSERT_EQ(read.status, 0) << read.err.toStdString();
         const QJsonObject json = jsonLine(read);
         EXPECT_EQ(json["serial"].toString().trimmed(), serial);
@@ -91,7 +99,8 @@ TEST(CliOutput, TextFromImagesAndFilesReachesTheTerminalWithoutControlCharacters
     pager.replace(512, 20, QByteArray("Ro\x1B[2Jom\x07%1").leftJustified(20, ' '));
     writeFileBytes(memory, pager);
     const QString image = documents.path() + "/image.bin";
-    const CliResult read = runCli({"read", "--simulate", "pager:" + memory, "--sim-serial", "PG1", "--out", image});
+    const CliResult read =
+        runCli({"read", "--simulate", "pager:" + memory, "--sim-serial", "PG1", "--out", image});
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
     ASSERT_TRUE(readFileBytes(documents.path() + "/Vexo/PG1.log").contains("Ro\\x1B[2Jom\\x07%1"))
         << "the log file shows the name's control characters as escapes, so an event stays one line";
@@ -140,15 +149,18 @@ TEST(CliOutput, AReadThatCannotKeepItsBackupOrLogFileWarnsAndAWriteSendsNothing)
     EXPECT_TRUE(json["logFile"].isNull()) << read.out.toStdString();
     const QJsonArray warnings = json["warnings"].toArray();
     ASSERT_EQ(warnings.size(), 4) << read.out.toStdString();
-    EXPECT_TRUE(warnings[0].toString().startsWith("The configuration read from the device could not be kept as a backup"));
+    EXPECT_TRUE(warnings[0].toString().startsWith(
+        "The configuration read from the device could not be kept as a backup"));
     EXPECT_EQ(warnings[1].toString(), "The logbook read from the pager could not be added to its log file: " +
                                           documents.path() + "/Vexo/PN77.log");
     EXPECT_TRUE(warnings[2].toString().startsWith("The pager's events could not be added to the history: "));
-    EXPECT_TRUE(warnings[3].toString().startsWith("The device's entry in the site journal could not be written: "));
+    EXPECT_TRUE(
+        warnings[3].toString().startsWith("The device's entry in the site journal could not be written: "));
     const QStringList said = errLines(read).filter(QRegularExpression("^warning: "));
     ASSERT_EQ(said.size(), 4) << read.err.toStdString();
     EXPECT_EQ(said[1], "warning: " + warnings[1].toString());
-    EXPECT_EQ(programmingFile::parse(readFileBytes(image)).image.size(), fixture::pagerSize) << "the image file is written";
+    EXPECT_EQ(programmingFile::parse(readFileBytes(image)).image.size(), fixture::pagerSize)
+        << "the image file is written";
 
     const QByteArray before = readFileBytes(memory);
     const CliResult write = runCli(QStringList{"write", "--in", image} + pager);
@@ -171,8 +183,9 @@ TEST(CliOutput, ALogFileThatCannotBeWrittenIsAWarningAndNoReasonToRefuseAWrite) 
     EXPECT_TRUE(json["logFile"].isNull()) << read.out.toStdString();
     const QJsonArray warnings = json["warnings"].toArray();
     ASSERT_EQ(warnings.size(), 2) << read.out.toStdString();
-    EXPECT_TRUE(warnings[1].toString().startsWith("The pager's events could not be added to the history: They wait "
-                                                  "for the log file"))
+    EXPECT_TRUE(
+        warnings[1].toString().startsWith("The pager's events could not be added to the history: They wait "
+                                          "for the log file"))
         << "the history is handed a read's entries only with their log lines";
     EXPECT_EQ(runCli({"backups", "PN77"}).out.count('\n'), 1) << "the backup was kept";
 
@@ -192,8 +205,8 @@ namespace {
 // The lines vexo-cli itself prints on standard error: progress, warnings, its one failure line
 // and the usage line. A Qt warning ("QString::arg: Argument missing", ...) is none of them.
 bool ownLine(const QString& line) {
-    static const QRegularExpression own(
-        "^(connecting|found .+ on .+|(reading|writing|updating) \\d{1,3}%|warning: .+|vexo-cli: .+|usage: .+)$");
+    static const QRegularExpression own("^(connecting|found .+ on .+|(reading|writing|updating) "
+                                        "\\d{1,3}%|warning: .+|vexo-cli: .+|usage: .+)$");
     return own.match(line).hasMatch();
 }
 
@@ -223,7 +236,8 @@ TEST(CliOutput, EveryCommandPrintsOnlyItsOwnLinesOnStandardError) {
         {{"settings", "get", "currentLanguage"}, 0},
         {{"ports", "--simulate", "receiver"}, 0},
         {{"read", "--simulate", "pager", "--sim-serial", "PG9", "--out", image}, 0},
-        {{"read", "--simulate", "receiver", "--out", documents.path() + "/r.bin", "--language", "English"}, 0},
+        {{"read", "--simulate", "receiver", "--out", documents.path() + "/r.bin", "--language", "English"},
+         0},
         {{"write", "--simulate", "pager", "--sim-serial", "PG9", "--in", image, "--verify"}, 0},
         {QStringList{"write", "--simulate", "pager", "--in", image} + silent, 1},
         {{"firmware", "--simulate", "receiver-next", "--in", binary}, 0},
@@ -232,13 +246,15 @@ TEST(CliOutput, EveryCommandPrintsOnlyItsOwnLinesOnStandardError) {
         {{"backups", "PG9"}, 0},
         {{"logbook", "PG9"}, 0},
         {{"decode", "--kind", "pager", raw}, 0},
-        {{"encode", "--kind", "pager", "--base", raw, "--json", R"({"deviceName":"Ward 2"})", "--out", image}, 0},
+        {{"encode", "--kind", "pager", "--base", raw, "--json", R"({"deviceName":"Ward 2"})", "--out", image},
+         0},
         {{"diff", "--kind", "pager", raw, image}, 0},
         {{"report", "--kind", "pager", raw, "--out", pdf}, 0},
         {{"csv", "export", "--kind", "pager", raw, "--out", csv}, 0},
         {{"csv", "import", "--kind", "pager", raw, csv, "--out", image}, 0},
         {{"encode", "--kind", "pager", "--base", raw, "--json", R"({"transmitters":[{"index":1,"type":99}]})",
-          "--out", image}, 1},
+          "--out", image},
+         1},
     };
     for (const auto& command : commands) {
         const CliResult result = runCli(command.arguments);

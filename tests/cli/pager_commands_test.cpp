@@ -11,7 +11,8 @@
 namespace {
 
 QJsonObject decodePagerFile(const QString& path, const QStringList& extra = {}) {
-    const CliResult result = runCli(QStringList{"decode", "--kind", "7", path, "--language", "English"} + extra);
+    const CliResult result =
+        runCli(QStringList{"decode", "--kind", "7", path, "--language", "English"} + extra);
     EXPECT_EQ(result.status, 0) << result.err.toStdString();
     return QJsonDocument::fromJson(result.out.toUtf8()).object();
 }
@@ -33,10 +34,11 @@ TEST(CliPager, DecodeShowsTheCountOfTheSerialOrAllEntries) {
     EXPECT_EQ(decoded["deviceName"].toString(), "Night shift");
     const QJsonObject settings = decoded["settings"].toObject();
     const std::pair<const char*, QJsonValue> expected[] = {
-        {"dayNight", "on"},         {"vibrationDay", "on"},  {"vibrationNight", "off"},
-        {"changeVolumeBuzzer", "yes"}, {"pagerShutDown", "no"}, {"buzzerVolumeDay", 4},
-        {"buzzerVolumeNight", 2},   {"dayStart", "07:00"},   {"nightStart", "22:30"},
-        {"pin", "1234"},
+        {"dayNight", "on"},        {"vibrationDay", "on"},
+        {"vibrationNight", "off"}, {"changeVolumeBuzzer", "yes"},
+        {"pagerShutDown", "no"},   {"buzzerVolumeDay", 4},
+        {"buzzerVolumeNight", 2},  {"dayStart", "07:00"},
+        {"nightStart", "22:30"},   {"pin", "1234"},
     };
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(settings[key], value) << key;
@@ -58,11 +60,13 @@ TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
     const QString base = documents.path() + "/pager.bin";
     const QString out = documents.path() + "/new.bin";
     writeFileBytes(base, fixture::pagerImage());
-    const QStringList encode{"encode", "--kind", "5", "--base", base, "--out", out, "--language", "English",
-                             "--json"};
+    const QStringList encode{"encode", "--kind", "5",          "--base",  base,
+                             "--out",  out,      "--language", "English", "--json"};
     const CliResult edited = runCli(
-        encode + QStringList{R"({"deviceName":"Ward 9","settings":{"dayStart":"06:45","buzzerVolumeDay":1,)"
-                             R"("pin":"4201","pagerShutDown":"yes"},"transmitters":[{"index":2,"wiId":"abcdef","type":14}]})"});
+        encode +
+        QStringList{
+            R"({"deviceName":"Ward 9","settings":{"dayStart":"06:45","buzzerVolumeDay":1,)"
+            R"("pin":"4201","pagerShutDown":"yes"},"transmitters":[{"index":2,"wiId":"abcdef","type":14}]})"});
     ASSERT_EQ(edited.status, 0) << edited.err.toStdString();
     const QByteArray image = readFileBytes(out);
     EXPECT_EQ(image.mid(3180, 2).toHex(), "062d");
@@ -74,26 +78,32 @@ TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
 
     // The decoded object is itself an edit that changes nothing it shows.
     const QJsonObject decoded = decodePagerFile(out);
-    const CliResult again = runCli(QStringList{"encode", "--kind", "7", "--base", out, "--out", base, "--language",
-                                               "English", "--json", compact(decoded)});
+    const CliResult again = runCli(QStringList{"encode", "--kind", "7", "--base", out, "--out", base,
+                                               "--language", "English", "--json", compact(decoded)});
     ASSERT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_EQ(readFileBytes(base), image);
 
     const char* refused[] = {
-        R"({"settings":{"buzzerVolumeNight":6}})",  R"({"settings":{"dayStart":"24:00"}})",
-        R"({"settings":{"pin":"12a"}})",            R"({"settings":{"dayNight":"maybe"}})",
-        R"({"settings":{"pin":"42"}})",             R"({"settings":{"pin":""}})",
-        R"({"deviceName":"Ward 9 north wing"})",  R"({"deviceName":"Station Süd 1234"})",
+        R"({"settings":{"buzzerVolumeNight":6}})",
+        R"({"settings":{"dayStart":"24:00"}})",
+        R"({"settings":{"pin":"12a"}})",
+        R"({"settings":{"dayNight":"maybe"}})",
+        R"({"settings":{"pin":"42"}})",
+        R"({"settings":{"pin":""}})",
+        R"({"deviceName":"Ward 9 north wing"})",
+        R"({"deviceName":"Station Süd 1234"})",
         R"({"transmitters":[{"index":1,"name":"Room 12 bathroom call"}]})",
         R"({"transmitters":[{"index":1,"name":"Zimmer 12 Bad Türruf"}]})",
-        R"({"transmitters":[{"index":16,"type":1}]})", R"({"transmitters":[{"index":1,"type":9}]})",
-        R"({"transmitters":[{"index":1,"wiId":"1000000"}]})", R"({"logbook":[]})",
+        R"({"transmitters":[{"index":16,"type":1}]})",
+        R"({"transmitters":[{"index":1,"type":9}]})",
+        R"({"transmitters":[{"index":1,"wiId":"1000000"}]})",
+        R"({"logbook":[]})",
     };
     for (const char* edit : refused) {
         QFile::remove(out);
         const CliResult result =
-            runCli(QStringList{"encode", "--kind", "5", "--serial", "PG16A500123", "--base", base, "--out", out,
-                               "--language", "English", "--json", edit});
+            runCli(QStringList{"encode", "--kind", "5", "--serial", "PG16A500123", "--base", base, "--out",
+                               out, "--language", "English", "--json", edit});
         EXPECT_EQ(result.status, 1) << edit;
         EXPECT_FALSE(result.err.isEmpty()) << edit;
         EXPECT_FALSE(QFile::exists(out)) << edit;
@@ -102,8 +112,8 @@ TEST(CliPager, EncodeAppliesTheEditAndRefusesWhatThePagerCannotHold) {
 
 TEST(CliPager, ReadAppendsTheLogbookOnceAndLogbookPrintsTheFile) {
     TemporaryDocuments documents;
-    const QStringList read{"read", "--simulate", "pager", "--sim-serial", "PG28 A5", "--out",
-                           documents.path() + "/p.bin"};
+    const QStringList read{
+        "read", "--simulate", "pager", "--sim-serial", "PG28 A5", "--out", documents.path() + "/p.bin"};
     for (int time = 0; time < 3; ++time) {
         const CliResult result = runCli(read);
         ASSERT_EQ(result.status, 0) << result.err.toStdString();
@@ -125,19 +135,21 @@ TEST(CliPager, NamesFillTheirBytesExactlyAndOneByteMoreIsRefused) {
     const QString base = documents.path() + "/pager.bin";
     const QString out = documents.path() + "/new.bin";
     writeFileBytes(base, fixture::pagerImage());
-    const QStringList encode{"encode", "--kind", "5", "--base", base, "--out", out, "--language", "English", "--json"};
+    const QStringList encode{"encode", "--kind", "5",          "--base",  base,
+                             "--out",  out,      "--language", "English", "--json"};
     const QString name20 = QString::fromUtf8("Zimmer 12 Bad Türru"); // 19 characters, 20 bytes
-    const QString device16 = QString::fromUtf8("Station Süd 123"); // 15 characters, 16 bytes
-    const CliResult fits = runCli(encode + QStringList{QString(R"({"deviceName":"%1","transmitters":[{"index":1,"name":"%2"}]})")
-                                                          .arg(device16, name20)});
+    const QString device16 = QString::fromUtf8("Station Süd 123");   // 15 characters, 16 bytes
+    const CliResult fits =
+        runCli(encode + QStringList{QString(R"({"deviceName":"%1","transmitters":[{"index":1,"name":"%2"}]})")
+                                        .arg(device16, name20)});
     ASSERT_EQ(fits.status, 0) << fits.err.toStdString();
     const QByteArray image = readFileBytes(out);
     EXPECT_EQ(image.mid(512 + 20, 20), name20.toUtf8());
     EXPECT_EQ(image.mid(3152, 16), device16.toUtf8());
 
     QFile::remove(out);
-    const CliResult tooLong =
-        runCli(encode + QStringList{QString(R"({"transmitters":[{"index":1,"name":"%1"}]})").arg(name20 + "x")});
+    const CliResult tooLong = runCli(
+        encode + QStringList{QString(R"({"transmitters":[{"index":1,"name":"%1"}]})").arg(name20 + "x")});
     EXPECT_EQ(tooLong.status, 1);
     EXPECT_EQ(tooLong.err.count('\n'), 1) << tooLong.err.toStdString();
     EXPECT_TRUE(tooLong.err.contains("21 bytes")) << tooLong.err.toStdString();
@@ -186,7 +198,8 @@ TEST(CliPager, WriteKeepsEventsLoggedSinceTheReadAndEveryReadLogsInTheSettingsLa
     const QString german = runCli({"text", "strAlarm", "--language", "DEUTSCH"}).out.trimmed();
     EXPECT_TRUE(lines.first().endsWith("; " + german)) << lines.first().toStdString();
     for (const QString& line : lines) {
-        EXPECT_FALSE(line.section(';', -1).trimmed().isEmpty()) << "a line without its texts: " << line.toStdString();
+        EXPECT_FALSE(line.section(';', -1).trimmed().isEmpty())
+            << "a line without its texts: " << line.toStdString();
         EXPECT_FALSE(line.section(';', 3, 3).trimmed().isEmpty() && !line.section(';', 2, 2).isEmpty())
             << "a transmitter event without its type: " << line.toStdString();
     }

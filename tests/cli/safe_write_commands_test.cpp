@@ -9,7 +9,9 @@
 
 namespace {
 
-QStringList lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+QStringList lines(const QString& text) {
+    return text.split('\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -59,7 +61,8 @@ TEST(CliSafeWrite, WriteVerifyPassesOnASoundDeviceAndNamesTheFieldOnAFaultyOne) 
     // The command reads the device in the settings' language (English here), as the window does.
     EXPECT_TRUE(faulty.err.contains("Transmitter 6, Name")) << faulty.err.toStdString();
 
-    const CliResult unchecked = runCli({"write", "--simulate", "receiver", "--sim-fault", "alter:3", "--in", image});
+    const CliResult unchecked =
+        runCli({"write", "--simulate", "receiver", "--sim-fault", "alter:3", "--in", image});
     EXPECT_EQ(unchecked.status, 0) << "without --verify the fault goes unseen";
 }
 
@@ -68,7 +71,8 @@ TEST(CliSafeWrite, DiffListsTheChangesBetweenTwoImages) {
     const QString before = documents.path() + "/before.bin";
     const QString after = documents.path() + "/after.bin";
     ASSERT_EQ(runCli({"read", "--simulate", "receiver", "--out", before}).status, 0);
-    QByteArray changed = programmingFile::parse(readFileBytes(before)).image; // a raw file beside a marked one
+    QByteArray changed =
+        programmingFile::parse(readFileBytes(before)).image; // a raw file beside a marked one
     changed.replace(2 * 38, 20, QByteArray("Room 12 bed").leftJustified(20, ' '));
     changed[610] = 5;
     writeFileBytes(after, changed);
@@ -134,11 +138,14 @@ TEST(CliSafeWrite, AFullDiskFailsTheCommandAndKeepsTheOldFile) {
         writeFileBytes(out, old);
         const CliResult result = runCliOnFullDisk(c.arguments, c.limit);
         EXPECT_EQ(result.status, 1) << c.what << ": " << result.err.toStdString();
-        const QStringList said = lines(result.err).filter(QRegularExpression("^vexo-cli: ")); // not the progress
+        const QStringList said =
+            lines(result.err).filter(QRegularExpression("^vexo-cli: ")); // not the progress
         ASSERT_EQ(said.size(), 1) << c.what << ": " << result.err.toStdString();
-        EXPECT_TRUE(said[0].startsWith("vexo-cli: cannot write " + out + ": ")) << c.what << ": " << result.err.toStdString();
+        EXPECT_TRUE(said[0].startsWith("vexo-cli: cannot write " + out + ": "))
+            << c.what << ": " << result.err.toStdString();
         EXPECT_EQ(readFileBytes(out), old) << c.what;
-        EXPECT_EQ(QDir(documents.path() + "/out").entryList(QDir::Files | QDir::Hidden), QStringList{"old.bin"})
+        EXPECT_EQ(QDir(documents.path() + "/out").entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"old.bin"})
             << c.what;
     }
 }
@@ -163,12 +170,14 @@ TEST(CliSafeWrite, WriteRefusesAFileOfAnotherKindOrDevice) {
     const QString memory = documents.path() + "/repeater.bin";
     const QString receiverFile = documents.path() + "/receiver.bin";
     ASSERT_EQ(runCli({"read", "--simulate", "receiver", "--out", receiverFile}).status, 0);
-    ASSERT_EQ(runCli({"read", "--simulate", "repeater:" + memory, "--out", documents.path() + "/r.bin"}).status, 0);
+    ASSERT_EQ(
+        runCli({"read", "--simulate", "repeater:" + memory, "--out", documents.path() + "/r.bin"}).status, 0);
     const QByteArray before = readFileBytes(memory);
     const QString raw = documents.path() + "/raw.bin";
     writeFileBytes(raw, programmingFile::parse(readFileBytes(receiverFile)).image);
     const QString otherSerial = documents.path() + "/other.bin";
-    writeFileBytes(otherSerial, programmingFile::compose(before.left(780), {4, "RP0999", "V1", QDateTime::currentDateTime()}));
+    writeFileBytes(otherSerial, programmingFile::compose(before.left(780),
+                                                         {4, "RP0999", "V1", QDateTime::currentDateTime()}));
 
     const struct {
         const char* what;
@@ -181,7 +190,8 @@ TEST(CliSafeWrite, WriteRefusesAFileOfAnotherKindOrDevice) {
         {"another repeater's file", {"--in", otherSerial}, "--other-serial"},
     };
     for (const auto& refusal : refusals) {
-        const CliResult result = runCli(QStringList{"write", "--simulate", "repeater:" + memory} + refusal.arguments);
+        const CliResult result =
+            runCli(QStringList{"write", "--simulate", "repeater:" + memory} + refusal.arguments);
         EXPECT_EQ(result.status, 1) << refusal.what;
         EXPECT_EQ(lines(result.err).filter(QRegularExpression("^vexo-cli: ")).size(), 1) << refusal.what;
         EXPECT_TRUE(result.err.contains(refusal.reason) && result.err.contains("nothing was sent"))

@@ -92,11 +92,12 @@ TEST(CliSharedFiles, ThreeProgramsBringingTheDatabaseForwardAtOnceAllSucceed) {
     TemporaryDocuments documents;
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
-    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {firstEventsTable, firstLogFilesTable,
-        "INSERT INTO events (serial, identity, occurred, first_read)"
-        " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
-        " SELECT 'P' || (i % 97), randomblob(8), printf('2026-01-01T%08d', i), '' FROM n",
-        "PRAGMA user_version = 1"}));
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(
+        path, {firstEventsTable, firstLogFilesTable,
+               "INSERT INTO events (serial, identity, occurred, first_read)"
+               " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+               " SELECT 'P' || (i % 97), randomblob(8), printf('2026-01-01T%08d', i), '' FROM n",
+               "PRAGMA user_version = 1"}));
 
     for (const CliResult& result : runTogether({{"site", "list"}, {"site", "list"}, {"site", "list"}})) {
         EXPECT_EQ(result.status, 0) << result.err.toStdString();

@@ -33,7 +33,8 @@ QMap<QString, QJsonObject> devicesBySerial(const QJsonObject& site) {
 // the write's change list, verified, and the firmware update after it.
 TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     TemporaryDocuments documents;
-    const CliResult added = runCli({"site", "add", "Elm House", "--address", "1 Elm Road", "--contact", "Ann 555"});
+    const CliResult added =
+        runCli({"site", "add", "Elm House", "--address", "1 Elm Road", "--contact", "Ann 555"});
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     ASSERT_EQ(runCli({"site", "add", "Oak Court"}).status, 0);
     EXPECT_EQ(runCli({"site", "add", "Elm House"}).status, 1) << "a name is taken once";
@@ -41,8 +42,8 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     const QString memory = documents.path() + "/pager.bin";
     const QString image = documents.path() + "/p.bin";
     const QStringList pager{"--simulate", "pager:" + memory, "--sim-serial", "PG28A5"};
-    const CliResult readReceiver = runCli({"read", "--out", documents.path() + "/r.bin", "--simulate", "receiver",
-                                           "--sim-serial", "RX0042"});
+    const CliResult readReceiver = runCli(
+        {"read", "--out", documents.path() + "/r.bin", "--simulate", "receiver", "--sim-serial", "RX0042"});
     ASSERT_EQ(readReceiver.status, 0) << readReceiver.err.toStdString();
     const CliResult readPager = runCli(QStringList{"read", "--out", image} + pager);
     ASSERT_EQ(readPager.status, 0) << readPager.err.toStdString();
@@ -53,7 +54,8 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     QByteArray edited = readFileBytes(image).left(12287); // the raw image, the device name edited
     edited.replace(3152, 16, QByteArray("Ward 9").leftJustified(16, ' '));
     writeFileBytes(image, edited);
-    const CliResult write = runCli(QStringList{"write", "--verify", "--in", image, "--kind", "pager"} + pager);
+    const CliResult write =
+        runCli(QStringList{"write", "--verify", "--in", image, "--kind", "pager"} + pager);
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
 
     const QString firmware = documents.path() + "/new.FW";
@@ -86,8 +88,8 @@ TEST(CliSite, AddReadAttachWriteAndShowTheSiteWithItsDevicesAndJournal) {
     // "write" and "firmware" read the device first; every read keeps a backup.
     const QJsonArray journal = site["journal"].toArray();
     const std::vector<std::pair<QString, QString>> expected{
-        {"RX0042", "read"}, {"RX0042", "backup"}, {"PG28A5", "read"},  {"PG28A5", "backup"},
-        {"PG28A5", "read"}, {"PG28A5", "backup"}, {"PG28A5", "write"}, {"PG28A5", "read"},
+        {"RX0042", "read"},   {"RX0042", "backup"},  {"PG28A5", "read"},  {"PG28A5", "backup"},
+        {"PG28A5", "read"},   {"PG28A5", "backup"},  {"PG28A5", "write"}, {"PG28A5", "read"},
         {"PG28A5", "backup"}, {"PG28A5", "firmware"}};
     ASSERT_EQ(journal.size(), static_cast<qsizetype>(expected.size())) << show.out.toStdString();
     QString previous;
@@ -222,8 +224,10 @@ TEST(CliSite, TheReceiversTransmittersAppliedToTwoPagersAreWrittenAndReadBack) {
     EXPECT_EQ(before["reference"].toString(), "RX0001");
     const QStringList differences = differencesOf(before);
     for (const auto& [serial, device] : pagers) {
-        EXPECT_TRUE(differences.contains("name " + serial + " 1a2b3c")) << differences.join(", ").toStdString();
-        EXPECT_TRUE(differences.contains("missing " + serial + " 4d5e6f")) << differences.join(", ").toStdString();
+        EXPECT_TRUE(differences.contains("name " + serial + " 1a2b3c"))
+            << differences.join(", ").toStdString();
+        EXPECT_TRUE(differences.contains("missing " + serial + " 4d5e6f"))
+            << differences.join(", ").toStdString();
     }
     const QJsonObject first = before["transmitters"].toArray().first().toObject();
     EXPECT_EQ(first["wiId"].toString(), "1a2b3c");
@@ -235,9 +239,11 @@ TEST(CliSite, TheReceiversTransmittersAppliedToTwoPagersAreWrittenAndReadBack) {
     for (const auto& [serial, device] : pagers) {
         const QString base = dir + "/" + serial + ".bin";
         const QString applied = dir + "/" + serial + "-site.bin";
-        const CliResult apply = runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", base, "--out", applied});
+        const CliResult apply =
+            runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", base, "--out", applied});
         ASSERT_EQ(apply.status, 0) << apply.err.toStdString();
-        EXPECT_TRUE(apply.err.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'")) << apply.err.toStdString();
+        EXPECT_TRUE(apply.err.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'"))
+            << apply.err.toStdString();
         EXPECT_TRUE(apply.err.contains("'Room 14 pull cord'")) << apply.err.toStdString();
         const QJsonObject result = jsonObject(apply.out);
         EXPECT_EQ(result["renamed"].toArray(), QJsonArray{1});
@@ -302,8 +308,8 @@ TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
         pager.replace(slot * 4, 4, QByteArray::fromHex("7000") + char(slot) + char(0));
     }
     writeFileBytes(dir + "/full.bin", pager);
-    const CliResult apply = runCli({"site", "apply", "Elm House", "--kind", "pager", "--serial", "PG1600003", "--base",
-                                    dir + "/full.bin", "--out", dir + "/out.bin"});
+    const CliResult apply = runCli({"site", "apply", "Elm House", "--kind", "pager", "--serial", "PG1600003",
+                                    "--base", dir + "/full.bin", "--out", dir + "/out.bin"});
     ASSERT_EQ(apply.status, 0) << apply.err.toStdString();
     const QJsonObject result = jsonObject(apply.out);
     EXPECT_EQ(result["added"].toArray(), (QJsonArray{10, 11, 16}));
@@ -322,7 +328,8 @@ TEST(CliSite, ApplyNamesTheTransmittersThatDoNotFit) {
                   .status,
               1);
     EXPECT_FALSE(QFile::exists(dir + "/x.bin"));
-    EXPECT_EQ(runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/full.bin"}).status, 2);
+    EXPECT_EQ(runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/full.bin"}).status,
+              2);
     EXPECT_EQ(runCli({"site", "apply", "Elm House", "--kind", "pager", "--base", dir + "/full.bin", "--out",
                       dir + "/x.bin"})
                   .status,

@@ -33,14 +33,15 @@ CliResult report(const QString& out, const QStringList& more = {}) {
 // names the parties, which the next report remembers.
 TEST(CliSiteReport, ListsEveryDeviceAndTransmitterAndRemembersTheParties) {
     TemporaryDocuments documents;
-    ASSERT_EQ(runCli({"site", "add", "Elm House", "--address", "1 Elm Road", "--contact", "Ann 555"}).status, 0);
+    ASSERT_EQ(runCli({"site", "add", "Elm House", "--address", "1 Elm Road", "--contact", "Ann 555"}).status,
+              0);
     const struct {
         const char* kind;
         const char* serial;
     } devices[] = {{"receiver", "RX0042"}, {"pager", "PG16A500123"}, {"pager-next", "PG32B500777"}};
     for (const auto& device : devices) {
-        const CliResult read = runCli({"read", "--out", documents.path() + "/" + device.serial + ".bin", "--simulate",
-                                       device.kind, "--sim-serial", device.serial});
+        const CliResult read = runCli({"read", "--out", documents.path() + "/" + device.serial + ".bin",
+                                       "--simulate", device.kind, "--sim-serial", device.serial});
         ASSERT_EQ(read.status, 0) << read.err.toStdString();
         ASSERT_EQ(runCli({"site", "attach", "Elm House", device.serial}).status, 0);
     }
@@ -51,13 +52,15 @@ TEST(CliSiteReport, ListsEveryDeviceAndTransmitterAndRemembersTheParties) {
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     const QString text = pdfText(first);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the report";
-    for (const char* expected : {"Site report", "Elm House", "1 Elm Road", "Ann 555", "RX0042", "PG16A500123",
-                                 "PG32B500777", "RP0009", "Tom Fixit", "Ada Owner", "Buzzer volume",
-                                 "Date and signature", "Page 1 of", "No image of this device was read yet."}) {
+    for (const char* expected :
+         {"Site report", "Elm House", "1 Elm Road", "Ann 555", "RX0042", "PG16A500123", "PG32B500777",
+          "RP0009", "Tom Fixit", "Ada Owner", "Buzzer volume", "Date and signature", "Page 1 of",
+          "No image of this device was read yet."}) {
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     }
     EXPECT_EQ(text.count("No image of this device was read yet."), 1) << "only the repeater was never read";
-    QStringList names = namesInUse(receiverTransmitters(sim::defaultsForCode(sim::codeForKind("receiver")).image));
+    QStringList names =
+        namesInUse(receiverTransmitters(sim::defaultsForCode(sim::codeForKind("receiver")).image));
     names << namesInUse(pagerTransmitters(sim::defaultsForCode(sim::codeForKind("pager")).image, 16));
     names << namesInUse(pagerTransmitters(sim::defaultsForCode(sim::codeForKind("pager-next")).image, 32));
     ASSERT_GE(names.size(), 3);

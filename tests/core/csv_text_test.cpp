@@ -90,8 +90,8 @@ TEST(CsvText, FaultsNameLineAndColumn) {
 TEST(CsvText, LinesUpToTheLimitAreRead) {
     const QByteArray longest(csvLineLimit, 'x');
     const QByteArray half(csvLineLimit / 2, 'y');
-    const std::vector<CsvRecord> records =
-        readCsv("\xEF\xBB\xBF" + longest + "\r\n" + longest + "\r\n\"" + half + "\n" + half + "\n" + half + "\"\n");
+    const std::vector<CsvRecord> records = readCsv("\xEF\xBB\xBF" + longest + "\r\n" + longest + "\r\n\"" +
+                                                   half + "\n" + half + "\n" + half + "\"\n");
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].fields.front().text.size(), csvLineLimit);
     EXPECT_EQ(records[1].fields.front().text.size(), csvLineLimit);

@@ -43,7 +43,8 @@ TEST(FileIo, AtomicWriteReplacesTheFileOrLeavesNothing) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(missingFolder + ": "));
     }
     EXPECT_THROW(readWholeFile(missingFolder), FileError);
-    EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList{"image.bin"}) << "no temporary file left";
+    EXPECT_EQ(QDir(documents.path()).entryList(QDir::Files), QStringList{"image.bin"})
+        << "no temporary file left";
 }
 
 namespace {
@@ -59,7 +60,8 @@ void expectRefusedWrite(const QString& folder, const QByteArray& old, const QByt
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(path + ": ")) << error.what();
     }
     EXPECT_EQ(readWholeFile(path), old) << "the old file stays whole";
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"image.bin"}) << "no temporary file";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"image.bin"})
+        << "no temporary file";
 }
 
 const QByteArray oldImage(780, 'o');
@@ -87,7 +89,8 @@ TEST(FileIo, AFullDiskLeavesTheOldFile) {
     writeFileAtomically(disk.path() + "/image.bin", oldImage);
     expectRefusedWrite(disk.path(), oldImage, pagerImage);
     writeFileAtomically(disk.path() + "/image.bin", QByteArray(780, 'n'));
-    EXPECT_EQ(readWholeFile(disk.path() + "/image.bin"), QByteArray(780, 'n')) << "a write that fits still works";
+    EXPECT_EQ(readWholeFile(disk.path() + "/image.bin"), QByteArray(780, 'n'))
+        << "a write that fits still works";
 }
 
 TEST(FileIo, AReadOnlyFolderLeavesTheOldFile) {

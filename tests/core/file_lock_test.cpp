@@ -77,7 +77,8 @@ TEST(FileLock, ASettingsSaveWaitsForTheLockAndFailsNamingTheFileWhenItStaysTaken
         ConsoleCapture console;
         settingsFile::saveToSettings("currentLanguage", "Norsk");
         ASSERT_FALSE(console.lines().isEmpty());
-        EXPECT_TRUE(console.lines().last().startsWith("Settings error: cannot lock " + documents.settingsPath()))
+        EXPECT_TRUE(
+            console.lines().last().startsWith("Settings error: cannot lock " + documents.settingsPath()))
             << console.lines().last().toStdString();
         EXPECT_EQ(readFileBytes(documents.settingsPath()), before);
     }

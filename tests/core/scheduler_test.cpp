@@ -14,7 +14,8 @@ TEST(ManualScheduler, FiresTimersInTimeOrderAsTheClockPasses) {
     clock.singleShot(300, [&] { fired << "300"; });
     clock.singleShot(100, [&] { fired << "100"; });
     clock.singleShot(100, [&] { fired << "100 second"; });
-    const auto repeating = clock.repeating(250, [&] { fired << QString("every 250 at %1").arg(clock.nowMs() - start); });
+    const auto repeating =
+        clock.repeating(250, [&] { fired << QString("every 250 at %1").arg(clock.nowMs() - start); });
 
     clock.advance(99);
     EXPECT_TRUE(fired.isEmpty());

@@ -31,7 +31,8 @@ TEST(SettingsFile, SavingTheValueTheFileHoldsLeavesTheFileAlone) {
     saveToSettings("lastPort", "/dev/ttyUSB0");
     const auto inode = [&documents] {
         struct stat status {};
-        return ::stat(QFile::encodeName(documents.settingsPath()).constData(), &status) == 0 ? status.st_ino : 0;
+        return ::stat(QFile::encodeName(documents.settingsPath()).constData(), &status) == 0 ? status.st_ino
+                                                                                             : 0;
     };
     const auto before = inode();
     ASSERT_NE(before, 0u);
@@ -119,7 +120,8 @@ TEST(SettingsFile, ANonAsciiFolderIsStoredAsUtf8AndReadBackUnchanged) {
     loadFromSettings("SettingsFolder");
     const QString folder = QString::fromUtf8("/home/tech/Prüfungen/Büro Ø");
     saveToSettings("SettingsFolder", folder);
-    EXPECT_EQ(readFileBytes(documents.settingsPath()), "\n[Settings]\nSettingsFolder = " + folder.toUtf8() + "\n");
+    EXPECT_EQ(readFileBytes(documents.settingsPath()),
+              "\n[Settings]\nSettingsFolder = " + folder.toUtf8() + "\n");
     EXPECT_EQ(loadFromSettings("SettingsFolder"), folder);
     saveToSettings("currentLanguage", "DEUTSCH");
     EXPECT_EQ(loadFromSettings("SettingsFolder"), folder) << "a rewrite keeps it";
@@ -144,7 +146,9 @@ TEST(SettingsFile, ALineBreakInAKeyOrValueIsRefusedBeforeTheFileChanges) {
 TEST(SettingsFile, ASectionHeaderFollowedByACommentIsStillTheHeader) {
     TemporaryDocuments documents;
     loadFromSettings("currentLanguage");
-    writeFileBytes(documents.settingsPath(), "[Settings] ; written by hand\ncurrentLanguage = Norsk\n[Other]# x\ncurrentLanguage = Deutsch\n");
+    writeFileBytes(
+        documents.settingsPath(),
+        "[Settings] ; written by hand\ncurrentLanguage = Norsk\n[Other]# x\ncurrentLanguage = Deutsch\n");
     EXPECT_EQ(loadFromSettings("currentLanguage"), "Norsk");
 }
 
@@ -171,5 +175,6 @@ TEST(SettingsFile, AHundredThousandSectionsAreReadAndSavedInLinearTime) {
     EXPECT_EQ(loadFromSettings("SettingsFolder"), "/data");
     const QByteArray saved = readFileBytes(documents.settingsPath());
     EXPECT_TRUE(saved.startsWith("\n[S0]\nk = v\n[S1]\nk = v\n"));
-    EXPECT_TRUE(saved.endsWith("[S99999]\nk = v\n[Settings]\ncurrentLanguage = Norsk\nSettingsFolder = /data\n"));
+    EXPECT_TRUE(
+        saved.endsWith("[S99999]\nk = v\n[Settings]\ncurrentLanguage = Norsk\nSettingsFolder = /data\n"));
 }

@@ -8,13 +8,14 @@ TEST(TerminalText, ControlCharactersShowAsTheirCodesAndEverythingElseStays) {
         QString shown;
     } cases[] = {
         {"PN64B600124", "PN64B600124"},
-        {"\x1B[2J", "\\x1B[2J"},                           // clear the screen
-        {"a\tb\rc\bd\x07", "a\\x09b\\x0Dc\\x08d\\x07"},    // tab, return, backspace, bell
+        {"\x1B[2J", "\\x1B[2J"},                        // clear the screen
+        {"a\tb\rc\bd\x07", "a\\x09b\\x0Dc\\x08d\\x07"}, // tab, return, backspace, bell
         {QString(QChar(0)) + "x", "\\x00x"},
-        {"\x7F", "\\x7F"},                                  // DEL
-        {QString(QChar(0x9B)) + "31m", "\\x9B31m"},         // C1 escape
-        {QString(QChar(0x85)), "\\x85"},                     // C1 next line
-        {QString::fromUtf8("Türruf € \xC2\xA0%1"), QString::fromUtf8("Türruf € \xC2\xA0%1")}, // A0 is no control
+        {"\x7F", "\\x7F"},                          // DEL
+        {QString(QChar(0x9B)) + "31m", "\\x9B31m"}, // C1 escape
+        {QString(QChar(0x85)), "\\x85"},            // C1 next line
+        {QString::fromUtf8("Türruf € \xC2\xA0%1"),
+         QString::fromUtf8("Türruf € \xC2\xA0%1")}, // A0 is no control
         {"two\nlines", "two\\x0Alines"},
     };
     for (const auto& c : cases) {

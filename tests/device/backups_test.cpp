@@ -1,17 +1,17 @@
+#include "../link/link_fixture.h"
 #include "core/app_error.h"
 #include "device/backups.h"
 #include "device/device_image.h"
 #include "device/programming.h"
-#include "../link/link_fixture.h"
 #include "disk_faults.h"
 #include "image/programming_file.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST(Backups, AReadWhoseBackupFailsTellsTheUser) {
     installDevice(3);
     ASSERT_TRUE(link.connectAndRead());
     ASSERT_EQ(link.dialogs->alerts.size(), 1);
-    EXPECT_TRUE(link.dialogs->alerts.first().contains("backup")) << link.dialogs->alerts.first().toStdString();
+    EXPECT_TRUE(link.dialogs->alerts.first().contains("backup"))
+        << link.dialogs->alerts.first().toStdString();
 }
 
 // A full disk during the 21st backup: it throws, leaves no file and removes none of the 20.
@@ -107,7 +108,8 @@ TEST(Backups, ABackupThatCannotBeWrittenIsNotKeptAndRemovesNothing) {
     const QList<backups::Backup> after = backups::list("RC1");
     ASSERT_EQ(after.size(), 20) << "the oldest good backup is still there";
     EXPECT_EQ(after.last().path, before.last().path);
-    EXPECT_EQ(QDir(backups::folderFor("RC1")).entryList(QDir::Files | QDir::Hidden).size(), 20) << "no temporary file";
+    EXPECT_EQ(QDir(backups::folderFor("RC1")).entryList(QDir::Files | QDir::Hidden).size(), 20)
+        << "no temporary file";
 }
 
 // Files in the folder that are no whole backup are never offered: an empty one, a marked one

@@ -6,8 +6,8 @@
 #include "device/image_kinds.h"
 #include "device/learning.h"
 #include "device/programming.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/identification.h"
 #include "model/choice_maps.h"
@@ -76,13 +76,14 @@ QList<int> differences(const QByteArray& a, const QByteArray& b, bool menuTexts)
 }
 
 // No byte outside [start, start + width) differs, and the field holds the text, space padded.
-void expectOnlyField(const QByteArray& before, const QByteArray& after, const KindCase& kind, int start, int width,
-                     const QByteArray& text, quint32 seed) {
+void expectOnlyField(const QByteArray& before, const QByteArray& after, const KindCase& kind, int start,
+                     int width, const QByteArray& text, quint32 seed) {
     for (int offset : differences(before, after, kind.menuTexts)) {
         EXPECT_TRUE(offset >= start && offset < start + width)
             << "code " << kind.code << " seed " << seed << ": byte " << offset << " changed";
     }
-    EXPECT_EQ(after.mid(start, width), text.leftJustified(width, ' ')) << "code " << kind.code << " seed " << seed;
+    EXPECT_EQ(after.mid(start, width), text.leftJustified(width, ' '))
+        << "code " << kind.code << " seed " << seed;
 }
 
 class InPlaceSave : public ::testing::Test {
@@ -106,7 +107,8 @@ TEST_F(InPlaceSave, AnEmptyEditGivesEveryByteOfARandomImageBack) {
             EXPECT_EQ(differences(image, encoded, kind.menuTexts), QList<int>())
                 << "code " << kind.code << " seed " << seed;
             // What the change list would show: nothing.
-            EXPECT_EQ(differences(image, encodeScreens(), kind.menuTexts).size(), 0) << "a second encoding too";
+            EXPECT_EQ(differences(image, encodeScreens(), kind.menuTexts).size(), 0)
+                << "a second encoding too";
         }
     }
 }
@@ -140,7 +142,8 @@ TEST_F(InPlaceSave, ATransmitterNameEditChangesOnlyThatNamesBytes) {
 
 TEST_F(InPlaceSave, AValueChangedAndChangedBackReturnsTheDevicesOwnBytes) {
     for (const KindCase& kind : kinds) {
-        const QByteArray image = randomImage(900 + static_cast<quint32>(kind.code), identityForCode(kind.code).imageSize);
+        const QByteArray image =
+            randomImage(900 + static_cast<quint32>(kind.code), identityForCode(kind.code).imageSize);
         decodeAs(kind.code, image);
         const QString shown = kind.deviceName().text();
         kind.deviceName().setText("Ward 7");
@@ -179,7 +182,8 @@ TEST_F(InPlaceSave, ALearnStoresOnlyTheLearntWirelessId) {
 
 TEST_F(InPlaceSave, ALanguageSwitchBeforeTheSaveChangesNothing) {
     for (const KindCase& kind : kinds) {
-        const QByteArray image = randomImage(500 + static_cast<quint32>(kind.code), identityForCode(kind.code).imageSize);
+        const QByteArray image =
+            randomImage(500 + static_cast<quint32>(kind.code), identityForCode(kind.code).imageSize);
         decodeAs(kind.code, image);
         I18Manager().readFileContent("DEUTSCH");
         initializeData(); // the rows follow into the new language

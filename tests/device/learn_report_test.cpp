@@ -8,9 +8,9 @@
 #include "receiver_fixture.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <gtest/gtest.h>
 
 using fixture::text;
 
@@ -267,7 +267,8 @@ TEST(LearnReport, PagersLearnIntoEverySlotUpToTheirCount) {
     fixture::loadEnglish();
     TemporaryDocuments documents;
     fixture::AlertLog::install();
-    const std::pair<const char*, int> pagers[] = {{"PN16B600124", 16}, {"PN64B600124", 64}, {"PN28B600124", 128}};
+    const std::pair<const char*, int> pagers[] = {
+        {"PN16B600124", 16}, {"PN64B600124", 64}, {"PN28B600124", 128}};
     for (const auto& [serial, count] : pagers) {
         fixture::decodePager(fixture::pagerImage(), serial, DeviceType::PAGER_NEXT_GEN);
         dataToScreen();

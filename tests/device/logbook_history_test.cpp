@@ -1,9 +1,9 @@
 #include "core/settings_file.h"
+#include "device/logbook_history.h"
+#include "device/screen_connection.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "device/logbook_history.h"
 #include "image/pager_layout.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "model/choice_maps.h"
 #include "model/history_rows.h"
@@ -33,8 +33,9 @@ int readPagerIntoHistory(const QByteArray& image, const QString& serial = "PG16A
 
 TEST(LogbookHistory, EntriesBecomeEventsWithTheirTimeTransmitterNameAndFlags) {
     fixture::loadEnglish();
-    QByteArray image = fixture::pagerImageWithLog({logEntry(9, 5, 7, 24, 3, 1, 2, 0x85), logEntry(23, 59, 59, 26, 12, 31, 0, 0x41),
-                                     logEntry(0, 0, 0, 25, 1, 2, 7, 0x4A), logEntry(6, 7, 8, 25, 1, 2, 16, 0x80)});
+    QByteArray image = fixture::pagerImageWithLog(
+        {logEntry(9, 5, 7, 24, 3, 1, 2, 0x85), logEntry(23, 59, 59, 26, 12, 31, 0, 0x41),
+         logEntry(0, 0, 0, 25, 1, 2, 7, 0x4A), logEntry(6, 7, 8, 25, 1, 2, 16, 0x80)});
     rename(image, 2, "Bed 3  ");
     const std::vector<HistoryEvent> events = logbookHistory::eventsOfImage(image, 16);
     ASSERT_EQ(events.size(), 4u);
@@ -101,14 +102,13 @@ TEST(LogbookHistory, AnOldLogFileIsTakenOnceItsRepeatedLinesAsOneEvent) {
     const QString alarm = fixture::text("strAlarm");
     const QString restore = fixture::text("strRestore");
     const QString lowBattery = fixture::text("strLowBat");
-    const QStringList lines{"01-02-26;08:00:00;Bed 3; Pendant; " + alarm,
-                            "01-02-26;08:03:00;Bed 3; Pendant; " + restore,
-                            "01-02-26;08:00:00;Bed 3; Pendant; " + alarm, // logged twice by an earlier version
-                            "02-02-26;10:00:00;" + lowBattery + "; 10%; " + restore + "; " + lowBattery,
-                            "not a log line",
-                            // one event split by a line feed in its name (an earlier version), and
-                            // a line cut short by a full disk: no events
-                            "03-02-26;09:00:00;Bed", "4; Pendant; " + alarm, "03-02-26;09:10:00;Bed 4; Pen"};
+    const QStringList lines{
+        "01-02-26;08:00:00;Bed 3; Pendant; " + alarm, "01-02-26;08:03:00;Bed 3; Pendant; " + restore,
+        "01-02-26;08:00:00;Bed 3; Pendant; " + alarm, // logged twice by an earlier version
+        "02-02-26;10:00:00;" + lowBattery + "; 10%; " + restore + "; " + lowBattery, "not a log line",
+        // one event split by a line feed in its name (an earlier version), and
+        // a line cut short by a full disk: no events
+        "03-02-26;09:00:00;Bed", "4; Pendant; " + alarm, "03-02-26;09:10:00;Bed 4; Pen"};
     ASSERT_TRUE(appendLogFile(lines, logFileName("PG16A500123")));
     QByteArray image = fixture::pagerImageWithLog({logEntry(12, 0, 0, 26, 2, 3, 0, 0x81)});
     rename(image, 2, "Bed 3");

@@ -1,6 +1,6 @@
 #include "../link/link_fixture.h"
-#include "receiver_fixture.h"
 #include "device/programming.h"
+#include "receiver_fixture.h"
 #include "store/history_store.h"
 
 #include <QSqlDatabase>

@@ -7,8 +7,8 @@
 #include "sim/default_images.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <tuple>
 
@@ -35,7 +35,8 @@ void putReceiverSlot(QByteArray& image, int slot, size_t field, quint32 number) 
 void putReceiverName(QByteArray& image, int slot, const QString& name) {
     FieldValue value;
     value.text = name;
-    writeField(image, receiverLayout::slotStart(slot), receiverLayout::slotFields()[receiverLayout::slotName], value);
+    writeField(image, receiverLayout::slotStart(slot), receiverLayout::slotFields()[receiverLayout::slotName],
+               value);
 }
 
 void putPagerEntry(QByteArray& image, int index, quint32 wiId, quint32 type, const QString& name) {
@@ -46,7 +47,8 @@ void putPagerEntry(QByteArray& image, int index, quint32 wiId, quint32 type, con
     FieldValue text;
     text.text = name;
     writeField(image, pagerLayout::entryStart(index), pagerLayout::entryFields()[pagerLayout::entryWiId], id);
-    writeField(image, pagerLayout::entryStart(index), pagerLayout::entryFields()[pagerLayout::entryType], kind);
+    writeField(image, pagerLayout::entryStart(index), pagerLayout::entryFields()[pagerLayout::entryType],
+               kind);
     writeField(image, pagerLayout::nameStart(index), pagerLayout::nameFields()[0], text);
 }
 
@@ -115,7 +117,8 @@ TEST(SiteTransmitters, TheReceiverIsTheReferenceAndEveryDifferenceIsNamed) {
     DeviceImage second = pager("PG1600002", "2026-12-17T09:00:00");
     second.image = emptyPager();
     putPagerEntry(second.image, 4, 0x1A2B3C, 3, "Room 12 bed");
-    const std::vector<DeviceImage> devices{receiver("RX0001", "2026-01-01T08:00:00"), pager("PG1600001"), second};
+    const std::vector<DeviceImage> devices{receiver("RX0001", "2026-01-01T08:00:00"), pager("PG1600001"),
+                                           second};
 
     const SiteList list = unionOf(devices);
 
@@ -210,7 +213,8 @@ TEST(SiteTransmitters, ApplyRenamesFillsFreeSlotsAndKeepsEveryOtherByte) {
               QByteArray("Room 12 bed").leftJustified(pagerLayout::nameSize, ' '));
     EXPECT_EQ(applied.image.mid(pagerLayout::entryStart(6), 4), QByteArray::fromHex("4d5e6f03"));
 
-    const SiteList after = unionOf({receiver(), {target.serial, DeviceType::PAGER, pagerCode, applied.image, {}}});
+    const SiteList after =
+        unionOf({receiver(), {target.serial, DeviceType::PAGER, pagerCode, applied.image, {}}});
     for (const Difference& difference : after.differences) {
         EXPECT_EQ(difference.kind, Difference::notInReference) << difference.text.toStdString();
     }
@@ -246,7 +250,8 @@ TEST(SiteTransmitters, ApplyToAReceiverKeepsTheZonesAndLinesOfItsRows) {
     EXPECT_EQ(first[lineField(0, lineRelay)].number, 3U);
     EXPECT_EQ(first[lineField(0, lineAlarmTime)].number, 99U);
     const FieldValues added = readFields(applied.image, slotStart(1), slotFields());
-    const FieldValues reference = readFields(sim::defaultsForCode(receiverCode).image, slotStart(1), slotFields());
+    const FieldValues reference =
+        readFields(sim::defaultsForCode(receiverCode).image, slotStart(1), slotFields());
     for (size_t field = 0; field < slotFieldCount; ++field) {
         EXPECT_EQ(added[field].number, reference[field].number) << slotFields()[field].name;
         EXPECT_EQ(added[field].text, reference[field].text) << slotFields()[field].name;
@@ -270,7 +275,8 @@ TEST(SiteTransmitters, WhatDoesNotFitOrCannotBeStoredIsListedAndNotWritten) {
     EXPECT_EQ(applied.added, (QList<int>{15, 16}));
     ASSERT_EQ(applied.notApplied.size(), 3U);
     EXPECT_EQ(applied.notApplied[0].wiIdText, "a0b0c");
-    EXPECT_TRUE(applied.notApplied[0].reason.contains("the 16 of")) << applied.notApplied[0].reason.toStdString();
+    EXPECT_TRUE(applied.notApplied[0].reason.contains("the 16 of"))
+        << applied.notApplied[0].reason.toStdString();
     EXPECT_EQ(applied.notApplied[1].wiIdText, "123456");
     EXPECT_EQ(applied.notApplied[2].wiIdText, "654321") << "no free slot either way";
 
@@ -286,7 +292,8 @@ TEST(SiteTransmitters, WhatDoesNotFitOrCannotBeStoredIsListedAndNotWritten) {
 // The second relay exists on a few receivers only: a new row needing it is refused on the others.
 TEST(SiteTransmitters, ARelayTheReceiverLacksIsRefused) {
     loadEnglish();
-    DeviceImage reference{"RX0009", DeviceType::RECEIVER_NEXT_GEN, 9, sim::defaultsForCode(receiverCode).image, {}};
+    DeviceImage reference{
+        "RX0009", DeviceType::RECEIVER_NEXT_GEN, 9, sim::defaultsForCode(receiverCode).image, {}};
     putReceiverSlot(reference.image, 0, receiverLayout::lineField(0, receiverLayout::lineRelay), 2);
     const SiteList site = unionOf({reference});
     const QByteArray empty(receiverLayout::imageSize, '\0');
@@ -330,7 +337,9 @@ TEST(SiteTransmitters, ANameOfExactlyItsFieldsWidthIsWrittenAndOneByteMoreIsRefu
         Target target;
         int nameStart; // of the first slot
     } devices[] = {
-        {"receiver", QByteArray(receiverLayout::imageSize, '\0'), {DeviceType::RECEIVER, receiverCode, "RX0003"},
+        {"receiver",
+         QByteArray(receiverLayout::imageSize, '\0'),
+         {DeviceType::RECEIVER, receiverCode, "RX0003"},
          receiverLayout::slotStart(0)},
         {"pager", emptyPager(), {DeviceType::PAGER, pagerCode, "PG3200010"}, pagerLayout::nameStart(0)},
     };
@@ -347,8 +356,10 @@ TEST(SiteTransmitters, ANameOfExactlyItsFieldsWidthIsWrittenAndOneByteMoreIsRefu
             } else {
                 ASSERT_EQ(applied.notApplied.size(), 1U);
                 EXPECT_EQ(applied.notApplied[0].wiIdText, "1a2b3c");
-                EXPECT_TRUE(applied.notApplied[0].reason.contains("20 bytes")) << applied.notApplied[0].reason.toStdString();
-                EXPECT_FALSE(applied.image.contains(c.name.toUtf8().left(16))) << "nothing of it written, not cut";
+                EXPECT_TRUE(applied.notApplied[0].reason.contains("20 bytes"))
+                    << applied.notApplied[0].reason.toStdString();
+                EXPECT_FALSE(applied.image.contains(c.name.toUtf8().left(16)))
+                    << "nothing of it written, not cut";
             }
         }
     }

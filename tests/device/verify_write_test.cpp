@@ -1,14 +1,13 @@
+#include "../link/link_fixture.h"
 #include "core/setting_switches.h"
 #include "device/device_image.h"
 #include "device/programming.h"
-#include "../link/link_fixture.h"
 #include "link/frames.h"
 
-#include <algorithm>
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
-
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -43,7 +43,8 @@ TEST(Host, HelpAndVersionAnswerAndExitWithoutAWindow) {
         const char* argument;
         const char* printed;
     };
-    for (const Case& c : {Case{"--help", "usage: vexo_tools [OPTIONS]"}, Case{"--version", "vexo_tools 1."}}) {
+    for (const Case& c :
+         {Case{"--help", "usage: vexo_tools [OPTIONS]"}, Case{"--version", "vexo_tools 1."}}) {
         QProcess program;
         program.start(testPaths::hostProgram(), {c.argument}); // no display platform is needed
         ASSERT_TRUE(program.waitForFinished(10000)) << c.argument;

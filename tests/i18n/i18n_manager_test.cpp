@@ -27,11 +27,11 @@ TEST(I18Manager, EmptyMapGivesEmptyTexts) {
 }
 
 TEST(I18Manager, ParsesDataElementsAtAnyDepthWithTextAndCdataJoined) {
-    const auto elements = I18Manager::parseDocument(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-        "<root><group><data name=\"a\">one <!-- note --> two</data></group>"
-        "<data name=\"b\">x<b>bold</b><![CDATA[<raw> & ]]>&amp;y</data>"
-        "<data name=\"c\">  padded\n</data></root>");
+    const auto elements =
+        I18Manager::parseDocument("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                  "<root><group><data name=\"a\">one <!-- note --> two</data></group>"
+                                  "<data name=\"b\">x<b>bold</b><![CDATA[<raw> & ]]>&amp;y</data>"
+                                  "<data name=\"c\">  padded\n</data></root>");
     ASSERT_EQ(elements.size(), 3);
     EXPECT_EQ(elements[0].text, "one  two");
     EXPECT_EQ(elements[1].text, "xbold<raw> & &y");
@@ -50,8 +50,9 @@ TEST(I18Manager, WalkStopsAtAnElementWithoutName) {
 
 TEST(I18Manager, ANewLanguageReplacesOnlyTheKeysItHolds) {
     I18Manager first;
-    first.loadFileText(languageFile("<r><data name=\"frm_home\">Home</data><data name=\"only_first\">kept</data>"
-                                    "<data name=\"frm_home\">Home page</data></r>"));
+    first.loadFileText(
+        languageFile("<r><data name=\"frm_home\">Home</data><data name=\"only_first\">kept</data>"
+                     "<data name=\"frm_home\">Home page</data></r>"));
     I18Manager second;
     second.loadFileText(languageFile("<r><data name=\"frm_home\">Start</data></r>"));
 
@@ -73,9 +74,9 @@ TEST(I18Manager, BrokenOrMissingFilesKeepThePreviousTexts) {
 
     const QString valid = languageFile("<r><data name=\"frm_home\">Broken</data></r>");
     const QString brokenFiles[] = {
-        valid.left(valid.size() / 2),                      // truncated
-        "this is not a language file",                     // not Base64
-        languageFile("<r><data name=\"frm_home\">Broken"), // not XML
+        valid.left(valid.size() / 2),                               // truncated
+        "this is not a language file",                              // not Base64
+        languageFile("<r><data name=\"frm_home\">Broken"),          // not XML
         languageFile("<r><data name=\"frm_home\">\xff</data></r>"), // not UTF-8
     };
     for (const QString& file : brokenFiles) {
@@ -96,19 +97,21 @@ TEST(I18Manager, EveryLanguageHoldsEveryKeyAndPagerMenuTextsFitTheirField) {
     const QStringList keys = allKeys();
     ASSERT_GE(keys.size(), 161);
     for (const QString& language : languages) {
-        const QString xml = languageCipher::decodeLanguageFile(I18Manager::loadAsset(language).toUtf8(),
-                                                               VEXO_TEST_I18N_KEY);
+        const QString xml =
+            languageCipher::decodeLanguageFile(I18Manager::loadAsset(language).toUtf8(), VEXO_TEST_I18N_KEY);
         QHash<QString, QString> texts;
         for (const auto& element : I18Manager::parseDocument(xml)) {
             ASSERT_TRUE(element.hasName) << language.toStdString();
             texts.insert(element.name, element.text);
         }
         for (const QString& key : keys) {
-            EXPECT_FALSE(texts.value(key).isEmpty()) << language.toStdString() << " lacks " << key.toStdString();
+            EXPECT_FALSE(texts.value(key).isEmpty())
+                << language.toStdString() << " lacks " << key.toStdString();
         }
         for (int line = 0; line <= 37; ++line) {
             const QString key = QString("frm_pager_menu_line%1").arg(line);
-            EXPECT_LE(texts.value(key).toUtf8().size(), 20) << language.toStdString() << " " << key.toStdString();
+            EXPECT_LE(texts.value(key).toUtf8().size(), 20)
+                << language.toStdString() << " " << key.toStdString();
         }
     }
 }

@@ -40,9 +40,9 @@ TEST(LanguageCipher, MatchesTheStandardTwoKeyTripleDes) {
 TEST(LanguageCipher, KeepsBytesThatAreNotAValidPadding) {
     // Encrypt whole blocks without padding by stripping the padding block that encrypt adds.
     const QByteArray blocks[] = {
-        QByteArray("ABCDEFG") + char(2),          // last byte 2, but the byte before is not 2
-        QByteArray("ABCDEFGH"),                   // last byte far above 8
-        QByteArray("ABCDEFG") + char(0),          // zero is never a padding length
+        QByteArray("ABCDEFG") + char(2), // last byte 2, but the byte before is not 2
+        QByteArray("ABCDEFGH"),          // last byte far above 8
+        QByteArray("ABCDEFG") + char(0), // zero is never a padding length
     };
     for (const QByteArray& block : blocks) {
         const QByteArray cipher = encrypt(block, key).left(8);

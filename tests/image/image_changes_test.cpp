@@ -3,9 +3,9 @@
 #include "image/pager_layout.h"
 #include "image/receiver_layout.h"
 #include "image/repeater_layout.h"
-#include "sim/default_images.h"
 #include "model/choice_maps.h"
 #include "receiver_fixture.h"
+#include "sim/default_images.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,9 @@ TEST(ImageChanges, APagerEditListsEntriesNamesSettingsAndMenuTextsButNotTheLogbo
     QByteArray after = before;
     after.replace(nameStart(2), nameSize, QByteArray("Room 12 bed").leftJustified(nameSize, ' '));
     after.replace(entryStart(2), 3, QByteArray::fromHex("a1b2c3")); // most significant byte first
-    after[3168] = static_cast<char>(before.at(3168) + 1);          // buzzer volume by day
-    after.replace(menuStart + 5 * menuLineSize, menuLineSize, QByteArray("Beep").leftJustified(menuLineSize, '\0'));
+    after[3168] = static_cast<char>(before.at(3168) + 1);           // buzzer volume by day
+    after.replace(menuStart + 5 * menuLineSize, menuLineSize,
+                  QByteArray("Beep").leftJustified(menuLineSize, '\0'));
     after[imageSize - 100] = static_cast<char>(~before.at(imageSize - 100)); // the logbook: the device's own
 
     const std::vector<FieldChange> changes = imageChanges(layout(), before, after);
@@ -60,8 +61,8 @@ TEST(ImageChanges, APagerEditListsEntriesNamesSettingsAndMenuTextsButNotTheLogbo
     for (const FieldChange& change : changes) {
         places << change.place;
     }
-    EXPECT_EQ(places, (QStringList{"Transmitter 3: wireless ID", "Transmitter 3: name", "Buzzer volume by day",
-                                   "Menu line 6: text"}));
+    EXPECT_EQ(places, (QStringList{"Transmitter 3: wireless ID", "Transmitter 3: name",
+                                   "Buzzer volume by day", "Menu line 6: text"}));
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes[0].after, "A1B2C3");
     EXPECT_EQ(changes[1].after, "'Room 12 bed'");
@@ -76,8 +77,9 @@ TEST(ImageChanges, ARepeaterEditListsItsNameAndSettings) {
     after[700] = static_cast<char>(~before.at(700));    // not used by the program
     const std::vector<FieldChange> changes = imageChanges(repeaterLayout::layout(), before, after);
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_EQ(changes[0].text(),
-              QString("Device name: '%1' -> 'Corridor 2'").arg(decodeFixedText(before.mid(631, 16)).trimmed()));
+    EXPECT_EQ(
+        changes[0].text(),
+        QString("Device name: '%1' -> 'Corridor 2'").arg(decodeFixedText(before.mid(631, 16)).trimmed()));
     EXPECT_EQ(changes[1].text(), QString("Message interval: %1 -> %2")
                                      .arg(static_cast<int>(before.at(647)))
                                      .arg(static_cast<int>(after.at(647))));
@@ -119,11 +121,11 @@ TEST(ImageChanges, PlacesAndChoicesReadAsTheScreensShowThemInTheUsersLanguage) {
     initializeData();
     QByteArray before = fixture::receiverImage();
     QByteArray after = before;
-    after[2 * fixture::slotSize + 21] = 1;   // zone of slot 3: standard -> man down
-    after[15 * fixture::slotSize + 30] = 3;  // relay of line 2 of slot 16: unused -> buzzer
-    after[611] = 1;                          // green LED
-    after[608] = 7;                          // on/off button: a number the screens have no choice for
-    after[613] = 40;                         // man-down delay: a plain number
+    after[2 * fixture::slotSize + 21] = 1;  // zone of slot 3: standard -> man down
+    after[15 * fixture::slotSize + 30] = 3; // relay of line 2 of slot 16: unused -> buzzer
+    after[611] = 1;                         // green LED
+    after[608] = 7;                         // on/off button: a number the screens have no choice for
+    after[613] = 40;                        // man-down delay: a plain number
     const QStringList expected{
         "Sender 3, Zone Standard -> Man-Down",
         "Sender 16, Relais / Summer der Zeile 2 0 -> Summer",
@@ -145,14 +147,16 @@ TEST(ImageChanges, PlacesAndChoicesReadAsTheScreensShowThemInTheUsersLanguage) {
         places << change.place;
         values << change.before + " -> " + change.after;
     }
-    EXPECT_EQ(places, (QStringList{"Vibration am Tag", "Benutzer darf die Vibration ändern", "Menüzeile 6, Text"}));
+    EXPECT_EQ(places,
+              (QStringList{"Vibration am Tag", "Benutzer darf die Vibration ändern", "Menüzeile 6, Text"}));
     EXPECT_TRUE(values[0] == "Ein -> Aus" || values[0] == "Aus -> Ein") << values[0].toStdString();
     EXPECT_TRUE(values[1] == "Ja -> Nein" || values[1] == "Nein -> Ja") << values[1].toStdString();
 }
 
 TEST(ImageChanges, EveryFieldTheUserCanSeeHasANameInTheLanguageFiles) {
     fixture::loadEnglish();
-    for (const ImageLayout* layout : {&receiverLayout::layout(), &pagerLayout::layout(), &repeaterLayout::layout()}) {
+    for (const ImageLayout* layout :
+         {&receiverLayout::layout(), &pagerLayout::layout(), &repeaterLayout::layout()}) {
         for (const LayoutRegion& region : *layout) {
             if (region.recordName != nullptr) {
                 ASSERT_NE(region.recordKey, nullptr) << region.recordName;
@@ -164,7 +168,8 @@ TEST(ImageChanges, EveryFieldTheUserCanSeeHasANameInTheLanguageFiles) {
                 }
                 ASSERT_NE(field.label.key, nullptr) << field.name;
                 EXPECT_FALSE(I18Manager::getString(field.label.key).isEmpty()) << field.label.key;
-                EXPECT_EQ(I18Manager::getString(field.label.key).contains("%1"), field.label.number > 0) << field.name;
+                EXPECT_EQ(I18Manager::getString(field.label.key).contains("%1"), field.label.number > 0)
+                    << field.name;
             }
         }
     }
@@ -190,7 +195,8 @@ TEST(ImageChanges, BytesOutsideEveryFieldAreListedAsRuns) {
     EXPECT_TRUE(texts[1].endsWith(" …")) << "a long run shows its first bytes";
 
     EXPECT_TRUE(unshownByteChanges(receiverLayout::layout(), before, before).empty());
-    const std::vector<FieldChange> shorter = unshownByteChanges(receiverLayout::layout(), before, before.left(776));
+    const std::vector<FieldChange> shorter =
+        unshownByteChanges(receiverLayout::layout(), before, before.left(776));
     ASSERT_EQ(shorter.size(), 1u) << "bytes one image lacks differ";
     EXPECT_TRUE(shorter[0].place.startsWith("Bytes 776-779")) << shorter[0].place.toStdString();
 }

@@ -1,11 +1,11 @@
 #include "core/settings_file.h"
+#include "device/screen_connection.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
 #include "image/logbook_record.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
-#include "model/transmitter.h"
 #include "model/logbook_cells.h"
+#include "model/transmitter.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"
 #include "test_support.h"
@@ -38,8 +38,12 @@ QList<QByteArray> entries(int first, int count) {
 
 TEST(LogFile, NamesAreBuiltFromTheTrimmedSerialAndStayInTheProgramFolder) {
     const std::pair<const char*, const char*> cases[] = {
-        {"PG16A500123", "PG16A500123.log"}, {"  PG16 A5 ", "PG16_A5.log"}, {"../../etc/x", "______etc_x.log"},
-        {"a/b\\c:d", "a_b_c_d.log"},       {"", "pager.log"},           {"   ", "pager.log"},
+        {"PG16A500123", "PG16A500123.log"},
+        {"  PG16 A5 ", "PG16_A5.log"},
+        {"../../etc/x", "______etc_x.log"},
+        {"a/b\\c:d", "a_b_c_d.log"},
+        {"", "pager.log"},
+        {"   ", "pager.log"},
         {"P\xC3\xA4G-1_2", "P_G-1_2.log"},
     };
     for (const auto& [serial, name] : cases) {
@@ -179,7 +183,8 @@ TEST(LogFile, ALogFileThatCannotBeWrittenKeepsTheRecordSoTheEventsComeNextTime) 
     ConsoleCapture console;
     readPager(fixture::pagerImageWithLog(entries(0, 5)));
     EXPECT_FALSE(console.lines().filter("Couldn't write file").isEmpty());
-    EXPECT_EQ(logbookRecord::load("PG16A500123"), rawLogbook(fixture::pagerImageWithLog(entries(0, 2)))) << "record unchanged";
+    EXPECT_EQ(logbookRecord::load("PG16A500123"), rawLogbook(fixture::pagerImageWithLog(entries(0, 2))))
+        << "record unchanged";
 
     QDir().rmdir(logFilePath(name));
     writeFileBytes(logFilePath(name), before);
@@ -231,15 +236,19 @@ TEST(LogFile, LinesOfAnyShapeFillFiveCellsWithoutLosingText) {
         QStringList cells;
     };
     const Case cases[] = {
-        {"five fields", "01-03-24;09:05:07;Bed 5; Pendant; Alarm\n",
+        {"five fields",
+         "01-03-24;09:05:07;Bed 5; Pendant; Alarm\n",
          {"1", "01-03-24 09:05:07", "Bed 5", "Pendant Alarm ", ""}},
-        {"power event", "01-03-24;09:05:07;; Switched off; ; Restore\n",
+        {"power event",
+         "01-03-24;09:05:07;; Switched off; ; Restore\n",
          {"1", "01-03-24 09:05:07", "", "Switched off  Restore", ""}},
-        {"power event with low battery", "d;t;; Switched off; ; Alarm; Low battery\n",
+        {"power event with low battery",
+         "d;t;; Switched off; ; Alarm; Low battery\n",
          {"1", "d t", "", "Switched off  Alarm Low battery", ""}},
         {"name with a semicolon", "d;t;Bed;5; Pendant; Alarm\n", {"1", "d t", "Bed", "5 Pendant Alarm", ""}},
         {"few fields", "d;t\n", {"1", "d t", "", "  ", ""}},
-        {"empty lines skipped", "\n\nd;t;a; b; c\n\n\nd2;t2;a2; b2; c2\n",
+        {"empty lines skipped",
+         "\n\nd;t;a; b; c\n\n\nd2;t2;a2; b2; c2\n",
          {"1", "d t", "a", "b c ", "", "2", "d2 t2", "a2", "b2 c2 ", ""}},
     };
     for (const Case& c : cases) {
@@ -288,7 +297,8 @@ TEST(LogFile, AHugeLogFileAndRecordAreNeverReadWhole) {
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
         QByteArray chunk;
         for (int n = 0; n < oldLines; ++n) {
-            chunk += "01-01-20;00:00:00;Old line " + QByteArray::number(n).rightJustified(8, '0') + "; Pendant; Alarm\n";
+            chunk += "01-01-20;00:00:00;Old line " + QByteArray::number(n).rightJustified(8, '0') +
+                     "; Pendant; Alarm\n";
             if (chunk.size() > (1 << 20) || n + 1 == oldLines) {
                 ASSERT_EQ(log.write(chunk), chunk.size());
                 chunk.clear();

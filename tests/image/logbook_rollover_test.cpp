@@ -1,10 +1,10 @@
 // A pager's logbook read again and again as a read from the device records it: the log file,
 // the record beside it and the history, through a logbook that fills up and moves on, a log file
 // that cannot be written and a history that cannot be stored.
+#include "device/logbook_history.h"
 #include "disk_faults.h"
 #include "image/log_file.h"
 #include "image/logbook.h"
-#include "device/logbook_history.h"
 #include "image/logbook_record.h"
 #include "pager_fixture.h"
 #include "receiver_fixture.h"

@@ -55,8 +55,8 @@ TEST(Logbook, NamesComeFromTheImageUpToTheCount) {
     QByteArray image = fixture::pagerImage();
     fixture::putText(image, 512 + 20 * 2, 20, "Eighteen chars abcd");
     fixture::putLogbook(image, {logEntry(9, 5, 7, 24, 3, 1, 2, 0x85), logEntry(0, 0, 0, 0, 0, 0, 16, 0x80)});
-    EXPECT_EQ(logLine(image, 0, 3), "01-03-24;09:05:07;Eighteen chars a; " + text("frm_pager_menu_line25") + "; " +
-                                        text("strAlarm"));
+    EXPECT_EQ(logLine(image, 0, 3), "01-03-24;09:05:07;Eighteen chars a; " + text("frm_pager_menu_line25") +
+                                        "; " + text("strAlarm"));
     EXPECT_TRUE(logLine(image, 1, 16).startsWith("00-00-00;00:00:00;" + text("txt3") + "; "));
 }
 
@@ -80,7 +80,8 @@ TEST(Logbook, LinesComeEntryZeroFirstAndOnlyFromEntriesZeroToNineHundredNinetyNi
         int count;
         int lines;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {999, 999}, {1000, 1000}, {1001, 1000}, {1007, 1000}, {0xFFFF, 1000}};
+    const Case cases[] = {{0, 0},       {1, 1},       {999, 999},    {1000, 1000},
+                          {1001, 1000}, {1007, 1000}, {0xFFFF, 1000}};
     for (const Case& c : cases) {
         QByteArray big = full;
         big[4222] = static_cast<char>(c.count >> 8);
@@ -166,8 +167,7 @@ struct NewEntriesCase {
     QList<int> fresh; // positions
 };
 
-template <size_t n>
-void expectNewEntries(const NewEntriesCase (&cases)[n]) {
+template <size_t n> void expectNewEntries(const NewEntriesCase (&cases)[n]) {
     for (const NewEntriesCase& c : cases) {
         EXPECT_EQ(positions(newEntries(c.recorded, c.current)), c.fresh) << c.label;
     }
@@ -191,10 +191,18 @@ TEST(Logbook, NewEntriesAreThoseTheRecordedLogbookDoesNotHoldAtTheirPosition) {
         {"grew by two", logbookOf(3, {1, 2, 3}), logbookOf(5, {1, 2, 3, 4, 5}), {3, 4}},
         {"emptied", logbookOf(3, {1, 2, 3}), logbookOf(0, {}), {}},
         {"emptied, then one event equal to an old one", logbookOf(3, {1, 2, 3}), logbookOf(1, {1}), {0}},
-        {"emptied, then two equal to the old first two", logbookOf(3, {1, 2, 3}), logbookOf(2, {1, 2}), {0, 1}},
-        {"first entries written over, count past the region", logbookOf(1000, {1, 2, 3}),
-         logbookOf(1002, {7, 8, 3}), {0, 1}},
-        {"count grew past the region, entries unchanged", logbookOf(1000, {1, 2, 3}), logbookOf(1003, {1, 2, 3}), {}},
+        {"emptied, then two equal to the old first two",
+         logbookOf(3, {1, 2, 3}),
+         logbookOf(2, {1, 2}),
+         {0, 1}},
+        {"first entries written over, count past the region",
+         logbookOf(1000, {1, 2, 3}),
+         logbookOf(1002, {7, 8, 3}),
+         {0, 1}},
+        {"count grew past the region, entries unchanged",
+         logbookOf(1000, {1, 2, 3}),
+         logbookOf(1003, {1, 2, 3}),
+         {}},
         {"restarted and grew beyond the old count", logbookOf(2, {1, 2}), logbookOf(3, {4, 5, 6}), {0, 1, 2}},
     };
     expectNewEntries(cases);
@@ -212,30 +220,48 @@ TEST(Logbook, AFullLogbookThatMovesOnGivesOnlyItsReallyNewEntries) {
     }
     const NewEntriesCase cases[] = {
         {"moved down by one", numberedLogbook(1000, thousand), numberedLogbook(1000, run(1, 1000)), {999}},
-        {"moved down by three", numberedLogbook(1000, thousand), numberedLogbook(1000, run(3, 1000)), {997, 998, 999}},
+        {"moved down by three",
+         numberedLogbook(1000, thousand),
+         numberedLogbook(1000, run(3, 1000)),
+         {997, 998, 999}},
         {"moved down by 999", numberedLogbook(1000, thousand), numberedLogbook(1000, run(999, 1000)),
          span(1, 999)},
-        {"moved down past everything kept", numberedLogbook(1000, thousand), numberedLogbook(1000, run(1000, 1000)),
-         span(0, 999)},
+        {"moved down past everything kept", numberedLogbook(1000, thousand),
+         numberedLogbook(1000, run(1000, 1000)), span(0, 999)},
         {"grew to full", numberedLogbook(998, run(0, 998)), numberedLogbook(1000, thousand), {998, 999}},
-        {"grew to full, then moved down by one", numberedLogbook(999, run(0, 999)),
-         numberedLogbook(1000, run(1, 1000)), {998, 999}},
-        {"wrote over its oldest two", numberedLogbook(1000, thousand),
-         numberedLogbook(1002, joined({1000, 1001}, run(2, 998))), {0, 1}},
-        {"wrote over the next one", numberedLogbook(1002, joined({1000, 1001}, run(2, 998))),
-         numberedLogbook(1003, joined({1000, 1001, 1002}, run(3, 997))), {2}},
-        {"wrote over its oldest two, count kept", numberedLogbook(1000, thousand),
-         numberedLogbook(1000, joined({1000, 1001}, run(2, 998))), {0, 1}},
-        {"equal entries moved down by one", numberedLogbook(1000, sevens),
-         numberedLogbook(1000, joined(std::vector<int>(999, 7), {8})), {999}},
-        {"alternating entries moved down by one", numberedLogbook(1000, alternating),
-         numberedLogbook(1000, joined(std::vector<int>(alternating.begin() + 1, alternating.end()), {9})), {999}},
+        {"grew to full, then moved down by one",
+         numberedLogbook(999, run(0, 999)),
+         numberedLogbook(1000, run(1, 1000)),
+         {998, 999}},
+        {"wrote over its oldest two",
+         numberedLogbook(1000, thousand),
+         numberedLogbook(1002, joined({1000, 1001}, run(2, 998))),
+         {0, 1}},
+        {"wrote over the next one",
+         numberedLogbook(1002, joined({1000, 1001}, run(2, 998))),
+         numberedLogbook(1003, joined({1000, 1001, 1002}, run(3, 997))),
+         {2}},
+        {"wrote over its oldest two, count kept",
+         numberedLogbook(1000, thousand),
+         numberedLogbook(1000, joined({1000, 1001}, run(2, 998))),
+         {0, 1}},
+        {"equal entries moved down by one",
+         numberedLogbook(1000, sevens),
+         numberedLogbook(1000, joined(std::vector<int>(999, 7), {8})),
+         {999}},
+        {"alternating entries moved down by one",
+         numberedLogbook(1000, alternating),
+         numberedLogbook(1000, joined(std::vector<int>(alternating.begin() + 1, alternating.end()), {9})),
+         {999}},
         {"a kept run that begins with a repeat, moved down by one",
          numberedLogbook(1000, joined({5, 5, 5, 6}, run(10, 996))),
-         numberedLogbook(1000, joined(joined({5, 5, 6}, run(10, 996)), {2000})), {999}},
+         numberedLogbook(1000, joined(joined({5, 5, 6}, run(10, 996)), {2000})),
+         {999}},
         {"equal entries read again", numberedLogbook(1000, sevens), numberedLogbook(1000, sevens), {}},
-        {"emptied, then the same entries again", numberedLogbook(5, {7, 7, 8, 7, 7}),
-         numberedLogbook(4, {7, 7, 8, 7}), {0, 1, 2, 3}},
+        {"emptied, then the same entries again",
+         numberedLogbook(5, {7, 7, 8, 7, 7}),
+         numberedLogbook(4, {7, 7, 8, 7}),
+         {0, 1, 2, 3}},
     };
     expectNewEntries(cases);
 }

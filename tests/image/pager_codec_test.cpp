@@ -12,11 +12,11 @@
 #include "receiver_fixture.h"
 #include "test_support.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QRandomGenerator>
 #include <ctime>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 using namespace settingsTabPager;
 using transmittersTab::currentTransmitters;
@@ -47,9 +47,11 @@ TEST(PagerCodec, TransmitterCountComesFromSerialCharactersTwoAndThree) {
         bool complaint;
     };
     const Case cases[] = {
-        {"PG16A500123", 16, false}, {"PG32A500123", 32, false}, {"PN64B600124", 64, false},
-        {"PN28B600124", 128, false}, {"PG17A500123", 16, true}, {"PGA5A500123", 16, true},
-        {"PG1", 16, true},          {"", 16, true},             {"PG+6A500123", 16, true},
+        {"PG16A500123", 16, false}, {"PG32A500123", 32, false},
+        {"PN64B600124", 64, false}, {"PN28B600124", 128, false},
+        {"PG17A500123", 16, true},  {"PGA5A500123", 16, true},
+        {"PG1", 16, true},          {"", 16, true},
+        {"PG+6A500123", 16, true},
     };
     for (const Case& c : cases) {
         ConsoleCapture console;
@@ -88,7 +90,8 @@ TEST(PagerCodec, DecodingFillsRecordsUpToTheCountAndTheSettingsClamped) {
     EXPECT_FALSE(getVibrationDay());
     EXPECT_TRUE(getPagerShutDown());
     EXPECT_EQ(getDeviceName(), "Ward pager");
-    EXPECT_EQ(mainModule::deviceNameController.text(), "  Ward pager    ") << "the home tab shows it untrimmed";
+    EXPECT_EQ(mainModule::deviceNameController.text(), "  Ward pager    ")
+        << "the home tab shows it untrimmed";
 
     const QByteArray encoded = encodePagerImage(screenConnection().programData);
     EXPECT_EQ(fixture::byteAt(encoded, 3168), 9) << "a clamped volume the user left alone is kept as stored";
@@ -111,10 +114,8 @@ TEST(PagerCodec, APinIsExactlyFourDigitsAndAStoredOneIsKeptUntilChanged) {
         QString shown;
     };
     const Case cases[] = {
-        {QByteArray::fromHex("01020304"), "1234"},
-        {QByteArray::fromHex("09000000"), "9000"},
-        {QByteArray::fromHex("01020a04"), "12  "},
-        {QByteArray::fromHex("f0f0f0f0"), "    "},
+        {QByteArray::fromHex("01020304"), "1234"}, {QByteArray::fromHex("09000000"), "9000"},
+        {QByteArray::fromHex("01020a04"), "12  "}, {QByteArray::fromHex("f0f0f0f0"), "    "},
         {QByteArray::fromHex("ff010203"), "    "},
     };
     for (const Case& c : cases) {
@@ -210,12 +211,13 @@ TEST(PagerCodec, DefaultAndRandomImagesComeBackByteForByte) {
         }
         for (int i = 0; i < 128; ++i) {
             randomImage[4 * i + 3] = static_cast<char>(types[random.bounded(11)]);
-            randomImage.replace(512 + 20 * i, 20, encodeFixedText(QString("Pendant %1").arg(random.bounded(1000)), 20));
+            randomImage.replace(512 + 20 * i, 20,
+                                encodeFixedText(QString("Pendant %1").arg(random.bounded(1000)), 20));
         }
         randomImage.replace(3152, 16, encodeFixedText("Night shift", 16));
-        const int bounds[][2] = {{3168, 6}, {3169, 2}, {3171, 2}, {3172, 2}, {3173, 2}, {3174, 2}, {3175, 10},
-                                 {3176, 10}, {3177, 10}, {3178, 10}, {3179, 2}, {3180, 24}, {3181, 60},
-                                 {3182, 24}, {3183, 60}, {3184, 6}, {3185, 2}};
+        const int bounds[][2] = {{3168, 6},  {3169, 2},  {3171, 2},  {3172, 2},  {3173, 2}, {3174, 2},
+                                 {3175, 10}, {3176, 10}, {3177, 10}, {3178, 10}, {3179, 2}, {3180, 24},
+                                 {3181, 60}, {3182, 24}, {3183, 60}, {3184, 6},  {3185, 2}};
         for (const auto& bound : bounds) {
             randomImage[bound[0]] = static_cast<char>(random.bounded(bound[1]));
         }
@@ -243,9 +245,10 @@ TEST(PagerCodec, AFullImageDecodesQuickly) {
         fixture::decodePager(image, "PN28B600124");
     }
     const double perDecodeMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / rounds;
-    std::printf("pager image with 128 transmitters and 1000 logbook entries: %.2f ms processor time a decoding, "
-                "log file included\n",
-                perDecodeMs);
+    std::printf(
+        "pager image with 128 transmitters and 1000 logbook entries: %.2f ms processor time a decoding, "
+        "log file included\n",
+        perDecodeMs);
     EXPECT_LT(perDecodeMs, 50.0) << "far above the few milliseconds a decoding takes";
 }
 
@@ -261,14 +264,17 @@ TEST(PagerCodec, ARefusedValueIsNamedInTheUsersLanguage) {
         {"day volume", [] { buzzerVolumeDay = 7; },
          "Summerlautstärke am Tag: 7 liegt außerhalb des Bereichs 0 bis 5. Es wurde nichts gespeichert."},
         {"night volume", [] { buzzerVolumeNight = -1; },
-         "Summerlautstärke in der Nacht: -1 liegt außerhalb des Bereichs 0 bis 5. Es wurde nichts gespeichert."},
-        {"fractional volume", [] { buzzerVolumeNight = 2.5; }, "Summerlautstärke in der Nacht: „2.5“ ist keine ganze Zahl."},
+         "Summerlautstärke in der Nacht: -1 liegt außerhalb des Bereichs 0 bis 5. Es wurde nichts "
+         "gespeichert."},
+        {"fractional volume", [] { buzzerVolumeNight = 2.5; },
+         "Summerlautstärke in der Nacht: „2.5“ ist keine ganze Zahl."},
         {"PIN", [] { setPINCode("12a4"); },
          "PIN-Code: „12a4“ besteht nicht aus genau 4 Ziffern (0 bis 9). Es wurde nichts gespeichert."},
         {"short PIN", [] { setPINCode("12"); },
          "PIN-Code: „12“ besteht nicht aus genau 4 Ziffern (0 bis 9). Es wurde nichts gespeichert."},
         {"name with NUL", [] { tabRow(2).nameController.setText(QString("Bed") + QChar(0) + "3"); },
-         "Sender 3, Name enthält das Zeichen NUL (Code 0), an dem das Gerät den Text beendet. Es wurde nichts "
+         "Sender 3, Name enthält das Zeichen NUL (Code 0), an dem das Gerät den Text beendet. Es wurde "
+         "nichts "
          "gespeichert."},
     };
     const QByteArray image = fixture::pagerImage();

@@ -15,7 +15,8 @@ QByteArray sampleImage(int size) {
     return image;
 }
 
-const Marks receiverMarks{9, "RC00A104711", "V2.14", QDateTime(QDate(2026, 12, 16), QTime(15, 24, 51), Qt::OffsetFromUTC, 3600)};
+const Marks receiverMarks{9, "RC00A104711", "V2.14",
+                          QDateTime(QDate(2026, 12, 16), QTime(15, 24, 51), Qt::OffsetFromUTC, 3600)};
 
 } // namespace
 
@@ -37,7 +38,8 @@ TEST(ProgrammingFile, AMarkedFileHoldsTheImageFirstAndItsDeviceBehind) {
 }
 
 TEST(ProgrammingFile, ARawFileIsAllImage) {
-    for (const QByteArray& raw : {QByteArray(), QByteArray(780, '\xff'), sampleImage(12287), QByteArray("VEXO-PR")}) {
+    for (const QByteArray& raw :
+         {QByteArray(), QByteArray(780, '\xff'), sampleImage(12287), QByteArray("VEXO-PR")}) {
         const programmingFile::Contents read = programmingFile::parse(raw);
         EXPECT_EQ(read.image, raw);
         EXPECT_FALSE(read.marks.has_value());

@@ -1,8 +1,8 @@
 // A receiver slot whose alarm lines are stored with a gap (line 2 unused between lines 1 and 3)
 // is shown, printed and exported with line 3 as line 3, and saved back as it was stored.
 
-#include "image/receiver_codec.h"
 #include "device/screen_connection.h"
+#include "image/receiver_codec.h"
 #include "link/connection.h"
 #include "model/alarm_rules.h"
 #include "model/tab_row.h"
@@ -82,7 +82,8 @@ TEST_F(ReceiverAlarmGap, ReportAndCsvShowLineThreeInItsPlace) {
     const QString slotLine = csvLines.at(slot + 1);
     EXPECT_TRUE(slotLine.contains(fixture::text("frm_relay_acc_3"))) << slotLine.toStdString();
     // Read back, the file keeps line 3 as line 3 and line 2 unused.
-    const std::vector<ImportedTransmitter> imported = readTransmitterCsv(shown(), exportTransmitterCsv(shown()));
+    const std::vector<ImportedTransmitter> imported =
+        readTransmitterCsv(shown(), exportTransmitterCsv(shown()));
     const Transmitter& back = imported.at(slot).record;
     EXPECT_EQ(back.relay2, 0);
     EXPECT_EQ(back.relay3, 3);

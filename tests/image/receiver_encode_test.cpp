@@ -6,9 +6,9 @@
 #include "receiver_fixture.h"
 #include "test_support.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <gtest/gtest.h>
 
 using fixture::text;
 
@@ -129,7 +129,8 @@ TEST(ReceiverEncode, AValueThatCannotBeStoredStopsTheSaveBeforeAnythingChanges) 
     const Case cases[] = {
         {"wireless ID", [] { tabRow(4).wiIdController.setText("12G4"); },
          "Transmitter 5, Wireless ID: \"12G4\" is not a hexadecimal number."},
-        {"0x prefix", [] { tabRow(0).wiIdController.setText("0x12"); }, "Transmitter 1, Wireless ID: \"0x12\""},
+        {"0x prefix", [] { tabRow(0).wiIdController.setText("0x12"); },
+         "Transmitter 1, Wireless ID: \"0x12\""},
         {"wireless ID beyond 24 bits", [] { tabRow(2).wiIdController.setText("1000000"); },
          "Transmitter 3, Wireless ID: 16777216 is outside the range 0 to 16777215."},
         {"alarm time", [] { tabRow(15).alarmTimeController3.setText("1.5"); },

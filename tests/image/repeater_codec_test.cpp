@@ -12,7 +12,8 @@ namespace {
 
 constexpr int nameOffset = 631;
 
-QByteArray repeaterImage(quint8 interval, quint8 burst, quint8 battery, const QByteArray& name = "Stairwell 2") {
+QByteArray repeaterImage(quint8 interval, quint8 burst, quint8 battery,
+                         const QByteArray& name = "Stairwell 2") {
     QByteArray image(780, char(0x5A));
     image.replace(nameOffset, 16, name.leftJustified(16, ' ', true));
     image[647] = static_cast<char>(interval);
@@ -59,7 +60,9 @@ TEST(RepeaterCodec, NamesAreTrimmedWhenShownAndCutToSixteenBytes) {
         QString shown;
     } decoded[] = {
         {"  Lobby  ", "Lobby"},
-        {"Ab\xFF\xFE" "cd", "Abcd"}, // erased or broken bytes are left out
+        {"Ab\xFF\xFE"
+         "cd",
+         "Abcd"}, // erased or broken bytes are left out
         {"Kühlraum Süd", "Kühlraum Süd"},
     };
     for (const auto& c : decoded) {
@@ -74,7 +77,7 @@ TEST(RepeaterCodec, NamesAreTrimmedWhenShownAndCutToSixteenBytes) {
         {"Seventeen chars!!", "Seventeen chars!"},
         {"Küche Küche Kü", QByteArray("Küche Küche K")}, // the last "ü" would pass 16 bytes
         {"Ab", "Ab"},
-        {"ÄÄÄÄÄÄÄÄÄ", QByteArray("ÄÄÄÄÄÄÄÄ")},           // 16 bytes exactly; no character split
+        {"ÄÄÄÄÄÄÄÄÄ", QByteArray("ÄÄÄÄÄÄÄÄ")}, // 16 bytes exactly; no character split
     };
     for (const auto& c : encoded) {
         devNameController().setText(c.typed);

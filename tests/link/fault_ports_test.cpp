@@ -2,17 +2,16 @@
 #include "link/frames.h"
 #include "link_fixture.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
-
+#include <gtest/gtest.h>
 
 namespace {
 
 enum class Outcome {
-    Scanning,    // no device found; the scan goes on until the user breaks
-    ImageRead,   // the read completes with the device's exact bytes
-    Ended,       // the loop ended, the port closed and the user was told why
+    Scanning,  // no device found; the scan goes on until the user breaks
+    ImageRead, // the read completes with the device's exact bytes
+    Ended,     // the loop ended, the port closed and the user was told why
 };
 
 struct FaultCase {
@@ -21,7 +20,7 @@ struct FaultCase {
     const char* faults;
     // Runs once the fixture has connected (for injections at the right moment); may be empty.
     void (*arrange)(LinkFixture& link, sim::SimulatedDevice& device);
-    bool save;       // after the read, write the image back
+    bool save; // after the read, write the image back
     Outcome outcome;
     const char* consoleLine; // a line the case must print ("" for none)
 };
@@ -56,11 +55,13 @@ TEST_P(FaultPorts, EndInTheirStateWithoutHangOrCrash) {
     if (c.arrange != nullptr) {
         c.arrange(link, *device);
     }
-    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !screenConnection().workLoopRunning(); }, 90000);
+    link.clock.advanceUntil([&] { return link.imagesRead > 0 || !screenConnection().workLoopRunning(); },
+                            90000);
     if (c.save && link.imagesRead > 0) {
         link.dialogs->saveOpen = true;
         screenConnection().saveProgrammingData();
-        link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !screenConnection().workLoopRunning(); }, 40000);
+        link.clock.advanceUntil(
+            [&] { return link.savesCompleted > 0 || !screenConnection().workLoopRunning(); }, 40000);
     }
     link.clock.advance(1000);
 
@@ -72,7 +73,8 @@ TEST_P(FaultPorts, EndInTheirStateWithoutHangOrCrash) {
         break;
     case Outcome::ImageRead:
         ASSERT_EQ(link.imagesRead, 1);
-        EXPECT_EQ(screenConnection().programData.left(screenConnection().programDataSize / 64 * 64), device->image().left(screenConnection().programDataSize / 64 * 64));
+        EXPECT_EQ(screenConnection().programData.left(screenConnection().programDataSize / 64 * 64),
+                  device->image().left(screenConnection().programDataSize / 64 * 64));
         EXPECT_TRUE(screenConnection().workLoopRunning());
         break;
     case Outcome::Ended:
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Frame checksum is not correct, dropped: "},
         FaultCase{"lostAnswersSpreadOverAPagerRead", 7, "drop:40", nullptr, false, Outcome::ImageRead,
                   "COMSTATE_WAIT_GET_DATA"},
-        FaultCase{"unplugMidRead", 7, "unplug:400", nullptr, false, Outcome::Ended, "Try to diconnect current port:"},
+        FaultCase{"unplugMidRead", 7, "unplug:400", nullptr, false, Outcome::Ended,
+                  "Try to diconnect current port:"},
         FaultCase{"missingAcknowledgement", 3, "noack", nullptr, true, Outcome::Ended,
                   "The device did not confirm block 0"}),
     [](const testing::TestParamInfo<FaultCase>& caseInfo) { return std::string(caseInfo.param.name); });
@@ -173,11 +176,13 @@ TEST(FaultPortsDetail, LostAcknowledgementsSpreadOverAPagerWriteStillComplete) {
     screenConnection().programData[100] = 'X';
     link.dialogs->saveOpen = true;
     screenConnection().saveProgrammingData();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0 || !screenConnection().workLoopRunning(); }, 60000));
+    ASSERT_TRUE(link.clock.advanceUntil(
+        [&] { return link.savesCompleted > 0 || !screenConnection().workLoopRunning(); }, 60000));
 
     EXPECT_EQ(link.savesCompleted, 1);
     EXPECT_GT(device->receivedCount(frames::CMD_SET_DATA), 66) << "lost acknowledgements were repeated";
-    EXPECT_EQ(device->image().left(4222), screenConnection().programData.left(4222)) << "the configuration, up to the logbook";
+    EXPECT_EQ(device->image().left(4222), screenConnection().programData.left(4222))
+        << "the configuration, up to the logbook";
 }
 
 TEST(FaultPortsDetail, AWriteErrorEndsTheConnectionInsteadOfWaiting) {

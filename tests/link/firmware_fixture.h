@@ -4,14 +4,16 @@
 #include "link/firmware_states.h"
 #include "link_fixture.h"
 
-#include <QTemporaryDir>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <QTemporaryDir>
 
 // A connected simulated device, firmware files in a temporary folder, and the update's end.
 class FirmwareFixture {
 public:
-    FirmwareFixture() { link.events.onFirmwareFinished = [this] { ++finished; }; }
+    FirmwareFixture() {
+        link.events.onFirmwareFinished = [this] { ++finished; };
+    }
 
     // Connects to a device of the code and waits until the keep-alive runs.
     bool connectTo(int code, sim::SimFaults faults = {}, int latencyMs = 0) {
@@ -19,7 +21,8 @@ public:
         if (!link.connectAndRead()) {
             return false;
         }
-        return link.clock.advanceUntil([this] { return link.state() == SerialStates::COMSTATE_CONNECTED; }, 1000);
+        return link.clock.advanceUntil([this] { return link.state() == SerialStates::COMSTATE_CONNECTED; },
+                                       1000);
     }
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = folder.filePath(name);
@@ -35,7 +38,9 @@ public:
     bool runToEnd(qint64 maxMs = 60000) {
         return link.clock.advanceUntil([this] { return !link.endings.isEmpty(); }, maxMs);
     }
-    QByteArray received() const { return device->bootLoader() ? device->bootLoader()->received() : QByteArray(); }
+    QByteArray received() const {
+        return device->bootLoader() ? device->bootLoader()->received() : QByteArray();
+    }
 
     LinkFixture link;
     QTemporaryDir folder;

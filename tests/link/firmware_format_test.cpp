@@ -17,7 +17,7 @@ TEST(FirmwareFormat, BlocksCarryNumberComplementDataAndCrcHighByteFirst) {
     const Case cases[] = {
         {1, 0, 1, QByteArray(64, 'a')},
         {2, 64, 2, QByteArray(64, 'b')},
-        {256, 64, 0, QByteArray(64, 'b')},                                  // wraps to 0, complement 255
+        {256, 64, 0, QByteArray(64, 'b')}, // wraps to 0, complement 255
         {3, 128, 3, QByteArray("cd").leftJustified(64, static_cast<char>(0xFF))}, // the last, filled
     };
     for (const Case& c : cases) {
@@ -78,7 +78,8 @@ TEST(FirmwareFormat, TextLinesAreCheckedAsRecordsOfTheirFormat) {
     const Case cases[] = {
         {"intelHex", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n", RecordFormat::intelHex, -1},
         {"lowerCaseDigitsNoCarriageReturns", ":0400000001020304f2\n:00000001ff", RecordFormat::intelHex, -1},
-        {"emptyLinesBetweenRecords", ":0400000001020304F2\r\n\r\n:00000001FF\r\n", RecordFormat::intelHex, -1},
+        {"emptyLinesBetweenRecords", ":0400000001020304F2\r\n\r\n:00000001FF\r\n", RecordFormat::intelHex,
+         -1},
         {"hexChecksum", ":020000040000FA\r\n:0400000001020304F3\r\n", RecordFormat::intelHex, 1},
         {"hexCountLongerThanItsData", ":0500000001020304F1\r\n", RecordFormat::intelHex, 0},
         {"hexOddDigits", ":00000001FF\r\n:0400000001020304F\r\n", RecordFormat::intelHex, 1},

@@ -4,10 +4,9 @@
 #include "link/serial_trace.h"
 #include "model/learn_senders.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
-
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -39,10 +38,12 @@ TEST_P(BinaryUpdate, TheBootLoaderReceivesEveryByteAndTheConnectionEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndKinds, BinaryUpdate,
-                         testing::Values(BinaryCase{8, 128}, BinaryCase{8, 64 * 3 + 1}, BinaryCase{10, 64 * 5 + 2},
-                                         BinaryCase{7, 64 * 2 + 63}, BinaryCase{9, 64 * 257 + 10}),
+                         testing::Values(BinaryCase{8, 128}, BinaryCase{8, 64 * 3 + 1},
+                                         BinaryCase{10, 64 * 5 + 2}, BinaryCase{7, 64 * 2 + 63},
+                                         BinaryCase{9, 64 * 257 + 10}),
                          [](const testing::TestParamInfo<BinaryCase>& caseInfo) {
-                             return "code" + std::to_string(caseInfo.param.code) + "_" + std::to_string(caseInfo.param.size);
+                             return "code" + std::to_string(caseInfo.param.code) + "_" +
+                                    std::to_string(caseInfo.param.size);
                          });
 
 TEST(FirmwareUpdate, TheFirstBlockFollowsHalfASecondAfterTheSwitchTo230400Baud) {
@@ -90,14 +91,15 @@ TEST_P(TextUpdate, GoesLineByLineAfterTheHandshake) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextUpdate,
-    testing::Values(TextCase{"finalLineFeed", 3, "new.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n",
-                             ":020000040000FA\r:0400000001020304F2\r:00000001FF\r", 3},
-                    TextCase{"noFinalLineFeed", 4, "new.FW2", ":020000040000FA\n:0400000001020304F2\n:00000001FF",
-                             ":020000040000FA\r:0400000001020304F2\r:00000001FF\r", 3},
-                    TextCase{"sRecords", 3, "new.FW", "S00600004844521B\r\nS107000001020304EE\r\nS9030000FC\r\n",
-                             "S00600004844521B\rS107000001020304EE\rS9030000FC\r", 3},
-                    TextCase{"noKnownFormat", 3, "new.FW", "hello world\r\n   \r\n", "hello world\r   \r", 2},
-                    TextCase{"pager", 1, "new.doc", ":00000001FF\r\n", ":00000001FF\r", 1}),
+    testing::Values(
+        TextCase{"finalLineFeed", 3, "new.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n",
+                 ":020000040000FA\r:0400000001020304F2\r:00000001FF\r", 3},
+        TextCase{"noFinalLineFeed", 4, "new.FW2", ":020000040000FA\n:0400000001020304F2\n:00000001FF",
+                 ":020000040000FA\r:0400000001020304F2\r:00000001FF\r", 3},
+        TextCase{"sRecords", 3, "new.FW", "S00600004844521B\r\nS107000001020304EE\r\nS9030000FC\r\n",
+                 "S00600004844521B\rS107000001020304EE\rS9030000FC\r", 3},
+        TextCase{"noKnownFormat", 3, "new.FW", "hello world\r\n   \r\n", "hello world\r   \r", 2},
+        TextCase{"pager", 1, "new.doc", ":00000001FF\r\n", ":00000001FF\r", 1}),
     [](const testing::TestParamInfo<TextCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 class NakedBlock : public testing::TestWithParam<int> {};
@@ -171,7 +173,8 @@ TEST_P(CancelledUpdate, CanFromTheBootLoaderIsARefusalNeverSuccess) {
     faults.firmwareCancelAfter = 1;
     ASSERT_TRUE(fw.connectTo(code, faults));
     const bool binary = code == 8;
-    ASSERT_TRUE(binary ? fw.start("new.EFW", countingBytes(64 * 3)) : fw.start("new.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n"));
+    ASSERT_TRUE(binary ? fw.start("new.EFW", countingBytes(64 * 3))
+                       : fw.start("new.FW", ":020000040000FA\r\n:0400000001020304F2\r\n:00000001FF\r\n"));
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_EQ(fw.finished, 0);
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
@@ -218,18 +221,22 @@ TEST_P(RefusedUpdate, AnAlertSaysWhatToChooseNothingIsSentAndTheConnectionStays)
     EXPECT_FALSE(started);
     fw.link.clock.advance(2000);
     ASSERT_EQ(fw.link.dialogs->alerts.size(), 1);
-    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains(c.alert)) << fw.link.dialogs->alerts.first().toStdString();
+    EXPECT_TRUE(fw.link.dialogs->alerts.first().contains(c.alert))
+        << fw.link.dialogs->alerts.first().toStdString();
     EXPECT_EQ(fw.device->receivedCount(frames::CMD_FWUPDATE), 0);
     EXPECT_TRUE(screenConnection().connectionActive);
     EXPECT_GT(fw.device->receivedCount(frames::CMD_ALIVE), 2) << "the keep-alive goes on";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Choices, RefusedUpdate,
-    testing::Values(RefusalCase{"noFile", 8, nullptr, {}, "Choose a firmware file"},
-                    RefusalCase{"textForNextGen", 8, "text.FW", ":00000001FF\r\n", "no firmware file for this device"},
-                    RefusalCase{"binaryForOlder", 3, "binary.EFW", countingBytes(64), "no firmware file for this device"}),
-    [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Choices, RefusedUpdate,
+                         testing::Values(RefusalCase{"noFile", 8, nullptr, {}, "Choose a firmware file"},
+                                         RefusalCase{"textForNextGen", 8, "text.FW", ":00000001FF\r\n",
+                                                     "no firmware file for this device"},
+                                         RefusalCase{"binaryForOlder", 3, "binary.EFW", countingBytes(64),
+                                                     "no firmware file for this device"}),
+                         [](const testing::TestParamInfo<RefusalCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
     FirmwareFixture fw;
@@ -239,15 +246,18 @@ TEST(FirmwareUpdate, FilesThatCannotBeUsedAreRefusedWhenChosen) {
     const QString beyondOneByte = fw.writeFile("euro.FW", QString(":A\u20AC\r\n").toUtf8());
     for (const QString& path :
          {tooLarge, binaryAsText, otherType, beyondOneByte, fw.folder.filePath("missing.EFW")}) {
-        EXPECT_THROW(firmware::loadFirmwareFile(screenConnection(), path), firmware::FirmwareFileError) << path.toStdString();
+        EXPECT_THROW(firmware::loadFirmwareFile(screenConnection(), path), firmware::FirmwareFileError)
+            << path.toStdString();
         EXPECT_FALSE(screenConnection().chosenFirmware);
     }
-    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("exact.efw", QByteArray(1024 * 1024, '\xA5')));
+    firmware::loadFirmwareFile(screenConnection(),
+                               fw.writeFile("exact.efw", QByteArray(1024 * 1024, '\xA5')));
     ASSERT_TRUE(screenConnection().chosenFirmware);
     EXPECT_EQ(screenConnection().chosenFirmware->size, 1024 * 1024);
     EXPECT_EQ(screenConnection().chosenFirmware->name, "exact.efw");
 
-    firmware::loadFirmwareFile(screenConnection(), fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
+    firmware::loadFirmwareFile(screenConnection(),
+                               fw.writeFile("latin.doc", QString(":\u00E9\r\n:B").toUtf8()));
     EXPECT_EQ(screenConnection().fwList, (QList<QByteArray>{":\xE9\r", ":B"})) << "one byte a character";
 }
 
@@ -290,27 +300,30 @@ TEST_P(NotFirmware, IsRefusedWhenChosenAndNothingIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotFirmware,
-    testing::Values(NotFirmwareCase{"pdf", "manual.EFW", after("%PDF-1.7\n"), "of the type PDF."},
-                    NotFirmwareCase{"zip", "update.EFW", after(QByteArray("PK\x03\x04", 4)), "of the type ZIP."},
-                    NotFirmwareCase{"png", "photo.EFW", after("\x89PNG\r\n\x1a\n"), "of the type PNG."},
-                    NotFirmwareCase{"jpeg", "photo.EFW", after("\xFF\xD8\xFF\xE0"), "of the type JPEG."},
-                    NotFirmwareCase{"gif", "anim.EFW", after("GIF89a"), "of the type GIF."},
-                    NotFirmwareCase{"elf", "tool.EFW", after("\x7F" "ELF\x02\x01"), "of the type ELF."},
-                    NotFirmwareCase{"gzip", "backup.EFW", after("\x1F\x8B\x08"), "of the type gzip."},
-                    NotFirmwareCase{"pdfAsText", "manual.FW", "%PDF-1.4\n:10000000\r\n", "of the type PDF."},
-                    NotFirmwareCase{"textAsBinary", "hex.EFW", ":10000000AABBCCDD\r\n:00000001FF\r\n",
-                                    "holds only text"},
-                    NotFirmwareCase{"emptyBinary", "empty.EFW", QByteArray(), "is empty"},
-                    NotFirmwareCase{"emptyText", "empty.FW", "", "is empty"},
-                    NotFirmwareCase{"oneLineOfOneMiB", "big.FW", QByteArray(1024 * 1024, ':'),
-                                    "Line 1 of the chosen file holds"},
-                    NotFirmwareCase{"aLongLineAmongRecords", "long.FW2",
-                                    ":00000001FF\r\n" + QByteArray(1025, 'x') + "\r\n",
-                                    "Line 2 of the chosen file holds"},
-                    NotFirmwareCase{"damagedHexRecord", "new.FW", ":020000040000FA\r\n:0400000001020304F3\r\n",
-                                    "Line 2 of the chosen file is a damaged record"},
-                    NotFirmwareCase{"damagedSRecord", "new.doc", "S107000001020304EF\r\n",
-                                    "Line 1 of the chosen file is a damaged record"}),
+    testing::Values(
+        NotFirmwareCase{"pdf", "manual.EFW", after("%PDF-1.7\n"), "of the type PDF."},
+        NotFirmwareCase{"zip", "update.EFW", after(QByteArray("PK\x03\x04", 4)), "of the type ZIP."},
+        NotFirmwareCase{"png", "photo.EFW", after("\x89PNG\r\n\x1a\n"), "of the type PNG."},
+        NotFirmwareCase{"jpeg", "photo.EFW", after("\xFF\xD8\xFF\xE0"), "of the type JPEG."},
+        NotFirmwareCase{"gif", "anim.EFW", after("GIF89a"), "of the type GIF."},
+        NotFirmwareCase{"elf", "tool.EFW",
+                        after("\x7F"
+                              "ELF\x02\x01"),
+                        "of the type ELF."},
+        NotFirmwareCase{"gzip", "backup.EFW", after("\x1F\x8B\x08"), "of the type gzip."},
+        NotFirmwareCase{"pdfAsText", "manual.FW", "%PDF-1.4\n:10000000\r\n", "of the type PDF."},
+        NotFirmwareCase{"textAsBinary", "hex.EFW", ":10000000AABBCCDD\r\n:00000001FF\r\n", "holds only text"},
+        NotFirmwareCase{"emptyBinary", "empty.EFW", QByteArray(), "is empty"},
+        NotFirmwareCase{"emptyText", "empty.FW", "", "is empty"},
+        NotFirmwareCase{"oneLineOfOneMiB", "big.FW", QByteArray(1024 * 1024, ':'),
+                        "Line 1 of the chosen file holds"},
+        NotFirmwareCase{"aLongLineAmongRecords", "long.FW2",
+                        ":00000001FF\r\n" + QByteArray(1025, 'x') + "\r\n",
+                        "Line 2 of the chosen file holds"},
+        NotFirmwareCase{"damagedHexRecord", "new.FW", ":020000040000FA\r\n:0400000001020304F3\r\n",
+                        "Line 2 of the chosen file is a damaged record"},
+        NotFirmwareCase{"damagedSRecord", "new.doc", "S107000001020304EF\r\n",
+                        "Line 1 of the chosen file is a damaged record"}),
     [](const testing::TestParamInfo<NotFirmwareCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(FirmwareUpdate, AFileChosenForOneConnectionIsForgottenWhenItChanges) {
@@ -377,7 +390,8 @@ TEST(FirmwareUpdate, ThePagerPortIsClosedBeforeItIsOpenedAgain) {
     ASSERT_TRUE(fw.connectTo(7));
     const std::weak_ptr<SerialPort> oldPort = screenConnection().serialPort;
     ASSERT_TRUE(fw.start("new.EFW", countingBytes(64 * 2)));
-    ASSERT_TRUE(fw.link.clock.advanceUntil([&] { return screenConnection().serialPort != oldPort.lock(); }, 5000));
+    ASSERT_TRUE(
+        fw.link.clock.advanceUntil([&] { return screenConnection().serialPort != oldPort.lock(); }, 5000));
     EXPECT_TRUE(!oldPort.lock() || !oldPort.lock()->isOpen());
     ASSERT_TRUE(fw.runToEnd());
     EXPECT_EQ(fw.finished, 1);

@@ -5,7 +5,9 @@
 using namespace frames;
 
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 } // namespace
 
 TEST(Frames, CommandsAreExactlyTheirBytes) {
@@ -19,10 +21,14 @@ TEST(Frames, CommandsAreExactlyTheirBytes) {
         {"learn stop", shortCommand(CMD_LEARN_STOP), hex("0201505303") + QByteArray(11, '\0')},
         {"firmware", shortCommand(CMD_FWUPDATE), hex("0201464903") + QByteArray(11, '\0')},
         {"get block 12", getDataCommand(12), hex("0202520c6203")},
-        {"get block 256 wraps", getDataCommand(256), hex("0202520056" "03")},
+        {"get block 256 wraps", getDataCommand(256),
+         hex("0202520056"
+             "03")},
         {"learn slot 200", learnCommand(200), hex("020249c81503") + QByteArray(10, '\0')},
         {"init 14:05:09 3 Feb 2025", initCommand(QDateTime(QDate(2025, 2, 3), QTime(14, 5, 9))),
-         hex("0207430e0509030219" "86" "03")},
+         hex("0207430e0509030219"
+             "86"
+             "03")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.built.toHex(), c.expected.toHex()) << c.name;

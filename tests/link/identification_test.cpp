@@ -46,12 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
                              "images/receiver.png"},
                     CodeCase{9, DeviceType::RECEIVER_NEXT_GEN, "Receiver Next Gen. with 2 relay", 780,
                              "images/receiver.png"},
-                    CodeCase{10, DeviceType::REPEATER_NEXT_GEN, "Repeater Next Gen", 780, "images/repeater.png"},
+                    CodeCase{10, DeviceType::REPEATER_NEXT_GEN, "Repeater Next Gen", 780,
+                             "images/repeater.png"},
                     CodeCase{0, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"},
                     CodeCase{5, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"},
                     CodeCase{11, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"},
                     CodeCase{255, DeviceType::PAGER, "Pager", 12287, "images/pager2.png"}),
-    [](const testing::TestParamInfo<CodeCase>& caseInfo) { return "code" + std::to_string(caseInfo.param.code); });
+    [](const testing::TestParamInfo<CodeCase>& caseInfo) {
+        return "code" + std::to_string(caseInfo.param.code);
+    });
 
 TEST(Identification, BeforeAnyIdentificationTheHomePictureIsTheLogo) {
     EXPECT_EQ(screenConnection().devicePicture, "images/logo.png");

@@ -9,9 +9,9 @@
 #include "receiver_fixture.h"
 #include "sim/default_images.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <gtest/gtest.h>
 
 using fixture::text;
 
@@ -42,7 +42,8 @@ struct LearningReceiver {
         }
         const qsizetype reportsBefore = link.console.lines().count("CMD_LEARN_RESP");
         pressLearnButton(index, LearnButtonPlace::box);
-        link.clock.advanceUntil([&] { return link.console.lines().count("CMD_LEARN_RESP") > reportsBefore; }, 5000);
+        link.clock.advanceUntil([&] { return link.console.lines().count("CMD_LEARN_RESP") > reportsBefore; },
+                                5000);
         link.clock.advance(100);
     }
 
@@ -113,10 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     LearningEndToEnd, RefusedLearning,
     testing::Values(LearnRefusalCase{"duplicate", 0x123456, 0x12, 8, "warning19", "4"},
                     LearnRefusalCase{"manDownSlotWithoutManDownBit", 0x777777, 0x02, 2,
-                                "frm_receiver_zone_man_down_falgs_message_limit", ""},
+                                     "frm_receiver_zone_man_down_falgs_message_limit", ""},
                     LearnRefusalCase{"standardSlotWithoutStandardBit", 0x777777, 0x10, 6,
-                                "frm_receiver_zone_standard_24h_falgs_message_limit", ""}),
-    [](const testing::TestParamInfo<LearnRefusalCase>& caseInfo) { return std::string(caseInfo.param.label); });
+                                     "frm_receiver_zone_standard_24h_falgs_message_limit", ""}),
+    [](const testing::TestParamInfo<LearnRefusalCase>& caseInfo) {
+        return std::string(caseInfo.param.label);
+    });
 
 TEST(LearningEndToEnd, RelearningATransmitterIntoItsOwnSlotIsRefused) {
     LearningReceiver receiver(0x1A2B3C);
@@ -159,8 +162,7 @@ void saveWhileTheReportIsOnItsWay(bool onTheLine) {
     };
     ASSERT_TRUE(receiver.link.clock.advanceUntil(reportOnItsWay, 5000));
     ASSERT_TRUE(readReceiverProgrammingFromScreen());
-    ASSERT_TRUE(
-        receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
+    ASSERT_TRUE(receiver.link.clock.advanceUntil([&] { return receiver.link.savesCompleted > 0; }, 10000));
     receiver.link.clock.advance(2000);
 
     EXPECT_EQ(tabRow(5).learnState, BntLearnEnum::EREASE);
@@ -187,7 +189,8 @@ TEST(LearningEndToEnd, EachLearnOfTheDemoDeviceReportsANewTransmitter) {
     for (int index : {5, 6, 7}) {
         receiver.learnInto(index);
     }
-    EXPECT_TRUE(receiver.link.dialogs->alerts.isEmpty()) << receiver.link.dialogs->alerts.join('\n').toStdString();
+    EXPECT_TRUE(receiver.link.dialogs->alerts.isEmpty())
+        << receiver.link.dialogs->alerts.join('\n').toStdString();
     EXPECT_EQ(tabRow(5).wiIdController.text(), "5A3C21");
     for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(tabRow(5 + n).wiIdController.text(), QString::number(sim::learnSequence(n), 16).toUpper());

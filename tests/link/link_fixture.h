@@ -119,7 +119,8 @@ public:
     QStringList endings;
 };
 
-inline std::shared_ptr<sim::SimulatedDevice> installDevice(int code, sim::SimFaults faults = {}, int latencyMs = 0) {
+inline std::shared_ptr<sim::SimulatedDevice> installDevice(int code, sim::SimFaults faults = {},
+                                                           int latencyMs = 0) {
     sim::SimulatedDeviceSetup setup;
     setup.code = code;
     setup.faults = faults;

@@ -4,17 +4,17 @@
 #include "link/frames.h"
 #include "link/operation_clock.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
-
+#include <gtest/gtest.h>
 
 namespace {
 
 // Scheduler time at which a request for the block first reached the device, or -1.
 qint64 firstRequestOf(const sim::SimulatedDevice& device, int code, int block) {
     for (const auto& entry : device.received()) {
-        if (static_cast<quint8>(entry.frame.at(2)) == code && static_cast<quint8>(entry.frame.at(3)) == block) {
+        if (static_cast<quint8>(entry.frame.at(2)) == code &&
+            static_cast<quint8>(entry.frame.at(3)) == block) {
             return entry.atMs;
         }
     }
@@ -24,7 +24,8 @@ qint64 firstRequestOf(const sim::SimulatedDevice& device, int code, int block) {
 int requestsOf(const sim::SimulatedDevice& device, int code, int block) {
     int count = 0;
     for (const auto& entry : device.received()) {
-        count += static_cast<quint8>(entry.frame.at(2)) == code && static_cast<quint8>(entry.frame.at(3)) == block;
+        count +=
+            static_cast<quint8>(entry.frame.at(2)) == code && static_cast<quint8>(entry.frame.at(3)) == block;
     }
     return count;
 }
@@ -39,7 +40,8 @@ TEST(OperationTimeout, AReadStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) {
     faults.stallBlock = 3;
     const auto device = installDevice(3, faults);
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 120000)) << "the read never ended";
+    ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 120000))
+        << "the read never ended";
     const qint64 firstStuckMs = firstRequestOf(*device, frames::CMD_GET_DATA, 3);
     ASSERT_GE(firstStuckMs, 0);
     // Measured from block 2's first answer, which is just before block 3's first request.
@@ -48,7 +50,8 @@ TEST(OperationTimeout, AReadStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) {
     EXPECT_GE(requestsOf(*device, frames::CMD_GET_DATA, 3), 3) << "block 3 was asked for again";
     EXPECT_GE(requestsOf(*device, frames::CMD_GET_DATA, 2), 3) << "block 2 was answered again and again";
     ASSERT_EQ(link.dialogs->alerts.size(), 1);
-    EXPECT_TRUE(link.dialogs->alerts.first().contains("did not send block 3")) << link.dialogs->alerts.first().toStdString();
+    EXPECT_TRUE(link.dialogs->alerts.first().contains("did not send block 3"))
+        << link.dialogs->alerts.first().toStdString();
     EXPECT_TRUE(link.dialogs->alerts.first().contains("30 s"));
     EXPECT_EQ(link.imagesRead, 0);
     EXPECT_FALSE(screenConnection().connectionActive);
@@ -63,10 +66,12 @@ TEST(OperationTimeout, ANewIdentificationDoesNotRestartTheClock) {
     faults.stallBlock = 3;
     const auto device = installDevice(3, faults);
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return firstRequestOf(*device, frames::CMD_GET_DATA, 3) >= 0; }, 5000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return firstRequestOf(*device, frames::CMD_GET_DATA, 3) >= 0; }, 5000));
     const qint64 stuckMs = link.clock.nowMs();
     link.clock.advance(5000);
-    screenConnection().currentSerialState = SerialStates::COMSTATE_CLOSE_PORT; // as the start-up watchdog does
+    screenConnection().currentSerialState =
+        SerialStates::COMSTATE_CLOSE_PORT; // as the start-up watchdog does
     ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 60000));
     EXPECT_GE(device->receivedCount(frames::CMD_INIT), 2) << "the device was identified again";
     EXPECT_LE(link.clock.nowMs() - stuckMs, 20000 + 500);
@@ -84,13 +89,15 @@ TEST(OperationTimeout, AWriteStuckAtOneBlockEndsWithinItsTimeOutNamingTheBlock) 
     device->setFaults(faults);
     link.dialogs->saveOpen = true;
     screenConnection().saveProgrammingData();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return firstRequestOf(*device, frames::CMD_SET_DATA, 3) >= 0; }, 5000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return firstRequestOf(*device, frames::CMD_SET_DATA, 3) >= 0; }, 5000));
     const qint64 stuckMs = link.clock.nowMs();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return !link.endings.isEmpty(); }, 60000));
     EXPECT_LE(link.clock.nowMs() - stuckMs, 5000 + 500);
     EXPECT_EQ(link.savesCompleted, 0);
     ASSERT_EQ(link.dialogs->alerts.size(), 1);
-    EXPECT_TRUE(link.dialogs->alerts.first().contains("did not confirm block 3")) << link.dialogs->alerts.first().toStdString();
+    EXPECT_TRUE(link.dialogs->alerts.first().contains("did not confirm block 3"))
+        << link.dialogs->alerts.first().toStdString();
     EXPECT_FALSE(link.dialogs->saveOpen);
 }
 

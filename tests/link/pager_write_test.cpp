@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 constexpr int countOffset = 4222;
@@ -53,7 +52,8 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
     device->logEvents(3);
     QByteArray expected = screenConnection().programData;
     screenConnection().programData.replace(3152, 16, QByteArray("Changed name").leftJustified(16, ' '));
-    screenConnection().programData.replace(4100, 4, "ABCD"); // a configuration byte of the block shared with the logbook
+    screenConnection().programData.replace(
+        4100, 4, "ABCD"); // a configuration byte of the block shared with the logbook
     expected.replace(3152, 16, screenConnection().programData.mid(3152, 16));
     expected.replace(4100, 4, "ABCD");
 
@@ -61,7 +61,8 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
     link.dialogs->saveOpen = true;
     const qsizetype first = device->received().size();
     screenConnection().saveProgrammingData();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_SET_DATA) >= 10; }, 10000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_SET_DATA) >= 10; }, 10000));
     device->logEvents(1); // one more while the blocks go out
     const QByteArray logged = device->image();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 60000));
@@ -90,12 +91,15 @@ TEST_P(PagerWrite, EventsLoggedAfterTheReadAndDuringTheWriteSurviveIt) {
     EXPECT_TRUE(link.dialogs->alerts.isEmpty()) << link.dialogs->alerts.join('|').toStdString();
     EXPECT_EQ(link.dialogs->saveClosedCompleted, true);
     if (verify) {
-        EXPECT_EQ(eventCount(screenConnection().programData), defaultEvents + 4) << "the read back holds the pager's logbook";
+        EXPECT_EQ(eventCount(screenConnection().programData), defaultEvents + 4)
+            << "the read back holds the pager's logbook";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Checked, PagerWrite, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& checked) { return checked.param ? "ReadBack" : "Unchecked"; });
+                         [](const testing::TestParamInfo<bool>& checked) {
+                             return checked.param ? "ReadBack" : "Unchecked";
+                         });
 
 TEST(PagerWriteDetail, ALostAnswerToTheSharedBlocksReadIsAskedAgain) {
     LinkFixture link;
@@ -105,13 +109,14 @@ TEST(PagerWriteDetail, ALostAnswerToTheSharedBlocksReadIsAskedAgain) {
     link.dialogs->saveOpen = true;
     const qsizetype first = device->received().size();
     screenConnection().saveProgrammingData();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_SET_DATA) == sharedBlock; },
-                                        10000));
+    ASSERT_TRUE(link.clock.advanceUntil(
+        [&] { return device->receivedCount(frames::CMD_SET_DATA) == sharedBlock; }, 10000));
     device->setFaults(sim::parseFaults("silent"));
     link.clock.advance(1500);
     device->setFaults({});
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.savesCompleted > 0; }, 20000));
-    EXPECT_GE(exchangeFrom(*device, first).count("R" + QString::number(sharedBlock)), 2) << "the read was repeated";
+    EXPECT_GE(exchangeFrom(*device, first).count("R" + QString::number(sharedBlock)), 2)
+        << "the read was repeated";
     EXPECT_EQ(eventCount(device->image()), defaultEvents + 2);
     EXPECT_TRUE(link.dialogs->alerts.isEmpty());
 }

@@ -32,8 +32,10 @@ TEST(PortHolders, AUucpLockFileHoldsThePortOnlyWhileItsProgramRuns) {
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write(c.content);
         lock.close();
-        EXPECT_EQ(portHolders::lockFileHolder("/dev/ttyUSB0", {folder.path()}), c.holder) << c.content.constData();
-        EXPECT_EQ(portHolders::lockFileHolder("/dev/ttyUSB1", {folder.path()}), QString()) << "another port's lock";
+        EXPECT_EQ(portHolders::lockFileHolder("/dev/ttyUSB0", {folder.path()}), c.holder)
+            << c.content.constData();
+        EXPECT_EQ(portHolders::lockFileHolder("/dev/ttyUSB1", {folder.path()}), QString())
+            << "another port's lock";
     }
     sleeper.kill();
     sleeper.waitForFinished();

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 // The ports the search opened, in order ("Current port:" lines).
@@ -112,9 +111,10 @@ TEST_P(RefusedPorts, AreSaidOnceWithTheirRemedyWhileTheSearchGoesOn) {
     link.connect();
     // Into the second round: the silent port gave up after its retries.
     ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() == 5; }, 120000));
-    EXPECT_EQ(link.dialogs->loaderDetail, QString("Trying port /dev/ttyUSB1 ...\n") + c.line +
-                                              "\nNo device answered on /dev/ttyS0. Check the cable and the power "
-                                              "of the device; the search goes on.");
+    EXPECT_EQ(link.dialogs->loaderDetail,
+              QString("Trying port /dev/ttyUSB1 ...\n") + c.line +
+                  "\nNo device answered on /dev/ttyS0. Check the cable and the power "
+                  "of the device; the search goes on.");
     EXPECT_EQ(reported.size(), 2) << "each port once, not once a round";
     EXPECT_TRUE(screenConnection().workLoopRunning());
     link.events.onPortRefused = nullptr;
@@ -123,14 +123,16 @@ TEST_P(RefusedPorts, AreSaidOnceWithTheirRemedyWhileTheSearchGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedPorts,
     testing::Values(
-        RefusalCase{"permission", PortOpenError::Reason::AccessDenied,
-                    "/dev/ttyUSB0, /dev/ttyUSB1: permission denied. Your user account may use serial ports only as a "
-                    "member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then log "
-                    "out and log in again."},
-        RefusalCase{"inUse", PortOpenError::Reason::InUse,
-                    "/dev/ttyUSB0 is in use by another program. Close that program (a terminal left open, for "
-                    "example).\n/dev/ttyUSB1 is in use by another program. Close that program (a terminal left "
-                    "open, for example)."}),
+        RefusalCase{
+            "permission", PortOpenError::Reason::AccessDenied,
+            "/dev/ttyUSB0, /dev/ttyUSB1: permission denied. Your user account may use serial ports only as a "
+            "member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then log "
+            "out and log in again."},
+        RefusalCase{
+            "inUse", PortOpenError::Reason::InUse,
+            "/dev/ttyUSB0 is in use by another program. Close that program (a terminal left open, for "
+            "example).\n/dev/ttyUSB1 is in use by another program. Close that program (a terminal left "
+            "open, for example)."}),
     [](const testing::TestParamInfo<RefusalCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(PortSearch, ThePermissionMessageIsInTheChosenLanguage) {
@@ -140,7 +142,8 @@ TEST(PortSearch, ThePermissionMessageIsInTheChosenLanguage) {
     link.connect();
     link.clock.advance(100);
     EXPECT_TRUE(link.dialogs->loaderDetail.contains(
-        "/dev/ttyUSB0: Zugriff verweigert. Ihr Benutzerkonto darf serielle Anschlüsse nur als Mitglied der Gruppe "
+        "/dev/ttyUSB0: Zugriff verweigert. Ihr Benutzerkonto darf serielle Anschlüsse nur als Mitglied der "
+        "Gruppe "
         "\"dialout\" benutzen: Führen Sie  sudo usermod -aG dialout $USER  in einem Terminal aus"))
         << link.dialogs->loaderDetail.toStdString();
 }
@@ -175,13 +178,15 @@ TEST(PortSearch, AnAdapterPluggedInDuringTheSearchIsTriedInTheNextRound) {
         ports.addSilentPort(name);
     }
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return screenConnection().currentPortName == "/dev/ttyS0"; }, 30000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return screenConnection().currentPortName == "/dev/ttyS0"; }, 30000));
     sim::SimulatedDeviceSetup setup;
     setup.code = 7;
     auto device = std::make_shared<sim::SimulatedDevice>(setup);
     ports.insertDevice(0, "/dev/ttyACM0", device);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 60000));
-    EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyACM0"}));
+    EXPECT_EQ(triedPorts(link.console),
+              QStringList({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyACM0"}));
     EXPECT_EQ(screenConnection().programData.left(4096), device->image().left(4096));
 }
 
@@ -213,7 +218,8 @@ TEST(PortSearch, ThePortKeptInTheSettingsFileComesFirstAtTheNextStart) {
     LinkFixture link;
     searchWithLastPortKept(link);
     ASSERT_TRUE(link.clock.advanceUntil([&] { return triedPorts(link.console).size() == 4; }, 60000));
-    EXPECT_EQ(triedPorts(link.console), QStringList({"/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
+    EXPECT_EQ(triedPorts(link.console),
+              QStringList({"/dev/ttyUSB1", "/dev/ttyS0", "/dev/ttyUSB0", "/dev/ttyUSB1"}));
 }
 
 // Each round: the port where a device last answered, then an adapter plugged in since the round

@@ -10,7 +10,8 @@ namespace {
 using Kind = ReceiveGate::Item::Kind;
 
 QByteArray blockAnswer(int block) {
-    return frames::buildFrame(frames::CMD_GET_DATA_RESP, QByteArray(1, static_cast<char>(block)) + QByteArray(64, 'x'));
+    return frames::buildFrame(frames::CMD_GET_DATA_RESP,
+                              QByteArray(1, static_cast<char>(block)) + QByteArray(64, 'x'));
 }
 
 qsizetype bytesHeld(const QList<ReceiveGate::Item>& items) {
@@ -26,7 +27,9 @@ struct FloodCase {
     QByteArray (*pattern)(int n); // the n-th 4 KiB chunk of the flood
 };
 
-QByteArray stxFlood(int) { return QByteArray(4096, frames::STX); }
+QByteArray stxFlood(int) {
+    return QByteArray(4096, frames::STX);
+}
 
 QByteArray frameFlood(int n) {
     QByteArray chunk;
@@ -46,7 +49,9 @@ QByteArray garbage(int n) {
     return chunk;
 }
 
-void PrintTo(const FloodCase& floodCase, std::ostream* out) { *out << floodCase.name; }
+void PrintTo(const FloodCase& floodCase, std::ostream* out) {
+    *out << floodCase.name;
+}
 
 class Flood : public testing::TestWithParam<FloodCase> {};
 
@@ -74,7 +79,9 @@ TEST_P(Flood, IsStoppedAtTheBudgetAndToldOnce) {
 INSTANTIATE_TEST_SUITE_P(Kinds, Flood,
                          testing::Values(FloodCase{"stx", stxFlood}, FloodCase{"frames", frameFlood},
                                          FloodCase{"garbage", garbage}),
-                         [](const testing::TestParamInfo<FloodCase>& caseInfo) { return std::string(caseInfo.param.name); });
+                         [](const testing::TestParamInfo<FloodCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
 // A device that answers every request, and once in a while twice, over a long read.
 TEST(ReceiveGate, AnswersBetweenWritesNeverFlood) {
@@ -99,7 +106,8 @@ TEST(ReceiveGate, AssemblesAcrossChunksAndWakesOncePerBatch) {
     gate.feed(answer.left(30));
     EXPECT_EQ(wakes, 0) << "half a frame wakes no one";
     gate.feed(answer.mid(30));
-    gate.feed(QByteArray::fromHex("ff00" "0201414403"));
+    gate.feed(QByteArray::fromHex("ff00"
+                                  "0201414403"));
     EXPECT_EQ(wakes, 1) << "once until taken";
     const QList<ReceiveGate::Item> items = gate.take();
     ASSERT_EQ(items.size(), 2);

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(text);
+}
 
 class ReceivePath : public testing::Test {
 protected:
@@ -48,7 +49,8 @@ TEST_F(ReceivePath, IgnoresBytesBeforeStxAndGivesTheSameFrameByteByByte) {
 }
 
 TEST_F(ReceivePath, TheStartOfTheNextFrameClearsTheFrameJustCompleted) {
-    screenConnection().handleReceivedChunk(hex("02014346") + hex("03" "0201"));
+    screenConnection().handleReceivedChunk(hex("02014346") + hex("03"
+                                                                 "0201"));
     EXPECT_FALSE(screenConnection().rxFrame);
     screenConnection().handleReceivedChunk(hex("414403"));
     ASSERT_TRUE(screenConnection().rxFrame);
@@ -58,7 +60,8 @@ TEST_F(ReceivePath, TheStartOfTheNextFrameClearsTheFrameJustCompleted) {
 TEST_F(ReceivePath, AWriteAbandonsAPartlyReceivedFrame) {
     screenConnection().handleReceivedChunk(hex("020143"));
     screenConnection().writeToSerialPort(frames::shortCommand(frames::CMD_ALIVE)); // no port: nothing sent
-    screenConnection().handleReceivedChunk(hex("4603" "0201414403"));
+    screenConnection().handleReceivedChunk(hex("4603"
+                                               "0201414403"));
     ASSERT_TRUE(screenConnection().rxFrame);
     EXPECT_EQ(screenConnection().rxFrame->toHex(), "0201414403");
 }

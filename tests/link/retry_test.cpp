@@ -2,10 +2,9 @@
 #include "link/link_timeouts.h"
 #include "link_fixture.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
-
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -113,7 +112,8 @@ TEST(Retries, ARepeatAtBlockZeroStaysAtBlockZero) {
     faults.dropEvery = 2; // the answer to the first block request is lost
     auto device = installDevice(3, faults);
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 2; }, 10000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 2; }, 10000));
     EXPECT_EQ(device->received().last().frame.at(3), 0);
     EXPECT_EQ(screenConnection().readFrameNo, 0);
 }

@@ -53,8 +53,8 @@ TEST(SerialLibrary, ReadsAndWritesWholeImagesThroughANamedPseudoTerminal) {
         const QString writePath = documents.path() + "/write.bin";
         const QByteArray image = edited(original);
         writeFileBytes(writePath, image);
-        const CliResult write =
-            runCliOnPty({"write", "--port", device->slaveName(), "--kind", kind, "--in", writePath, "--timeout", "60"});
+        const CliResult write = runCliOnPty(
+            {"write", "--port", device->slaveName(), "--kind", kind, "--in", writePath, "--timeout", "60"});
         ASSERT_EQ(write.status, 0) << write.err.toStdString();
         // A pager's logbook is never written: the pager keeps its own.
         const qsizetype written =
@@ -69,7 +69,8 @@ TEST(SerialLibrary, ADeviceThatGoesAwayMidReadEndsTheReadWithAnErrorAndNoFile) {
     bool closed = false;
     device->setClosedHandler([&closed] { closed = true; });
     const QString readPath = documents.path() + "/read.bin";
-    const CliResult read = runCliOnPty({"read", "--port", device->slaveName(), "--out", readPath, "--timeout", "60"});
+    const CliResult read =
+        runCliOnPty({"read", "--port", device->slaveName(), "--out", readPath, "--timeout", "60"});
     EXPECT_TRUE(closed);
     EXPECT_EQ(read.status, 1) << read.out.toStdString();
     EXPECT_TRUE(read.err.contains("connection")) << read.err.toStdString();
@@ -82,14 +83,17 @@ TEST(SerialLibrary, ADeviceThatGoesAwayMidReadEndsTheReadWithAnErrorAndNoFile) {
 TEST(SerialLibrary, ANamedPortThatIsMissingOrNoSerialPortIsSaidAtOnce) {
     QElapsedTimer timer;
     timer.start();
-    const CliResult missing = runCliOnPty({"read", "--port", "/dev/pts/no-such", "--out", "/dev/null", "--timeout", "20"});
+    const CliResult missing =
+        runCliOnPty({"read", "--port", "/dev/pts/no-such", "--out", "/dev/null", "--timeout", "20"});
     EXPECT_EQ(missing.status, 2) << missing.err.toStdString();
     EXPECT_TRUE(missing.err.contains("There is no port /dev/pts/no-such. The ports of this computer: "))
         << missing.err.toStdString();
 
-    const CliResult notSerial = runCliOnPty({"read", "--port", "/dev/null", "--out", "/dev/null", "--timeout", "20"});
+    const CliResult notSerial =
+        runCliOnPty({"read", "--port", "/dev/null", "--out", "/dev/null", "--timeout", "20"});
     EXPECT_EQ(notSerial.status, 1) << notSerial.err.toStdString();
-    EXPECT_TRUE(notSerial.err.contains("/dev/null cannot be used as a serial port: ")) << notSerial.err.toStdString();
+    EXPECT_TRUE(notSerial.err.contains("/dev/null cannot be used as a serial port: "))
+        << notSerial.err.toStdString();
     EXPECT_FALSE(notSerial.err.contains("answer")) << notSerial.err.toStdString();
     EXPECT_LT(timer.elapsed(), 15000) << "neither waited for the time-out";
 }
@@ -138,14 +142,16 @@ TEST(SerialLibrary, APortIsListedByItsAdaptersProductAndMakerAndAsJson) {
     EXPECT_EQ(listed.out, "FT232R USB UART (FTDI) \u2014 " + port + "\n");
     const CliResult json = runCliOnPty({"ports", "--json", "--port", port}, 30000, adapter);
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
-    EXPECT_EQ(json.out, R"({"name":")" + port +
-                            R"(","description":"FT232R USB UART - A50285BI","manufacturer":"FTDI","product":"FT232R USB UART",)"
-                            R"("usbVid":"0403","usbPid":"6001","serial":"A50285BI"})"
-                            "\n")
+    EXPECT_EQ(
+        json.out,
+        R"({"name":")" + port +
+            R"(","description":"FT232R USB UART - A50285BI","manufacturer":"FTDI","product":"FT232R USB UART",)"
+            R"("usbVid":"0403","usbPid":"6001","serial":"A50285BI"})"
+            "\n")
         << json.out.toStdString();
     // An on-board port tells nothing beyond its name.
-    EXPECT_EQ(runCliOnPty({"ports", "--json", "--port", port}).out, R"({"name":")" + port + R"(","description":")" +
-                                                                        port.mid(5) + "\"}\n");
+    EXPECT_EQ(runCliOnPty({"ports", "--json", "--port", port}).out,
+              R"({"name":")" + port + R"(","description":")" + port.mid(5) + "\"}\n");
     EXPECT_EQ(runCliOnPty({"ports", "--port", port}).out, port + "\n");
 }
 
@@ -163,10 +169,11 @@ TEST(SerialLibrary, APortTheUserMayNotOpenEndsTheReadWithTheRemedy) {
         {"read", "--port", device->slaveName(), "--out", documents.path() + "/read.bin", "--timeout", "20"});
     EXPECT_EQ(read.status, 1);
     EXPECT_LT(elapsed.elapsed(), 15000) << "not a time-out";
-    EXPECT_TRUE(read.err.contains(device->slaveName() + ": permission denied. Your user account may use serial "
-                                                        "ports only as a member of the group \"dialout\": run  sudo "
-                                                        "usermod -aG dialout $USER  in a terminal, then log out and "
-                                                        "log in again."))
+    EXPECT_TRUE(read.err.contains(device->slaveName() +
+                                  ": permission denied. Your user account may use serial "
+                                  "ports only as a member of the group \"dialout\": run  sudo "
+                                  "usermod -aG dialout $USER  in a terminal, then log out and "
+                                  "log in again."))
         << read.err.toStdString();
     EXPECT_EQ(read.err.count("usermod"), 1);
     EXPECT_EQ(device->device().receivedCount(frames::CMD_INIT), 0);
@@ -181,8 +188,8 @@ TEST(SerialLibrary, APortHeldByAnotherProgramIsSaidToBeInUse) {
     const int other = ::open(path.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    const QStringList arguments{"read", "--port", device->slaveName(), "--out", documents.path() + "/read.bin",
-                                "--timeout", "20"};
+    const QStringList arguments{
+        "read", "--port", device->slaveName(), "--out", documents.path() + "/read.bin", "--timeout", "20"};
     const CliResult busy = runCliOnPty(arguments);
     EXPECT_EQ(busy.status, 1);
     const QString holder = QString("%1, PID %2").arg(portHolders::programName(getpid())).arg(getpid());

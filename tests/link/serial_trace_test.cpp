@@ -5,12 +5,11 @@
 #include "link/serial_trace.h"
 #include "link_fixture.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
-
 
 namespace {
 
@@ -21,13 +20,15 @@ struct TraceLine {
 };
 
 QList<TraceLine> readTrace(const QString& path) {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d) (TX|RX) ((?:[0-9A-F]{2} )*[0-9A-F]{2})$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d) (TX|RX) ((?:[0-9A-F]{2} )*[0-9A-F]{2})$"));
     QList<TraceLine> lines;
     const QStringList texts = QString::fromLatin1(readFileBytes(path)).split('\n', Qt::SkipEmptyParts);
     for (const QString& text : texts) {
         const QRegularExpressionMatch match = pattern.match(text);
         EXPECT_TRUE(match.hasMatch()) << text.toStdString();
-        lines << TraceLine{match.captured(1), match.captured(2), QByteArray::fromHex(match.captured(3).toLatin1())};
+        lines << TraceLine{match.captured(1), match.captured(2),
+                           QByteArray::fromHex(match.captured(3).toLatin1())};
     }
     return lines;
 }
@@ -62,7 +63,8 @@ TEST_F(SerialTrace, AShortReadGivesOneLinePerFrameInOrderWithTheBytesOnTheWire) 
         EXPECT_EQ(answer.direction, "RX");
         ASSERT_EQ(answer.bytes.size(), 70) << block;
         EXPECT_EQ(frames::codeOf(answer.bytes), frames::CMD_GET_DATA_RESP);
-        EXPECT_EQ(answer.bytes.mid(4, 64), device->image().mid(block * 64, 64).leftJustified(64, '\0')) << block;
+        EXPECT_EQ(answer.bytes.mid(4, 64), device->image().mid(block * 64, 64).leftJustified(64, '\0'))
+            << block;
     }
     for (qsizetype i = 1; i < lines.size(); ++i) {
         EXPECT_LE(lines[i - 1].time, lines[i].time) << "time stamps run forward";

@@ -1,12 +1,11 @@
 #include "device/screen_connection.h"
 #include "link/connection.h"
 #include "link/frames.h"
-#include "link_fixture.h"
 #include "link/startup_watchdog.h"
+#include "link_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-
 
 TEST(StartupWatchdog, GivesUpAPortStillAwaitingAnAnswerAfterFiveSeconds) {
     ManualScheduler& clock = installManualScheduler();
@@ -56,7 +55,8 @@ TEST(StartupWatchdog, APagerReadAcrossTheWatchdogIsOneIdentificationAndOneRead) 
     link.clock.advance(2200);
     link.connect();
     ASSERT_TRUE(link.clock.advanceUntil([&] { return link.imagesRead > 0; }, 30000));
-    ASSERT_GT(link.clock.nowMs() - ManualScheduler::defaultStartMs(), watchdogMs) << "the read straddles the mark";
+    ASSERT_GT(link.clock.nowMs() - ManualScheduler::defaultStartMs(), watchdogMs)
+        << "the read straddles the mark";
     link.clock.advance(2000);
 
     EXPECT_EQ(pager->receivedCount(frames::CMD_INIT), 1);

@@ -44,7 +44,9 @@ public:
         }
         return bytes.left(got);
     }
-    void send(const QByteArray& bytes) { ::send(_client, bytes.constData(), static_cast<size_t>(bytes.size()), 0); }
+    void send(const QByteArray& bytes) {
+        ::send(_client, bytes.constData(), static_cast<size_t>(bytes.size()), 0);
+    }
     void closeClient() {
         if (_client >= 0) {
             ::close(_client);

@@ -3,10 +3,9 @@
 #include "link/frames.h"
 #include "link_fixture.h"
 
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
-
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -32,7 +31,8 @@ TEST_P(FullRead, ReadsEveryWholeBlockOfTheImageAndIdentifiesTheDevice) {
     ASSERT_EQ(screenConnection().programData.size(), expected.imageSize);
     const int whole = expected.imageSize / 64 * 64;
     EXPECT_EQ(screenConnection().programData.left(whole), device->image().left(whole));
-    EXPECT_EQ(screenConnection().programData.mid(whole), QByteArray(expected.imageSize - whole, '\0')) << "the tail stays 0";
+    EXPECT_EQ(screenConnection().programData.mid(whole), QByteArray(expected.imageSize - whole, '\0'))
+        << "the tail stays 0";
     EXPECT_EQ(device->receivedCount(frames::CMD_GET_DATA), expected.requests);
     EXPECT_EQ(screenConnection().serialNumber, expected.serial);
     EXPECT_EQ(screenConnection().firmwareVersion, expected.version);
@@ -73,13 +73,15 @@ TEST(WorkLoop, TheLoaderNamesThePortTriedAndThenThePortsThatDidNotAnswer) {
     link.clock.advance(100);
     EXPECT_EQ(link.dialogs->loaderDetail, "Trying port A ...");
     ASSERT_TRUE(link.clock.advanceUntil([&] { return screenConnection().currentPortName == "B"; }, 60000));
-    EXPECT_EQ(link.dialogs->loaderDetail, "Trying port B ...\nPort B could not be opened: B: Input/output error");
+    EXPECT_EQ(link.dialogs->loaderDetail,
+              "Trying port B ...\nPort B could not be opened: B: Input/output error");
     EXPECT_FALSE(link.console.lines().filter("Serial port error: B: Input/output error").isEmpty());
     ASSERT_TRUE(link.clock.advanceUntil([&] { return screenConnection().currentPortName == "A"; }, 60000));
     link.clock.advance(100);
-    EXPECT_EQ(link.dialogs->loaderDetail,
-              "Trying port A ...\nNo device answered on A, B, C. Check the cable and the power of the device; "
-              "the search goes on.");
+    EXPECT_EQ(
+        link.dialogs->loaderDetail,
+        "Trying port A ...\nNo device answered on A, B, C. Check the cable and the power of the device; "
+        "the search goes on.");
     EXPECT_TRUE(screenConnection().workLoopRunning());
 }
 
@@ -104,7 +106,8 @@ TEST(WorkLoop, AShortFirstIdentificationReadsAReceiverImage) {
     ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_INIT) == 1; }, 5000));
     QByteArray data = QByteArray("RC00A104711").append(2, '\0').append("V104");
     device->injectBytes(frames::buildFrame(frames::CMD_INIT_RESP, data), 10);
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 1; }, 5000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) == 1; }, 5000));
     EXPECT_EQ(screenConnection().currentDeviceType, DeviceType::RECEIVER);
     EXPECT_EQ(screenConnection().programDataSize, 780);
     device->setFaults({});
@@ -175,7 +178,8 @@ TEST(WorkLoop, BreakDuringReadingClosesTheDialogAndEndsTheLoopAtItsNextPass) {
     LinkFixture link;
     auto device = installDevice(7);
     link.connect();
-    ASSERT_TRUE(link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) >= 5; }, 5000));
+    ASSERT_TRUE(
+        link.clock.advanceUntil([&] { return device->receivedCount(frames::CMD_GET_DATA) >= 5; }, 5000));
 
     screenConnection().disconnect();
     EXPECT_FALSE(link.dialogs->loaderOpen);

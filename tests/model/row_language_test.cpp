@@ -11,7 +11,7 @@ TEST(RowLanguage, ALanguageSwitchCarriesTheRowsChoicesOverAndEncodesTheSameBytes
     fixture::loadEnglish();
     QByteArray image = fixture::receiverImage();
     fixture::Slot slot;
-    slot.zone = 1;        // man-down
+    slot.zone = 1; // man-down
     slot.type = 5;
     slot.wiId = 0x123456;
     slot.lines = {3, 1, 1, 0, 1, 0, 0, 20, 0, 0, 0, 0};

@@ -1,8 +1,8 @@
 #include "core/app_error.h"
 #include "core/csv_text.h"
+#include "device/screen_connection.h"
 #include "image/pager_codec.h"
 #include "image/receiver_codec.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "model/row_editing.h"
 #include "model/transmitter_csv.h"
@@ -164,7 +164,8 @@ TEST(TransmitterCsv, NamesASpreadsheetWouldRunAsFormulasAreWrittenAsTextAndReadB
         EXPECT_EQ(lines[i + 1].section(',', 1, -3).toStdString(), cells[i].toStdString());
     }
     clearAllRows();
-    importTransmitterCsv(shown(), QString("No.,Name,Wireless ID,Type\r\n" + lines.mid(1, 8).join("\r\n")).toUtf8());
+    importTransmitterCsv(shown(),
+                         QString("No.,Name,Wireless ID,Type\r\n" + lines.mid(1, 8).join("\r\n")).toUtf8());
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(currentTransmitters()[static_cast<size_t>(i)].name.toStdString(), names[i].toStdString());
     }

@@ -1,5 +1,5 @@
-#include "report/history_pdf.h"
 #include "receiver_fixture.h"
+#include "report/history_pdf.h"
 #include "test_support.h"
 
 #include <QDateTime>

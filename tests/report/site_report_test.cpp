@@ -11,10 +11,10 @@
 #include "store/site_book.h"
 #include "test_support.h"
 
-#include <QDir>
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <QDir>
+#include <gtest/gtest.h>
 
 using fixture::text;
 using siteReport::DeviceSection;
@@ -64,9 +64,11 @@ TEST(SiteReport, APagerSectionHoldsItsFactsSettingsAndEverySlot) {
     EXPECT_EQ(section.heading, "Pager Next Gen. PG64A500001");
     EXPECT_TRUE(section.notice.isEmpty()) << section.notice.toStdString();
     const QString facts = cellsOf(section);
-    EXPECT_TRUE(facts.contains(text("txtFirmwareVersion") + " 2.10")) << "the backup's version, not the book's";
+    EXPECT_TRUE(facts.contains(text("txtFirmwareVersion") + " 2.10"))
+        << "the backup's version, not the book's";
     EXPECT_TRUE(facts.contains("Ward B, room 4"));
-    EXPECT_TRUE(facts.contains(text("txtSiteReportDeviceName") + " Ward 9 pager")) << "the image's name, not the book's";
+    EXPECT_TRUE(facts.contains(text("txtSiteReportDeviceName") + " Ward 9 pager"))
+        << "the image's name, not the book's";
     ASSERT_TRUE(section.transmitters);
     ASSERT_EQ(section.transmitters->rows.size(), 64u);
     const QStringList row = section.transmitters->rows[40];
@@ -75,7 +77,8 @@ TEST(SiteReport, APagerSectionHoldsItsFactsSettingsAndEverySlot) {
     EXPECT_EQ(row[1].trimmed(), "Night desk");
     EXPECT_FALSE(row[2].isEmpty()) << "the type in words";
     EXPECT_EQ(row[3], "ABC123") << "the wireless ID as the screens show it";
-    EXPECT_EQ(section.transmitters->rows[63], (QStringList{"64", "", "", ""})) << "a free slot shows its number only";
+    EXPECT_EQ(section.transmitters->rows[63], (QStringList{"64", "", "", ""}))
+        << "a free slot shows its number only";
     bool volumeShown = false;
     for (const ShownSetting& setting : section.settings) {
         volumeShown = volumeShown || setting.place == text("txtBuzzerVolumeDay");

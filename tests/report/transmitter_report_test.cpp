@@ -70,11 +70,18 @@ TEST(TransmitterReport, ReceiverRowsPrintOnlyTheAlarmLinesInUse) {
     // With a space before it; the unit stays with its number.
     const auto seconds = [](int n) { return QString(" (%1\u00a0s.)").arg(n); };
     const Case cases[] = {
-        {"one line; unused lines hold leftovers", {1, 0, 0, 30, 0, 1, 1, 9, 0, 1, 0, 7},
-         {text("frm_relay_acc_1")}, {alarm}, {timed + seconds(30)}},
-        {"two lines; the third holds leftovers", {1, 1, 1, 0, 3, 0, 0, 12, 0, 1, 1, 40},
-         {text("frm_relay_acc_1"), text("frm_relay_acc_3")}, {restore, alarm}, {continuous, timed + seconds(12)}},
-        {"all three lines", {2, 0, 0, 0, 3, 1, 1, 0, 1, 0, 0, 5},
+        {"one line; unused lines hold leftovers",
+         {1, 0, 0, 30, 0, 1, 1, 9, 0, 1, 0, 7},
+         {text("frm_relay_acc_1")},
+         {alarm},
+         {timed + seconds(30)}},
+        {"two lines; the third holds leftovers",
+         {1, 1, 1, 0, 3, 0, 0, 12, 0, 1, 1, 40},
+         {text("frm_relay_acc_1"), text("frm_relay_acc_3")},
+         {restore, alarm},
+         {continuous, timed + seconds(12)}},
+        {"all three lines",
+         {2, 0, 0, 0, 3, 1, 1, 0, 1, 0, 0, 5},
          {text("frm_relay_acc_2"), text("frm_relay_acc_3"), text("frm_relay_acc_1")},
          {alarm, restore, alarm},
          {timed, continuous, timed + seconds(5)}},
@@ -122,7 +129,8 @@ TEST(TransmitterReport, PagerListsItsOwnTransmitters) {
         const char* serial;
         size_t rows;
         int pages;
-    } cases[] = {{"PG16A500123", 16, 1}, {"PG32A500123", 32, 1}, {"PG64A500123", 64, 2}, {"PG28A500123", 128, 4}};
+    } cases[] = {
+        {"PG16A500123", 16, 1}, {"PG32A500123", 32, 1}, {"PG64A500123", 64, 2}, {"PG28A500123", 128, 4}};
     for (const auto& c : cases) {
         fixture::loadEnglish();
         fixture::decodeReceiver(fixture::receiverImage());
@@ -131,7 +139,8 @@ TEST(TransmitterReport, PagerListsItsOwnTransmitters) {
         EXPECT_FALSE(report.landscape);
         EXPECT_EQ(report.rows.size(), c.rows) << c.serial;
         EXPECT_EQ(report.pageCount(), c.pages) << c.serial;
-        EXPECT_EQ(report.columnHeaders, QStringList({text("lbNbr"), text("lbName"), text("lbType"), text("lbWiID")}));
+        EXPECT_EQ(report.columnHeaders,
+                  QStringList({text("lbNbr"), text("lbName"), text("lbType"), text("lbWiID")}));
         EXPECT_EQ(report.rows.back().first(), QString::number(c.rows));
         EXPECT_EQ(report.rows.front().size(), 4);
     }

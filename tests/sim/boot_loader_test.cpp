@@ -12,9 +12,13 @@ using firmware::NAK;
 
 namespace {
 
-QByteArray data(char fill) { return QByteArray(64, fill); }
+QByteArray data(char fill) {
+    return QByteArray(64, fill);
+}
 
-QByteArray block(int number, const QByteArray& payload) { return firmware::buildBlock(number, payload, 0); }
+QByteArray block(int number, const QByteArray& payload) {
+    return firmware::buildBlock(number, payload, 0);
+}
 
 } // namespace
 
@@ -31,13 +35,13 @@ TEST(BootLoader, JudgesEachBinaryBlockAndKeepsTheAcceptedData) {
         QByteArray answer;
     };
     const Step steps[] = {
-        {"noise", {}},                                  // not a block start
-        {block(2, data('?')), QByteArray(1, NAK)},      // out of order
+        {"noise", {}},                             // not a block start
+        {block(2, data('?')), QByteArray(1, NAK)}, // out of order
         {block(1, data('a')), QByteArray(1, ACK)},
         {broken, QByteArray(1, NAK)},
         {badComplement, QByteArray(1, NAK)},
-        {block(1, data('A')), QByteArray(1, ACK)},      // the last one again replaces it
-        {block(2, data('b')).left(30), {}},             // arrives in two chunks
+        {block(1, data('A')), QByteArray(1, ACK)}, // the last one again replaces it
+        {block(2, data('b')).left(30), {}},        // arrives in two chunks
         {block(2, data('b')).mid(30), QByteArray(1, ACK)},
         {block(3, data('c')) + block(4, data('d')), QByteArray(2, ACK)},
     };

@@ -3,13 +3,13 @@
 #include "image/receiver_codec.h"
 #include "link/frames.h"
 #include "sim/default_images.h"
-#include "sim/device_frames.h"
 #include "sim/demo_options.h"
+#include "sim/device_frames.h"
 #include "sim/simulated_port.h"
 #include "test_support.h"
 
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace sim;
@@ -99,7 +99,8 @@ TEST(SimulatedDevice, DefaultImagesHoldPlausibleContents) {
     const DeviceDefaults pager = defaultsForCode(7);
     EXPECT_EQ(pager.image.size(), 12287);
     EXPECT_EQ(pager.serialNumber.mid(2, 2), "16") << "the transmitter count of a pager";
-    const int entries = (static_cast<unsigned char>(pager.image[4222]) << 8) | static_cast<unsigned char>(pager.image[4223]);
+    const int entries =
+        (static_cast<unsigned char>(pager.image[4222]) << 8) | static_cast<unsigned char>(pager.image[4223]);
     QSet<int> codes;
     bool alarm = false, restore = false, lowBattery = false;
     for (int k = 0; k < entries; ++k) {
@@ -114,8 +115,8 @@ TEST(SimulatedDevice, DefaultImagesHoldPlausibleContents) {
 }
 
 TEST(SimulatedDevice, DemoOptionsAreTakenOrRefused) {
-    QStringList arguments{"--simulate", "pager-next:/tmp/x.bin", "--sim-latency", "16", "--sim-fault",
-                          "drop:5,corrupt:9", "--port", "keep"};
+    QStringList arguments{"--simulate",  "pager-next:/tmp/x.bin", "--sim-latency", "16",
+                          "--sim-fault", "drop:5,corrupt:9",      "--port",        "keep"};
     const std::optional<DemoOptions> options = takeDemoOptions(arguments);
     ASSERT_TRUE(options);
     EXPECT_EQ(options->code, 7);
@@ -127,10 +128,15 @@ TEST(SimulatedDevice, DemoOptionsAreTakenOrRefused) {
     EXPECT_EQ(takeDemoOptions(forced)->learnWirelessId, 0xAB12u);
 
     const QStringList refused[] = {
-        {"--simulate", "3", "--sim-learn-id", "xyz"}, {"--simulate", "3", "--sim-learn-id", "0"},
-        {"--simulate", "3", "--sim-learn-id", "1000000"}, {"--sim-learn-id", "12"},
-        {"--simulate", "toaster"}, {"--simulate", "3", "--sim-fault", "melt"},
-        {"--simulate", "3", "--sim-latency", "-1"}, {"--sim-serial", "X"}, {"--simulate"},
+        {"--simulate", "3", "--sim-learn-id", "xyz"},
+        {"--simulate", "3", "--sim-learn-id", "0"},
+        {"--simulate", "3", "--sim-learn-id", "1000000"},
+        {"--sim-learn-id", "12"},
+        {"--simulate", "toaster"},
+        {"--simulate", "3", "--sim-fault", "melt"},
+        {"--simulate", "3", "--sim-latency", "-1"},
+        {"--sim-serial", "X"},
+        {"--simulate"},
     };
     for (QStringList bad : refused) {
         EXPECT_THROW(takeDemoOptions(bad), std::invalid_argument) << bad.join(' ').toStdString();

@@ -1,7 +1,7 @@
 #include "store/answer_times.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {

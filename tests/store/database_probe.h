@@ -47,4 +47,5 @@ inline constexpr const char* firstEventsTable =
     " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '',"
     " code INTEGER NOT NULL DEFAULT -1, alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0,"
     " first_read TEXT NOT NULL, line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))";
-inline constexpr const char* firstLogFilesTable = "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)";
+inline constexpr const char* firstLogFilesTable =
+    "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)";

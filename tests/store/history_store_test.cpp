@@ -19,7 +19,8 @@ using namespace historyStore;
 
 namespace {
 
-HistoryEvent deviceEvent(int position, const QString& occurred, int transmitter, bool alarm, const QString& name = "Door") {
+HistoryEvent deviceEvent(int position, const QString& occurred, int transmitter, bool alarm,
+                         const QString& name = "Door") {
     HistoryEvent event;
     event.raw = QByteArray(8, static_cast<char>(position));
     event.identity = QByteArray(1, static_cast<char>(position)) + event.raw;
@@ -75,15 +76,18 @@ TEST(HistoryStore, AnOlderSchemaIsBroughtForwardKeepingItsEventsAndANewerOneIsLe
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         // The first released schema, as that version left it.
-        ASSERT_TRUE(query.exec(
-            "CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
-            " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
-            " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '', code INTEGER NOT NULL DEFAULT -1,"
-            " alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0, first_read TEXT NOT NULL,"
-            " line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))"));
+        ASSERT_TRUE(
+            query.exec("CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT "
+                       "NULL, raw BLOB,"
+                       " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
+                       " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '', code "
+                       "INTEGER NOT NULL DEFAULT -1,"
+                       " alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0, first_read TEXT NOT NULL,"
+                       " line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))"));
         ASSERT_TRUE(query.exec("CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)"));
-        ASSERT_TRUE(query.exec("INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
-                               " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')"));
+        ASSERT_TRUE(
+            query.exec("INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
+                       " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')"));
         ASSERT_TRUE(query.exec("PRAGMA user_version = 1"));
         db.close();
     }

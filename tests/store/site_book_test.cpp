@@ -30,16 +30,15 @@ TEST(SiteBook, AVersionThreeDatabaseGainsTheSiteBookAndKeepsItsHistory) {
     TemporaryDocuments documents;
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
-    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {
-        firstEventsTable,
-        firstLogFilesTable,
-        "CREATE INDEX events_by_time ON events (serial, occurred, position)",
-        "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '',"
-        " last_read TEXT NOT NULL)",
-        "INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
-        " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')",
-        "INSERT INTO pagers (serial, name, last_read) VALUES ('P1', 'Ward B', '2025-05-06T10:00:00')",
-        "PRAGMA user_version = 3"}));
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(
+        path, {firstEventsTable, firstLogFilesTable,
+               "CREATE INDEX events_by_time ON events (serial, occurred, position)",
+               "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '',"
+               " last_read TEXT NOT NULL)",
+               "INSERT INTO events (serial, identity, occurred, transmitter, name, alarm, first_read)"
+               " VALUES ('P1', x'01', '2025-05-05T05:05:05', 2, 'Bed 3', 1, '2025-05-06T10:00:00')",
+               "INSERT INTO pagers (serial, name, last_read) VALUES ('P1', 'Ward B', '2025-05-06T10:00:00')",
+               "PRAGMA user_version = 3"}));
 
     addSite({"Elm House", "1 Elm Road", "Ann", ""});
     record({"P1", "pager", "2.10", "Ward B"}, Action::read);
@@ -61,17 +60,20 @@ TEST(SiteBook, AVersionFourDatabaseGainsTheReportPartiesAndKeepsItsSites) {
     TemporaryDocuments documents;
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
-    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(path, {
-        "CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
-        " DEFAULT '', contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
-        "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL"
-        " DEFAULT '', name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '',"
-        " site INTEGER REFERENCES sites (id))",
-        "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL,"
-        " action TEXT NOT NULL, changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
-        "INSERT INTO sites (name, address, created) VALUES ('Elm House', '1 Elm Road', '2026-12-01T08:00:00')",
-        "INSERT INTO sites (name, created) VALUES ('Oak Court', '2026-12-01T08:00:00')",
-        "PRAGMA user_version = 4"}));
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(
+        path, {"CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
+               " DEFAULT '', contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT "
+               "NOT NULL)",
+               "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT "
+               "NOT NULL"
+               " DEFAULT '', name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '',"
+               " site INTEGER REFERENCES sites (id))",
+               "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL,"
+               " action TEXT NOT NULL, changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
+               "INSERT INTO sites (name, address, created) VALUES ('Elm House', '1 Elm Road', "
+               "'2026-12-01T08:00:00')",
+               "INSERT INTO sites (name, created) VALUES ('Oak Court', '2026-12-01T08:00:00')",
+               "PRAGMA user_version = 4"}));
 
     EXPECT_EQ(reportParties("Elm House").technician, "");
     EXPECT_EQ(userVersion(path), historyStore::schemaVersion);
@@ -134,7 +136,8 @@ TEST(SiteBook, TheJournalKeepsEntriesInTheOrderMadeWithChangesAndVerification) {
     attach("Elm House", "R1", NewDevice::allowed);
     record({"P1", "pager", "2.10", "Ward B"}, Action::read);
     record({"R1", "receiver", "1.0", ""}, Action::read);
-    record({"P1", "pager", "", ""}, Action::write, {"Buzzer volume: 3 -> 5", "Transmitter 2: name 'A' -> 'B'"}, true);
+    record({"P1", "pager", "", ""}, Action::write,
+           {"Buzzer volume: 3 -> 5", "Transmitter 2: name 'A' -> 'B'"}, true);
     record({"P1", "pager", "", ""}, Action::write, {}, false);
     record({"X9", "repeater", "", ""}, Action::read); // at no site
 

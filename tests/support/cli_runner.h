@@ -17,7 +17,8 @@ struct CliResult {
 
 inline CliResult collectCli(QProcess& process) {
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 inline CliResult runCli(const QStringList& arguments) {

@@ -56,7 +56,8 @@ public:
             return;
         }
         const QByteArray options = "size=" + QByteArray::number(bytes);
-        _mounted = ::mount("tmpfs", QFile::encodeName(_dir.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+        _mounted = ::mount("tmpfs", QFile::encodeName(_dir.path()).constData(), "tmpfs", 0,
+                           options.constData()) == 0;
     }
     ~SmallDisk() {
         if (_mounted) {
@@ -83,7 +84,8 @@ private:
 // without write permission otherwise.
 class ReadOnlyFolder {
 public:
-    explicit ReadOnlyFolder(const QString& fileName = {}, const QByteArray& contents = {}) : _disk(64 * 1024) {
+    explicit ReadOnlyFolder(const QString& fileName = {}, const QByteArray& contents = {})
+        : _disk(64 * 1024) {
         if (::geteuid() == 0 && !_disk.usable()) {
             return;
         }
@@ -94,12 +96,14 @@ public:
                 return;
             }
         }
-        _usable = ::geteuid() == 0 ? _disk.makeReadOnly()
-                                   : QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        _usable = ::geteuid() == 0
+                      ? _disk.makeReadOnly()
+                      : QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
     ~ReadOnlyFolder() {
         if (::geteuid() != 0) {
-            QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;

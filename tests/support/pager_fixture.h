@@ -3,8 +3,8 @@
 // Pager images and the program state around them.
 
 #include "device/programming.h"
-#include "i18n/i18n_manager.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "model/choice_maps.h"
 #include "sim/default_images.h"
@@ -46,8 +46,9 @@ inline QByteArray pagerImageWithLog(const QList<QByteArray>& entries) {
 
 inline QByteArray logEntry(int hour, int minute, int second, int year, int month, int day, int transmitter,
                            int flags) {
-    const char bytes[] = {static_cast<char>(hour),  static_cast<char>(minute),      static_cast<char>(second),
-                          static_cast<char>(year),  static_cast<char>(month),       static_cast<char>(day),
+    const char bytes[] = {static_cast<char>(hour),        static_cast<char>(minute),
+                          static_cast<char>(second),      static_cast<char>(year),
+                          static_cast<char>(month),       static_cast<char>(day),
                           static_cast<char>(transmitter), static_cast<char>(flags)};
     return QByteArray(bytes, 8);
 }

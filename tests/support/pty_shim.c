@@ -13,10 +13,10 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -26,9 +26,13 @@ static const char ptsEntry[] = "/sys/class/tty/pts/";
 static const char ptsTarget[] = "../../devices/virtual/tty/pts";
 static const char usbTarget[] = "../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB9/tty/pts";
 
-static int isPtsEntry(const char* path) { return path != NULL && strncmp(path, ptsEntry, sizeof ptsEntry - 1) == 0; }
+static int isPtsEntry(const char* path) {
+    return path != NULL && strncmp(path, ptsEntry, sizeof ptsEntry - 1) == 0;
+}
 
-static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
+static void* next(const char* name) {
+    return dlsym(RTLD_NEXT, name);
+}
 
 static int fakeLinkStat(struct stat* buf) {
     memset(buf, 0, sizeof *buf);
@@ -92,13 +96,16 @@ static FILE* fakeUsbAttribute(const char* path) {
 
 FILE* fopen(const char* path, const char* mode) {
     FILE* fake = fakeUsbAttribute(path);
-    if (fake != NULL || (getenv("VEXO_SHIM_USB") != NULL && isPtsEntry(path) && strstr(path, "/device/") != NULL)) {
+    if (fake != NULL ||
+        (getenv("VEXO_SHIM_USB") != NULL && isPtsEntry(path) && strstr(path, "/device/") != NULL)) {
         return fake;
     }
     return ((FILE * (*)(const char*, const char*)) next("fopen"))(path, mode);
 }
 
-FILE* fopen64(const char* path, const char* mode) { return fopen(path, mode); }
+FILE* fopen64(const char* path, const char* mode) {
+    return fopen(path, mode);
+}
 
 /* Refuses a pseudo-terminal whose mode lets nobody read or write it. */
 static int refusedByMode(const char* path) {
@@ -168,7 +175,8 @@ int ioctl(int fd, unsigned long request, ...) {
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
     const int result = ((int (*)(int, unsigned long, void*))next("ioctl"))(fd, request, argument);
-    const int modemLines = request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
+    const int modemLines =
+        request == TIOCMGET || request == TIOCMSET || request == TIOCMBIS || request == TIOCMBIC;
     if (result == -1 && modemLines && isPtsDescriptor(fd)) {
         if (request == TIOCMGET) {
             *(int*)argument = 0;

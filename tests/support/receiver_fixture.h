@@ -3,9 +3,9 @@
 // Byte fixtures of receiver images and the program state around them.
 
 #include "core/user_dialogs.h"
-#include "i18n/i18n_manager.h"
 #include "device/programming.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "model/choice_maps.h"
 #include "model/learn_senders.h"

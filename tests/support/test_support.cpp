@@ -7,15 +7,21 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-TemporaryDocuments::TemporaryDocuments() { qputenv("VEXO_DOCUMENTS_DIR", _dir.path().toUtf8()); }
+TemporaryDocuments::TemporaryDocuments() {
+    qputenv("VEXO_DOCUMENTS_DIR", _dir.path().toUtf8());
+}
 
-TemporaryDocuments::~TemporaryDocuments() { qunsetenv("VEXO_DOCUMENTS_DIR"); }
+TemporaryDocuments::~TemporaryDocuments() {
+    qunsetenv("VEXO_DOCUMENTS_DIR");
+}
 
 ConsoleCapture::ConsoleCapture() {
     console::setSink([this](const QString& line) { _lines << line; });
 }
 
-ConsoleCapture::~ConsoleCapture() { console::setSink({}); }
+ConsoleCapture::~ConsoleCapture() {
+    console::setSink({});
+}
 
 ManualScheduler& installManualScheduler() {
     auto manual = std::make_unique<ManualScheduler>();

@@ -1,8 +1,8 @@
 #include "core/main_state.h"
 #include "core/settings_file.h"
+#include "device/screen_connection.h"
 #include "i18n/i18n_manager.h"
 #include "i18n/qt_translations.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "receiver_fixture.h"
 #include "store/history_store.h"
@@ -33,7 +33,8 @@ TEST(AppEntry, FirstStartUsesEnglishCreatesTheSettingsFileAndArmsTheWatchdog) {
     EXPECT_EQ(mainModule::currentLanguage, "English");
     EXPECT_TRUE(QFile::exists(documents.settingsPath()));
 
-    EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty()) << "the language is loaded before the window opens";
+    EXPECT_FALSE(I18Manager::getString("frm_home").isEmpty())
+        << "the language is loaded before the window opens";
 
     screenConnection().currentSerialState = SerialStates::COMSTATE_WAIT_INIT_RESP;
     screenConnection().waitResponse = WaitResponse::WAITING;

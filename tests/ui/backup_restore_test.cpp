@@ -2,19 +2,19 @@
 // the backups and is asked before unsaved work is thrown away.
 #include "core/main_state.h"
 #include "device/device_image.h"
-#include "receiver_fixture.h"
-#include "device_session.h"
 #include "device/programming.h"
-#include "image/programming_file.h"
 #include "device/screen_connection.h"
+#include "device_session.h"
+#include "image/programming_file.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
+#include "receiver_fixture.h"
 #include "store/site_book.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QEventLoop>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ struct RestoreFixture : DeviceSession {
     void saveScreens() {
         ASSERT_TRUE(saveWithProgress(window.get(), readReceiverProgrammingFromScreen));
         ASSERT_TRUE(confirmWrite());
-        ASSERT_TRUE(clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
+        ASSERT_TRUE(
+            clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 20000, 5));
         clock.advance(ProgressDialog::closeDelayMs);
     }
     QStringList listed(QDialog* dialog, const char* listName) const {
@@ -126,7 +127,8 @@ TEST(RestoreBackup, TheCloseButtonAsksAboutUnsavedWorkAndDiscardQuitsWithStatusZ
     EXPECT_EQ(settingsTab::volumeController().text(), "2");
 
     EXPECT_FALSE(session.window->close());
-    QTimer::singleShot(0, [] { openDialog("changeListDialog")->findChild<QPushButton*>("confirmButton")->click(); });
+    QTimer::singleShot(
+        0, [] { openDialog("changeListDialog")->findChild<QPushButton*>("confirmButton")->click(); });
     QEventLoop loop;
     EXPECT_EQ(loop.exec(), 0);
 }
@@ -180,7 +182,8 @@ TEST(RestoreBackup, EnterInTheUnsavedQuestionNeverThrowsTheWorkAway) {
         EXPECT_TRUE(screenConnection().connectionActive) << name;
         EXPECT_TRUE(session.window->isVisible()) << name;
         EXPECT_EQ(settingsTab::volumeController().text(), "2") << name;
-        EXPECT_NE(screenConnection().programData.mid(fixture::receiverNameOffset, 5), "Other") << name << ": the file was not opened";
+        EXPECT_NE(screenConnection().programData.mid(fixture::receiverNameOffset, 5), "Other")
+            << name << ": the file was not opened";
     }
 }
 

@@ -56,7 +56,8 @@ TEST(ConnectFlow, ConnectReadsTheReceiverShowsItAndBreakEndsTheLink) {
     EXPECT_EQ(screenConnection().serialNumber, "RX000012345");
     EXPECT_EQ(fixture.window->tabStrip()->count(), 5) << "the receiver's tabs replaced the home tab alone";
     const QString title = fixture.window->windowTitle();
-    EXPECT_TRUE(title.startsWith("Vexo Tools \u2013 ") && title.endsWith(" (RX000012345)")) << title.toStdString();
+    EXPECT_TRUE(title.startsWith("Vexo Tools \u2013 ") && title.endsWith(" (RX000012345)"))
+        << title.toStdString();
     EXPECT_FALSE(state->isVisible());
 
     fixture.window->headerBar()->breakButton()->click();
@@ -105,11 +106,13 @@ TEST(ConnectFlow, TheConnectingDialogNamesTheAdapterAndTheRemedyForAPortTheUserM
     fixture.clock.advance(20000);
     ASSERT_FALSE(mainDialogs::loaderDialog.isNull());
     EXPECT_TRUE(mainDialogs::loaderDialog->isVisible());
-    EXPECT_EQ(mainDialogs::loaderDialog->detail(),
-              "Trying port FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0 ...\n"
-              "FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0: permission denied. Your user account may use serial ports "
-              "only as a member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then "
-              "log out and log in again.");
+    EXPECT_EQ(
+        mainDialogs::loaderDialog->detail(),
+        "Trying port FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0 ...\n"
+        "FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0: permission denied. Your user account may use serial "
+        "ports "
+        "only as a member of the group \"dialout\": run  sudo usermod -aG dialout $USER  in a terminal, then "
+        "log out and log in again.");
     // Shown whole, however the long line wraps.
     QApplication::processEvents();
     auto* detail = mainDialogs::loaderDialog->findChild<QLabel*>("progressDetail");

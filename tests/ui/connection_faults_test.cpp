@@ -10,9 +10,9 @@
 #include "ui/save_dialog.h"
 #include "ui_fixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,7 +126,8 @@ TEST(ConnectionFaults, AnUnplugDuringASaveClosesTheDialogAndTellsTheUser) {
     ASSERT_NE(alert, nullptr) << "the technician is told the save did not finish";
     const QString text = alert->findChild<QLabel*>("alertMessage")->text();
     EXPECT_TRUE(text.startsWith(I18Manager::getString("txtConnectionLostWhileSaving"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(" of 12 blocks had been written: the device may now hold a partly written")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" of 12 blocks had been written: the device may now hold a partly written"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(I18Manager::getString("txtEndedKeepChanges"))) << "what to do next";
 }
 

@@ -80,7 +80,8 @@ struct DeviceSession : WindowFixture {
         return clock.advanceUntil(
             [] {
                 const SerialStates state = screenConnection().currentSerialState;
-                return state != SerialStates::COMSTATE_SEND_DATA && state != SerialStates::COMSTATE_WAIT_SEND_DATA;
+                return state != SerialStates::COMSTATE_SEND_DATA &&
+                       state != SerialStates::COMSTATE_WAIT_SEND_DATA;
             },
             20000, 5);
     }
@@ -99,7 +100,8 @@ struct DeviceSession : WindowFixture {
 
 // A session on one settings page: connectAndRead also brings the page to the front.
 struct SettingsPageSession : DeviceSession {
-    SettingsPageSession(sim::SimulatedDeviceSetup setup, PageKind kind) : DeviceSession(std::move(setup)), _kind(kind) {}
+    SettingsPageSession(sim::SimulatedDeviceSetup setup, PageKind kind)
+        : DeviceSession(std::move(setup)), _kind(kind) {}
 
     void connectAndRead() {
         ASSERT_NO_FATAL_FAILURE(DeviceSession::connectAndRead());

@@ -13,6 +13,8 @@
 #include "ui/settings_dialog.h"
 #include "ui_fixture.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,8 +25,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -111,9 +111,10 @@ TEST(LoaderDialog, ADetailArrivingWhileOpenIsShownWhole) {
     QApplication::processEvents();
     const int plainHeight = loader->height();
     auto* detail = loader->findChild<QLabel*>("progressDetail");
-    for (const QString& text : {QString("Trying port /dev/ttyUSB1 ..."),
-                                QString("Trying port /dev/ttyUSB1 ...\nNo device answered on /dev/ttyS0, "
-                                        "/dev/ttyUSB0, /dev/ttyUSB1. Check the cable and the device's power.")}) {
+    for (const QString& text :
+         {QString("Trying port /dev/ttyUSB1 ..."),
+          QString("Trying port /dev/ttyUSB1 ...\nNo device answered on /dev/ttyS0, "
+                  "/dev/ttyUSB0, /dev/ttyUSB1. Check the cable and the device's power.")}) {
         userDialogs().setLoaderDetail(text);
         QApplication::processEvents();
         EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << text.toStdString();
@@ -125,7 +126,8 @@ TEST(LoaderDialog, ADetailArrivingWhileOpenIsShownWhole) {
 
     // A message that wraps (longer in other languages) is shown whole too.
     auto* message = loader->findChild<QLabel*>("progressMessage");
-    userDialogs().setLoaderMessage("Daten werden geladen. Bitte warten... Daten werden geladen. Bitte warten...");
+    userDialogs().setLoaderMessage(
+        "Daten werden geladen. Bitte warten... Daten werden geladen. Bitte warten...");
     QApplication::processEvents();
     EXPECT_GE(message->height(), message->heightForWidth(message->width()));
     EXPECT_GE(message->geometry().top(), loader->contentsRect().top());

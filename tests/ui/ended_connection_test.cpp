@@ -5,10 +5,10 @@
 #include "model/receiver_settings.h"
 #include "sim/sim_faults.h"
 
-#include <QPushButton>
-#include <gtest/gtest.h>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <QPushButton>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,24 +1,24 @@
 #include "device/programming.h"
 #include "device_session.h"
-#include "receiver_fixture.h"
+#include "disk_faults.h"
+#include "image/programming_file.h"
 #include "model/receiver_settings.h"
 #include "model/tab_row.h"
+#include "receiver_fixture.h"
 #include "ui/print_tab.h"
 #include "ui/save_dialog.h"
 #include "ui/settings_receiver_tab.h"
-#include "disk_faults.h"
-#include "image/programming_file.h"
 #include "ui/status_line.h"
 
 #include <QListWidget>
 #include <cstdlib>
 #include <optional>
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QDir>
 #include <QFile>
 #include <functional>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -224,7 +224,8 @@ TEST(FileActions, SaveAsWritesTheFileOnlyAndSendsNothing) {
     EXPECT_EQ(openDialog("saveProgressDialog"), nullptr);
     EXPECT_EQ(session.alertMessage(), "");
     const programmingFile::Contents file = programmingFile::parse(readFileBytes(session.chooser.saveAnswer));
-    EXPECT_EQ(file.image.mid(fixture::receiverNameOffset, 16), QByteArray("Lobby").leftJustified(16, ' ')) << "the file holds the screens";
+    EXPECT_EQ(file.image.mid(fixture::receiverNameOffset, 16), QByteArray("Lobby").leftJustified(16, ' '))
+        << "the file holds the screens";
     ASSERT_TRUE(file.marks.has_value());
     EXPECT_EQ(file.marks->deviceCode, 9);
     EXPECT_EQ(file.marks->serialNumber, "RC/12 34:56");
@@ -288,8 +289,8 @@ TEST(FileActions, AnotherKindsMarkedFileIsRefused) {
     writeFileBytes(path, programmingFile::compose(QByteArray(780, 'R'), marksOf(3, "RC00A104711")));
     session.chooser.openAnswer = path;
     session.window->mainMenu()->openAction()->trigger();
-    EXPECT_EQ(session.alertMessage(), text("txtFileOtherKind").arg(text("strKindReceiver"), "RC00A104711",
-                                                                  text("strKindRepeater")));
+    EXPECT_EQ(session.alertMessage(),
+              text("txtFileOtherKind").arg(text("strKindReceiver"), "RC00A104711", text("strKindRepeater")));
     EXPECT_EQ(screenConnection().programData, session.original);
     session.clock.advance(5000);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);
@@ -376,7 +377,8 @@ TEST(FileActions, TheChangeListNamesBytesOutsideEveryField) {
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(session.waitForSaved());
     EXPECT_EQ(session.device->image().left(768), changed.left(768)) << "whole blocks reach the device";
-    EXPECT_EQ(session.device->image().mid(768), session.original.mid(768)) << "the last part-block is never sent";
+    EXPECT_EQ(session.device->image().mid(768), session.original.mid(768))
+        << "the last part-block is never sent";
 }
 
 // A pager file from another day holds another logbook: the write never sends the logbook, so the
@@ -407,5 +409,6 @@ TEST(FileActions, APagersOtherLogbookIsNeitherListedNorSent) {
         ASSERT_TRUE(confirmWrite());
         ASSERT_TRUE(session.waitForSaved());
     }
-    EXPECT_EQ(session.device->image().mid(4222), session.original.mid(4222)) << "the pager keeps its own logbook";
+    EXPECT_EQ(session.device->image().mid(4222), session.original.mid(4222))
+        << "the pager keeps its own logbook";
 }

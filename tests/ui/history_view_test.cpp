@@ -1,7 +1,7 @@
 // The History view of the logbook tab: filters, count, answer times and charts, exports.
 #include "core/main_state.h"
-#include "device_session.h"
 #include "device/screen_connection.h"
+#include "device_session.h"
 #include "link/connection.h"
 #include "model/history_table.h"
 #include "model/transmitter.h"
@@ -17,19 +17,19 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <gtest/gtest.h>
-#include <QDir>
 #include <ctime>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -74,7 +74,9 @@ struct HistorySession : WindowFixture {
         view = tab->history();
     }
     int rows() const { return view->events()->model()->rowCount(); }
-    QString cell(int row, int column) const { return view->events()->model()->index(row, column).data().toString(); }
+    QString cell(int row, int column) const {
+        return view->events()->model()->index(row, column).data().toString();
+    }
 
     FakeFileChooser& chooser;
     std::unique_ptr<LogbookTab> tab;
@@ -121,7 +123,9 @@ TEST(HistoryView, AnswerTimesShowAsATableAndChartsAndAClickOnATransmitterFilters
     HistoryView* view = session.view;
     QAbstractItemModel* answers = view->answers()->model();
     ASSERT_EQ(answers->rowCount(), 2);
-    const auto answerCell = [&](int row, int column) { return answers->index(row, column).data().toString(); };
+    const auto answerCell = [&](int row, int column) {
+        return answers->index(row, column).data().toString();
+    };
     // Room 1: one alarm answered after 4 minutes; Room 3: two alarms, one answered after 1 minute.
     EXPECT_EQ(answerCell(0, 0), "1");
     EXPECT_EQ(answerCell(0, 5), "4:00");
@@ -265,7 +269,8 @@ TEST(HistoryView, ThisPagerNowShowsTheImagesLogbookInTheCurrentLanguage) {
     WindowFixture window;
     fixture::loadEnglish();
     QByteArray image = fixture::pagerImage();
-    fixture::putLogbook(image, {fixture::logEntry(9, 5, 7, 26, 3, 1, 2, 0x85), fixture::logEntry(9, 6, 0, 26, 3, 1, 2, 0x05),
+    fixture::putLogbook(image, {fixture::logEntry(9, 5, 7, 26, 3, 1, 2, 0x85),
+                                fixture::logEntry(9, 6, 0, 26, 3, 1, 2, 0x05),
                                 fixture::logEntry(10, 0, 0, 26, 3, 1, 0, 0x0D)});
     screenConnection().serialNumber = serial;
     screenConnection().programData = image;
@@ -279,7 +284,10 @@ TEST(HistoryView, ThisPagerNowShowsTheImagesLogbookInTheCurrentLanguage) {
     QAbstractItemModel* now = tab.now()->events()->model();
     ASSERT_EQ(now->rowCount(), 3);
     EXPECT_EQ(now->index(0, HistoryTable::timeColumn).data().toString(), "2026-03-01 09:05:07");
-    EXPECT_TRUE(now->index(0, HistoryTable::eventColumn).data().toString().endsWith(I18Manager::getString("strAlarm")));
+    EXPECT_TRUE(now->index(0, HistoryTable::eventColumn)
+                    .data()
+                    .toString()
+                    .endsWith(I18Manager::getString("strAlarm")));
     ASSERT_EQ(tab.now()->answers()->model()->rowCount(), 1);
     EXPECT_EQ(tab.now()->answers()->model()->index(0, 5).data().toString(), "0:53");
 
@@ -287,7 +295,13 @@ TEST(HistoryView, ThisPagerNowShowsTheImagesLogbookInTheCurrentLanguage) {
     initializeData();
     tab.refresh();
     EXPECT_EQ(tab.views()->tabText(0), "Dieser Pager jetzt");
-    EXPECT_TRUE(now->index(0, HistoryTable::eventColumn).data().toString().endsWith(I18Manager::getString("strAlarm")));
-    EXPECT_TRUE(now->index(2, HistoryTable::eventColumn).data().toString().startsWith(I18Manager::getString("frm_power_up")))
+    EXPECT_TRUE(now->index(0, HistoryTable::eventColumn)
+                    .data()
+                    .toString()
+                    .endsWith(I18Manager::getString("strAlarm")));
+    EXPECT_TRUE(now->index(2, HistoryTable::eventColumn)
+                    .data()
+                    .toString()
+                    .startsWith(I18Manager::getString("frm_power_up")))
         << now->index(2, HistoryTable::eventColumn).data().toString().toStdString();
 }

@@ -1,10 +1,10 @@
-#include "image/log_file.h"
 #include "device/screen_connection.h"
+#include "image/log_file.h"
 #include "link/connection.h"
 #include "model/logbook_cells.h"
 #include "ui/logbook_tab.h"
-#include <QTabWidget>
 #include "ui_fixture.h"
+#include <QTabWidget>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,7 +69,8 @@ TEST(LogbookTab, ShowsPleaseWaitUntilTheFileIsReadThenTheHeaderAndLines) {
     auto* model = tab->grid()->model();
     EXPECT_EQ(model->columnCount(), 5);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), text("frm_number"));
-    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), text("frm_repeater_label_battery_notification"));
+    EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(),
+              text("frm_repeater_label_battery_notification"));
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->index(0, 1).data().toString(), "27-02-26 21:04:11");
     EXPECT_EQ(model->index(0, 3).data().toString(), "Pendant Alarm ");
@@ -90,8 +91,8 @@ TEST(LogbookTab, WithoutALogFileOneRowOfEmptyCells) {
 TEST(LogbookTab, TheLowBatteryPictureShowsForBatteryEventsOnly) {
     LogbookSession english;
     const QString low = text("strLowBat");
-    const QByteArray file = QString("d;t;" + low + "; 10%; Alarm\n" + "d;t;Bed 5; Pendant; Alarm; " + low + "\n" +
-                                    "d;t;Bed 5; Pendant; Restore\n")
+    const QByteArray file = QString("d;t;" + low + "; 10%; Alarm\n" + "d;t;Bed 5; Pendant; Alarm; " + low +
+                                    "\n" + "d;t;Bed 5; Pendant; Restore\n")
                                 .toUtf8();
     QDir().mkpath(settingsFile::programFolderPath());
     writeFileBytes(logFilePath("PG16A500123.log"), file);
@@ -110,7 +111,9 @@ TEST(LogbookTab, TheLowBatteryMarkOfOnePagerDoesNotShowOnTheNextOnesLines) {
     const QString low = text("strLowBat");
     QByteArray lines;
     for (int row = 0; row < 4; ++row) {
-        lines += (row == 2 ? "d;t;" + low + "; 20%; Alarm\n" : QString("d;t;Bed %1; Pendant; Alarm\n").arg(row)).toUtf8();
+        lines +=
+            (row == 2 ? "d;t;" + low + "; 20%; Alarm\n" : QString("d;t;Bed %1; Pendant; Alarm\n").arg(row))
+                .toUtf8();
     }
     QDir().mkpath(settingsFile::programFolderPath());
     writeFileBytes(logFilePath("PG16A500123.log"), lines);
@@ -154,7 +157,10 @@ TEST(LogbookTab, ColumnsTakeTheWidthOfTheirTextsAndLongTextsShowWholeInTheirTool
 TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
     QByteArray file;
     for (int k = 0; k < 1000; ++k) {
-        file += QString("%1-02-26;21:04:11;Room %2 call; Pendant; Alarm\n").arg(k % 28 + 1, 2, 10, QChar('0')).arg(k).toUtf8();
+        file += QString("%1-02-26;21:04:11;Room %2 call; Pendant; Alarm\n")
+                    .arg(k % 28 + 1, 2, 10, QChar('0'))
+                    .arg(k)
+                    .toUtf8();
     }
     LogbookSession session(file);
     QElapsedTimer timer;
@@ -169,7 +175,8 @@ TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
     const std::clock_t start = std::clock();
     session.clock.runDue(); // reads the file and fills the grid
     QApplication::processEvents();
-    const auto buildMs = static_cast<qint64>(1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    const auto buildMs =
+        static_cast<qint64>(1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
     ASSERT_EQ(session.tab->grid()->model()->rowCount(), 1000);
     QScrollBar* bar = session.tab->grid()->verticalScrollBar();
     timer.restart();
@@ -178,9 +185,10 @@ TEST(LogbookTab, AThousandLinesBuildQuicklyAndScroll) {
         session.tab->grid()->viewport()->repaint();
     }
     const qint64 scrollMs = timer.elapsed();
-    std::printf("logbook tab with 1000 lines: page shown %lld ms, file read and grid filled %lld ms processor time, "
-                "50 scroll steps %lld ms\n",
-                static_cast<long long>(emptyMs), static_cast<long long>(buildMs), static_cast<long long>(scrollMs));
+    std::printf(
+        "logbook tab with 1000 lines: page shown %lld ms, file read and grid filled %lld ms processor time, "
+        "50 scroll steps %lld ms\n",
+        static_cast<long long>(emptyMs), static_cast<long long>(buildMs), static_cast<long long>(scrollMs));
     EXPECT_LT(buildMs, processorBoundMs(100));
     EXPECT_GT(bar->maximum(), 0);
 }

@@ -202,8 +202,8 @@ TEST(MainWindow, CaptionColoursShowWhichButtonApplies) {
 
 TEST(MainWindow, LanguagesShowTheirOwnNamesAndStoreTheirFileNames) {
     WindowFixture fixture;
-    const std::pair<const char*, const char*> entries[] = {{"Español", "Espanol"}, {"Français", "Francais"},
-                                                           {"Norsk", "Norsk"}};
+    const std::pair<const char*, const char*> entries[] = {
+        {"Español", "Espanol"}, {"Français", "Francais"}, {"Norsk", "Norsk"}};
     for (const auto& [caption, stored] : entries) {
         QAction* action = fixture.window->mainMenu()->languageAction(QString::fromUtf8(caption));
         ASSERT_NE(action, nullptr) << caption;

@@ -9,14 +9,14 @@
 #include "model/tab_row.h"
 #include "store/history_store.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ struct PagerLogSession : SettingsPageSession {
     static size_t historyEvents() { return historyStore::events("PN64B600124").size(); }
 
     QStringList logLines() const {
-        return QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log")))
+            .split('\n', Qt::SkipEmptyParts);
     }
 
     // Save button, "Write" in the change list, and the save (with its read back) run to its end.
@@ -51,7 +52,8 @@ struct PagerLogSession : SettingsPageSession {
         ConsoleCapture console;
         QTest::mouseClick(find<QPushButton>("btnSave"), Qt::LeftButton);
         ASSERT_TRUE(confirmWrite());
-        ASSERT_TRUE(clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
+        ASSERT_TRUE(
+            clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
         clock.advance(ProgressDialog::closeDelayMs);
     }
 

@@ -1,10 +1,10 @@
 #include "core/main_state.h"
-#include "device_session.h"
 #include "device/backups.h"
 #include "device/device_image.h"
+#include "device/screen_connection.h"
+#include "device_session.h"
 #include "i18n/i18n_manager.h"
 #include "image/log_file.h"
-#include "device/screen_connection.h"
 #include "link/connection.h"
 #include "model/pager_settings.h"
 
@@ -136,7 +136,8 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     ConsoleCapture console;
     QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
     ASSERT_TRUE(confirmWrite()) << "the changes are shown first";
-    ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
+    ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); },
+                                           60000, 5));
     const QByteArray stored = session.device->image();
     EXPECT_EQ(stored.mid(3180, 2).toHex(), "062d");
     EXPECT_EQ(static_cast<int>(stored[3168]), 1);
@@ -151,8 +152,10 @@ TEST(PagerSettingsSave, ChangedTimeVolumeAndPinReachThePagerAndComeBack) {
     EXPECT_EQ(session.find<QLabel>("volumeDaySliderValue")->text(), "1");
     EXPECT_EQ(session.find("pinCodeField")->text(), "4201");
     EXPECT_EQ(session.find("devNameField")->text(), "Ward 9");
-    const QStringList lines = QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
-    const int entries = (static_cast<unsigned char>(stored[4222]) << 8) | static_cast<unsigned char>(stored[4223]);
+    const QStringList lines =
+        QString::fromUtf8(readFileBytes(logFilePath("PN64B600124.log"))).split('\n', Qt::SkipEmptyParts);
+    const int entries =
+        (static_cast<unsigned char>(stored[4222]) << 8) | static_cast<unsigned char>(stored[4223]);
     EXPECT_EQ(lines.size(), entries);
 }
 
@@ -196,7 +199,8 @@ TEST(PagerSettingsSave, MenuTextsInAnotherLanguageAreNoUnsavedWorkAndOnlyASaveTr
 
     QTest::mouseClick(session.find<QPushButton>("btnSave"), Qt::LeftButton);
     ASSERT_TRUE(confirmWrite());
-    ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); }, 60000, 5));
+    ASSERT_TRUE(session.clock.advanceUntil([&] { return console.contains("Save programming completed!"); },
+                                           60000, 5));
     EXPECT_TRUE(traced());
 }
 

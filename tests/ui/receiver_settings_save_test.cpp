@@ -1,10 +1,10 @@
 #include "core/main_state.h"
-#include "device_session.h"
-#include "receiver_fixture.h"
 #include "device/screen_connection.h"
+#include "device_session.h"
 #include "link/connection.h"
 #include "link/frames.h"
 #include "model/receiver_settings.h"
+#include "receiver_fixture.h"
 #include "ui/settings_receiver_tab.h"
 
 #include <QCoreApplication>
@@ -109,13 +109,15 @@ TEST(ReceiverSettingsSave, StoredSettingsReachTheDeviceAndComeBackAfterReconnect
     EXPECT_EQ(session.alertMessage(), "");
     session.clock.runDue();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(session.window->windowTitle().contains("Lobby")) << session.window->windowTitle().toStdString();
+    EXPECT_TRUE(session.window->windowTitle().contains("Lobby"))
+        << session.window->windowTitle().toStdString();
     EXPECT_FALSE(session.window->windowTitle().contains("Care home east"));
 
     QByteArray expected = session.original;
     expected[volumeOffset] = 7;
     expected[redLedOffset] = 1;
-    expected.replace(fixture::receiverNameOffset, nameWidth, QByteArray("Lobby").leftJustified(nameWidth, ' '));
+    expected.replace(fixture::receiverNameOffset, nameWidth,
+                     QByteArray("Lobby").leftJustified(nameWidth, ' '));
     EXPECT_EQ(session.device->image(), expected) << "exactly the changed bytes reached the device's memory";
 
     session.breakConnection();
@@ -159,7 +161,8 @@ TEST(ReceiverSettingsSave, AValueThatCannotBeStoredAlertsAndSendsNothing) {
     session.pressStore();
     session.clock.advance(1000);
 
-    EXPECT_TRUE(session.alertMessage().contains(I18Manager::getString("frm_lbBuzzerVol"))) << session.alertMessage().toStdString();
+    EXPECT_TRUE(session.alertMessage().contains(I18Manager::getString("frm_lbBuzzerVol")))
+        << session.alertMessage().toStdString();
     SaveWatch watch;
     EXPECT_TRUE(watch.closed()) << "no saving dialog stays behind";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), 0);

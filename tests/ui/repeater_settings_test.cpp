@@ -3,9 +3,9 @@
 #include "model/repeater_settings.h"
 #include "ui/settings_repeater_tab.h"
 
-#include <QRadioButton>
 #include "device/screen_connection.h"
 #include "link/connection.h"
+#include <QRadioButton>
 
 using namespace settingsTabRepeater;
 
@@ -20,7 +20,9 @@ sim::SimulatedDeviceSetup repeaterSetup(int code) {
 struct RepeaterSession : DeviceSession {
     explicit RepeaterSession(int code = 4) : DeviceSession(repeaterSetup(code)) {}
 
-    SettingsRepeaterTab* page() { return dynamic_cast<SettingsRepeaterTab*>(show(PageKind::RepeaterSettings)); }
+    SettingsRepeaterTab* page() {
+        return dynamic_cast<SettingsRepeaterTab*>(show(PageKind::RepeaterSettings));
+    }
 
     void choose(const char* caption) {
         auto* button = page()->findChild<QRadioButton*>(caption);

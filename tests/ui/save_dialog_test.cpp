@@ -39,7 +39,8 @@ TEST(SaveDialog, OpensForAReadDeviceAndClosesWhenTheEncoderStoredNothing) {
     ASSERT_TRUE(confirmWrite());
     ASSERT_FALSE(mainDialogs::saveProgressDialog.isNull());
     EXPECT_EQ(mainDialogs::saveProgressDialog->message(), "Saving data. Please wait...");
-    ASSERT_TRUE(fixture.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 10000, 5));
+    ASSERT_TRUE(
+        fixture.clock.advanceUntil([] { return mainDialogs::saveProgressDialog->value() == 100; }, 10000, 5));
     fixture.clock.advance(ProgressDialog::closeDelayMs);
     EXPECT_TRUE(mainDialogs::saveProgressDialog.isNull() || !mainDialogs::saveProgressDialog->isVisible());
 }

@@ -17,14 +17,14 @@
 #include "ui/site_report_dialog.h"
 #include "ui/sites_dialog.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QLayout>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 

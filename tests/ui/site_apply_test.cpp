@@ -27,8 +27,8 @@ TEST(SiteApplyInWindow, TheSitesTransmittersAreSavedWithTheirChangeListAndKeepTh
     DeviceSession session(pagerSetup());
     ASSERT_NO_FATAL_FAILURE(session.connectAndRead());
     settingsTabPager::setDeviceName("Ward 9"); // unsaved work of the technician's
-    const siteTransmitters::DeviceImage receiver{"RC00A104711", DeviceType::RECEIVER, 3,
-                                                 sim::defaultsForCode(3).image, {}};
+    const siteTransmitters::DeviceImage receiver{
+        "RC00A104711", DeviceType::RECEIVER, 3, sim::defaultsForCode(3).image, {}};
     const siteTransmitters::SiteList site = siteTransmitters::unionOf({receiver});
     const int writesBefore = session.device->receivedCount(frames::CMD_SET_DATA);
 
@@ -42,8 +42,10 @@ TEST(SiteApplyInWindow, TheSitesTransmittersAreSavedWithTheirChangeListAndKeepTh
     for (const FieldChange& change : deviceImage::pendingChanges()) {
         changes << change.text();
     }
-    EXPECT_TRUE(changes.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'")) << changes.join('\n').toStdString();
-    EXPECT_TRUE(changes.contains("Transmitter 7, Wireless ID 0 -> 4D5E6F")) << changes.join('\n').toStdString();
+    EXPECT_TRUE(changes.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'"))
+        << changes.join('\n').toStdString();
+    EXPECT_TRUE(changes.contains("Transmitter 7, Wireless ID 0 -> 4D5E6F"))
+        << changes.join('\n').toStdString();
     EXPECT_EQ(changes.filter("Ward 9").size(), 1) << changes.join('\n').toStdString();
 
     ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
@@ -71,8 +73,8 @@ TEST_P(SiteApplyRelays, ARowOnTheSecondRelayIsAddedOnlyWhereTheReceiverHasIt) {
         value.number = number;
         writeField(image, slotStart(0), slotFields()[field], value);
     };
-    siteTransmitters::DeviceImage reference{"RC00A900001", DeviceType::RECEIVER_NEXT_GEN, 9,
-                                            sim::defaultsForCode(9).image, {}};
+    siteTransmitters::DeviceImage reference{
+        "RC00A900001", DeviceType::RECEIVER_NEXT_GEN, 9, sim::defaultsForCode(9).image, {}};
     put(reference.image, slotWiId, 0x777777); // an ID the connected receiver lacks
     put(reference.image, lineField(0, lineRelay), 2);
     const siteTransmitters::SiteList site = siteTransmitters::unionOf({reference});

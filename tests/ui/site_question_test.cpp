@@ -1,16 +1,16 @@
 // After a read of a device that is at no site, the window asks once whether to add it to a
 // site: "Not now" is remembered for the device, a chosen or new site takes it.
-#include "device_session.h"
 #include "device/site_question.h"
+#include "device_session.h"
 #include "store/site_book.h"
 #include "ui/overlay_dialog.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -99,9 +99,8 @@ TEST(SiteQuestion, AChosenSiteTakesTheDeviceAndEscapeMeansNotNow) {
 
     // Another device, not at a site: Escape answers "Not now".
     siteBook::record({"PN-OTHER-01", "PAGER_NEXT_GEN", "", ""}, siteBook::Action::read);
-    userDialogs().askForSite("PN-OTHER-01", {"Elm House"}, [](const SiteChoice& choice) {
-        siteQuestion::answer("PN-OTHER-01", choice);
-    });
+    userDialogs().askForSite("PN-OTHER-01", {"Elm House"},
+                             [](const SiteChoice& choice) { siteQuestion::answer("PN-OTHER-01", choice); });
     question = openDialog("siteQuestionDialog");
     ASSERT_NE(question, nullptr);
     QTest::keyClick(question, Qt::Key_Escape);

@@ -14,6 +14,8 @@
 #include "ui/site_tables.h"
 #include "ui/sites_dialog.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,8 +25,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 using namespace siteBook;
 
@@ -74,15 +74,16 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
         const char* typed;
         QStringList shown;
     };
-    for (const Search& search : {Search{"bob", {"Oak Court"}}, Search{"ELM ROAD", {"Elm House"}},
-                                 Search{"front desk", {"Pine Lodge"}}, Search{"o", {"Elm House", "Oak Court", "Pine Lodge"}},
-                                 Search{"pn2025", {"Elm House"}}, Search{"nurse call", {"Elm House"}},
-                                 Search{"RP2023", {}},
-                                 Search{"nowhere", {}}}) {
+    for (const Search& search :
+         {Search{"bob", {"Oak Court"}}, Search{"ELM ROAD", {"Elm House"}},
+          Search{"front desk", {"Pine Lodge"}}, Search{"o", {"Elm House", "Oak Court", "Pine Lodge"}},
+          Search{"pn2025", {"Elm House"}}, Search{"nurse call", {"Elm House"}}, Search{"RP2023", {}},
+          Search{"nowhere", {}}}) {
         retypeField(sites->search(), search.typed);
         EXPECT_EQ(columnTexts(sites->siteTable(), 0), search.shown) << search.typed;
         // The chosen site stays chosen while it is shown; else the first shown is chosen.
-        EXPECT_TRUE(search.shown.isEmpty() ? sites->currentSite().isEmpty() : search.shown.contains(sites->currentSite()))
+        EXPECT_TRUE(search.shown.isEmpty() ? sites->currentSite().isEmpty()
+                                           : search.shown.contains(sites->currentSite()))
             << search.typed;
         EXPECT_EQ(sites->tabs()->isEnabled(), !search.shown.isEmpty()) << search.typed;
     }
@@ -92,8 +93,10 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
     EXPECT_EQ(sites->form()->addressField()->text(), "1 Elm Road");
     EXPECT_EQ(sites->form()->contactField()->text(), "Ann Miller");
     EXPECT_EQ(sites->tabs()->tabText(1), "Devices (2)");
-    EXPECT_EQ(columnTexts(sites->devices(), siteTables::serialColumn), (QStringList{"PN2025-0031", "RC00A000001"}));
-    EXPECT_EQ(columnTexts(sites->devices(), siteTables::kindColumn), (QStringList{"Pager Next Gen.", "Receiver"}));
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::serialColumn),
+              (QStringList{"PN2025-0031", "RC00A000001"}));
+    EXPECT_EQ(columnTexts(sites->devices(), siteTables::kindColumn),
+              (QStringList{"Pager Next Gen.", "Receiver"}));
     EXPECT_EQ(columnTexts(sites->devices(), siteTables::nameColumn), (QStringList{"Ward 3", "Nurse call"}));
     EXPECT_EQ(columnTexts(sites->devices(), siteTables::firmwareColumn), (QStringList{"V401", "V312"}));
     const QStringList lastWrites = columnTexts(sites->devices(), siteTables::lastWriteColumn);
@@ -102,7 +105,8 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
 
     // The journal: newest first, the changes of a write and whether it was verified.
     EXPECT_EQ(sites->tabs()->tabText(2), "Journal (4)");
-    EXPECT_EQ(columnTexts(sites->journal(), siteTables::actionColumn), (QStringList{"Write", "Write", "Read", "Read"}));
+    EXPECT_EQ(columnTexts(sites->journal(), siteTables::actionColumn),
+              (QStringList{"Write", "Write", "Read", "Read"}));
     EXPECT_EQ(columnTexts(sites->journal(), siteTables::journalSerialColumn),
               (QStringList{"PN2025-0031", "PN2025-0031", "PN2025-0031", "RC00A000001"}));
     EXPECT_EQ(columnTexts(sites->journal(), siteTables::changesColumn)[0],
@@ -113,7 +117,8 @@ TEST(SitesDialog, ListsAndSearchesSitesAndShowsTheDevicesAndJournalOfTheChosenOn
     QDialog* entry = openDialog("journalEntryDialog");
     ASSERT_NE(entry, nullptr);
     const QString shown = entry->findChild<QLabel*>("alertMessage")->text();
-    EXPECT_TRUE(shown.endsWith("Verified: No\n\nTransmitter 2: name 'Bed 1' -> 'Bed 12'\nVibration: off -> on"))
+    EXPECT_TRUE(
+        shown.endsWith("Verified: No\n\nTransmitter 2: name 'Bed 1' -> 'Bed 12'\nVibration: off -> on"))
         << shown.toStdString();
     entry->accept();
 
@@ -222,8 +227,9 @@ TEST(SitesDialog, OpenLastBackupWithoutAConnectedDeviceSaysWhatIsNeeded) {
     SitesDialog* sites = openSites(fixture);
     ASSERT_NE(sites, nullptr);
     sites->findChild<QPushButton*>("openLastBackupButton")->click();
-    EXPECT_TRUE(DeviceSession::alertMessage().startsWith("A backup opens into the screens of the connected device: "
-                                                         "connect the device RC00A000001"));
+    EXPECT_TRUE(
+        DeviceSession::alertMessage().startsWith("A backup opens into the screens of the connected device: "
+                                                 "connect the device RC00A000001"));
     EXPECT_NE(openDialog("sitesDialog"), nullptr) << "stays open";
 }
 
@@ -260,7 +266,8 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
     EXPECT_TRUE(said.contains(": 1 row changed, 4 transmitters added in free slots.")) << said.toStdString();
     EXPECT_TRUE(said.contains("Nothing is sent to the device until you save")) << said.toStdString();
     openDialog("alertDialog")->accept();
-    EXPECT_EQ(transmittersTab::currentTransmitters()[6].wiId, "4d5e6f") << "the rows show the site's transmitters";
+    EXPECT_EQ(transmittersTab::currentTransmitters()[6].wiId, "4d5e6f")
+        << "the rows show the site's transmitters";
     EXPECT_EQ(session.device->receivedCount(frames::CMD_SET_DATA), writesBefore) << "nothing sent";
 
     ASSERT_TRUE(saveWithProgress(session.window.get(), readPagerProgrammingFromScreen));
@@ -271,7 +278,8 @@ TEST(SitesDialog, ApplyFillsTheConnectedPagersRowsAndTheSaveListsThem) {
     for (int i = 0; i < list->count(); ++i) {
         listed << list->item(i)->text();
     }
-    EXPECT_TRUE(listed.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'")) << listed.join('\n').toStdString();
+    EXPECT_TRUE(listed.contains("Transmitter 1, Name 'Room 3 call' -> 'Room 12 bed'"))
+        << listed.join('\n').toStdString();
     EXPECT_TRUE(listed.contains("Transmitter 7, Wireless ID 0 -> 4D5E6F")) << listed.join('\n').toStdString();
     ASSERT_TRUE(confirmWrite());
     ASSERT_TRUE(session.waitForSaved());

@@ -6,13 +6,13 @@
 #include "transmitters_fixture.h"
 #include "ui/transmitter_box.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 

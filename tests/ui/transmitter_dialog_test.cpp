@@ -46,7 +46,8 @@ TEST_P(DialogParts, FollowTheDeviceKind) {
     TransmittersWindow shown(c.type);
     QDialog* dialog = shown.openTransmitterDialog(5);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLabel*>("transmitterDialogTitle")->text(), text("txtTransmitterTitle").arg(5));
+    EXPECT_EQ(dialog->findChild<QLabel*>("transmitterDialogTitle")->text(),
+              text("txtTransmitterTitle").arg(5));
     EXPECT_TRUE(has(dialog, "nameField"));
     EXPECT_TRUE(has(dialog, "typeBox"));
     EXPECT_TRUE(has(dialog, "wiIdField"));

@@ -6,16 +6,16 @@
 #include "report/transmitter_pdf.h"
 #include "ui/print_tab.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QAction>
 #include <QDir>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 namespace {
 
@@ -27,10 +27,13 @@ int pdfPageCount(const QByteArray& pdf) {
 // Every page's size in whole points, "842x595".
 QStringList pdfPageSizes(const QByteArray& pdf) {
     QStringList sizes;
-    auto matches = QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").globalMatch(QString::fromLatin1(pdf));
+    auto matches =
+        QRegularExpression(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])").globalMatch(QString::fromLatin1(pdf));
     while (matches.hasNext()) {
         const auto match = matches.next();
-        sizes << QString("%1x%2").arg(qRound(match.captured(1).toDouble())).arg(qRound(match.captured(2).toDouble()));
+        sizes << QString("%1x%2")
+                     .arg(qRound(match.captured(1).toDouble()))
+                     .arg(qRound(match.captured(2).toDouble()));
     }
     return sizes;
 }
@@ -163,7 +166,8 @@ TEST(ReportPdf, AReportThatCannotBeMadeLeavesNothingStaleToShowOrSave) {
     transmittersTab::tabRow(0).alarmTimeController1.setText("ten");
     page->refresh();
     ASSERT_EQ(fixture::AlertLog::alerts().size(), 1);
-    EXPECT_TRUE(fixture::AlertLog::alerts().first().contains("\"ten\"")) << fixture::AlertLog::alerts().first().toStdString();
+    EXPECT_TRUE(fixture::AlertLog::alerts().first().contains("\"ten\""))
+        << fixture::AlertLog::alerts().first().toStdString();
     EXPECT_TRUE(page->document().rows.empty());
 
     chooser.saveAnswer = fixture.documents.path() + "/list";
@@ -222,7 +226,8 @@ TEST(ReportPdf, ItsTextCanBeSearchedAndEveryPageSaysWhichOfHowManyItIs) {
     EXPECT_TRUE(text.contains("Notification office")) << "no ligature joins f and i: " << text.toStdString();
     EXPECT_TRUE(text.contains("Page 1 of 2"));
     EXPECT_TRUE(text.contains("Page 2 of 2"));
-    EXPECT_EQ(text.count(QString("Vexo Tools ") + buildSettings::programVersion), 2) << "the footer of each page";
+    EXPECT_EQ(text.count(QString("Vexo Tools ") + buildSettings::programVersion), 2)
+        << "the footer of each page";
 }
 
 // A word wider than its column is never cut: the table's one font and its columns (the name

@@ -190,7 +190,8 @@ TEST(TransmittersOnDevice, ARefusedLearnKeepsTheSavedNameOfTheBoxThatHoldsTheId)
     receiver.inBox<QPushButton>(9, "learnButton")->click();
     ++receiver.learnCommands;
     ASSERT_TRUE(receiver.clock.advanceUntil(
-        [&] { return receiver.device->receivedCount(frames::CMD_LEARN) == receiver.learnCommands; }, 1000, 5));
+        [&] { return receiver.device->receivedCount(frames::CMD_LEARN) == receiver.learnCommands; }, 1000,
+        5));
     receiver.device->injectLearnReport(9, 0x5A3C21, 0x12, 100);
     ASSERT_TRUE(receiver.clock.advanceUntil([] { return openDialog("alertDialog") != nullptr; }, 5000, 5));
     EXPECT_EQ(openDialog("alertDialog")->findChild<QLabel*>("alertMessage")->text(), text("warning19") + "6");
@@ -202,6 +203,7 @@ TEST(TransmittersOnDevice, ARefusedLearnKeepsTheSavedNameOfTheBoxThatHoldsTheId)
     receiver.inBox<QPushButton>(9, "learnButton")->click(); // cancel
     EXPECT_EQ(tabRow(8).learnState, BntLearnEnum::LEARN);
     ASSERT_TRUE(receiver.save());
-    EXPECT_EQ(receiver.device->image().mid(5 * receiverSlotSize, 20), QByteArray("Kitchen").leftJustified(20, ' '));
+    EXPECT_EQ(receiver.device->image().mid(5 * receiverSlotSize, 20),
+              QByteArray("Kitchen").leftJustified(20, ' '));
     EXPECT_EQ(receiver.device->image().mid(5 * receiverSlotSize + 22, 3).toHex(), "213c5a");
 }

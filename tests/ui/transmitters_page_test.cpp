@@ -4,11 +4,11 @@
 #include "ui/editor_kinds.h"
 #include "ui/progress_dialog.h"
 
+#include "device/screen_connection.h"
+#include "link/connection.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
-#include "device/screen_connection.h"
-#include "link/connection.h"
 
 using fixture::text;
 using transmittersTab::currentTransmitters;

@@ -7,17 +7,17 @@
 #include "test_support.h"
 #include "ui/app_entry.h"
 #include "ui/file_actions.h"
+#include "ui/logbook_tab.h"
 #include "ui/main_window.h"
 #include "ui/print_tab.h"
+#include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
-#include "ui/settings_pager_tab.h"
-#include "ui/logbook_tab.h"
 #include "ui/transmitters_tab.h"
 #include "ui/widget_user_dialogs.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -34,7 +34,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 // counted, not shown: tests that do not look for it never meet it.
 class QuietSiteQuestion : public WidgetUserDialogs {
 public:
-    void askForSite(const QString& serial, const QStringList&, std::function<void(const SiteChoice&)>) override {
+    void askForSite(const QString& serial, const QStringList&,
+                    std::function<void(const SiteChoice&)>) override {
         askedFor << serial;
     }
     QStringList askedFor;

@@ -1,6 +1,6 @@
 #include "core/main_state.h"
-#include "device_session.h"
 #include "device/screen_connection.h"
+#include "device_session.h"
 #include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
@@ -33,14 +33,16 @@ TEST(UpdateTab, BrowseAndUpdateSendTheFileAndTheBarFills) {
 
     fixture.window->headerBar()->connectButton()->click();
     ASSERT_TRUE(fixture.clock.advanceUntil(
-        [] { return screenConnection().currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP; }, 10000, 5));
+        [] { return screenConnection().currentSerialState == SerialStates::COMSTATE_WAIT_ALIVE_RESP; }, 10000,
+        5));
     fixture.clock.advance(3000);
     TabPage* page = fixture.window->page(PageKind::Update);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(fixture.window->tabStrip()->tabText(fixture.window->pageArea()->indexOf(page)), "Update");
 
     page->findChild<QPushButton*>("updateButton")->click();
-    EXPECT_TRUE(fixture.alertMessage().startsWith("Choose a firmware file")) << fixture.alertMessage().toStdString();
+    EXPECT_TRUE(fixture.alertMessage().startsWith("Choose a firmware file"))
+        << fixture.alertMessage().toStdString();
     openDialog("alertDialog")->accept();
 
     page->findChild<QPushButton*>("browseButton")->click();
@@ -129,7 +131,8 @@ TEST(UpdateTab, TheQuestionBeforeAnUpdateNamesDeviceAndFileAndEnterDoesNotStartI
     session.pressUpdate();
     const QString question = questionText();
     for (const QString& part :
-         {QString("Receiver Next Gen. with 1 relay"), QString("Serial number: ") + screenConnection().serialNumber.trimmed(),
+         {QString("Receiver Next Gen. with 1 relay"),
+          QString("Serial number: ") + screenConnection().serialNumber.trimmed(),
           QString("Firmware version: ") + screenConnection().firmwareVersion.trimmed(),
           QString("Name: ") + mainModule::deviceNameController.text().trimmed(), QString("File: RX_NG.EFW"),
           QString("64,017 bytes, 1001 blocks"), QString("must stay powered and connected")}) {
@@ -240,7 +243,8 @@ TEST(UpdateTab, TheQuestionSaysWhenTextLinesAreNoKnownRecordsAndALongLineIsRefus
     session.chooser.openAnswer = folder.filePath("long.FW");
     writeFileBytes(session.chooser.openAnswer, ":00000001FF\r\n" + QByteArray(1024 * 1024 - 13, 'A'));
     press("browseButton");
-    EXPECT_TRUE(session.alertMessage().startsWith("Line 2 of the chosen file holds")) << session.alertMessage().toStdString();
+    EXPECT_TRUE(session.alertMessage().startsWith("Line 2 of the chosen file holds"))
+        << session.alertMessage().toStdString();
     EXPECT_FALSE(screenConnection().chosenFirmware);
     session.clock.advance(3000);
     EXPECT_EQ(session.device->receivedCount(frames::CMD_FWUPDATE), 0);

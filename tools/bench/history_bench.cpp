@@ -33,7 +33,8 @@ std::vector<HistoryEvent> madeEvents() {
         event.raw[2] = static_cast<char>((k >> 16) & 0xFF);
         event.position = k % 1000;
         event.identity = QByteArray::number(k) + event.raw;
-        event.occurred = QDateTime(QDate(2025, 1, 1), QTime(0, 0)).addSecs(minute * 60LL).toString(Qt::ISODate);
+        event.occurred =
+            QDateTime(QDate(2025, 1, 1), QTime(0, 0)).addSecs(minute * 60LL).toString(Qt::ISODate);
         event.transmitter = k % 40;
         event.name = QString("Room %1").arg(k % 40 + 1);
         event.code = k % 9;
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     };
 
     const std::vector<HistoryEvent> events = madeEvents();
-    print("store 100,000 events (one transaction)", timed([&] { historyStore::addEvents("PG28BENCH", events); }));
+    print("store 100,000 events (one transaction)",
+          timed([&] { historyStore::addEvents("PG28BENCH", events); }));
     print("store them again (none added)", timed([&] { historyStore::addEvents("PG28BENCH", events); }));
     std::vector<HistoryEvent> stored;
     print("read them back", timed([&] { stored = historyStore::events("PG28BENCH"); }));
@@ -79,7 +81,11 @@ int main(int argc, char** argv) {
     const Change changes[] = {
         {"filter: one transmitter", [](HistoryFilter& f) { f.transmitter = 7; }},
         {"filter: alarms only", [](HistoryFilter& f) { f.kinds = alarmEvents; }},
-        {"filter: one week", [](HistoryFilter& f) { f.from = QDate(2025, 1, 8); f.to = QDate(2025, 1, 14); }},
+        {"filter: one week",
+         [](HistoryFilter& f) {
+             f.from = QDate(2025, 1, 8);
+             f.to = QDate(2025, 1, 14);
+         }},
         {"filter: free text \"room 1\"", [](HistoryFilter& f) { f.text = "room 1"; }},
         {"filter: free text matching nothing", [](HistoryFilter& f) { f.text = "xyzzy"; }},
         {"filter: cleared", [](HistoryFilter& f) { f = HistoryFilter(); }},
@@ -105,8 +111,7 @@ int main(int argc, char** argv) {
         logbook.count = logbook::mostLines;
         for (int k = 0; k < logbook::mostLines; ++k) {
             const int n = equal && k + 1 < logbook::mostLines ? 0 : first + k;
-            logbook.entries.push_back(
-                {k, QByteArray::number(n).rightJustified(logbook::entrySize, '0')});
+            logbook.entries.push_back({k, QByteArray::number(n).rightJustified(logbook::entrySize, '0')});
         }
         return logbook;
     };

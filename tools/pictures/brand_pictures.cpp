@@ -126,7 +126,8 @@ QImage appIcon() {
     // The emblem alone, filling the square: the desktop's launcher icon and the window icon.
     const int size = 128;
     return kit::drawn(size, size, [&](QPainter& painter) {
-        kit::emblem(painter, QPointF(size / 2.0, size / 2.0), size - 8, palette::navy, Qt::white, palette::orange);
+        kit::emblem(painter, QPointF(size / 2.0, size / 2.0), size - 8, palette::navy, Qt::white,
+                    palette::orange);
     });
 }
 

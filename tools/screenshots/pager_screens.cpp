@@ -1,14 +1,14 @@
 #include "pager_screens.h"
 
+#include "device/logbook_history.h"
 #include "device/programming.h"
 #include "device/screen_connection.h"
 #include "link/connection.h"
-#include "device/logbook_history.h"
-#include "model/transmitter.h"
+#include "model/history_table.h"
 #include "model/pager_settings.h"
 #include "model/tab_row.h"
+#include "model/transmitter.h"
 #include "model/transmitter_table.h"
-#include "model/history_table.h"
 #include "report/history_pdf.h"
 #include "store/history_store.h"
 #include "ui/change_list_dialog.h"
@@ -25,9 +25,9 @@
 #include <QDialog>
 #include <QPainter>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -74,7 +74,8 @@ bool saveHistoryScreens(MainWindow& window, const QDir& folder, const QString& p
         for (int k = 0; k < 1000 && 4224 + 8 * k + 8 <= later.size(); ++k) {
             const int at = 4224 + 8 * k;
             later[at + 1] = static_cast<char>((static_cast<quint8>(later[at + 1]) + day * 7) % 60);
-            later[at + 5] = static_cast<char>(std::min(28, static_cast<quint8>(later[at + 5]) % 20 + day + 1));
+            later[at + 5] =
+                static_cast<char>(std::min(28, static_cast<quint8>(later[at + 5]) % 20 + day + 1));
             later[at + 0] = static_cast<char>((static_cast<quint8>(later[at + 0]) + day * 5) % 24);
         }
         logbookHistory::recordHistory(day == 0 ? image : later, screenConnection().serialNumber,
@@ -130,7 +131,8 @@ bool savePagerScreens(MainWindow& window, const QDir& folder, const QString& pre
             TabPage* page = window.page(kind);
             window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
             settle();
-            ok &= save(&window, folder, QStringLiteral("%1_%2_%3x%4").arg(prefix, name).arg(size.width()).arg(size.height()));
+            ok &= save(&window, folder,
+                       QStringLiteral("%1_%2_%3x%4").arg(prefix, name).arg(size.width()).arg(size.height()));
         }
     }
     ok &= saveHistoryScreens(window, folder, prefix);

@@ -6,52 +6,50 @@
 // each checked to lie wholly on the screen with its buttons in view. The languages are
 // the language files' names (English, DEUTSCH, Espanol, Francais, Nederlands, Norsk; "all" for
 // the six); English and DEUTSCH when none is given.
-#include "core/user_dialogs.h"
+#include "core/app_error.h"
 #include "core/main_state.h"
-#include "i18n/i18n_manager.h"
-#include "i18n/qt_translations.h"
+#include "core/user_dialogs.h"
+#include "device/backups.h"
+#include "device/connected_device.h"
 #include "device/file_kinds.h"
 #include "device/screen_connection.h"
+#include "i18n/i18n_manager.h"
+#include "i18n/qt_translations.h"
 #include "link/connection.h"
 #include "link/firmware_file.h"
 #include "link/firmware_states.h"
 #include "link/identification.h"
 #include "link/port_search.h"
+#include "model/choice_maps.h"
 #include "model/receiver_settings.h"
 #include "model/repeater_settings.h"
+#include "model/tab_row.h"
+#include "model/transmitter_csv.h"
+#include "model/transmitter_table.h"
 #include "ui/about_dialog.h"
-#include "ui/app_entry.h"
 #include "ui/alert_dialog.h"
-#include "ui/main_window.h"
-#include "ui/progress_dialog.h"
-#include "ui/settings_dialog.h"
+#include "ui/app_entry.h"
 #include "ui/change_list_dialog.h"
-#include "ui/restore_backup_dialog.h"
-#include "device/backups.h"
-#include "device/connected_device.h"
-#include "device/screen_connection.h"
-#include "link/connection.h"
 #include "ui/file_questions.h"
-#include "ui/print_tab.h"
 #include "ui/logbook_tab.h"
+#include "ui/main_window.h"
+#include "ui/print_tab.h"
+#include "ui/progress_dialog.h"
+#include "ui/restore_backup_dialog.h"
+#include "ui/settings_dialog.h"
 #include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
 #include "ui/transmitter_csv_actions.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
-#include "core/app_error.h"
-#include "model/choice_maps.h"
-#include "model/tab_row.h"
-#include "model/transmitter_table.h"
-#include "model/transmitter_csv.h"
 
 #include "pager_screens.h"
 #include "report_pages.h"
-#include "site_screens.h"
 #include "shots.h"
 #include "simulated_device.h"
 #include "site_report_screens.h"
+#include "site_screens.h"
 #include "transmitter_screens.h"
 
 #include <QApplication>
@@ -121,7 +119,8 @@ QString faultyCsvMessage() {
     applySample(samples[1]);
     initializeData();
     try {
-        importTransmitterCsv(connectedListedDevice(), "No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
+        importTransmitterCsv(connectedListedDevice(),
+                             "No.,Name,Wireless ID,Type,Zone,R1,A1,N1,T1,R2,A2,N2,T2,R3,A3,N3,T3\r\n"
                              "1,Hall,1,0,0,1,0,0,0,,,,,,,,\r\n2,Kitchen,2,0,Garden,1,0,0,0,,,,,,,,\r\n");
     } catch (const AppError& error) {
         return csvImportFailure(error);
@@ -169,7 +168,8 @@ bool savePage(MainWindow& window, const QDir& folder, const QString& prefix, con
         window.build();
         TabPage* page = window.page(kind);
         window.tabStrip()->setCurrentIndex(window.pageArea()->indexOf(page));
-        const QString name = QStringLiteral("%1_%2_%3x%4").arg(prefix, tag).arg(size.width()).arg(size.height());
+        const QString name =
+            QStringLiteral("%1_%2_%3x%4").arg(prefix, tag).arg(size.width()).arg(size.height());
         ok &= save(&window, folder, name);
         if (auto* area = page->findChild<QScrollArea*>()) {
             ok &= save(area->widget(), folder, name + "_content");
@@ -182,7 +182,8 @@ bool savePage(MainWindow& window, const QDir& folder, const QString& prefix, con
 // The update tab of a "Next Gen." receiver with a chosen file, before and during an update.
 bool saveUpdateTab(MainWindow& window, const QDir& folder, const QString& prefix) {
     applySample(samples[1]);
-    screenConnection().chosenFirmware = firmware::ChosenFile{"/tmp/RX_NG_V3_14.EFW", "RX_NG_V3_14.EFW", 65536, true};
+    screenConnection().chosenFirmware =
+        firmware::ChosenFile{"/tmp/RX_NG_V3_14.EFW", "RX_NG_V3_14.EFW", 65536, true};
     bool ok = true;
     for (const double progress : {0.0, 0.42}) {
         screenConnection().fwProgress = progress;
@@ -314,8 +315,8 @@ int main(int argc, char** argv) {
         screenConnection().serialNumber = backupSerial;
         ok &= saveDialog(showRestoreBackupDialog(&window), folder, prefix + "_restore_backup_dialog");
         ok &= saveFileMenu(window, folder, prefix + "_file_menu");
-        ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()), folder,
-                         prefix + "_csv_import_alert");
+        ok &= saveDialog(showAlertDialog(&window, I18Manager::getString("AppName"), faultyCsvMessage()),
+                         folder, prefix + "_csv_import_alert");
         ok &= saveDialog(showReceiverWriteQuestion(window), folder, prefix + "_changes_dialog");
         ok &= saveSiteScreens(window, folder, prefix);
         ok &= saveDialog(askFileKind(&window, I18Manager::getString("txtFileAskKind").arg(780),
@@ -336,7 +337,8 @@ int main(int argc, char** argv) {
         // A new laptop: the user is not yet in the group that may open serial ports.
         search.start();
         search.trying("/dev/ttyUSB0", QString::fromUtf8("FT232R USB UART (FTDI) \u2014 /dev/ttyUSB0"));
-        search.refused(PortOpenError(PortOpenError::Reason::AccessDenied, "sp_open: Permission denied", "dialout"));
+        search.refused(
+            PortOpenError(PortOpenError::Reason::AccessDenied, "sp_open: Permission denied", "dialout"));
         ok &= save(loader, folder, prefix + "_loader_permission");
         search.answered();
         loader->setMessage(I18Manager::getString("txtLoadingDataWait"));

@@ -28,7 +28,8 @@ void putBackup(const QString& serial, const char* kind, int code, const QString&
     QDir().mkpath(backups::folderFor(serial));
     writeFileAtomically(backups::folderFor(serial) + "/20261216-093000.bin",
                         programmingFile::compose(defaults.image, marks));
-    siteBook::record({serial, QString::fromLatin1(kind), marks.firmwareVersion, name}, siteBook::Action::read);
+    siteBook::record({serial, QString::fromLatin1(kind), marks.firmwareVersion, name},
+                     siteBook::Action::read);
     siteBook::attach(siteName, serial);
 }
 
@@ -50,9 +51,9 @@ void makeSite() {
 bool saveSiteReportPages(const QDir& folder, const QString& prefix) {
     try {
         makeSite();
-        const siteReport::Content report = siteReport::content(
-            siteName, QStringLiteral("Tom Fixit"), QStringLiteral("Ada Owner"), QDate(2026, 12, 17),
-            historyStore::databasePath());
+        const siteReport::Content report =
+            siteReport::content(siteName, QStringLiteral("Tom Fixit"), QStringLiteral("Ada Owner"),
+                                QDate(2026, 12, 17), historyStore::databasePath());
         return savePages(folder, prefix + "_site_report", siteReport::pageLayout(),
                          [&report](QPainter& painter, const std::function<void()>& nextPage) {
                              siteReport::paintPages(report, painter, nextPage);

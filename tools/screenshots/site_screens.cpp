@@ -3,8 +3,8 @@
 #include "core/app_error.h"
 #include "store/site_book.h"
 #include "ui/main_window.h"
-#include "ui/site_question_dialog.h"
 #include "ui/site_form.h"
+#include "ui/site_question_dialog.h"
 #include "ui/site_report_dialog.h"
 #include "ui/sites_dialog.h"
 
@@ -53,10 +53,11 @@ void prepareBook() {
             setLocation(device.serial, device.location);
         }
         record({"PN2025-00318", "PAGER_NEXT_GEN", "", ""}, Action::write,
-               {"Transmitter 3: name 'Room 12' -> 'Room 12 bed'", "Transmitter 3: type 'Pull cord' -> 'Bed sensor'",
-                "Buzzer volume (day): 3 -> 5"},
+               {"Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
+                "Transmitter 3: type 'Pull cord' -> 'Bed sensor'", "Buzzer volume (day): 3 -> 5"},
                true);
-        record({"PN2025-00319", "PAGER_NEXT_GEN", "", ""}, Action::write, {"Vibration (day): off -> on"}, false);
+        record({"PN2025-00319", "PAGER_NEXT_GEN", "", ""}, Action::write, {"Vibration (day): off -> on"},
+               false);
         record({"RX2025-00211", "RECEIVER_NEXT_GEN", "", ""}, Action::firmware);
         record({"RX2025-00211", "RECEIVER_NEXT_GEN", "V314", ""}, Action::read);
     } catch (const AppError& error) {
@@ -79,7 +80,10 @@ bool saveSiteScreens(MainWindow& window, const QDir& folder, const QString& pref
         for (int tab = 0; tab < 3; ++tab) {
             sites->tabs()->setCurrentIndex(tab);
             ok &= save(sites, folder,
-                       QStringLiteral("%1_sites_%2_%3x%4").arg(prefix, tabs[tab]).arg(size.width()).arg(size.height()));
+                       QStringLiteral("%1_sites_%2_%3x%4")
+                           .arg(prefix, tabs[tab])
+                           .arg(size.width())
+                           .arg(size.height()));
         }
         sites->reject();
         settle();

@@ -22,10 +22,10 @@ struct Sample {
     int type;
 };
 const Sample samples[] = {
-    {"Room 12 bed", 14},      {"Room 14 pull cord", 3}, {"Night nurse", 2},   {"Entrance door", 5},
-    {"Bathroom 2", 3},        {"Room 15 pendant", 0},   {"Room 16 wrist", 1}, {"Day room call", 4},
-    {"Kitchen smoke", 7},     {"Corridor west", 6},     {"Corridor east", 6}, {"Garden door", 5},
-    {"Laundry water", 8},     {"Office call", 4},       {"Staff room", 4},    {"Lift pull cord", 3}};
+    {"Room 12 bed", 14},  {"Room 14 pull cord", 3}, {"Night nurse", 2},   {"Entrance door", 5},
+    {"Bathroom 2", 3},    {"Room 15 pendant", 0},   {"Room 16 wrist", 1}, {"Day room call", 4},
+    {"Kitchen smoke", 7}, {"Corridor west", 6},     {"Corridor east", 6}, {"Garden door", 5},
+    {"Laundry water", 8}, {"Office call", 4},       {"Staff room", 4},    {"Lift pull cord", 3}};
 
 // Records that show every part: IDs, types, zones, a low battery, three alarm lines.
 void fillRecords(DeviceType type) {
