@@ -62,11 +62,9 @@ ThrowAwayPostgres::ThrowAwayPostgres() {
     _folder = std::make_unique<QTemporaryDir>();
     _data = _folder->path() + QStringLiteral("/data");
     _asPostgres = ::geteuid() == 0;
-    if (_asPostgres) {
-        // The server refuses to run as root: the cluster belongs to the postgres user.
-        QFile::setPermissions(_folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                   QFileDevice::WriteOther | QFileDevice::ExeOther);
+    if (_asPostgres &&
+        !run(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), _folder->path()}, 10000, false)) {
+        return; // the server refuses to run as root: the cluster's folder belongs to the postgres user
     }
     _port = freeLocalPort();
     if (_port == 0) {
@@ -103,9 +101,10 @@ QString ThrowAwayPostgres::url(const QString& database) const {
     return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user()).arg(_port).arg(database);
 }
 
-bool ThrowAwayPostgres::run(const QString& program, const QStringList& arguments, int timeoutMs) {
+bool ThrowAwayPostgres::run(const QString& program, const QStringList& arguments, int timeoutMs,
+                            bool asServerUser) {
     QProcess process;
-    if (_asPostgres) {
+    if (_asPostgres && asServerUser) {
         process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
                                                              QStringLiteral("--"), program} +
                                                      arguments);

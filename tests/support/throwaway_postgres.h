@@ -25,7 +25,8 @@ public:
     QString url(const QString& database = QStringLiteral("postgres")) const;
 
 private:
-    bool run(const QString& program, const QStringList& arguments, int timeoutMs);
+    // Runs as the postgres user when the tests run as root, unless asServerUser is false.
+    bool run(const QString& program, const QStringList& arguments, int timeoutMs, bool asServerUser = true);
 
     std::unique_ptr<QTemporaryDir> _folder;
     QString _binaries;
