@@ -1,5 +1,7 @@
 #include "store/site_book.h"
 
+#include "core/settings_file.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -113,7 +115,23 @@ std::vector<JournalEntry> entries(QSqlQuery& query) {
     return found;
 }
 
+std::optional<QString>& namedTechnician() {
+    static std::optional<QString> name;
+    return name;
+}
+
 } // namespace
+
+void nameTechnician(const QString& name) {
+    namedTechnician() = name.trimmed();
+}
+
+QString technician() {
+    if (namedTechnician()) {
+        return *namedTechnician();
+    }
+    return settingsFile::loadFromSettings(QString::fromLatin1(technicianKey)).trimmed();
+}
 
 void requirePlain(const QString& text, const QString& what) {
     for (const QChar c : text) {

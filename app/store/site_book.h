@@ -64,7 +64,16 @@ struct JournalEntry {
     Action action = Action::read;
     QStringList changes;          // a write's or restore's change list, one text per field; a backup's file
     std::optional<bool> verified; // a write: read back and found as written; nullopt otherwise
+    QString technician;           // who made it ("" before technicians were named)
+    QString uuid;                 // the same on every computer that holds the entry
 };
+
+// The settings key of the technician's name.
+inline constexpr const char* technicianKey = "technician";
+// The technician named on the journal entries this program writes: the one named here (the
+// command line's --technician), else the setting "technician"; "" when neither names one.
+void nameTechnician(const QString& name);
+QString technician();
 
 // What a device reported at the moment of an action.
 struct DeviceFacts {

@@ -1,5 +1,7 @@
 #include "store/team_database.h"
 
+#include "core/settings_file.h"
+
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -92,6 +94,16 @@ QString redacted(const QString& text, const Address& address) {
         result.replace(form, QStringLiteral("***"));
     }
     return result;
+}
+
+std::optional<Address> configured() {
+    const std::optional<QString> url =
+        chosenUrl(qEnvironmentVariable("VEXO_DATABASE"),
+                  settingsFile::loadFromSettings(QString::fromLatin1(settingKey)));
+    if (!url) {
+        return std::nullopt;
+    }
+    return parseUrl(*url);
 }
 
 } // namespace teamDatabase

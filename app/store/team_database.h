@@ -43,4 +43,11 @@ std::optional<QString> chosenUrl(const QString& environment, const QString& sett
 // by "***": a driver's error may echo what it was given.
 QString redacted(const QString& text, const Address& address);
 
+// The server this program uses: VEXO_DATABASE, else the setting "teamDatabase"; nothing when
+// neither names one. UrlError for a URL that names no server this program can use.
+std::optional<Address> configured();
+
+// The settings key of the URL.
+inline constexpr const char* settingKey = "teamDatabase";
+
 } // namespace teamDatabase
