@@ -57,7 +57,7 @@ Server::Server(const teamDatabase::Address& address) : _address(address) {
     _db.setConnectOptions(options);
     if (!_db.open()) {
         throw Unreachable(teamDatabase::redacted(
-            "team database " + address.shown() + ": " + _db.lastError().text().trimmed(), address));
+            "team database " + address.shown() + ": " + _db.lastError().text().simplified(), address));
     }
     exec(QStringLiteral("SET statement_timeout = '%1s'").arg(statementTimeoutS));
     exec(QStringLiteral("SET lock_timeout = '%1s'").arg(statementTimeoutS));
@@ -72,7 +72,7 @@ Server::~Server() {
 
 void Server::fail(const QSqlError& error, const QString& what) {
     const QString message = teamDatabase::redacted(
-        "team database " + _address.shown() + ": " + what + ": " + error.text().trimmed(), _address);
+        "team database " + _address.shown() + ": " + what + ": " + error.text().simplified(), _address);
     if (worthRetrying(error)) {
         throw RetryableError(message);
     }
