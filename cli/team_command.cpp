@@ -25,6 +25,9 @@ bool syncQuietly() {
     console::printLine("Team database: " + outcome.problem);
     if (teamLink::warningDue(outcome)) {
         printWarning(teamLink::unreachableWarning());
+        if (!outcome.offline) {
+            printWarning(outcome.problem); // reached, but it refused: the user has to act
+        }
     }
     return false;
 }
@@ -49,9 +52,14 @@ int printStatus() {
         const int version = teamSync::check(*server);
         out << "reachable: yes\n";
         out << "schema version: " << version << '\n';
-    } catch (const historyStore::StoreError& error) {
+    } catch (const teamSync::Unreachable& error) {
         out << "reachable: no ("
             << terminalText(teamDatabase::redacted(QString::fromUtf8(error.what()), *server)) << ")\n";
+        status = 1;
+    } catch (const historyStore::StoreError& error) {
+        out << "reachable: yes\n";
+        out << "problem: " << terminalText(teamDatabase::redacted(QString::fromUtf8(error.what()), *server))
+            << '\n';
         status = 1;
     }
     out << "waiting: " << waiting.listed() << '\n';

@@ -577,6 +577,40 @@ Counts bringAll(Server& server, const QString& localPath) {
     return received;
 }
 
+// A server this database has not sent to before (the company's first, or a new one) gets
+// everything, as the keys keep each entry once there.
+void sendAllToANewServer(const QString& localPath, const QString& serverId) {
+    const QString key = QStringLiteral("sentTo");
+    Connection local(localPath);
+    QSqlQuery known(local.database());
+    known.prepare("SELECT value FROM team_state WHERE key = :key");
+    known.bindValue(":key", key);
+    runLocal(known, "reading which server was sent to");
+    if (known.next() && known.value(0).toString() == serverId) {
+        return;
+    }
+    Transaction transaction(local);
+    const QStringList marks{
+        "UPDATE sites SET pending = 1, shared_id = NULL",
+        QStringLiteral("UPDATE devices SET pending = %1")
+            .arg(historyStore::changedRow | historyStore::changedLocation | historyStore::changedSite),
+        "UPDATE journal SET pending = 1 WHERE pending = 0",
+        "UPDATE pagers SET pending = 1 WHERE pending = 0",
+        "UPDATE images SET pending = 1 WHERE pending = 0",
+        "UPDATE events SET pending = 1 WHERE pending = 0",
+    };
+    for (const QString& statement : marks) {
+        local.exec(statement);
+    }
+    noteBrought(local, key, 0);
+    QSqlQuery note(local.database());
+    note.prepare("UPDATE team_state SET value = :value WHERE key = :key");
+    note.bindValue(":key", key);
+    note.bindValue(":value", serverId);
+    runLocal(note, "noting which server is sent to");
+    transaction.commit();
+}
+
 int countWaiting(Connection& local, const char* table) {
     QSqlQuery query(local.database());
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE pending <> 0").arg(QLatin1String(table)));
@@ -613,6 +647,7 @@ Report sync(const teamDatabase::Address& address, const QString& localPath) {
     { const Connection local(localPath); } // this computer's database first: brought to its schema
     Server server(address);
     server.migrate();
+    sendAllToANewServer(localPath, server.id());
     Report report;
     report.sent = send(server, localPath);
     report.received = bringAll(server, localPath);

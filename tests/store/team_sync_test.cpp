@@ -300,3 +300,26 @@ TEST(TeamSyncOffline, AClosedPortIsUnreachableSoonAndThePasswordIsNeverShown) {
     EXPECT_LT(clock.elapsed(), teamSync::Server::connectTimeoutS * 1000);
     EXPECT_EQ(teamSync::waiting(db).events, 2);
 }
+
+// The company moves to another server: the first sync with it sends everything this computer
+// holds, whatever the old one got already.
+TEST_F(TeamSync, ANewServerGetsEverythingThisComputerHolds) {
+    Computer a;
+    siteBook::addSite({"Birkenhof", "", "", ""}, a.db());
+    siteBook::record({"P3", "PAGER", "2.0", ""}, siteBook::Action::read, {}, std::nullopt, a.db());
+    siteBook::attach("Birkenhof", "P3", siteBook::NewDevice::refused, a.db());
+    historyStore::addEvents("P3", pagerEvents(20), a.db());
+    teamSync::sync(address, a.db());
+    onServer("CREATE DATABASE moved");
+    teamDatabase::Address moved = address;
+    moved.name = "moved";
+
+    const teamSync::Report report = teamSync::sync(moved, a.db());
+    EXPECT_EQ(report.sent.sites, 1);
+    EXPECT_EQ(report.sent.devices, 1);
+    EXPECT_EQ(report.sent.events, 20);
+    Computer b;
+    teamSync::sync(moved, b.db());
+    EXPECT_EQ(siteBook::devicesAt("Birkenhof", b.db()).size(), 1u);
+    EXPECT_EQ(teamSync::sync(address, a.db()).sent.events, 20) << "and back again";
+}
