@@ -141,3 +141,82 @@ TEST(CliTeamPassword, IsNeverPrintedNorKeptInTheSettings) {
     qunsetenv("VEXO_DATABASE");
     qunsetenv("PGPASSFILE");
 }
+
+namespace {
+
+// Runs vexo-cli once in each folder at the same time; every run's result, in order.
+std::vector<CliResult> runAtOnce(const std::vector<QString>& folders,
+                                 const std::function<QStringList(int)>& arguments) {
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (size_t n = 0; n < folders.size(); ++n) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VEXO_DOCUMENTS_DIR", folders[n]);
+        process->setProcessEnvironment(environment);
+        process->start(testPaths::cliProgram(), arguments(static_cast<int>(n)));
+        processes.push_back(std::move(process));
+    }
+    std::vector<CliResult> results;
+    for (const auto& process : processes) {
+        process->waitForFinished(60000);
+        results.push_back(collectCli(*process));
+    }
+    return results;
+}
+
+} // namespace
+
+// Eight technicians read a pager each, then all add the same home and attach their pager to it,
+// eight programs at a time: the server has one home with all eight pagers and every pager's
+// history once.
+TEST_F(CliTeam, EightProgramsAtOnceLoseNothingAndMakeTheHomeOnce) {
+    constexpr int programs = 8;
+    std::vector<std::unique_ptr<QTemporaryDir>> owned;
+    std::vector<QString> folders;
+    for (int n = 0; n < programs; ++n) {
+        owned.push_back(std::make_unique<QTemporaryDir>());
+        folders.push_back(owned.back()->path());
+    }
+    const auto serial = [](int n) { return QStringLiteral("PG16A5001%1").arg(n, 2, 10, QChar('0')); };
+    for (const CliResult& result : runAtOnce(folders, [&](int n) {
+             return QStringList{"read",
+                                "--simulate",
+                                "pager",
+                                "--sim-serial",
+                                serial(n),
+                                "--out",
+                                folders[static_cast<size_t>(n)] + "/pager.bin"};
+         })) {
+        ASSERT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(unreachable)) << result.err.toStdString();
+    }
+    // Who comes after the first one's send is told the home is there already; either way each
+    // computer has it.
+    int added = 0;
+    for (const CliResult& result : runAtOnce(folders, [](int) {
+             return QStringList{"site", "add", "Shared home"};
+         })) {
+        added += result.status == 0 ? 1 : 0;
+        EXPECT_TRUE(result.status == 0 ||
+                    result.err.contains("there is a site named \"Shared home\" already"))
+            << result.err.toStdString();
+    }
+    EXPECT_GE(added, 1);
+    for (const CliResult& result : runAtOnce(folders, [&](int n) {
+             return QStringList{"site", "attach", "Shared home", serial(n)};
+         })) {
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    }
+
+    Technician manager;
+    const QJsonObject home = json(manager.run({"site", "show", "Shared home"}).out);
+    EXPECT_EQ(home["devices"].toArray().size(), programs);
+    EXPECT_EQ(manager.run({"site", "list"}).out.count('\n'), 1);
+    for (int n = 0; n < programs; ++n) {
+        qputenv("VEXO_DOCUMENTS_DIR", folders[static_cast<size_t>(n)].toUtf8());
+        const CliResult own = runCli({"logbook", serial(n), "--history"});
+        qunsetenv("VEXO_DOCUMENTS_DIR");
+        EXPECT_FALSE(own.out.isEmpty());
+        EXPECT_EQ(manager.run({"logbook", serial(n), "--history"}).out, own.out) << serial(n).toStdString();
+    }
+}
