@@ -21,7 +21,9 @@
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QThread>
 
 namespace {
 constexpr int startupWatchdogMs = 5000;
@@ -39,7 +41,13 @@ void registerWindowParts() {
     registerLogbookPage();
     registerUpdatePage();
     historyStore::damageReported() = [](const QString& message) {
-        userDialogs().showAlert(I18Manager::getString("AppName"), message);
+        // A sync in a worker thread may be the first to find it: the alert opens on the window's.
+        const auto alert = [message] { userDialogs().showAlert(I18Manager::getString("AppName"), message); };
+        if (QThread::currentThread() == qApp->thread()) {
+            alert();
+        } else {
+            QMetaObject::invokeMethod(qApp, alert, Qt::QueuedConnection);
+        }
     };
 }
 
