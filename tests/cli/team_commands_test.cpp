@@ -4,6 +4,7 @@
 #include "throwaway_postgres.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,13 +84,30 @@ TEST_F(CliTeam, WhatOneTechnicianReadsAndFilesTheOtherSeesAndReportsOn) {
     EXPECT_FALSE(text.contains("No image of this device was read yet.")) << text.toStdString();
 }
 
-// The server is down during a read: the read succeeds with one warning, what it filed waits,
-// and the next command after the server's return sends it, each event once.
-TEST_F(CliTeam, AReadWhileTheServerIsDownWarnsOnceAndArrivesOnceAtTheNextCommand) {
+// The server stops while a read runs (after the read's first sync reached it): the read
+// succeeds with one warning, what it filed waits, and the next command after the server's return
+// sends it, each event once.
+TEST_F(CliTeam, AServerStoppedDuringAReadWarnsOnceAndGetsEveryEventOnceAtTheNextCommand) {
     Technician anna, ben;
+    QProcess reading;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VEXO_DOCUMENTS_DIR", anna.path(""));
+    reading.setProcessEnvironment(environment);
+    reading.start(testPaths::cliProgram(),
+                  {"--verbose", "read", "--simulate", "pager", "--sim-serial", "PG16A500123", "--sim-latency",
+                   "30", "--out", anna.path("pager.bin")});
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.contains("reading") && waited.elapsed() < 20000 && reading.state() != QProcess::NotRunning) {
+        reading.waitForReadyRead(100);
+        err += reading.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("Team database")) << "the read's first sync reached the server";
     server.stop();
-    const CliResult read = anna.run(
-        {"read", "--simulate", "pager", "--sim-serial", "PG16A500123", "--out", anna.path("pager.bin")});
+    ASSERT_TRUE(reading.waitForFinished(60000));
+    CliResult read = collectCli(reading);
+    read.err.prepend(QString::fromUtf8(err));
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
     EXPECT_EQ(read.err.count(unreachable), 1) << read.err.toStdString();
     const CliResult offline = anna.run({"team", "status"});
