@@ -15,6 +15,7 @@
 #include "ui/site_form.h"
 #include "ui/site_report_dialog.h"
 #include "ui/site_tables.h"
+#include "ui/team_sync_runner.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -213,6 +214,10 @@ SitesDialog::SitesDialog(QWidget* window)
             [this](const QModelIndex& index) { showEntry(index.row()); });
 
     reload();
+    if (TeamSyncRunner* runner = TeamSyncRunner::of(window)) {
+        connect(runner, &TeamSyncRunner::finished, this, &SitesDialog::synced);
+        runner->request();
+    }
 }
 
 QString SitesDialog::currentSite() const {
@@ -297,7 +302,8 @@ void SitesDialog::showSite() {
         }
     }
     _filling = true;
-    _form->setSite(site.value_or(siteBook::Site()));
+    _formSite = site.value_or(siteBook::Site());
+    _form->setSite(_formSite);
     siteTables::fillDevices(*_deviceRows, devices);
     siteTables::fillJournal(*_journalRows, journal);
     _filling = false;
@@ -317,6 +323,20 @@ void SitesDialog::showSite() {
     _setLocation->setEnabled(!currentDevice().isEmpty());
     _apply->setEnabled(site.has_value() && canApplySiteTransmitters());
     _report->setEnabled(site.has_value());
+}
+
+void SitesDialog::synced(const teamLink::Outcome& outcome) {
+    if (outcome.report.received.total() == 0) {
+        return;
+    }
+    const QString chosen = currentSite();
+    const siteBook::Site typed = _form->site();
+    const bool edited = typed.name != _formSite.name || typed.address != _formSite.address ||
+                        typed.contact != _formSite.contact || typed.notes != _formSite.notes;
+    reload();
+    if (edited && currentSite() == chosen) {
+        _form->setSite(typed); // what the user typed, not yet saved, stays
+    }
 }
 
 void SitesDialog::showEntry(int row) {
