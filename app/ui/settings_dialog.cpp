@@ -6,9 +6,12 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "link/serial_trace.h"
+#include "store/team_database.h"
 #include "ui/alert_dialog.h"
 #include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
+#include "ui/team_sync_runner.h"
+#include "ui/team_test.h"
 #include "ui/text_binding.h"
 
 #include <QCheckBox>
@@ -76,6 +79,38 @@ QDialog* showSettingsDialog(QWidget* context) {
     fieldRow->addWidget(labelledField(folder, languageText("frm_datastorage")), 1);
     fieldRow->addWidget(browse);
 
+    const QString teamKey = QString::fromLatin1(teamDatabase::settingKey);
+    const QString storedTeam = settingsFile::loadFromSettings(teamKey);
+    auto* team = new QLineEdit(storedTeam);
+    team->setObjectName(QStringLiteral("teamDatabaseField"));
+    team->setPlaceholderText(languageText("txtTeamDatabaseHint"));
+    auto* test = new QPushButton(languageText("txtTeamTest"));
+    test->setObjectName(QStringLiteral("teamTestButton"));
+    test->setAutoDefault(false);
+    auto* testResult = new QLabel;
+    testResult->setObjectName(QStringLiteral("teamTestResult"));
+    testResult->setTextFormat(Qt::PlainText);
+    testResult->setWordWrap(true);
+    testResult->setMaximumWidth(dialogFieldWidth);
+    teamTest::connect(team, test, testResult);
+    auto* teamRow = new QHBoxLayout;
+    teamRow->setSpacing(10);
+    teamRow->addWidget(labelledField(team, languageText("txtTeamDatabase")), 1);
+    teamRow->addWidget(test);
+    auto* teamLayout = new QVBoxLayout;
+    teamLayout->setSpacing(4);
+    teamLayout->addLayout(teamRow);
+    teamLayout->addWidget(testResult);
+    const QString environment = teamTest::environmentNote();
+    if (!environment.isEmpty()) {
+        auto* note = new QLabel(environment);
+        note->setObjectName(QStringLiteral("teamEnvironmentNote"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setMaximumWidth(dialogFieldWidth);
+        teamLayout->addWidget(note);
+    }
+
     auto* switches = new QVBoxLayout;
     switches->setSpacing(6);
     QList<QCheckBox*> boxes;
@@ -85,21 +120,38 @@ QDialog* showSettingsDialog(QWidget* context) {
     }
 
     QDialogButtonBox* buttons = okCancelButtons();
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes] {
-        try {
-            settingsFile::saveToSettings(QStringLiteral("SettingsFolder"),
-                                         mainModule::settingsBrowseController.text());
-        } catch (const settingsFile::SettingsValueError&) {
-            showAlertDialog(dialog, languageText("AppName"),
-                            languageText("txtSettingLineBreak").arg(languageText("frm_datastorage")));
-            return;
-        }
-        for (qsizetype i = 0; i < boxes.size(); ++i) {
-            settingSwitches::store(*settingSwitches::all()[static_cast<size_t>(i)], boxes.at(i)->isChecked());
-        }
-        serialTrace::followSetting();
-        dialog->accept();
-    });
+    QObject::connect(
+        buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes, team, teamKey, storedTeam] {
+            const struct {
+                QString key;
+                QString value;
+                const char* captionKey;
+            } fields[] = {
+                {QStringLiteral("SettingsFolder"), mainModule::settingsBrowseController.text(),
+                 "frm_datastorage"},
+                {teamKey, team->text().trimmed(), "txtTeamDatabase"},
+            };
+            for (const auto& field : fields) {
+                try {
+                    settingsFile::saveToSettings(field.key, field.value);
+                } catch (const settingsFile::SettingsValueError&) {
+                    showAlertDialog(dialog, languageText("AppName"),
+                                    languageText("txtSettingLineBreak").arg(languageText(field.captionKey)));
+                    return;
+                }
+            }
+            if (team->text().trimmed() != storedTeam.trimmed()) {
+                if (TeamSyncRunner* runner = TeamSyncRunner::of(dialog->parentWidget())) {
+                    runner->request(); // what waits here goes to the newly named server
+                }
+            }
+            for (qsizetype i = 0; i < boxes.size(); ++i) {
+                settingSwitches::store(*settingSwitches::all()[static_cast<size_t>(i)],
+                                       boxes.at(i)->isChecked());
+            }
+            serialTrace::followSetting();
+            dialog->accept();
+        });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);
@@ -107,6 +159,7 @@ QDialog* showSettingsDialog(QWidget* context) {
     layout->setSpacing(16);
     layout->addWidget(dialogTitle(languageText("frm_settings1")));
     layout->addLayout(fieldRow);
+    layout->addLayout(teamLayout);
     layout->addLayout(switches);
     layout->addWidget(buttons);
 

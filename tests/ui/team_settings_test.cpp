@@ -1,0 +1,102 @@
+// The team database in the Settings dialog: its URL is stored on OK, "Test" checks the server in
+// a worker and says "connected, schema version N" or the server's reason, never the password.
+#include "store/team_sync.h"
+#include "team_sync_fixture.h"
+#include "ui/main_menu.h"
+#include "ui/team_test.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SettingsFixture : WindowFixture {
+    SettingsFixture() : team(*window) {}
+
+    QDialog* open() {
+        window->mainMenu()->optionsAction()->trigger();
+        return openDialog("settingsDialog");
+    }
+    // Types the URL, presses "Test" and gives the answer once the test ended.
+    QString test(QDialog* dialog, const QString& url) {
+        auto* field = dialog->findChild<QLineEdit*>("teamDatabaseField");
+        auto* button = dialog->findChild<QPushButton*>("teamTestButton");
+        retypeField(field, url);
+        button->click();
+        EXPECT_TRUE(QTest::qWaitFor([button] { return button->isEnabled(); }, 10000));
+        return dialog->findChild<QLabel*>("teamTestResult")->text();
+    }
+
+    TeamSyncFixture team;
+};
+
+} // namespace
+
+TEST(TeamSettings, TestSaysTheSchemaVersionOrTheReasonWithoutThePassword) {
+    SettingsFixture fixture;
+    QDialog* dialog = fixture.open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("teamTestButton")->isEnabled()) << "nothing to test";
+
+    const QString url = TeamSyncFixture::unreachableUrl;
+    const QString reason = fixture.test(dialog, url);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_NE(reason, "Connecting...");
+    EXPECT_FALSE(reason.startsWith("connected")) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(TeamSyncFixture::password)) << reason.toStdString();
+
+    // A driver's message that echoes the password, as typed and as the URL encodes it.
+    QThread* checkedIn = nullptr;
+    teamTest::testHooks::check() = [&checkedIn](const teamDatabase::Address& server) -> int {
+        checkedIn = QThread::currentThread();
+        throw teamSync::Unreachable("password authentication failed for " + server.user +
+                                    " with s3cret/pw (s3cret%2Fpw)");
+    };
+    EXPECT_EQ(fixture.test(dialog, url), "password authentication failed for vexo with *** (***)");
+    EXPECT_NE(checkedIn, QThread::currentThread()) << "the check runs in a worker";
+
+    teamTest::testHooks::check() = [](const teamDatabase::Address&) { return 7; };
+    EXPECT_EQ(fixture.test(dialog, url), "connected, schema version 7");
+
+    // A URL that names no server is said at once, without its password.
+    const QString refused = fixture.test(dialog, "mysql://vexo:s3cret@db/team");
+    EXPECT_TRUE(refused.contains("PostgreSQL")) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(TeamSyncFixture::password));
+}
+
+TEST(TeamSettings, OkStoresTheUrlAndSyncsCancelDoesNot) {
+    SettingsFixture fixture;
+    fixture.team.held.open();
+    QDialog* dialog = fixture.open();
+    retypeField(dialog->findChild<QLineEdit*>("teamDatabaseField"), "postgresql://a@db/team");
+    dialog->findChild<QPushButton*>("cancelButton")->click();
+    EXPECT_EQ(settingsFile::loadFromSettings(teamDatabase::settingKey), "");
+
+    dialog = fixture.open();
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("teamDatabaseField")->text(), "");
+    EXPECT_EQ(dialog->findChild<QLabel*>("teamEnvironmentNote"), nullptr);
+    retypeField(dialog->findChild<QLineEdit*>("teamDatabaseField"), TeamSyncFixture::unreachableUrl);
+    dialog->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(settingsFile::loadFromSettings(teamDatabase::settingKey), TeamSyncFixture::unreachableUrl);
+    ASSERT_TRUE(fixture.team.waitUntilIdle());
+    EXPECT_EQ(fixture.team.held.calls(), 1) << "the newly named server is synced with";
+    EXPECT_EQ(fixture.team.dialogs->alerts.size(), 1);
+
+    dialog = fixture.open();
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("teamDatabaseField")->text(), TeamSyncFixture::unreachableUrl);
+    dialog->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(fixture.team.held.calls(), 1) << "unchanged: no sync";
+}
+
+TEST(TeamSettings, SaysThatTheEnvironmentsServerIsInUseWithoutItsPassword) {
+    SettingsFixture fixture;
+    qputenv("VEXO_DATABASE", "postgresql://env:hidden@db.example:5433/vexo");
+    QDialog* dialog = fixture.open();
+    auto* note = dialog->findChild<QLabel*>("teamEnvironmentNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains("postgresql://env@db.example:5433/vexo")) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains("hidden"));
+}
