@@ -3,12 +3,15 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "core/scheduler.h"
+#include "core/settings_file.h"
 #include "device/device_image.h"
 #include "device/screen_connection.h"
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
+#include "store/site_book.h"
+#include "ui/app_alert.h"
 #include "ui/change_list_dialog.h"
 #include "ui/firmware_guard.h"
 #include "ui/header_bar.h"
@@ -119,6 +122,20 @@ MainWindow::MainWindow(QWidget* parent)
 
 void MainWindow::started() {
     _teamSync->request();
+    const QString technicianKey = QString::fromLatin1(siteBook::technicianKey);
+    if (settingsFile::loadFromSettings(technicianKey).trimmed().isEmpty()) {
+        // Asked once; no name given is asked again at the next start.
+        userDialogs().askForTechnician([technicianKey](const QString& name) {
+            if (name.trimmed().isEmpty()) {
+                return;
+            }
+            try {
+                settingsFile::storeSetting(technicianKey, name.trimmed());
+            } catch (const AppError& error) {
+                showAppAlert(QString::fromUtf8(error.what()));
+            }
+        });
+    }
 }
 
 void MainWindow::setStateCallBack() {

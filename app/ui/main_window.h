@@ -31,7 +31,8 @@ public:
     Connection& connection() const { return *_connection; }
 
     // What the program does once the window is shown: a sync with the team database (in a
-    // worker; see TeamSyncRunner).
+    // worker; see TeamSyncRunner), and the question for the technician's name while the setting
+    // "technician" holds none.
     void started();
     // The window's syncs with the team database: at start, after each piece of device work that
     // writes a journal entry, and when the Sites dialog opens or refreshes.

@@ -6,6 +6,7 @@
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
 #include "link/serial_trace.h"
+#include "store/site_book.h"
 #include "store/team_database.h"
 #include "ui/alert_dialog.h"
 #include "ui/language_text.h"
@@ -111,6 +112,10 @@ QDialog* showSettingsDialog(QWidget* context) {
         teamLayout->addWidget(note);
     }
 
+    const QString technicianKey = QString::fromLatin1(siteBook::technicianKey);
+    auto* technician = new QLineEdit(settingsFile::loadFromSettings(technicianKey));
+    technician->setObjectName(QStringLiteral("technicianField"));
+
     auto* switches = new QVBoxLayout;
     switches->setSpacing(6);
     QList<QCheckBox*> boxes;
@@ -120,38 +125,40 @@ QDialog* showSettingsDialog(QWidget* context) {
     }
 
     QDialogButtonBox* buttons = okCancelButtons();
-    QObject::connect(
-        buttons, &QDialogButtonBox::accepted, dialog, [dialog, boxes, team, teamKey, storedTeam] {
-            const struct {
-                QString key;
-                QString value;
-                const char* captionKey;
-            } fields[] = {
-                {QStringLiteral("SettingsFolder"), mainModule::settingsBrowseController.text(),
-                 "frm_datastorage"},
-                {teamKey, team->text().trimmed(), "txtTeamDatabase"},
-            };
-            for (const auto& field : fields) {
-                try {
-                    settingsFile::saveToSettings(field.key, field.value);
-                } catch (const settingsFile::SettingsValueError&) {
-                    showAlertDialog(dialog, languageText("AppName"),
-                                    languageText("txtSettingLineBreak").arg(languageText(field.captionKey)));
-                    return;
-                }
-            }
-            if (team->text().trimmed() != storedTeam.trimmed()) {
-                if (TeamSyncRunner* runner = TeamSyncRunner::of(dialog->parentWidget())) {
-                    runner->request(); // what waits here goes to the newly named server
-                }
-            }
-            for (qsizetype i = 0; i < boxes.size(); ++i) {
-                settingSwitches::store(*settingSwitches::all()[static_cast<size_t>(i)],
-                                       boxes.at(i)->isChecked());
-            }
-            serialTrace::followSetting();
-            dialog->accept();
-        });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog,
+                     [dialog, boxes, team, teamKey, storedTeam, technician, technicianKey] {
+                         const struct {
+                             QString key;
+                             QString value;
+                             const char* captionKey;
+                         } fields[] = {
+                             {QStringLiteral("SettingsFolder"), mainModule::settingsBrowseController.text(),
+                              "frm_datastorage"},
+                             {teamKey, team->text().trimmed(), "txtTeamDatabase"},
+                             {technicianKey, technician->text().trimmed(), "lbTechnician"},
+                         };
+                         for (const auto& field : fields) {
+                             try {
+                                 settingsFile::saveToSettings(field.key, field.value);
+                             } catch (const settingsFile::SettingsValueError&) {
+                                 showAlertDialog(
+                                     dialog, languageText("AppName"),
+                                     languageText("txtSettingLineBreak").arg(languageText(field.captionKey)));
+                                 return;
+                             }
+                         }
+                         if (team->text().trimmed() != storedTeam.trimmed()) {
+                             if (TeamSyncRunner* runner = TeamSyncRunner::of(dialog->parentWidget())) {
+                                 runner->request(); // what waits here goes to the newly named server
+                             }
+                         }
+                         for (qsizetype i = 0; i < boxes.size(); ++i) {
+                             settingSwitches::store(*settingSwitches::all()[static_cast<size_t>(i)],
+                                                    boxes.at(i)->isChecked());
+                         }
+                         serialTrace::followSetting();
+                         dialog->accept();
+                     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);
@@ -160,6 +167,7 @@ QDialog* showSettingsDialog(QWidget* context) {
     layout->addWidget(dialogTitle(languageText("frm_settings1")));
     layout->addLayout(fieldRow);
     layout->addLayout(teamLayout);
+    layout->addWidget(labelledField(technician, languageText("lbTechnician")));
     layout->addLayout(switches);
     layout->addWidget(buttons);
 

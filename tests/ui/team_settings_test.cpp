@@ -1,5 +1,6 @@
 // The team database in the Settings dialog: its URL is stored on OK, "Test" checks the server in
 // a worker and says "connected, schema version N" or the server's reason, never the password.
+#include "store/site_book.h"
 #include "store/team_sync.h"
 #include "team_sync_fixture.h"
 #include "ui/main_menu.h"
@@ -99,4 +100,39 @@ TEST(TeamSettings, SaysThatTheEnvironmentsServerIsInUseWithoutItsPassword) {
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().contains("postgresql://env@db.example:5433/vexo")) << note->text().toStdString();
     EXPECT_FALSE(note->text().contains("hidden"));
+}
+
+TEST(TeamSettings, TheTechnicianIsAskedAtStartUntilNamedAndCanBeChangedInSettings) {
+    WindowFixture fixture;
+    installUserDialogs(std::make_unique<WidgetUserDialogs>());
+    const auto question = [] { return openDialog("technicianDialog"); };
+
+    fixture.window->started();
+    QDialog* asked = question();
+    ASSERT_NE(asked, nullptr);
+    asked->findChild<QPushButton*>("notNowButton")->click();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "") << "no name, nothing stored";
+
+    fixture.window->started(); // the next start asks again
+    asked = question();
+    ASSERT_NE(asked, nullptr);
+    auto* ok = asked->findChild<QPushButton*>("okButton");
+    EXPECT_FALSE(ok->isEnabled()) << "an empty name is no answer";
+    QTest::keyClicks(asked->findChild<QLineEdit*>("technicianName"), "  Ann Miller ");
+    ok->click();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "Ann Miller");
+    EXPECT_EQ(siteBook::technician(), "Ann Miller");
+
+    fixture.window->started();
+    EXPECT_EQ(question(), nullptr) << "asked once";
+
+    fixture.window->mainMenu()->optionsAction()->trigger();
+    QDialog* settings = openDialog("settingsDialog");
+    auto* field = settings->findChild<QLineEdit*>("technicianField");
+    EXPECT_EQ(field->text(), "Ann Miller");
+    retypeField(field, "Bob Smith");
+    settings->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "Bob Smith");
 }
