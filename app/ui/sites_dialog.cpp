@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -91,8 +92,8 @@ SitesDialog::SitesDialog(QWidget* window)
       _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)),
       _journal(table("siteJournal")), _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
       _setLocation(button("setLocationButton", "btnSetLocation")),
-      _apply(button("applySiteButton", "btnApplySite")),
-      _report(button("siteReportButton", "btnSiteReport")) {
+      _apply(button("applySiteButton", "btnApplySite")), _report(button("siteReportButton", "btnSiteReport")),
+      _refresh(button("refreshSitesButton", "btnRefresh")) {
     setObjectName(QStringLiteral("sitesDialog"));
     const QString title = languageText("txtSites");
     setWindowTitle(title);
@@ -164,6 +165,7 @@ SitesDialog::SitesDialog(QWidget* window)
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(_search, 1);
     searchRow->addWidget(newSite);
+    searchRow->addWidget(_refresh);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 10);
     layout->setSpacing(10);
@@ -213,11 +215,26 @@ SitesDialog::SitesDialog(QWidget* window)
     connect(_journal, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { showEntry(index.row()); });
 
+    connect(_refresh, &QPushButton::clicked, this, &SitesDialog::refresh);
+
     reload();
     if (TeamSyncRunner* runner = TeamSyncRunner::of(window)) {
         connect(runner, &TeamSyncRunner::finished, this, &SitesDialog::synced);
+        connect(runner, &TeamSyncRunner::runningChanged, _refresh,
+                [this](bool running) { _refresh->setEnabled(!running); });
         runner->request();
+        _refresh->setEnabled(!runner->running());
     }
+}
+
+void SitesDialog::refresh() {
+    TeamSyncRunner* runner = TeamSyncRunner::of(parentWidget());
+    if (runner == nullptr) {
+        reload();
+        return;
+    }
+    _refreshAsked = true;
+    runner->request();
 }
 
 QString SitesDialog::currentSite() const {
@@ -326,7 +343,7 @@ void SitesDialog::showSite() {
 }
 
 void SitesDialog::synced(const teamLink::Outcome& outcome) {
-    if (outcome.report.received.total() == 0) {
+    if (!std::exchange(_refreshAsked, false) && outcome.report.received.total() == 0) {
         return;
     }
     const QString chosen = currentSite();

@@ -27,7 +27,8 @@ class SiteForm;
 // chosen site's transmitter list (site_apply_action.h; the dialog closes first); "Site report..." writes the
 // site's handover PDF. The site book is read when the dialog opens and after each change. Opening it
 // syncs with the team database (the window's TeamSyncRunner); a sync that brought anything reads
-// the site book again, keeping details being typed. UI thread.
+// the site book again, keeping details being typed. "Refresh" (grey while a sync runs) syncs, then
+// reads the site book again. UI thread.
 class SitesDialog : public OverlayDialog {
     Q_OBJECT
 public:
@@ -49,6 +50,8 @@ public:
     QTabWidget* tabs() const { return _tabs; }
     SiteForm* form() const { return _form; }
 
+    // "Refresh": a sync, then the site book read again.
+    void refresh();
     void saveDetails();
     void openLastBackup();
     // The chosen site's transmitters into the connected device's rows (the dialog closes first).
@@ -82,6 +85,8 @@ private:
     QPushButton* _setLocation;
     QPushButton* _apply;
     QPushButton* _report;
+    QPushButton* _refresh;
+    bool _refreshAsked = false;
     QString _shownSite;
     siteBook::Site _formSite; // as the form was filled
     bool _filling = false;

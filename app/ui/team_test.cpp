@@ -18,14 +18,21 @@ struct Answer {
     QString problem;
 };
 
+// The result line, hidden while it holds nothing.
+void say(QLabel* result, const QString& text) {
+    result->setText(text);
+    result->setVisible(!text.isEmpty());
+}
+
 } // namespace
 
 void connect(QLineEdit* url, QPushButton* test, QLabel* result) {
     const auto enable = [url, test] { test->setEnabled(!url->text().trimmed().isEmpty()); };
     enable();
+    say(result, {});
     // An answer belongs to the URL it was given for.
     QObject::connect(url, &QLineEdit::textChanged, result, [result, enable] {
-        result->clear();
+        say(result, {});
         enable();
     });
     QObject::connect(test, &QPushButton::clicked, result, [url, test, result] {
@@ -33,11 +40,11 @@ void connect(QLineEdit* url, QPushButton* test, QLabel* result) {
         try {
             server = teamDatabase::parseUrl(url->text());
         } catch (const teamDatabase::UrlError& error) {
-            result->setText(QString::fromUtf8(error.what()));
+            say(result, QString::fromUtf8(error.what()));
             return;
         }
         test->setEnabled(false);
-        result->setText(languageText("txtTeamTesting"));
+        say(result, languageText("txtTeamTesting"));
         std::function<Answer()> work = [check = testHooks::check(), server] {
             Answer answer;
             try {
@@ -51,8 +58,8 @@ void connect(QLineEdit* url, QPushButton* test, QLabel* result) {
             result, std::move(work), [url, test, result, tested = url->text()](Answer& answer) {
                 test->setEnabled(!url->text().trimmed().isEmpty());
                 if (url->text() == tested) {
-                    result->setText(answer.version >= 0 ? languageText("txtTeamConnected").arg(answer.version)
-                                                        : answer.problem);
+                    say(result, answer.version >= 0 ? languageText("txtTeamConnected").arg(answer.version)
+                                                    : answer.problem);
                 }
             });
     });

@@ -45,11 +45,8 @@ public:
         return outcome;
     }
 
-    void open() {
-        const std::lock_guard<std::mutex> lock(_mutex);
-        _open = true;
-        _changed.notify_all();
-    }
+    void open() { setOpen(true); }
+    void close() { setOpen(false); }
     void answer(int sitesReceived) {
         const std::lock_guard<std::mutex> lock(_mutex);
         _received = sitesReceived;
@@ -69,6 +66,12 @@ public:
     }
 
 private:
+    void setOpen(bool open) {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _open = open;
+        _changed.notify_all();
+    }
+
     std::mutex _mutex;
     std::condition_variable _changed;
     bool _open = false;

@@ -11,6 +11,7 @@
 #include "ui/sites_dialog.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -114,4 +115,33 @@ TEST(TeamSyncWindow, TheSitesDialogReadsAgainWhatASyncBroughtAndKeepsDetailsBein
     fixture.window->teamSync()->request();
     ASSERT_TRUE(team.waitUntilIdle());
     EXPECT_EQ(sites->siteTable()->model()->rowCount(), 2);
+}
+
+TEST(TeamSyncWindow, RefreshSyncsThenReadsTheSitesAgainAndIsGreyWhileASyncRuns) {
+    WindowFixture fixture;
+    TeamSyncFixture team(*fixture.window);
+    siteBook::addSite({"Elm House", "", "", ""});
+    fixture.window->mainMenu()->sitesAction()->trigger();
+    auto* sites = openDialog<SitesDialog>("sitesDialog");
+    ASSERT_NE(sites, nullptr);
+    auto* refresh = sites->findChild<QPushButton*>("refreshSitesButton");
+    ASSERT_NE(refresh, nullptr);
+
+    // Without a team database Refresh reads the site book again at once.
+    siteBook::addSite({"Oak Court", "", "", ""});
+    EXPECT_TRUE(refresh->isEnabled());
+    refresh->click();
+    EXPECT_EQ(sites->siteTable()->model()->rowCount(), 2);
+
+    team.configureUnreachable();
+    siteBook::addSite({"Pine Lodge", "", "", ""});
+    refresh->click();
+    ASSERT_TRUE(team.held.waitUntilStarted(1));
+    EXPECT_FALSE(refresh->isEnabled()) << "grey while the sync runs";
+    EXPECT_EQ(sites->siteTable()->model()->rowCount(), 2) << "read after the sync";
+    team.held.open();
+    ASSERT_TRUE(team.waitUntilIdle());
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(sites->siteTable()->model()->rowCount(), 3) << "read again though the server was away";
+    EXPECT_EQ(team.dialogs->alerts.size(), 1);
 }
