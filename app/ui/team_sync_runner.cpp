@@ -5,6 +5,8 @@
 #include "ui/app_alert.h"
 #include "ui/worker_task.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QWidget>
 #include <exception>
 
@@ -38,11 +40,18 @@ teamLink::Outcome failed(const QString& reason) {
 TeamSyncRunner::TeamSyncRunner(QObject* parent)
     : QObject(parent), work([](const QString& localPath) { return teamLink::syncNow(localPath); }) {
     setObjectName(QStringLiteral("teamSyncRunner"));
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        connect(application, &QCoreApplication::aboutToQuit, this, &TeamSyncRunner::waitForTheEnd);
+    }
 }
 
 TeamSyncRunner::~TeamSyncRunner() {
-    if (_worker) {
-        _worker->wait();
+    waitForTheEnd();
+}
+
+void TeamSyncRunner::waitForTheEnd() {
+    if (_worker && !_worker->wait(QDeadlineTimer(longestEndWaitMs))) {
+        console::printLine(QStringLiteral("Team database: the sync did not end in time; the rest waits"));
     }
 }
 

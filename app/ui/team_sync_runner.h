@@ -19,8 +19,12 @@ class QWidget;
 class TeamSyncRunner : public QObject {
     Q_OBJECT
 public:
+    // A sync still running when the program quits or the runner goes is waited for this long (a
+    // server that went away is given up by libpq's own time-outs before that); one cut short
+    // sends the rest at the next sync.
+    static constexpr int longestEndWaitMs = 10000;
+
     explicit TeamSyncRunner(QObject* parent = nullptr);
-    // Waits for a sync that still runs (libpq's own time-outs bound it).
     ~TeamSyncRunner() override;
 
     // The sync a worker runs, with this computer's database's path (tests replace it); must not
@@ -41,6 +45,7 @@ signals:
 private:
     void start();
     void finish(const teamLink::Outcome& outcome);
+    void waitForTheEnd();
 
     QPointer<QThread> _worker;
     bool _again = false;
