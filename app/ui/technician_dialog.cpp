@@ -3,13 +3,14 @@
 #include "ui/alert_dialog.h"
 #include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
+#include "ui/question_buttons.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,34 +32,17 @@ QDialog* askForTechnicianDialog(QWidget* context, std::function<void(const QStri
     auto* name = new QLineEdit;
     name->setObjectName(QStringLiteral("technicianName"));
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(languageText("frm_ok"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
-    ok->setEnabled(false);
-    QPushButton* notNow = buttons->addButton(languageText("btnNotNow"), QDialogButtonBox::RejectRole);
-    notNow->setObjectName(QStringLiteral("notNowButton"));
-    notNow->setAutoDefault(false);
+    QDialogButtonBox* buttons = questionButtons("frm_ok", "okButton");
+    QPushButton* ok = acceptButton(buttons);
     QObject::connect(name, &QLineEdit::textChanged, ok,
                      [ok](const QString& text) { ok->setEnabled(!text.trimmed().isEmpty()); });
-
-    // Whichever way the dialog closes, the answer is given once.
-    auto answer = std::make_shared<std::function<void(const QString&)>>(std::move(answered));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, name, answer] {
-        const QString typed = name->text().trimmed();
-        if (typed.isEmpty() || !*answer) {
-            return;
-        }
-        const auto give = std::exchange(*answer, nullptr);
-        dialog->accept();
-        give(typed);
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] {
-        if (const auto give = std::exchange(*answer, nullptr)) {
-            give({});
-        }
-    });
+    answerOnce<QString>(
+        dialog, buttons,
+        [name]() -> std::optional<QString> {
+            const QString typed = name->text().trimmed();
+            return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
+        },
+        QString(), std::move(answered));
 
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 20, 24, 16);
