@@ -86,6 +86,16 @@ const QList<CliCommand>& cliCommands() {
          "next "
          "report)",
          runSiteCommand},
+        {"team", "status | sync",
+         "the team database (VEXO_DATABASE or the setting teamDatabase, a postgresql:// URL): status prints "
+         "its URL without the password, whether it is reachable, its schema version and what waits here to "
+         "be "
+         "sent; sync sends what waits and brings what colleagues sent, and prints both. Commands that use "
+         "the "
+         "site book or the history sync before and after they run; when the server cannot be reached they "
+         "work "
+         "on this computer's database and warn once",
+         runTeamCommand},
     };
     return commands;
 }

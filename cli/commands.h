@@ -22,3 +22,9 @@ int runCsvCommand(const QStringList& arguments);
 int runSiteCommand(const QStringList& arguments);
 // "site report NAME --out FILE.pdf [--technician TEXT] [--customer TEXT]".
 int runSiteReportCommand(const QStringList& arguments);
+int runTeamCommand(const QStringList& arguments);
+// Runs the command named `name`, syncing this computer's database with the team database before
+// it (so it sees what colleagues filed) and after it (so they see what it filed), when the command
+// uses the database. A server that cannot be reached is warned about once and the command works
+// on this computer's database.
+int runSyncingWithTeam(const QString& name, const std::function<int()>& run);

@@ -2,6 +2,7 @@
 // Exit status: 0 success, 1 failure (one line on standard error), 2 wrong call (usage line).
 #include "build_settings.h"
 #include "cli/cli_command.h"
+#include "cli/commands.h"
 #include "core/console.h"
 #include "core/error_guard.h"
 #include "core/file_io.h"
@@ -10,6 +11,7 @@
 #include "device/screen_connection.h"
 #include "link/connection.h"
 #include "store/history_store.h"
+#include "store/site_book.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -27,11 +29,12 @@ void printLineTo(FILE* stream, const QString& line) {
 }
 
 QString usageLine() {
-    return "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]   (vexo-cli --help lists the commands)";
+    return "usage: vexo-cli [--verbose] [--technician NAME] COMMAND [ARGUMENTS]   (vexo-cli --help lists the "
+           "commands)";
 }
 
 void printHelp() {
-    printLineTo(stdout, "usage: vexo-cli [--verbose] COMMAND [ARGUMENTS]");
+    printLineTo(stdout, "usage: vexo-cli [--verbose] [--technician NAME] COMMAND [ARGUMENTS]");
     printLineTo(stdout, "");
     printLineTo(stdout, "Commands:");
     for (const CliCommand& command : cliCommands()) {
@@ -40,6 +43,8 @@ void printHelp() {
     }
     printLineTo(stdout, "");
     printLineTo(stdout, "--verbose prints the program's diagnostic lines on standard error.");
+    printLineTo(stdout, "--technician NAME names the technician on the journal entries this command writes "
+                        "(else the setting technician).");
     printLineTo(stdout, "--version prints the program's version.");
 }
 
@@ -52,6 +57,14 @@ int runCommand(QStringList arguments) {
     });
     // A damaged history database that was set aside is named where the user looks: here.
     historyStore::damageReported() = [](const QString& message) { printWarning(message); };
+    if (arguments.value(0) == "--technician") {
+        if (arguments.size() < 2 || arguments.at(1).trimmed().isEmpty()) {
+            throw UsageError("--technician needs a name");
+        }
+        siteBook::requirePlain(arguments.at(1), "technician's name");
+        siteBook::nameTechnician(arguments.at(1));
+        arguments.remove(0, 2);
+    }
     if (arguments.isEmpty()) {
         throw UsageError("no command given");
     }
@@ -71,7 +84,7 @@ int runCommand(QStringList arguments) {
     const ScreenConnectionScope shown(offline);
     for (const CliCommand& command : cliCommands()) {
         if (command.name == name) {
-            return command.run(arguments);
+            return runSyncingWithTeam(name, [&] { return command.run(arguments); });
         }
     }
     throw UsageError("unknown command " + name.toStdString());
@@ -81,8 +94,11 @@ int runCommand(QStringList arguments) {
 // GUI application; they never open a window, so they run on the offscreen platform unless the
 // caller chose another. Every other command makes do with a core application.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-    const auto command = std::find_if(
-        argv + 1, argv + argc, [](const char* argument) { return std::strcmp(argument, "--verbose") != 0; });
+    char** command = argv + 1;
+    while (command != argv + argc &&
+           (std::strcmp(*command, "--verbose") == 0 || std::strcmp(*command, "--technician") == 0)) {
+        command += std::strcmp(*command, "--technician") == 0 && command + 1 != argv + argc ? 2 : 1;
+    }
     const bool logbookReport = command != argv + argc && std::strcmp(*command, "logbook") == 0 &&
                                std::any_of(command, argv + argc, [](const char* argument) {
                                    return std::strcmp(argument, "--report") == 0;

@@ -2,13 +2,25 @@
 
 #include "core/settings_file.h"
 #include "core/terminal_text.h"
+#include "store/team_database.h"
 
 #include <QFileInfo>
 
 int runSettingsCommand(const QStringList& arguments) {
     const QString action = arguments.value(0);
+    const bool teamUrl = arguments.value(1) == QLatin1String(teamDatabase::settingKey);
     if (action == "get" && arguments.size() == 2) {
-        standardOutput() << terminalText(settingsFile::loadFromSettings(arguments.at(1))) << '\n';
+        const QString value = settingsFile::loadFromSettings(arguments.at(1));
+        standardOutput() << terminalText(teamUrl ? teamDatabase::shownSetting(value) : value) << '\n';
+        return 0;
+    }
+    if (action == "set" && arguments.size() == 3 && teamUrl) {
+        // Its password goes to libpq's password file, never into the settings file.
+        try {
+            teamDatabase::storeUrl(arguments.at(2));
+        } catch (const AppError& error) {
+            throw CommandFailure(error.what());
+        }
         return 0;
     }
     if (action == "set" && arguments.size() == 3) {

@@ -43,7 +43,8 @@ QJsonObject entryJson(const siteBook::JournalEntry& entry) {
             {"serial", entry.serial},
             {"action", siteBook::actionKey(entry.action)},
             {"changes", QJsonArray::fromStringList(entry.changes)},
-            {"verified", entry.verified ? QJsonValue(*entry.verified) : QJsonValue()}};
+            {"verified", entry.verified ? QJsonValue(*entry.verified) : QJsonValue()},
+            {"technician", entry.technician}};
 }
 
 // The one positional argument left after the options; UsageError naming `what` otherwise.

@@ -1,12 +1,15 @@
 #include "device/backups.h"
 
 #include "core/app_error.h"
+#include "core/console.h"
 #include "core/dated_files.h"
 #include "core/file_io.h"
 #include "core/file_lock.h"
 #include "core/settings_file.h"
 #include "device/file_kinds.h"
 #include "image/image_fields.h"
+#include "kind/device_identity.h"
+#include "store/image_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +179,49 @@ programmingFile::Contents loadFile(const QString& path) {
 
 QByteArray load(const QString& path) {
     return loadFile(path).image;
+}
+
+void keepInDatabase(const QString& path) {
+    const QByteArray bytes = readWholeFile(path);
+    programmingFile::Contents contents;
+    try {
+        contents = programmingFile::parse(bytes);
+    } catch (const CodecError& error) {
+        throw AppError(QString("%1: %2").arg(path, QString::fromUtf8(error.what())));
+    }
+    if (!contents.marks) {
+        throw AppError(path + " is no marked backup");
+    }
+    const programmingFile::Marks& marks = *contents.marks;
+    imageStore::keep({marks.serialNumber.trimmed(), deviceTypeKey(identityForCode(marks.deviceCode).type),
+                      marks.savedAt.toString("yyyy-MM-ddTHH:mm:ss"), programmingFile::crc32(contents.image),
+                      marks.written, bytes});
+}
+
+std::optional<programmingFile::Contents> newest(const QString& serialNumber, const QString& databasePath) {
+    const QList<Backup> files = list(serialNumber);
+    std::optional<imageStore::StoredImage> stored;
+    try {
+        stored = imageStore::newest(serialNumber, databasePath);
+    } catch (const AppError& error) {
+        console::printLine("Images in the database not looked at: " + QString::fromUtf8(error.what()));
+    }
+    const QDateTime storedAt =
+        stored ? QDateTime::fromString(stored->taken, "yyyy-MM-ddTHH:mm:ss") : QDateTime();
+    const bool fileIsNewer =
+        !files.isEmpty() && (!storedAt.isValid() || files.first().madeAt.secsTo(storedAt) <= 0);
+    if (fileIsNewer) {
+        return loadFile(files.first().path);
+    }
+    if (!stored) {
+        return std::nullopt;
+    }
+    try {
+        return programmingFile::parse(stored->data);
+    } catch (const CodecError& error) {
+        throw AppError(QString("the image of %1 of %2 in the database: %3")
+                           .arg(serialNumber, stored->taken, QString::fromUtf8(error.what())));
+    }
 }
 
 } // namespace backups

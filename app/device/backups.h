@@ -1,11 +1,13 @@
 #pragma once
 
 #include "image/programming_file.h"
+#include "store/history_store.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // Automatic backups of the images read from devices, and of the image each confirmed write
 // left on it (a written image): "<program folder>/backups/SERIAL/YYYYMMDD-HHMMSS.bin", the
@@ -56,6 +58,17 @@ QList<Backup> list(const QString& serialNumber);
 // A backup's file: its image and, unless it is a raw one, its marks. AppError naming the file
 // when it cannot be read or is damaged.
 programmingFile::Contents loadFile(const QString& path);
+// Keeps the backup file's image as data in the database too, for the colleagues sharing a team
+// database (imageStore). AppError when the file cannot be read, StoreError when the database
+// fails.
+void keepInDatabase(const QString& path);
+
+// The device's newest image: its newest backup here, or a newer one in the database (kept by a
+// colleague sharing the team database); nothing when there is neither. AppError when the newest
+// cannot be read.
+std::optional<programmingFile::Contents> newest(const QString& serialNumber,
+                                                const QString& databasePath = historyStore::databasePath());
+
 // A backup's image (loadFile without the marks).
 QByteArray load(const QString& path);
 

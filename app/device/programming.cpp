@@ -90,6 +90,16 @@ QString _deviceBackup;
 // What the last confirmed write could not keep, as the user's texts.
 QStringList _writeProblems;
 
+// The backup as data in the database as well, for colleagues sharing it; the file is the backup,
+// so a database that fails is printed and the work carries on.
+void keepImageInDatabase(const QString& backupPath) {
+    try {
+        backups::keepInDatabase(backupPath);
+    } catch (const AppError& error) {
+        console::printLine("Backup kept as a file only: " + QString::fromUtf8(error.what()));
+    }
+}
+
 // Every image read completely is kept before anything is written to the device.
 void keepBackup(const QByteArray& image) {
     try {
@@ -112,6 +122,7 @@ void keepWrittenImage(const QByteArray& image) {
         _deviceBackup = backups::keep(screenConnection().serialNumber, image, scheduler().now(),
                                       backups::Origin::written);
         console::printLine("Written image: " + _deviceBackup);
+        keepImageInDatabase(_deviceBackup);
     } catch (const AppError& error) {
         console::printLine(error.what());
         _writeProblems << I18Manager::getStringOr(
@@ -240,6 +251,7 @@ void imageReadFromDevice() {
             QString problem = deviceJournal::note(siteBook::Action::read, deviceName);
             if (!backupPath.isEmpty() && problem.isEmpty()) {
                 problem = deviceJournal::note(siteBook::Action::backup, deviceName, {backupPath});
+                keepImageInDatabase(backupPath);
             }
             if (!problem.isEmpty()) {
                 _readKeeping.problems << problem;

@@ -297,14 +297,15 @@ std::vector<DeviceImage> siteImages(const QString& siteName, QStringList& proble
                                     const QString& databasePath) {
     std::vector<DeviceImage> images;
     for (const siteBook::Device& device : siteBook::devicesAt(siteName, databasePath)) {
-        const QList<backups::Backup> kept = backups::list(device.serial);
-        if (kept.isEmpty()) {
-            problems << I18Manager::getStringOr("txtSiteTxNoBackup", "%1 has no backup yet: read it once")
-                            .arg(device.serial);
-            continue;
-        }
         try {
-            const programmingFile::Contents contents = backups::loadFile(kept.first().path);
+            const std::optional<programmingFile::Contents> newest =
+                backups::newest(device.serial, databasePath);
+            if (!newest) {
+                problems << I18Manager::getStringOr("txtSiteTxNoBackup", "%1 has no backup yet: read it once")
+                                .arg(device.serial);
+                continue;
+            }
+            const programmingFile::Contents& contents = *newest;
             DeviceImage image{device.serial, DeviceType::NONE, 0, contents.image, device.lastWrite};
             if (contents.marks) {
                 image.deviceCode = contents.marks->deviceCode;

@@ -29,6 +29,9 @@ Outcome syncNow(const QString& localPath) {
     try {
         outcome.report = teamSync::sync(*server, localPath);
         outcome.reached = true;
+    } catch (const teamSync::Unreachable& error) {
+        outcome.problem = teamDatabase::redacted(QString::fromUtf8(error.what()), *server);
+        outcome.offline = true;
     } catch (const historyStore::StoreError& error) {
         outcome.problem = teamDatabase::redacted(QString::fromUtf8(error.what()), *server);
     }

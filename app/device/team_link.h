@@ -14,8 +14,9 @@ struct Outcome {
     bool configured = false; // a team database is named (VEXO_DATABASE or the setting)
     bool reached = false;    // the sync ran to its end
     teamSync::Report report;
-    QString shownUrl; // the server's URL without its password; "" when none is named
-    QString problem;  // why it did not reach (the server's reason, redacted); "" when it did
+    QString shownUrl;     // the server's URL without its password; "" when none is named
+    QString problem;      // why it did not reach (the server's reason, redacted); "" when it did
+    bool offline = false; // the server could not be reached or dropped (else it refused the work)
 };
 
 // Syncs this computer's database with the configured server; nothing when none is configured.

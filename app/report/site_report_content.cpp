@@ -121,13 +121,12 @@ std::vector<ShownSetting> asTheScreensShowThem(std::vector<ShownSetting> setting
 
 // The newest backup that can be read; the notice says why there is none.
 std::optional<programmingFile::Contents> newestImage(const QString& serial, QString& notice) {
-    const QList<backups::Backup> found = backups::list(serial);
-    if (found.isEmpty()) {
-        notice = text("txtSiteReportNoImage");
-        return std::nullopt;
-    }
     try {
-        return backups::loadFile(found.first().path);
+        std::optional<programmingFile::Contents> found = backups::newest(serial);
+        if (!found) {
+            notice = text("txtSiteReportNoImage");
+        }
+        return found;
     } catch (const AppError& error) {
         notice = text("txtSiteReportBackupUnreadable").arg(QString::fromUtf8(error.what()));
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/file_lock.h"
 #include "core/settings_file.h"
 #include "i18n/i18n_manager.h"
+#include "store/schema.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,41 +20,6 @@
 namespace historyStore {
 namespace {
 
-// The statements that bring a database from the version before to each version, in order.
-// A version once released is never changed; a change of the schema is a new step.
-const std::vector<std::vector<const char*>> migrations{
-    // 1: the events and the pagers whose old log file was taken over
-    {"CREATE TABLE events (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, identity BLOB NOT NULL, raw BLOB,"
-     " position INTEGER NOT NULL DEFAULT -1, occurred TEXT NOT NULL DEFAULT '',"
-     " transmitter INTEGER NOT NULL DEFAULT -1, name TEXT NOT NULL DEFAULT '', code INTEGER NOT NULL DEFAULT "
-     "-1,"
-     " alarm INTEGER, low_battery INTEGER NOT NULL DEFAULT 0, first_read TEXT NOT NULL,"
-     " line TEXT NOT NULL DEFAULT '', UNIQUE (serial, identity))",
-     "CREATE TABLE log_files (serial TEXT PRIMARY KEY, taken TEXT NOT NULL)"},
-    // 2: a pager's events in time order without sorting
-    {"CREATE INDEX events_by_time ON events (serial, occurred, position)"},
-    // 3: each pager's name as its last read gave it, for the reports
-    {"CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', last_read TEXT NOT NULL)"},
-    // 4: the site book: sites, the devices seen (each at one site at most) and every device's journal
-    {"CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL DEFAULT "
-     "'',"
-     " contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT NOT NULL)",
-     "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT NOT NULL "
-     "DEFAULT '',"
-     " name TEXT NOT NULL DEFAULT '', location TEXT NOT NULL DEFAULT '', site INTEGER REFERENCES sites (id))",
-     "CREATE TABLE journal (id INTEGER PRIMARY KEY, serial TEXT NOT NULL, time TEXT NOT NULL, action TEXT "
-     "NOT NULL,"
-     " changes TEXT NOT NULL DEFAULT '[]', verified INTEGER)",
-     "CREATE INDEX journal_by_serial ON journal (serial, id)"},
-    // 5: the technician and customer named on each site's report, remembered for the next one
-    {"ALTER TABLE sites ADD COLUMN technician TEXT NOT NULL DEFAULT ''",
-     "ALTER TABLE sites ADD COLUMN customer TEXT NOT NULL DEFAULT ''"},
-    // 6: the devices for which "Not now" was answered when the window offered to add them to a site
-    {"CREATE TABLE site_declined (serial TEXT PRIMARY KEY, time TEXT NOT NULL)"},
-    // 7: a journal entry that belongs to one site whatever site its device is at now (a move)
-    {"ALTER TABLE journal ADD COLUMN site INTEGER REFERENCES sites (id)"},
-};
-
 // SQLite's codes for a file that is not a database and for a damaged one.
 bool isDamage(const QSqlError& error) {
     const QString code = error.nativeErrorCode();
@@ -62,7 +28,7 @@ bool isDamage(const QSqlError& error) {
 
 // The end of every wait for a locked database (WaitLimit); none: busyTimeoutMs each.
 std::optional<QDeadlineTimer>& waitDeadline() {
-    static std::optional<QDeadlineTimer> deadline;
+    thread_local std::optional<QDeadlineTimer> deadline;
     return deadline;
 }
 
@@ -89,7 +55,7 @@ Health health(QSqlDatabase& db) {
 
 // Paths whose file was checked whole in this process.
 QSet<QString>& checkedPaths() {
-    static QSet<QString> checked;
+    thread_local QSet<QString> checked;
     return checked;
 }
 
@@ -212,13 +178,14 @@ WaitLimit::~WaitLimit() {
 
 namespace {
 
-Batch* openBatch = nullptr;
+// A batch belongs to the thread that opened it (a sync in a worker thread never joins the window's).
+thread_local Batch* openBatch = nullptr;
 
 } // namespace
 
 Transaction::Transaction(Connection& connection) : _connection(connection) {
     if (_connection.inBatch()) {
-        static int savepoints = 0;
+        thread_local int savepoints = 0;
         _savepoint = QStringLiteral("step%1").arg(++savepoints);
         _connection.exec("SAVEPOINT " + _savepoint);
         return;
@@ -402,7 +369,7 @@ void Connection::migrate() {
         Transaction transaction(*this);
         // Another program may have brought it up while this one waited for the lock.
         if (version() < next) {
-            for (const char* statement : migrations[static_cast<size_t>(next - 1)]) {
+            for (const QString& statement : schema::step(next, schema::Engine::sqlite)) {
                 exec(statement);
             }
             exec(QStringLiteral("PRAGMA user_version = %1").arg(next));

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "store/history_event.h"
+#include "store/schema.h"
 
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
@@ -28,7 +29,7 @@ public:
     using AppError::AppError;
 };
 
-inline constexpr int schemaVersion = 7;
+inline constexpr int schemaVersion = schema::version;
 inline constexpr int busyTimeoutMs = 5000;
 
 // While it lives, every wait for a database another program holds ends `limitMs` after its
@@ -131,6 +132,13 @@ private:
     bool _done = false;
     QString _savepoint; // within a Batch
 };
+
+// What waits in a shared row to be sent to the team's server (its column "pending"; 0: nothing):
+// the row, and for a device the change of its location or site (sent only then, so a read
+// elsewhere never undoes them).
+inline constexpr int changedRow = 1;
+inline constexpr int changedLocation = 2;
+inline constexpr int changedSite = 4;
 
 // Local time "YYYY-MM-DDTHH:MM:SS", as the tables keep it.
 QString now();

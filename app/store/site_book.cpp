@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 #include <array>
 
@@ -55,8 +56,8 @@ QString bookSerial(Connection& connection, const QString& serial) {
 void appendEntry(Connection& connection, const QString& serial, Action action, const QStringList& changes,
                  std::optional<bool> verified, qint64 site = 0) {
     QSqlQuery append(connection.database());
-    append.prepare("INSERT INTO journal (serial, time, action, changes, verified, site)"
-                   " VALUES (:serial, :time, :action, :changes, :verified, :site)");
+    append.prepare("INSERT INTO journal (serial, time, action, changes, verified, site, technician, uuid)"
+                   " VALUES (:serial, :time, :action, :changes, :verified, :site, :technician, :uuid)");
     append.bindValue(":serial", text(serial));
     append.bindValue(":time", historyStore::now());
     append.bindValue(":action", actionKey(action));
@@ -66,6 +67,8 @@ void appendEntry(Connection& connection, const QString& serial, Action action, c
     append.bindValue(":verified",
                      verified ? QVariant(*verified ? 1 : 0) : QVariant(QMetaType(QMetaType::Int)));
     append.bindValue(":site", site > 0 ? QVariant(site) : QVariant(QMetaType(QMetaType::LongLong)));
+    append.bindValue(":technician", text(technician()));
+    append.bindValue(":uuid", QUuid::createUuid().toString(QUuid::WithoutBraces));
     run(append, "adding to the journal");
 }
 
@@ -95,7 +98,7 @@ Device deviceAt(const QSqlQuery& query) {
             query.value(6).toString(), query.value(7).toString()};
 }
 
-// Columns: id, time, serial, action, changes, verified.
+// Columns: id, time, serial, action, changes, verified, technician, uuid.
 std::vector<JournalEntry> entries(QSqlQuery& query) {
     std::vector<JournalEntry> found;
     while (query.next()) {
@@ -110,6 +113,8 @@ std::vector<JournalEntry> entries(QSqlQuery& query) {
         if (!query.value(5).isNull()) {
             entry.verified = query.value(5).toInt() != 0;
         }
+        entry.technician = query.value(6).toString();
+        entry.uuid = query.value(7).toString();
         found.push_back(std::move(entry));
     }
     return found;
@@ -217,8 +222,8 @@ void updateSite(const QString& name, const Site& site, const QString& path) {
         throw SiteError("there is a site named \"" + newName + "\" already");
     }
     QSqlQuery query(connection.database());
-    query.prepare("UPDATE sites SET name = :name, address = :address, contact = :contact, notes = :notes"
-                  " WHERE id = :id");
+    query.prepare("UPDATE sites SET name = :name, address = :address, contact = :contact, notes = :notes,"
+                  " pending = 1 WHERE id = :id");
     query.bindValue(":name", newName);
     query.bindValue(":address", text(site.address));
     query.bindValue(":contact", text(site.contact));
@@ -255,7 +260,8 @@ void rememberReportParties(const QString& siteName, const ReportParties& parties
     Transaction transaction(connection);
     const qint64 site = siteId(connection, siteName);
     QSqlQuery query(connection.database());
-    query.prepare("UPDATE sites SET technician = :technician, customer = :customer WHERE id = :site");
+    query.prepare("UPDATE sites SET technician = :technician, customer = :customer, pending = 1"
+                  " WHERE id = :site");
     query.bindValue(":technician", text(parties.technician.trimmed()));
     query.bindValue(":customer", text(parties.customer.trimmed()));
     query.bindValue(":site", site);
@@ -285,10 +291,13 @@ QString attach(const QString& siteName, const QString& serial, NewDevice newDevi
     const qint64 leftId = before.next() ? before.value(0).toLongLong() : 0;
     const QString left = leftId > 0 && leftId != site ? before.value(1).toString() : QString();
     QSqlQuery query(connection.database());
-    query.prepare("INSERT INTO devices (serial, site) VALUES (:serial, :site)"
-                  " ON CONFLICT (serial) DO UPDATE SET site = excluded.site");
+    query.prepare("INSERT INTO devices (serial, site, pending) VALUES (:serial, :site, :pending)"
+                  " ON CONFLICT (serial) DO UPDATE SET site = excluded.site, pending = devices.pending | "
+                  ":site_changed");
     query.bindValue(":serial", stored);
     query.bindValue(":site", site);
+    query.bindValue(":pending", historyStore::changedRow | historyStore::changedSite);
+    query.bindValue(":site_changed", historyStore::changedSite);
     run(query, "attaching a device");
     if (!left.isEmpty()) {
         const QStringList sites{left, siteName.trimmed()};
@@ -304,8 +313,10 @@ void setLocation(const QString& serial, const QString& location, const QString& 
     Connection connection(path);
     Transaction transaction(connection);
     QSqlQuery query(connection.database());
-    query.prepare("UPDATE devices SET location = :location WHERE serial = :serial");
+    query.prepare(
+        "UPDATE devices SET location = :location, pending = pending | :changed WHERE serial = :serial");
     query.bindValue(":location", text(location.trimmed()));
+    query.bindValue(":changed", historyStore::changedLocation);
     query.bindValue(":serial", text(bookSerial(connection, serial)));
     run(query, "noting a device's location");
     if (query.numRowsAffected() <= 0) {
@@ -362,7 +373,8 @@ void record(const DeviceFacts& device, Action action, const QStringList& changes
         " ON CONFLICT (serial) DO UPDATE SET"
         " kind = CASE WHEN excluded.kind = '' THEN kind ELSE excluded.kind END,"
         " firmware = CASE WHEN excluded.firmware = '' THEN firmware ELSE excluded.firmware END,"
-        " name = CASE WHEN excluded.name = '' THEN name ELSE excluded.name END");
+        " name = CASE WHEN excluded.name = '' THEN name ELSE excluded.name END,"
+        " pending = pending | 1");
     note.bindValue(":serial", text(serial));
     note.bindValue(":kind", text(device.kind));
     note.bindValue(":firmware", text(device.firmware));
@@ -405,8 +417,9 @@ std::vector<JournalEntry> journalOf(const QString& serial, const QString& path) 
     Connection connection(path);
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    query.prepare(
-        "SELECT id, time, serial, action, changes, verified FROM journal WHERE serial = :serial ORDER BY id");
+    query.prepare("SELECT id, time, serial, action, changes, verified, technician, uuid FROM journal WHERE "
+                  "serial = :serial"
+                  " ORDER BY time, id");
     query.bindValue(":serial", text(bookSerial(connection, serial)));
     run(query, "reading a device's journal");
     return entries(query);
@@ -418,9 +431,10 @@ std::vector<JournalEntry> siteJournal(const QString& siteName, const QString& pa
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     // An entry tied to a site (a move) shows there; every other one where its device is now.
-    query.prepare("SELECT j.id, j.time, j.serial, j.action, j.changes, j.verified FROM journal j"
+    query.prepare("SELECT j.id, j.time, j.serial, j.action, j.changes, j.verified, j.technician, j.uuid"
+                  " FROM journal j"
                   " LEFT JOIN devices d ON d.serial = j.serial"
-                  " WHERE j.site = :site OR (j.site IS NULL AND d.site = :site) ORDER BY j.id");
+                  " WHERE j.site = :site OR (j.site IS NULL AND d.site = :site) ORDER BY j.time, j.id");
     query.bindValue(":site", site);
     run(query, "reading a site's journal");
     return entries(query);

@@ -1,6 +1,10 @@
 #include "store/team_database.h"
 
+#include "core/file_io.h"
 #include "core/settings_file.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QStringList>
 #include <QUrl>
@@ -94,6 +98,66 @@ QString redacted(const QString& text, const Address& address) {
         result.replace(form, QStringLiteral("***"));
     }
     return result;
+}
+
+QString passwordFilePath() {
+    const QString chosen = qEnvironmentVariable("PGPASSFILE");
+    return chosen.isEmpty() ? QDir::homePath() + QStringLiteral("/.pgpass") : chosen;
+}
+
+namespace {
+
+// A field of a password file line: ':' and '\' escaped.
+QString passFileField(QString text) {
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    text.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return text;
+}
+
+void keepPassword(const Address& address) {
+    const QString path = passwordFilePath();
+    const QString key = QStringList{passFileField(address.host), QString::number(address.port),
+                                    passFileField(address.name), passFileField(address.user)}
+                            .join(QLatin1Char(':')) +
+                        QLatin1Char(':');
+    QStringList lines;
+    if (QFile::exists(path)) {
+        for (const QString& line : QString::fromUtf8(readWholeFile(path)).split(QLatin1Char('\n'))) {
+            if (!line.isEmpty() && !line.startsWith(key)) {
+                lines << line;
+            }
+        }
+    }
+    lines << key + passFileField(address.password);
+    writeFileAtomically(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+QString storeUrl(const QString& url) {
+    QString stored;
+    if (!url.trimmed().isEmpty()) {
+        const Address address = parseUrl(url);
+        if (!address.password.isEmpty()) {
+            keepPassword(address);
+        }
+        stored = address.shown();
+    }
+    settingsFile::loadFromSettings(QString::fromLatin1(settingKey)); // makes the program folder
+    settingsFile::storeSetting(QString::fromLatin1(settingKey), stored);
+    return stored;
+}
+
+QString shownSetting(const QString& url) {
+    if (url.trimmed().isEmpty()) {
+        return {};
+    }
+    try {
+        return parseUrl(url).shown();
+    } catch (const UrlError&) {
+        return withoutPassword(url.trimmed());
+    }
 }
 
 std::optional<Address> configured() {

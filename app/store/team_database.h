@@ -47,6 +47,19 @@ QString redacted(const QString& text, const Address& address);
 // neither names one. UrlError for a URL that names no server this program can use.
 std::optional<Address> configured();
 
+// Stores the URL as the setting "teamDatabase" ("" clears it). A password it holds is never kept
+// in the settings file: it goes to libpq's password file (PGPASSFILE, else ~/.pgpass, readable by
+// the user only), in place of a line for the same server, port, database and user, and the
+// setting keeps the URL without it. UrlError for a URL that names no usable server; AppError
+// when a file cannot be written. Gives the URL stored.
+QString storeUrl(const QString& url);
+
+// libpq's password file: PGPASSFILE, else ~/.pgpass.
+QString passwordFilePath();
+
+// The setting as it may be shown: its URL without a password (a URL that cannot be read as it is).
+QString shownSetting(const QString& url);
+
 // The settings key of the URL.
 inline constexpr const char* settingKey = "teamDatabase";
 

@@ -2,6 +2,7 @@
 
 #include "store/history_store.h"
 #include "store/team_database.h"
+#include "store/team_server.h"
 
 #include <QString>
 #include <functional>
@@ -14,13 +15,6 @@
 // image its serial number, time and CRC, a site its name (two sites of one name made apart are
 // one site on the server). Each call opens its own connections; any thread.
 namespace teamSync {
-
-// The server cannot be reached, refused the login, or went away during the sync. What was not
-// sent waits for the next sync; the message holds the server's reason, never the password.
-class Unreachable : public historyStore::StoreError {
-public:
-    using StoreError::StoreError;
-};
 
 // How many entries of each kind.
 struct Counts {

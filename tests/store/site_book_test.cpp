@@ -61,7 +61,10 @@ TEST(SiteBook, AVersionFourDatabaseGainsTheReportPartiesAndKeepsItsSites) {
     QDir().mkpath(settingsFile::programFolderPath());
     const QString path = historyStore::databasePath();
     ASSERT_NO_FATAL_FAILURE(makeOldDatabase(
-        path, {"CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
+        path, {firstEventsTable, firstLogFilesTable,
+               "CREATE TABLE pagers (serial TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', last_read TEXT "
+               "NOT NULL)",
+               "CREATE TABLE sites (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, address TEXT NOT NULL"
                " DEFAULT '', contact TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '', created TEXT "
                "NOT NULL)",
                "CREATE TABLE devices (serial TEXT PRIMARY KEY, kind TEXT NOT NULL DEFAULT '', firmware TEXT "

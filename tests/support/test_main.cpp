@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // A team database of the machine's user is never the tests': each test that wants one names
+    // its own server.
+    qunsetenv("VEXO_DATABASE");
     ::testing::InitGoogleTest(&argc, argv);
     GuardedApplication<QApplication> application(argc, argv);
     // The connection the screens show until a test's window or session brings its own.

@@ -78,22 +78,32 @@ ThrowAwayPostgres::ThrowAwayPostgres() {
              60000)) {
         return;
     }
+    _started = start();
+}
+
+ThrowAwayPostgres::~ThrowAwayPostgres() {
+    stop();
+}
+
+bool ThrowAwayPostgres::start() {
     const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off")
                                 .arg(_port)
                                 .arg(_folder->path());
-    _started = run(_binaries + QStringLiteral("/pg_ctl"),
+    _running = run(_binaries + QStringLiteral("/pg_ctl"),
                    {QStringLiteral("-D"), _data, QStringLiteral("-o"), options, QStringLiteral("-l"),
                     _folder->path() + QStringLiteral("/server.log"), QStringLiteral("-w"),
                     QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("start")},
                    40000);
+    return _running;
 }
 
-ThrowAwayPostgres::~ThrowAwayPostgres() {
-    if (_started) {
+void ThrowAwayPostgres::stop() {
+    if (_running) {
         run(_binaries + QStringLiteral("/pg_ctl"),
             {QStringLiteral("-D"), _data, QStringLiteral("-m"), QStringLiteral("immediate"),
              QStringLiteral("-w"), QStringLiteral("stop")},
             30000);
+        _running = false;
     }
 }
 

@@ -21,6 +21,10 @@ public:
 
     int port() const { return _port; }
     static QString user() { return QStringLiteral("vexo_test"); }
+    // Stops the server at once (as a crash would), and starts it again on the same port.
+    void stop();
+    bool start();
+
     // "postgresql://vexo_test@127.0.0.1:PORT/DBNAME"
     QString url(const QString& database = QStringLiteral("postgres")) const;
 
@@ -34,5 +38,6 @@ private:
     int _port = 0;
     bool _asPostgres = false;
     bool _started = false;
+    bool _running = false;
     QString _whyNot;
 };
