@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include "core/app_error.h"
 #include "core/main_state.h"
 #include "core/platform_services.h"
 #include "core/setting_switches.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,42 @@ QCheckBox* switchBox(const SettingSwitch& entry) {
     box->setObjectName(QString::fromLatin1(entry.settingKey));
     box->setChecked(settingSwitches::isOn(entry));
     return box;
+}
+
+// A text setting and the caption of its field.
+struct TextSetting {
+    QString key;
+    QString value;
+    const char* captionKey;
+};
+
+// Stores the settings in turn; a value the file cannot hold is said in an alert over the dialog
+// and stops there. Returns whether all were stored.
+bool storeTexts(QDialog* dialog, const std::vector<TextSetting>& settings) {
+    for (const TextSetting& setting : settings) {
+        try {
+            settingsFile::saveToSettings(setting.key, setting.value);
+        } catch (const settingsFile::SettingsValueError&) {
+            showAlertDialog(dialog, languageText("AppName"),
+                            languageText("txtSettingLineBreak").arg(languageText(setting.captionKey)));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Stores the team database's URL: its password goes to libpq's password file, never into the
+// settings file. A URL that names no server, or a file that cannot be written, is said in an
+// alert over the dialog. Returns whether it was stored.
+bool storeTeamUrl(QDialog* dialog, const QString& typed) {
+    try {
+        teamDatabase::storeUrl(typed);
+        return true;
+    } catch (const AppError& error) {
+        showAlertDialog(dialog, languageText("AppName"),
+                        languageText("txtTeamDatabase") + "\n" + QString::fromUtf8(error.what()));
+        return false;
+    }
 }
 
 } // namespace
@@ -80,9 +118,10 @@ QDialog* showSettingsDialog(QWidget* context) {
     fieldRow->addWidget(labelledField(folder, languageText("frm_datastorage")), 1);
     fieldRow->addWidget(browse);
 
-    const QString teamKey = QString::fromLatin1(teamDatabase::settingKey);
-    const QString storedTeam = settingsFile::loadFromSettings(teamKey);
-    auto* team = new QLineEdit(storedTeam);
+    // The stored URL has no password (see storeTeamUrl); one stored by hand is not shown.
+    const QString shownTeam = teamDatabase::shownSetting(
+        settingsFile::loadFromSettings(QString::fromLatin1(teamDatabase::settingKey)));
+    auto* team = new QLineEdit(shownTeam);
     team->setObjectName(QStringLiteral("teamDatabaseField"));
     team->setPlaceholderText(languageText("txtTeamDatabaseHint"));
     auto* test = new QPushButton(languageText("txtTeamTest"));
@@ -112,8 +151,8 @@ QDialog* showSettingsDialog(QWidget* context) {
         teamLayout->addWidget(note);
     }
 
-    const QString technicianKey = QString::fromLatin1(siteBook::technicianKey);
-    auto* technician = new QLineEdit(settingsFile::loadFromSettings(technicianKey));
+    auto* technician =
+        new QLineEdit(settingsFile::loadFromSettings(QString::fromLatin1(siteBook::technicianKey)));
     technician->setObjectName(QStringLiteral("technicianField"));
 
     auto* switches = new QVBoxLayout;
@@ -126,28 +165,20 @@ QDialog* showSettingsDialog(QWidget* context) {
 
     QDialogButtonBox* buttons = okCancelButtons();
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog,
-                     [dialog, boxes, team, teamKey, storedTeam, technician, technicianKey] {
-                         const struct {
-                             QString key;
-                             QString value;
-                             const char* captionKey;
-                         } fields[] = {
-                             {QStringLiteral("SettingsFolder"), mainModule::settingsBrowseController.text(),
-                              "frm_datastorage"},
-                             {teamKey, team->text().trimmed(), "txtTeamDatabase"},
-                             {technicianKey, technician->text().trimmed(), "lbTechnician"},
-                         };
-                         for (const auto& field : fields) {
-                             try {
-                                 settingsFile::saveToSettings(field.key, field.value);
-                             } catch (const settingsFile::SettingsValueError&) {
-                                 showAlertDialog(
-                                     dialog, languageText("AppName"),
-                                     languageText("txtSettingLineBreak").arg(languageText(field.captionKey)));
-                                 return;
-                             }
+                     [dialog, boxes, team, shownTeam, technician] {
+                         const bool teamChanged = team->text().trimmed() != shownTeam;
+                         if (teamChanged && !storeTeamUrl(dialog, team->text())) {
+                             return;
                          }
-                         if (team->text().trimmed() != storedTeam.trimmed()) {
+                         std::vector<TextSetting> texts;
+                         texts.push_back({QStringLiteral("SettingsFolder"),
+                                          mainModule::settingsBrowseController.text(), "frm_datastorage"});
+                         texts.push_back({QString::fromLatin1(siteBook::technicianKey),
+                                          technician->text().trimmed(), "lbTechnician"});
+                         if (!storeTexts(dialog, texts)) {
+                             return;
+                         }
+                         if (teamChanged) {
                              if (TeamSyncRunner* runner = TeamSyncRunner::of(dialog->parentWidget())) {
                                  runner->request(); // what waits here goes to the newly named server
                              }

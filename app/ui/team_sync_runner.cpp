@@ -95,7 +95,7 @@ void TeamSyncRunner::finish(const teamLink::Outcome& outcome) {
         showAppAlert(teamLink::unreachableWarning() +
                      (outcome.problem.isEmpty() ? QString() : QStringLiteral("\n") + outcome.problem));
     } else if (!outcome.problem.isEmpty()) {
-        console::printLine(QStringLiteral("Team database: ") + outcome.problem);
+        console::printLine(outcome.problem); // it names the team database
     }
     if (std::exchange(_again, false)) {
         start();

@@ -15,7 +15,7 @@
 namespace {
 
 struct SettingsFixture : WindowFixture {
-    SettingsFixture() : team(*window) {}
+    SettingsFixture() : team(*window) { qputenv("PGPASSFILE", (documents.path() + "/pgpass").toUtf8()); }
 
     QDialog* open() {
         window->mainMenu()->optionsAction()->trigger();
@@ -68,27 +68,40 @@ TEST(TeamSettings, TestSaysTheSchemaVersionOrTheReasonWithoutThePassword) {
     EXPECT_FALSE(refused.contains(TeamSyncFixture::password));
 }
 
-TEST(TeamSettings, OkStoresTheUrlAndSyncsCancelDoesNot) {
+TEST(TeamSettings, OkStoresTheUrlWithItsPasswordInThePasswordFileAndSyncsCancelDoesNot) {
     SettingsFixture fixture;
     fixture.team.held.open();
     QDialog* dialog = fixture.open();
-    retypeField(dialog->findChild<QLineEdit*>("teamDatabaseField"), "postgresql://a@db/team");
+    auto* field = dialog->findChild<QLineEdit*>("teamDatabaseField");
+    retypeField(field, "postgresql://a@db/team");
     dialog->findChild<QPushButton*>("cancelButton")->click();
     EXPECT_EQ(settingsFile::loadFromSettings(teamDatabase::settingKey), "");
 
+    // A URL that names no server is refused; the dialog stays.
     dialog = fixture.open();
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("teamDatabaseField")->text(), "");
+    field = dialog->findChild<QLineEdit*>("teamDatabaseField");
+    EXPECT_EQ(field->text(), "");
     EXPECT_EQ(dialog->findChild<QLabel*>("teamEnvironmentNote"), nullptr);
-    retypeField(dialog->findChild<QLineEdit*>("teamDatabaseField"), TeamSyncFixture::unreachableUrl);
+    retypeField(field, "mysql://vexo:s3cret@db/team");
     dialog->findChild<QPushButton*>("okButton")->click();
-    EXPECT_EQ(settingsFile::loadFromSettings(teamDatabase::settingKey), TeamSyncFixture::unreachableUrl);
+    EXPECT_NE(openDialog("settingsDialog"), nullptr);
+    EXPECT_EQ(settingsFile::loadFromSettings(teamDatabase::settingKey), "");
+
+    retypeField(field, TeamSyncFixture::unreachableUrl);
+    dialog->findChild<QPushButton*>("okButton")->click();
+    EXPECT_EQ(openDialog("settingsDialog"), nullptr);
+    EXPECT_EQ(settingsFile::loadFromSettings(teamDatabase::settingKey), "postgresql://vexo@127.0.0.1:1/team");
+    EXPECT_FALSE(QString::fromUtf8(readFileBytes(fixture.documents.settingsPath())).contains("s3cret"));
+    EXPECT_TRUE(QString::fromUtf8(readFileBytes(teamDatabase::passwordFilePath())).contains("s3cret/pw"));
     ASSERT_TRUE(fixture.team.waitUntilIdle());
     EXPECT_EQ(fixture.team.held.calls(), 1) << "the newly named server is synced with";
     EXPECT_EQ(fixture.team.dialogs->alerts.size(), 1);
 
     dialog = fixture.open();
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("teamDatabaseField")->text(), TeamSyncFixture::unreachableUrl);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("teamDatabaseField")->text(),
+              "postgresql://vexo@127.0.0.1:1/team");
     dialog->findChild<QPushButton*>("okButton")->click();
+    EXPECT_TRUE(QString::fromUtf8(readFileBytes(teamDatabase::passwordFilePath())).contains("s3cret/pw"));
     EXPECT_EQ(fixture.team.held.calls(), 1) << "unchanged: no sync";
 }
 

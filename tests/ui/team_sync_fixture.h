@@ -92,6 +92,9 @@ struct TeamSyncFixture {
         dialogs = recording.get();
         installUserDialogs(std::move(recording));
         runner.work = [this](const QString& localPath) { return held.run(localPath); };
+        teamLink::Outcome reached;
+        reached.configured = reached.reached = true;
+        teamLink::warningDue(reached); // no warning given yet in this program
     }
     ~TeamSyncFixture() {
         held.open();

@@ -6,13 +6,16 @@
 #include "model/receiver_settings.h"
 #include "store/site_book.h"
 #include "store/team_database.h"
+#include "store/team_sync.h"
 #include "team_sync_fixture.h"
+#include "throwaway_postgres.h"
 #include "ui/site_form.h"
 #include "ui/sites_dialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(TeamSyncWindow, StartSyncsInAWorkerWarnsOnceWithoutThePasswordAndTheWindowKeepsAnswering) {
@@ -144,4 +147,51 @@ TEST(TeamSyncWindow, RefreshSyncsThenReadsTheSitesAgainAndIsGreyWhileASyncRuns) 
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(sites->siteTable()->model()->rowCount(), 3) << "read again though the server was away";
     EXPECT_EQ(team.dialogs->alerts.size(), 1);
+}
+
+// Two technicians on one server: the window's Sites dialog shows what the other filed, on opening
+// and on Refresh, and what the window files reaches the other.
+TEST(TeamSyncWindow, TheSitesDialogShowsWhatAColleagueFiledOnTheTeamsServer) {
+    ThrowAwayPostgres server;
+    if (!server.available()) {
+        GTEST_SKIP() << server.whyNot().toStdString();
+    }
+    const teamDatabase::Address address = teamDatabase::parseUrl(server.url());
+    QTemporaryDir colleague;
+    const QString colleagueDb = colleague.path() + "/vexo.db";
+    siteBook::addSite({"Oak Court", "2 Oak Lane", "", ""}, colleagueDb);
+    teamSync::sync(address, colleagueDb);
+
+    WindowFixture fixture;
+    TeamSyncFixture team(*fixture.window);
+    team.held.open();
+    settingsFile::saveToSettings(teamDatabase::settingKey, server.url());
+    siteBook::addSite({"Elm House", "", "", ""});
+
+    fixture.window->mainMenu()->sitesAction()->trigger();
+    auto* sites = openDialog<SitesDialog>("sitesDialog");
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(team.waitUntilIdle());
+    EXPECT_TRUE(team.dialogs->alerts.isEmpty()) << team.dialogs->alerts.join('\n').toStdString();
+    const auto shown = [sites] {
+        QStringList names;
+        for (int row = 0; row < sites->siteTable()->model()->rowCount(); ++row) {
+            names << sites->siteTable()->model()->index(row, 0).data().toString();
+        }
+        return names;
+    };
+    EXPECT_EQ(shown(), (QStringList{"Elm House", "Oak Court"})) << "brought when the dialog opened";
+
+    siteBook::addSite({"Pine Lodge", "", "", ""}, colleagueDb);
+    teamSync::sync(address, colleagueDb);
+    sites->findChild<QPushButton*>("refreshSitesButton")->click();
+    ASSERT_TRUE(team.waitUntilIdle());
+    EXPECT_EQ(shown(), (QStringList{"Elm House", "Oak Court", "Pine Lodge"})) << "brought by Refresh";
+
+    teamSync::sync(address, colleagueDb);
+    QStringList colleagueSites;
+    for (const siteBook::Site& site : siteBook::sites(colleagueDb)) {
+        colleagueSites << site.name;
+    }
+    EXPECT_TRUE(colleagueSites.contains("Elm House")) << colleagueSites.join(", ").toStdString();
 }
