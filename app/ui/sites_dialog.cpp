@@ -361,6 +361,9 @@ void SitesDialog::showEntry(int row) {
     const QString changes =
         _journalRows->index(row, siteTables::changesColumn).data(Qt::ToolTipRole).toString();
     QString message = text(siteTables::timeColumn) + "  " + text(siteTables::journalSerialColumn);
+    if (!text(siteTables::technicianColumn).isEmpty()) {
+        message += "\n" + languageText("lbTechnician") + ": " + text(siteTables::technicianColumn);
+    }
     if (!text(siteTables::verifiedColumn).isEmpty()) {
         message += "\n" + languageText("lbJournalVerified") + ": " + text(siteTables::verifiedColumn);
     }

@@ -4,12 +4,15 @@
 #include "store/team_sync.h"
 #include "team_sync_fixture.h"
 #include "ui/main_menu.h"
+#include "ui/site_tables.h"
+#include "ui/sites_dialog.h"
 #include "ui/team_test.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,4 +151,22 @@ TEST(TeamSettings, TheTechnicianIsAskedAtStartUntilNamedAndCanBeChangedInSetting
     retypeField(field, "Bob Smith");
     settings->findChild<QPushButton*>("okButton")->click();
     EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "Bob Smith");
+
+    // The Sites dialog's journal names who did each thing.
+    siteBook::addSite({"Elm House", "", "", ""});
+    siteBook::record({"RC00A000001", "RECEIVER", "V312", ""}, siteBook::Action::read);
+    siteBook::attach("Elm House", "RC00A000001");
+    fixture.window->mainMenu()->sitesAction()->trigger();
+    auto* sites = openDialog<SitesDialog>("sitesDialog");
+    ASSERT_NE(sites, nullptr);
+    const QAbstractItemModel* journal = sites->journal()->model();
+    ASSERT_GT(journal->rowCount(), 0);
+    for (int row = 0; row < journal->rowCount(); ++row) {
+        EXPECT_EQ(journal->index(row, siteTables::technicianColumn).data().toString(), "Bob Smith");
+    }
+    sites->showEntry(0);
+    EXPECT_TRUE(openDialog("journalEntryDialog")
+                    ->findChild<QLabel*>("alertMessage")
+                    ->text()
+                    .contains("Technician: Bob Smith"));
 }
