@@ -45,6 +45,11 @@ public:
     // with the choice when the user answers. The default (the command line) never asks.
     virtual void askForSite(const QString& /*serial*/, const QStringList& /*sites*/,
                             std::function<void(const SiteChoice&)> /*answered*/) {}
+
+    // The technician's name for the journal entries this program writes. Returns at once;
+    // `answered` runs once with the name as typed ("" when the user gave none). The default (the
+    // command line, which takes --technician) never asks.
+    virtual void askForTechnician(std::function<void(const QString&)> /*answered*/) {}
 };
 
 UserDialogs& userDialogs();

@@ -65,6 +65,7 @@ QMainWindow* startApp() {
         _window = new MainWindow();
         windowRefresh::setHandler(_window->redrawCallback());
         _window->show();
+        _window->started();
         scheduleTimeout(_window->connection(), startupWatchdogMs);
     });
     return _window;

@@ -3,12 +3,15 @@
 #include "core/console.h"
 #include "core/main_state.h"
 #include "core/scheduler.h"
+#include "core/settings_file.h"
 #include "device/device_image.h"
 #include "device/screen_connection.h"
 #include "i18n/i18n_manager.h"
 #include "link/connection.h"
 #include "link/firmware_states.h"
 #include "model/choice_maps.h"
+#include "store/site_book.h"
+#include "ui/app_alert.h"
 #include "ui/change_list_dialog.h"
 #include "ui/firmware_guard.h"
 #include "ui/header_bar.h"
@@ -16,6 +19,7 @@
 #include "ui/main_menu.h"
 #include "ui/overlay_dialog.h"
 #include "ui/progress_dialog.h"
+#include "ui/team_sync_runner.h"
 #include "ui/widget_user_dialogs.h"
 
 #include <QCloseEvent>
@@ -64,13 +68,36 @@ QString windowTitleText() {
     return QStringLiteral("%1 \u2013 %2 (%3)").arg(program, device, serial);
 }
 
+// The device link's events as the window takes them: after the work that writes a journal entry (a
+// read with its backup, a write or a restore, a firmware update) the team database is synced.
+class WindowDeviceEvents : public DeviceEvents {
+public:
+    explicit WindowDeviceEvents(std::function<void()> journaled) : _journaled(std::move(journaled)) {}
+
+    void imageReceived() override {
+        DeviceEvents::imageReceived();
+        _journaled();
+    }
+    void writeConfirmed() override {
+        DeviceEvents::writeConfirmed();
+        _journaled();
+    }
+    void firmwareUpdated() override {
+        DeviceEvents::firmwareUpdated();
+        _journaled();
+    }
+
+private:
+    std::function<void()> _journaled;
+};
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), _events(std::make_unique<DeviceEvents>()),
+    : QMainWindow(parent), _events(std::make_unique<WindowDeviceEvents>([this] { _teamSync->request(); })),
       _connection(std::make_unique<Connection>(*_events)),
       _shown(std::make_unique<ScreenConnectionScope>(*_connection)), _header(new HeaderBar),
-      _pages(new QStackedWidget), _menu(nullptr) {
+      _pages(new QStackedWidget), _menu(nullptr), _teamSync(new TeamSyncRunner(this)) {
     onConnect = [this](const std::function<void()>& redraw) { _connection->connect(redraw); };
     onBreak = [this] { _connection->disconnect(); };
     resize(initialSize());
@@ -91,6 +118,24 @@ MainWindow::MainWindow(QWidget* parent)
     connect(_header->connectButton(), &QPushButton::clicked, this, &MainWindow::connectPressed);
     connect(_header->breakButton(), &QPushButton::clicked, this, &MainWindow::breakPressed);
     build();
+}
+
+void MainWindow::started() {
+    _teamSync->request();
+    const QString technicianKey = QString::fromLatin1(siteBook::technicianKey);
+    if (settingsFile::loadFromSettings(technicianKey).trimmed().isEmpty()) {
+        // Asked once; no name given is asked again at the next start.
+        userDialogs().askForTechnician([technicianKey](const QString& name) {
+            if (name.trimmed().isEmpty()) {
+                return;
+            }
+            try {
+                settingsFile::storeSetting(technicianKey, name.trimmed());
+            } catch (const AppError& error) {
+                showAppAlert(QString::fromUtf8(error.what()));
+            }
+        });
+    }
 }
 
 void MainWindow::setStateCallBack() {

@@ -14,6 +14,7 @@ class ScreenConnectionScope;
 class MainMenu;
 class QStackedWidget;
 class QTabBar;
+class TeamSyncRunner;
 
 // The program's single window: the menus, the dark bar with the tab strip and the connection
 // buttons, and the page of the selected tab. The tab set follows the identified DeviceType.
@@ -28,6 +29,14 @@ public:
     ~MainWindow() override;
 
     Connection& connection() const { return *_connection; }
+
+    // What the program does once the window is shown: a sync with the team database (in a
+    // worker; see TeamSyncRunner), and the question for the technician's name while the setting
+    // "technician" holds none.
+    void started();
+    // The window's syncs with the team database: at start, after each piece of device work that
+    // writes a journal entry, and when the Sites dialog opens or refreshes.
+    TeamSyncRunner* teamSync() const { return _teamSync; }
 
     // What the connection buttons call, inside the event loop's error guard (tests replace them).
     // onConnect: "frm_connect" pressed while no connection was active, after connectionActive was
@@ -72,6 +81,7 @@ private:
     HeaderBar* _header;
     QStackedWidget* _pages;
     MainMenu* _menu;
+    TeamSyncRunner* _teamSync;
     std::vector<PageKind> _shownKinds;
     bool _refreshPending = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/alert_dialog.h"
 #include "ui/language_text.h"
 #include "ui/overlay_dialog.h"
+#include "ui/question_buttons.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -40,34 +41,20 @@ QDialog* askForSiteDialog(QWidget* context, const QString& serial, const QString
     site->lineEdit()->setPlaceholderText(languageText("txtSiteChoiceHint"));
     site->setMinimumWidth(messageWidth * 2 / 3);
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* add = buttons->addButton(languageText("btnAddToSite"), QDialogButtonBox::AcceptRole);
-    add->setObjectName(QStringLiteral("addToSiteButton"));
-    add->setDefault(true);
-    add->setEnabled(false);
-    QPushButton* notNow = buttons->addButton(languageText("btnNotNow"), QDialogButtonBox::RejectRole);
-    notNow->setObjectName(QStringLiteral("notNowButton"));
-    notNow->setAutoDefault(false);
+    QDialogButtonBox* buttons = questionButtons("btnAddToSite", "addToSiteButton");
+    QPushButton* add = acceptButton(buttons);
     QObject::connect(site, &QComboBox::currentTextChanged, add,
                      [add](const QString& text) { add->setEnabled(!text.trimmed().isEmpty()); });
-
-    // Whichever way the dialog closes, the answer is given once.
-    auto answer = std::make_shared<std::function<void(const SiteChoice&)>>(std::move(answered));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, site, sites, answer] {
-        const QString name = site->currentText().trimmed();
-        if (name.isEmpty() || !*answer) {
-            return;
-        }
-        const auto give = std::exchange(*answer, nullptr);
-        dialog->accept();
-        give({name, !sites.contains(name)});
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] {
-        if (const auto give = std::exchange(*answer, nullptr)) {
-            give({});
-        }
-    });
+    answerOnce<SiteChoice>(
+        dialog, buttons,
+        [site, sites]() -> std::optional<SiteChoice> {
+            const QString name = site->currentText().trimmed();
+            if (name.isEmpty()) {
+                return std::nullopt;
+            }
+            return SiteChoice{name, !sites.contains(name)};
+        },
+        SiteChoice(), std::move(answered));
 
     auto* form = new QFormLayout;
     form->addRow(languageText("lbSite"), site);

@@ -91,8 +91,8 @@ void setDeviceHeaders(QStandardItemModel& model) {
 
 void setJournalHeaders(QStandardItemModel& model) {
     model.setHorizontalHeaderLabels({languageText("lbJournalTime"), languageText("lbDeviceSerial"),
-                                     languageText("lbJournalAction"), languageText("lbJournalVerified"),
-                                     languageText("lbJournalChanges")});
+                                     languageText("lbJournalAction"), languageText("lbTechnician"),
+                                     languageText("lbJournalVerified"), languageText("lbJournalChanges")});
 }
 
 void fillDevices(QStandardItemModel& model, const std::vector<siteBook::Device>& devices) {
@@ -114,7 +114,7 @@ void fillJournal(QStandardItemModel& model, const std::vector<siteBook::JournalE
         const QString verified =
             entry->verified ? languageText(*entry->verified ? "frm_yes" : "frm_no") : QString();
         model.appendRow({cell(timeText(entry->time)), cell(entry->serial), cell(actionText(entry->action)),
-                         cell(verified),
+                         cell(entry->technician), cell(verified),
                          cell(changesText(*entry, QStringLiteral("; ")), changesText(*entry, "\n"))});
     }
 }

@@ -26,6 +26,7 @@ enum JournalColumn {
     timeColumn,
     journalSerialColumn,
     actionColumn,
+    technicianColumn,
     verifiedColumn,
     changesColumn,
     journalColumns

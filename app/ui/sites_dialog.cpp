@@ -15,6 +15,7 @@
 #include "ui/site_form.h"
 #include "ui/site_report_dialog.h"
 #include "ui/site_tables.h"
+#include "ui/team_sync_runner.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -90,8 +92,8 @@ SitesDialog::SitesDialog(QWidget* window)
       _devices(table("siteDevices")), _journalRows(new QStandardItemModel(this)),
       _journal(table("siteJournal")), _openBackup(button("openLastBackupButton", "btnOpenLastBackup")),
       _setLocation(button("setLocationButton", "btnSetLocation")),
-      _apply(button("applySiteButton", "btnApplySite")),
-      _report(button("siteReportButton", "btnSiteReport")) {
+      _apply(button("applySiteButton", "btnApplySite")), _report(button("siteReportButton", "btnSiteReport")),
+      _refresh(button("refreshSitesButton", "btnRefresh")) {
     setObjectName(QStringLiteral("sitesDialog"));
     const QString title = languageText("txtSites");
     setWindowTitle(title);
@@ -163,6 +165,7 @@ SitesDialog::SitesDialog(QWidget* window)
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(_search, 1);
     searchRow->addWidget(newSite);
+    searchRow->addWidget(_refresh);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 10);
     layout->setSpacing(10);
@@ -212,7 +215,26 @@ SitesDialog::SitesDialog(QWidget* window)
     connect(_journal, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { showEntry(index.row()); });
 
+    connect(_refresh, &QPushButton::clicked, this, &SitesDialog::refresh);
+
     reload();
+    if (TeamSyncRunner* runner = TeamSyncRunner::of(window)) {
+        connect(runner, &TeamSyncRunner::finished, this, &SitesDialog::synced);
+        connect(runner, &TeamSyncRunner::runningChanged, _refresh,
+                [this](bool running) { _refresh->setEnabled(!running); });
+        runner->request();
+        _refresh->setEnabled(!runner->running());
+    }
+}
+
+void SitesDialog::refresh() {
+    TeamSyncRunner* runner = TeamSyncRunner::of(parentWidget());
+    if (runner == nullptr) {
+        reload();
+        return;
+    }
+    _refreshAsked = true;
+    runner->request();
 }
 
 QString SitesDialog::currentSite() const {
@@ -297,7 +319,8 @@ void SitesDialog::showSite() {
         }
     }
     _filling = true;
-    _form->setSite(site.value_or(siteBook::Site()));
+    _formSite = site.value_or(siteBook::Site());
+    _form->setSite(_formSite);
     siteTables::fillDevices(*_deviceRows, devices);
     siteTables::fillJournal(*_journalRows, journal);
     _filling = false;
@@ -319,11 +342,28 @@ void SitesDialog::showSite() {
     _report->setEnabled(site.has_value());
 }
 
+void SitesDialog::synced(const teamLink::Outcome& outcome) {
+    if (!std::exchange(_refreshAsked, false) && outcome.report.received.total() == 0) {
+        return;
+    }
+    const QString chosen = currentSite();
+    const siteBook::Site typed = _form->site();
+    const bool edited = typed.name != _formSite.name || typed.address != _formSite.address ||
+                        typed.contact != _formSite.contact || typed.notes != _formSite.notes;
+    reload();
+    if (edited && currentSite() == chosen) {
+        _form->setSite(typed); // what the user typed, not yet saved, stays
+    }
+}
+
 void SitesDialog::showEntry(int row) {
     const auto text = [this, row](int column) { return _journalRows->index(row, column).data().toString(); };
     const QString changes =
         _journalRows->index(row, siteTables::changesColumn).data(Qt::ToolTipRole).toString();
     QString message = text(siteTables::timeColumn) + "  " + text(siteTables::journalSerialColumn);
+    if (!text(siteTables::technicianColumn).isEmpty()) {
+        message += "\n" + languageText("lbTechnician") + ": " + text(siteTables::technicianColumn);
+    }
     if (!text(siteTables::verifiedColumn).isEmpty()) {
         message += "\n" + languageText("lbJournalVerified") + ": " + text(siteTables::verifiedColumn);
     }

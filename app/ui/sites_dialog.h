@@ -1,6 +1,11 @@
 #pragma once
 
+#include "store/site_book.h"
 #include "ui/overlay_dialog.h"
+
+namespace teamLink {
+struct Outcome;
+}
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +25,10 @@ class SiteForm;
 // backup" opens the chosen device's newest backup like a programming file into the connected device's screens
 // (the dialog closes first). "Apply the site's transmitters" fills the connected device's rows from the
 // chosen site's transmitter list (site_apply_action.h; the dialog closes first); "Site report..." writes the
-// site's handover PDF. The site book is read when the dialog opens and after each change. UI thread.
+// site's handover PDF. The site book is read when the dialog opens and after each change. Opening it
+// syncs with the team database (the window's TeamSyncRunner); a sync that brought anything reads
+// the site book again, keeping details being typed. "Refresh" (grey while a sync runs) syncs, then
+// reads the site book again. UI thread.
 class SitesDialog : public OverlayDialog {
     Q_OBJECT
 public:
@@ -42,6 +50,8 @@ public:
     QTabWidget* tabs() const { return _tabs; }
     SiteForm* form() const { return _form; }
 
+    // "Refresh": a sync, then the site book read again.
+    void refresh();
     void saveDetails();
     void openLastBackup();
     // The chosen site's transmitters into the connected device's rows (the dialog closes first).
@@ -56,6 +66,8 @@ public:
 
 private:
     void showSite();
+    // After a sync of the window: reads the site book again when it brought anything.
+    void synced(const teamLink::Outcome& outcome);
     void locationEdited(QStandardItem* item);
 
     QLineEdit* _search;
@@ -73,7 +85,10 @@ private:
     QPushButton* _setLocation;
     QPushButton* _apply;
     QPushButton* _report;
+    QPushButton* _refresh;
+    bool _refreshAsked = false;
     QString _shownSite;
+    siteBook::Site _formSite; // as the form was filled
     bool _filling = false;
 };
 

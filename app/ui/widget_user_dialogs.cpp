@@ -3,6 +3,7 @@
 #include "ui/alert_dialog.h"
 #include "ui/progress_dialog.h"
 #include "ui/site_question_dialog.h"
+#include "ui/technician_dialog.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -101,4 +102,10 @@ void WidgetUserDialogs::askForSite(const QString& serial, const QStringList& sit
         }
     }
     askForSiteDialog(window, serial, sites, std::move(answered))->setProperty("serial", serial);
+}
+
+void WidgetUserDialogs::askForTechnician(std::function<void(const QString&)> answered) {
+    if (QWidget* window = widgetUserDialogs::globalContext()) {
+        askForTechnicianDialog(window, std::move(answered));
+    }
 }

@@ -23,6 +23,7 @@ public:
 
     void askForSite(const QString& serial, const QStringList& sites,
                     std::function<void(const SiteChoice&)> answered) override;
+    void askForTechnician(std::function<void(const QString&)> answered) override;
 };
 
 namespace widgetUserDialogs {

@@ -40,6 +40,7 @@
 #include "ui/settings_pager_tab.h"
 #include "ui/settings_receiver_tab.h"
 #include "ui/settings_repeater_tab.h"
+#include "ui/technician_dialog.h"
 #include "ui/transmitter_csv_actions.h"
 #include "ui/transmitters_tab.h"
 #include "ui/update_tab.h"
@@ -57,6 +58,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -141,6 +144,18 @@ QDialog* showReceiverWriteQuestion(MainWindow& window) {
     settingsTab::setBuzzerVolume(settingsTab::getBuzzerVolume() == 5 ? 3 : 5);
     confirmChangesThenWrite(&window, [] {});
     return openDialog(QStringLiteral("changeListDialog"));
+}
+
+// The Settings dialog after "Test" reached the team database's server.
+QDialog* showTeamSettings(QWidget* window) {
+    QDialog* dialog = showSettingsDialog(window);
+    dialog->findChild<QLineEdit*>("teamDatabaseField")
+        ->setText("postgresql://ann@db.care-services.example/vexo");
+    dialog->findChild<QLineEdit*>("technicianField")->setText("Ann Miller");
+    auto* result = dialog->findChild<QLabel*>("teamTestResult");
+    result->setText(I18Manager::getString("txtTeamConnected").arg(3));
+    result->show();
+    return dialog;
 }
 
 bool saveDialog(QDialog* dialog, const QDir& folder, const QString& name) {
@@ -308,6 +323,9 @@ int main(int argc, char** argv) {
         window.resize(screenSize());
         window.build();
         ok &= saveDialog(showSettingsDialog(&window), folder, prefix + "_settings_dialog");
+        ok &= saveDialog(showTeamSettings(&window), folder, prefix + "_settings_team");
+        ok &= saveDialog(askForTechnicianDialog(&window, [](const QString&) {}), folder,
+                         prefix + "_technician_question");
         ok &= saveDialog(showDataAlert(&window), folder, prefix + "_about_dialog");
         ok &= saveDialog(
             showAlertDialog(&window, "Vexo Tools", "The wireless ID 1A2B3C is already learned in slot 12."),

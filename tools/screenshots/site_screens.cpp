@@ -47,11 +47,13 @@ void prepareBook() {
             {"PN2025-00319", "PAGER_NEXT_GEN", "V401", "Night Desk", "Ground floor, night desk"},
             {"PG2019-01234", "PAGER", "V145", "Kitchen", ""},
         };
+        nameTechnician("Ann Miller");
         for (const Sample& device : devices) {
             record({device.serial, device.kind, device.firmware, device.name}, Action::read);
             attach(careHome, device.serial);
             setLocation(device.serial, device.location);
         }
+        nameTechnician("Tom Baker"); // a colleague sharing the team database
         record({"PN2025-00318", "PAGER_NEXT_GEN", "", ""}, Action::write,
                {"Transmitter 3: name 'Room 12' -> 'Room 12 bed'",
                 "Transmitter 3: type 'Pull cord' -> 'Bed sensor'", "Buzzer volume (day): 3 -> 5"},
@@ -60,6 +62,7 @@ void prepareBook() {
                false);
         record({"RX2025-00211", "RECEIVER_NEXT_GEN", "", ""}, Action::firmware);
         record({"RX2025-00211", "RECEIVER_NEXT_GEN", "V314", ""}, Action::read);
+        nameTechnician({});
     } catch (const AppError& error) {
         std::fprintf(stderr, "vexo_screenshots: site book: %s\n", error.what());
     }
