@@ -26,6 +26,7 @@
 #include "model/tab_row.h"
 #include "model/transmitter_csv.h"
 #include "model/transmitter_table.h"
+#include "store/schema.h"
 #include "ui/about_dialog.h"
 #include "ui/alert_dialog.h"
 #include "ui/app_entry.h"
@@ -153,7 +154,7 @@ QDialog* showTeamSettings(QWidget* window) {
         ->setText("postgresql://ann@db.care-services.example/vexo");
     dialog->findChild<QLineEdit*>("technicianField")->setText("Ann Miller");
     auto* result = dialog->findChild<QLabel*>("teamTestResult");
-    result->setText(I18Manager::getString("txtTeamConnected").arg(3));
+    result->setText(I18Manager::getString("txtTeamConnected").arg(schema::version));
     result->show();
     return dialog;
 }
