@@ -350,9 +350,11 @@ bool timeSiteReport(const Options& options, const std::vector<Program>& programs
     const int withImage =
         static_cast<int>(std::count_if(content.devices.begin(), content.devices.end(), fromImage));
     const bool fromImages = withImage == devices && !pdf.isEmpty();
+    const qsizetype pages = pdf.count("/Type /Page\n"); // Qt's writer: one such object a page
     line(QString("site report, %1 devices (built here)").arg(devices),
-         ms(median(buildMs)) + QString("  (median of 3; %1 from their image, %2 bytes)  %3")
+         ms(median(buildMs)) + QString("  (median of 3; %1 from their image, %2 pages, %3 bytes)  %4")
                                    .arg(withImage)
+                                   .arg(pages)
                                    .arg(pdf.size())
                                    .arg(fromImages ? "ok" : "WRONG"));
 
