@@ -186,6 +186,7 @@ std::vector<double> runPrograms(std::vector<Program>& programs, const Options& o
                                 const QString& images) {
     std::vector<double> readMs;
     int running = 0;
+    bool stopping = false; // past the limit: no read starts any more
     QEventLoop loop;
     std::function<void(Program&)> startNext = [&](Program& program) {
         const QString serial = pagerSerial(program.number, program.next);
@@ -201,14 +202,18 @@ std::vector<double> runPrograms(std::vector<Program>& programs, const Options& o
         QObject::connect(program.process.get(), &QProcess::finished, &loop,
                          [&, serial](int code, QProcess::ExitStatus status) {
                              readMs.push_back(elapsedMs(program.started));
-                             const QString said =
-                                 QString::fromLocal8Bit(program.process->readAllStandardError());
+                             // --verbose says every step: the last line or the warning is the one
+                             const QStringList said =
+                                 QString::fromLocal8Bit(program.process->readAllStandardError())
+                                     .split('\n', Qt::SkipEmptyParts);
+                             const QStringList warned = said.filter("not reachable");
                              if (status != QProcess::NormalExit || code != 0) {
-                                 program.problems << serial + ": the read failed: " + said.trimmed();
-                             } else if (said.contains("not reachable")) {
-                                 program.problems << serial + ": " + said.trimmed();
+                                 program.problems
+                                     << serial + ": the read failed: " + said.value(said.size() - 1);
+                             } else if (!warned.isEmpty()) {
+                                 program.problems << serial + ": " + warned.first();
                              }
-                             if (++program.next < options.pagers) {
+                             if (!stopping && ++program.next < options.pagers) {
                                  startNext(program);
                              } else if (--running == 0) {
                                  loop.quit();
@@ -225,6 +230,7 @@ std::vector<double> runPrograms(std::vector<Program>& programs, const Options& o
         startNext(program);
     }
     QTimer::singleShot(runLimitMs, &loop, [&] {
+        stopping = true;
         for (Program& program : programs) {
             if (program.process && program.process->state() != QProcess::NotRunning) {
                 program.problems << "still running after the bench's limit";
