@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A PostgreSQL server of its own for a test: a new cluster (initdb) in a temporary folder,
+// A PostgreSQL server of its own for a test or a bench: a new cluster (initdb) in a temporary folder,
 // listening on a free port of 127.0.0.1 only, with one superuser "vexo_test" that logs in
 // without a password. Run as the "postgres" user when the tests run as root (the server refuses
 // root). Stopped, and its folder removed, when this goes. Where PostgreSQL is not installed,
