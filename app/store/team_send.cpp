@@ -183,11 +183,29 @@ int sendDevices(Server& server, const QString& localPath) {
 // their row numbers, kept once on the server by their key.
 struct AppendOnly {
     const char* table;
-    const char* select; // first column the local row number; then the columns of `insert` in order
-    const char* insert; // with :v1, :v2, ... for the selected columns after the row number
+    const char* select;   // first column the local row number; then the columns of `columns` in order
+    const char* columns;  // the server's columns the selected values go to
+    const char* conflict; // the key that keeps a row once
     int batch;
     QList<QMetaType::Type> types; // the type of each selected column for a null
 };
+
+// One INSERT of the whole batch: a round trip per batch rather than per row, so the server's
+// write lock is held briefly.
+QString batchInsert(const AppendOnly& kind, size_t rows) {
+    QStringList marks;
+    for (int column = 0; column < kind.types.size(); ++column) {
+        marks << QStringLiteral("?");
+    }
+    const QString row = QStringLiteral("(%1, 0, nextval('revisions'))").arg(marks.join(QStringLiteral(", ")));
+    QStringList values;
+    for (size_t n = 0; n < rows; ++n) {
+        values << row;
+    }
+    return QStringLiteral("INSERT INTO %1 (%2, pending, revision) VALUES %3 ON CONFLICT (%4) DO NOTHING")
+        .arg(QLatin1String(kind.table), QLatin1String(kind.columns), values.join(QStringLiteral(", ")),
+             QLatin1String(kind.conflict));
+}
 
 int sendAppendOnly(Server& server, const QString& localPath, const AppendOnly& kind) {
     int sent = 0;
@@ -210,14 +228,13 @@ int sendAppendOnly(Server& server, const QString& localPath, const AppendOnly& k
         }
         server.write([&] {
             QSqlQuery insert(server.database());
-            insert.prepare(QString::fromLatin1(kind.insert));
+            insert.prepare(batchInsert(kind, rows.size()));
             for (const QVariantList& row : rows) {
                 for (int column = 1; column < row.size(); ++column) {
-                    insert.bindValue(QStringLiteral(":v%1").arg(column),
-                                     nullable(row[column], kind.types[column - 1]));
+                    insert.addBindValue(nullable(row[column], kind.types[column - 1]));
                 }
-                server.run(insert, QStringLiteral("sending %1").arg(QLatin1String(kind.table)));
             }
+            server.run(insert, QStringLiteral("sending %1").arg(QLatin1String(kind.table)));
         });
         Connection local(localPath);
         Transaction transaction(local);
@@ -240,8 +257,8 @@ const AppendOnly journalRows{
     "SELECT j.id, j.uuid, j.serial, j.time, j.action, j.changes, j.verified, s.shared_id, j.technician"
     " FROM journal j LEFT JOIN sites s ON s.id = j.site"
     " WHERE j.pending <> 0 AND (j.site IS NULL OR s.shared_id IS NOT NULL)",
-    "INSERT INTO journal (uuid, serial, time, action, changes, verified, site, technician, pending, revision)"
-    " VALUES (:v1, :v2, :v3, :v4, :v5, :v6, :v7, :v8, 0, nextval('revisions')) ON CONFLICT (uuid) DO NOTHING",
+    "uuid, serial, time, action, changes, verified, site, technician",
+    "uuid",
     batchRows,
     {QMetaType::QString, QMetaType::QString, QMetaType::QString, QMetaType::QString, QMetaType::QString,
      QMetaType::Int, QMetaType::LongLong, QMetaType::QString},
@@ -251,10 +268,9 @@ const AppendOnly eventRows{
     "events",
     "SELECT id, serial, identity, raw, position, occurred, transmitter, name, code, alarm, low_battery,"
     " first_read, line FROM events WHERE pending <> 0",
-    "INSERT INTO events (serial, identity, raw, position, occurred, transmitter, name, code, alarm, "
-    "low_battery,"
-    " first_read, line, pending, revision) VALUES (:v1, :v2, :v3, :v4, :v5, :v6, :v7, :v8, :v9, :v10, :v11,"
-    " :v12, 0, nextval('revisions')) ON CONFLICT (serial, identity) DO NOTHING",
+    "serial, identity, raw, position, occurred, transmitter, name, code, alarm, low_battery, first_read, "
+    "line",
+    "serial, identity",
     batchRows,
     {QMetaType::QString, QMetaType::QByteArray, QMetaType::QByteArray, QMetaType::Int, QMetaType::QString,
      QMetaType::Int, QMetaType::QString, QMetaType::Int, QMetaType::Int, QMetaType::Int, QMetaType::QString,
@@ -264,9 +280,8 @@ const AppendOnly eventRows{
 const AppendOnly imageRows{
     "images",
     "SELECT id, serial, kind, taken, crc, origin, data FROM images WHERE pending <> 0",
-    "INSERT INTO images (serial, kind, taken, crc, origin, data, pending, revision) VALUES (:v1, :v2, :v3, "
-    ":v4,"
-    " :v5, :v6, 0, nextval('revisions')) ON CONFLICT (serial, taken, crc) DO NOTHING",
+    "serial, kind, taken, crc, origin, data",
+    "serial, taken, crc",
     batchImages,
     {QMetaType::QString, QMetaType::QString, QMetaType::QString, QMetaType::LongLong, QMetaType::QString,
      QMetaType::QByteArray},
