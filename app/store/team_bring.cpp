@@ -194,6 +194,7 @@ int bring(Server& server, const QString& localPath, const QString& serverId, con
         after = rows.back().last().toLongLong();
         noteState(local, key, QString::number(after));
         transaction.commit();
+        stopIfEnding();
         if (static_cast<int>(rows.size()) < kind.batch) {
             return changed;
         }

@@ -2,6 +2,8 @@
 
 #include "store/team_sync.h"
 
+#include <atomic>
+
 namespace teamSync::rows {
 
 QVariant nullable(const QVariant& value, QMetaType::Type type) {
@@ -20,10 +22,25 @@ QSqlQuery waitingRows(Connection& local, const QString& select) {
     return query;
 }
 
+namespace {
+std::atomic<bool> stopping{false};
+} // namespace
+
+void requestStop(bool stop) {
+    stopping = stop;
+}
+
+void stopIfEnding() {
+    if (stopping) {
+        throw historyStore::StoreError("team database: the program ended the sync; the rest waits");
+    }
+}
+
 void afterBatch() {
     if (testHooks::betweenBatches()) {
         testHooks::betweenBatches()();
     }
+    stopIfEnding();
 }
 
 void bindSite(QSqlQuery& query, const QVariantList& values, int first) {

@@ -28,12 +28,18 @@ void runLocal(QSqlQuery& query, const QString& what);
 // A query over the rows that wait, prepared and run.
 QSqlQuery waitingRows(Connection& local, const QString& select);
 
-// After each batch sent (teamSync::testHooks::betweenBatches).
+// StoreError once stopAll() was called.
+void stopIfEnding();
+
+// After each batch sent: teamSync::testHooks::betweenBatches, then stopIfEnding().
 void afterBatch();
 
 // Binds a site's name, address, contact, notes, created, technician and customer, which are
 // `values` from index `first` on, to the placeholders of those names.
 void bindSite(QSqlQuery& query, const QVariantList& values, int first);
+
+// Makes stopIfEnding() end every sync (teamSync::stopAll), or no longer.
+void requestStop(bool stop = true);
 
 // A note of team_state ("" when there is none), and its change.
 QString state(Connection& local, const QString& key);

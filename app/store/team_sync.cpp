@@ -43,7 +43,12 @@ int check(const teamDatabase::Address& server) {
     return connection.migrate();
 }
 
+void stopAll() {
+    requestStop();
+}
+
 Report sync(const teamDatabase::Address& address, const QString& localPath) {
+    stopIfEnding();                        // none starts once the program ends
     { const Connection local(localPath); } // this computer's database first: brought to its schema
     Server server(address);
     server.migrate();
@@ -70,6 +75,10 @@ namespace testHooks {
 std::function<void()>& betweenBatches() {
     static std::function<void()> hook;
     return hook;
+}
+
+void allowSyncsAgain() {
+    requestStop(false);
 }
 } // namespace testHooks
 

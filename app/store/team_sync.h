@@ -44,12 +44,18 @@ int check(const teamDatabase::Address& server);
 // computer's database fails.
 Report sync(const teamDatabase::Address& server, const QString& localPath = historyStore::databasePath());
 
+// The program is ending: every sync running stops after the batch it is at (what it did is kept,
+// the rest waits) with StoreError. Any thread; no sync starts after it.
+void stopAll();
+
 // What waits here to be sent.
 Counts waiting(const QString& localPath = historyStore::databasePath());
 
 namespace testHooks {
 // Runs between two batches that a sync sends: a test stops the server there.
 std::function<void()>& betweenBatches();
+// Undoes stopAll(), for the next test in the same process.
+void allowSyncsAgain();
 } // namespace testHooks
 
 } // namespace teamSync

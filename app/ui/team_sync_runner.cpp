@@ -41,7 +41,12 @@ TeamSyncRunner::TeamSyncRunner(QObject* parent)
     : QObject(parent), work([](const QString& localPath) { return teamLink::syncNow(localPath); }) {
     setObjectName(QStringLiteral("teamSyncRunner"));
     if (QCoreApplication* application = QCoreApplication::instance()) {
-        connect(application, &QCoreApplication::aboutToQuit, this, &TeamSyncRunner::waitForTheEnd);
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (running()) {
+                teamSync::stopAll(); // it stops after its batch; the rest waits for the next start
+            }
+            waitForTheEnd();
+        });
     }
 }
 

@@ -323,3 +323,19 @@ TEST_F(TeamSync, ANewServerGetsEverythingThisComputerHolds) {
     EXPECT_EQ(siteBook::devicesAt("Birkenhof", b.db()).size(), 1u);
     EXPECT_EQ(teamSync::sync(address, a.db()).sent.events, 20) << "and back again";
 }
+
+// The program ends while a sync sends: the sync stops after the batch it is at, keeps what it
+// sent, and the next one sends the rest; none starts meanwhile.
+TEST_F(TeamSync, AProgramEndingStopsItsSyncAfterABatchAndTheNextSendsTheRest) {
+    Computer a;
+    historyStore::addEvents("P8", pagerEvents(1200), a.db());
+    teamSync::testHooks::betweenBatches() = [] { teamSync::stopAll(); };
+    EXPECT_THROW(teamSync::sync(address, a.db()), historyStore::StoreError);
+    EXPECT_EQ(teamSync::waiting(a.db()).events, 700);
+    EXPECT_THROW(teamSync::sync(address, a.db()), historyStore::StoreError);
+    EXPECT_EQ(teamSync::waiting(a.db()).events, 700);
+    teamSync::testHooks::betweenBatches() = nullptr;
+    teamSync::testHooks::allowSyncsAgain();
+    EXPECT_EQ(teamSync::sync(address, a.db()).sent.events, 700);
+    EXPECT_EQ(onServer("SELECT COUNT(*) FROM events"), 1200);
+}
