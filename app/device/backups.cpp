@@ -198,7 +198,17 @@ void keepInDatabase(const QString& path) {
                       marks.written, bytes});
 }
 
-std::optional<programmingFile::Contents> newest(const QString& serialNumber, const QString& databasePath) {
+namespace {
+
+// The device's newest image: its newest backup file here, or a newer image in the database.
+struct Newest {
+    std::optional<QString> file;
+    std::optional<imageStore::StoredImage> stored;
+    QDateTime storedAt;
+};
+
+Newest newestOf(const QString& serialNumber, const QString& databasePath) {
+    Newest newest;
     const QList<Backup> files = list(serialNumber);
     std::optional<imageStore::StoredImage> stored;
     try {
@@ -208,20 +218,76 @@ std::optional<programmingFile::Contents> newest(const QString& serialNumber, con
     }
     const QDateTime storedAt =
         stored ? QDateTime::fromString(stored->taken, "yyyy-MM-ddTHH:mm:ss") : QDateTime();
-    const bool fileIsNewer =
-        !files.isEmpty() && (!storedAt.isValid() || files.first().madeAt.secsTo(storedAt) <= 0);
-    if (fileIsNewer) {
-        return loadFile(files.first().path);
+    if (!files.isEmpty() && (!storedAt.isValid() || files.first().madeAt.secsTo(storedAt) <= 0)) {
+        newest.file = files.first().path;
+    } else if (stored) {
+        newest.stored = std::move(stored);
+        newest.storedAt = storedAt;
     }
-    if (!stored) {
-        return std::nullopt;
-    }
+    return newest;
+}
+
+programmingFile::Contents parseStored(const QString& serialNumber, const imageStore::StoredImage& stored) {
     try {
-        return programmingFile::parse(stored->data);
+        return programmingFile::parse(stored.data);
     } catch (const CodecError& error) {
         throw AppError(QString("the image of %1 of %2 in the database: %3")
-                           .arg(serialNumber, stored->taken, QString::fromUtf8(error.what())));
+                           .arg(serialNumber, stored.taken, QString::fromUtf8(error.what())));
     }
+}
+
+} // namespace
+
+std::optional<programmingFile::Contents> newest(const QString& serialNumber, const QString& databasePath) {
+    const Newest found = newestOf(serialNumber, databasePath);
+    if (found.file) {
+        return loadFile(*found.file);
+    }
+    if (!found.stored) {
+        return std::nullopt;
+    }
+    return parseStored(serialNumber, *found.stored);
+}
+
+bool hasImage(const QString& serialNumber, const QString& databasePath) {
+    const Newest found = newestOf(serialNumber, databasePath);
+    return found.file.has_value() || found.stored.has_value();
+}
+
+QString newestFile(const QString& serialNumber, const QString& databasePath) {
+    const Newest found = newestOf(serialNumber, databasePath);
+    if (found.file) {
+        return *found.file;
+    }
+    if (!found.stored) {
+        return {};
+    }
+    // A colleague's image: kept here as a backup of its own time, so it opens, and writes back
+    // as a restore, like any other.
+    const programmingFile::Contents contents = parseStored(serialNumber, *found.stored);
+    if (!contents.marks || !found.storedAt.isValid() ||
+        contents.marks->serialNumber.trimmed() != serialNumber.trimmed()) {
+        throw AppError(QString("the image of %1 of %2 in the database is not marked with that device")
+                           .arg(serialNumber, found.stored->taken));
+    }
+    const QString folder = folderFor(serialNumber);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        throw AppError("cannot create the folder " + folder);
+    }
+    const FileLock lock(folder);
+    const QString path = datedFiles::freePath(folder, found.storedAt, extension);
+    try {
+        writeFileAtomically(path, found.stored->data);
+    } catch (const FileError&) {
+        QFile::remove(path);
+        throw;
+    }
+    if (!holds(path, contents.image)) {
+        setAside(folder, path);
+        throw AppError("the backup " + path + " does not read back as written");
+    }
+    prune(folder, path);
+    return path;
 }
 
 } // namespace backups

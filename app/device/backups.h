@@ -69,6 +69,15 @@ void keepInDatabase(const QString& path);
 std::optional<programmingFile::Contents> newest(const QString& serialNumber,
                                                 const QString& databasePath = historyStore::databasePath());
 
+// Whether there is an image of the device: a backup here or an image in the database.
+bool hasImage(const QString& serialNumber, const QString& databasePath = historyStore::databasePath());
+
+// The path of the device's newest image: its newest backup here, or a newer image in the
+// database, first kept here as a backup of its own time (a colleague's read, so it opens and
+// writes back as a restore like any backup); "" when there is neither. AppError when the image
+// cannot be kept or is not marked with this device.
+QString newestFile(const QString& serialNumber, const QString& databasePath = historyStore::databasePath());
+
 // A backup's image (loadFile without the marks).
 QByteArray load(const QString& path);
 

@@ -390,8 +390,7 @@ void SitesDialog::openLastBackup() {
     if (serial.isEmpty()) {
         return;
     }
-    const QList<backups::Backup> found = backups::list(serial);
-    if (found.isEmpty()) {
+    if (!backups::hasImage(serial)) {
         showAppAlert(languageText("txtNoBackupOf").arg(serial));
         return;
     }
@@ -399,7 +398,17 @@ void SitesDialog::openLastBackup() {
         showAppAlert(languageText("txtOpenBackupNeedsDevice").arg(serial));
         return;
     }
-    const QString path = found.first().path;
+    QString path;
+    try {
+        path = backups::newestFile(serial); // a colleague's newer image is kept here first
+    } catch (const AppError& error) {
+        showAppAlert(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (path.isEmpty()) {
+        showAppAlert(languageText("txtNoBackupOf").arg(serial));
+        return;
+    }
     accept(); // the screens that show the backup are behind the dialog
     openProgrammingFileAt(path);
 }

@@ -5,6 +5,7 @@
 #include "device/programming.h"
 #include "disk_faults.h"
 #include "image/programming_file.h"
+#include "store/image_store.h"
 
 #include "device/screen_connection.h"
 #include "link/connection.h"
@@ -243,4 +244,32 @@ TEST(Backups, AConfirmedWriteKeepsTheWrittenImageAsTheLatestBackup) {
     EXPECT_EQ(backups::load(kept[1].path), read);
     EXPECT_TRUE(lastWriteProblems().isEmpty());
     EXPECT_TRUE(writeRefusal().isEmpty()) << "the written image is the backup of what the device holds";
+}
+
+// A colleague's image in the database, newer than the backups here, is the device's newest: the
+// site tools use it, and opening it keeps it here once as a backup of its own time. One marked
+// with another device is refused rather than opened.
+TEST(Backups, AColleaguesNewerImageInTheDatabaseIsTheNewestAndOpensAsABackupHere) {
+    TemporaryDocuments documents;
+    const QString serial = "RC00A104711";
+    backups::keep(serial, QByteArray(780, 'a'), firstRead);
+    const auto colleague = [&](const QByteArray& image, const QString& markedSerial, int hoursLater) {
+        programmingFile::Marks marks;
+        marks.deviceCode = 3;
+        marks.serialNumber = markedSerial;
+        marks.savedAt = firstRead.addSecs(hoursLater * 3600);
+        imageStore::keep({serial, "RECEIVER", marks.savedAt.toString("yyyy-MM-ddTHH:mm:ss"),
+                          programmingFile::crc32(image), false, programmingFile::compose(image, marks)});
+    };
+    colleague(QByteArray(780, 'b'), serial, 1);
+    EXPECT_EQ(backups::newest(serial)->image, QByteArray(780, 'b'));
+    const QString path = backups::newestFile(serial);
+    EXPECT_EQ(backups::load(path), QByteArray(780, 'b'));
+    EXPECT_TRUE(backups::isBackupFile(path));
+    EXPECT_EQ(backups::newestFile(serial), path) << "kept once";
+    EXPECT_EQ(backups::list(serial).size(), 2);
+
+    colleague(QByteArray(780, 'c'), "RC00A999999", 2);
+    EXPECT_THROW(backups::newestFile(serial), AppError);
+    EXPECT_EQ(backups::list(serial).size(), 2) << "nothing kept of it";
 }
