@@ -40,7 +40,7 @@ void connect(QLineEdit* url, QPushButton* test, QLabel* result) {
         try {
             server = teamDatabase::parseUrl(url->text());
         } catch (const teamDatabase::UrlError& error) {
-            say(result, QString::fromUtf8(error.what()));
+            say(result, languageText("txtTeamDatabase") + ": " + QString::fromUtf8(error.what()));
             return;
         }
         test->setEnabled(false);

@@ -67,6 +67,7 @@ TEST(TeamSettings, TestSaysTheSchemaVersionOrTheReasonWithoutThePassword) {
 
     // A URL that names no server is said at once, without its password.
     const QString refused = fixture.test(dialog, "mysql://vexo:s3cret@db/team");
+    EXPECT_TRUE(refused.startsWith("Team database: ")) << refused.toStdString();
     EXPECT_TRUE(refused.contains("PostgreSQL")) << refused.toStdString();
     EXPECT_FALSE(refused.contains(TeamSyncFixture::password));
 }
