@@ -18,9 +18,13 @@ using namespace rows;
 // revision reached, so a sync cut off goes on where it stopped). A row that waits to be sent here
 // keeps its local values; the next send takes them to the server. Gives the rows that were new
 // here or changed.
+// A row larger than this (its text form) is no row this program wrote: it is left on the server,
+// so what a batch holds in memory stays bounded (an image is some 25 kB so).
+constexpr int largestRowBytes = 256 * 1024;
+
 struct Bringing {
     const char* table;
-    const char* select; // the server's rows; last column the revision; ":after" and ":limit"
+    const char* select; // the server's rows; last column the revision; ":after", ":limit", {fits}
     const char* apply;  // the local statement, with :v0, :v1, ... for the selected columns
     int batch;
 };
@@ -28,7 +32,7 @@ struct Bringing {
 const Bringing broughtSites{
     "sites",
     "SELECT id, name, address, contact, notes, created, technician, customer, revision FROM sites"
-    " WHERE revision > :after ORDER BY revision LIMIT :limit",
+    " WHERE revision > :after AND {fits} ORDER BY revision LIMIT :limit",
     nullptr, // applySite
     batchRows,
 };
@@ -36,7 +40,7 @@ const Bringing broughtSites{
 const Bringing broughtDevices{
     "devices",
     "SELECT serial, kind, firmware, name, location, site, revision FROM devices"
-    " WHERE revision > :after ORDER BY revision LIMIT :limit",
+    " WHERE revision > :after AND {fits} ORDER BY revision LIMIT :limit",
     "INSERT INTO devices (serial, kind, firmware, name, location, site, pending)"
     " VALUES (:v0, :v1, :v2, :v3, :v4, (SELECT id FROM sites WHERE shared_id = :v5), 0)"
     " ON CONFLICT (serial) DO UPDATE SET kind = excluded.kind, firmware = excluded.firmware,"
@@ -50,7 +54,7 @@ const Bringing broughtDevices{
 const Bringing broughtJournal{
     "journal",
     "SELECT uuid, serial, time, action, changes, verified, site, technician, revision FROM journal"
-    " WHERE revision > :after ORDER BY revision LIMIT :limit",
+    " WHERE revision > :after AND {fits} ORDER BY revision LIMIT :limit",
     "INSERT INTO journal (uuid, serial, time, action, changes, verified, site, technician, pending)"
     " VALUES (:v0, :v1, :v2, :v3, :v4, :v5, (SELECT id FROM sites WHERE shared_id = :v6), :v7, 0)"
     " ON CONFLICT (uuid) DO NOTHING",
@@ -59,7 +63,7 @@ const Bringing broughtJournal{
 
 const Bringing broughtPagers{
     "pagers",
-    "SELECT serial, name, last_read, revision FROM pagers WHERE revision > :after ORDER BY revision"
+    "SELECT serial, name, last_read, revision FROM pagers WHERE revision > :after AND {fits} ORDER BY revision"
     " LIMIT :limit",
     "INSERT INTO pagers (serial, name, last_read, pending) VALUES (:v0, :v1, :v2, 0)"
     " ON CONFLICT (serial) DO UPDATE SET name = excluded.name, last_read = excluded.last_read"
@@ -70,7 +74,7 @@ const Bringing broughtPagers{
 
 const Bringing broughtImages{
     "images",
-    "SELECT serial, kind, taken, crc, origin, data, revision FROM images WHERE revision > :after"
+    "SELECT serial, kind, taken, crc, origin, data, revision FROM images WHERE revision > :after AND {fits}"
     " ORDER BY revision LIMIT :limit",
     "INSERT INTO images (serial, kind, taken, crc, origin, data, pending) VALUES (:v0, :v1, :v2, :v3, :v4, "
     ":v5, 0)"
@@ -82,7 +86,7 @@ const Bringing broughtEvents{
     "events",
     "SELECT serial, identity, raw, position, occurred, transmitter, name, code, alarm, low_battery, "
     "first_read,"
-    " line, revision FROM events WHERE revision > :after ORDER BY revision LIMIT :limit",
+    " line, revision FROM events WHERE revision > :after AND {fits} ORDER BY revision LIMIT :limit",
     "INSERT INTO events (serial, identity, raw, position, occurred, transmitter, name, code, alarm, "
     "low_battery,"
     " first_read, line, pending) VALUES (:v0, :v1, :v2, :v3, :v4, :v5, :v6, :v7, :v8, :v9, :v10, :v11, 0)"
@@ -157,7 +161,10 @@ int bring(Server& server, const QString& localPath, const QString& serverId, con
         std::vector<QVariantList> rows;
         QSqlQuery select(server.database());
         select.setForwardOnly(true);
-        select.prepare(QString::fromLatin1(kind.select));
+        select.prepare(QString::fromLatin1(kind.select)
+                           .replace(QLatin1String("{fits}"), QStringLiteral("octet_length(%1::text) <= %2")
+                                                                 .arg(QLatin1String(kind.table))
+                                                                 .arg(largestRowBytes)));
         select.bindValue(":after", after);
         select.bindValue(":limit", kind.batch);
         server.run(select, QStringLiteral("reading %1").arg(QLatin1String(kind.table)));

@@ -160,10 +160,13 @@ QString shownSetting(const QString& url) {
     }
 }
 
+std::optional<QString> configuredUrl() {
+    return chosenUrl(qEnvironmentVariable("VEXO_DATABASE"),
+                     settingsFile::loadFromSettings(QString::fromLatin1(settingKey)));
+}
+
 std::optional<Address> configured() {
-    const std::optional<QString> url =
-        chosenUrl(qEnvironmentVariable("VEXO_DATABASE"),
-                  settingsFile::loadFromSettings(QString::fromLatin1(settingKey)));
+    const std::optional<QString> url = configuredUrl();
     if (!url) {
         return std::nullopt;
     }

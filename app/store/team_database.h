@@ -43,8 +43,12 @@ std::optional<QString> chosenUrl(const QString& environment, const QString& sett
 // by "***": a driver's error may echo what it was given.
 QString redacted(const QString& text, const Address& address);
 
-// The server this program uses: VEXO_DATABASE, else the setting "teamDatabase"; nothing when
-// neither names one. UrlError for a URL that names no server this program can use.
+// The URL this program uses: VEXO_DATABASE, else the setting "teamDatabase"; nothing when
+// neither names one.
+std::optional<QString> configuredUrl();
+
+// The server of configuredUrl(); nothing when none is named. UrlError for a URL that names no
+// server this program can use.
 std::optional<Address> configured();
 
 // Stores the URL as the setting "teamDatabase" ("" clears it). A password it holds is never kept

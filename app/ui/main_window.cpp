@@ -123,14 +123,17 @@ MainWindow::MainWindow(QWidget* parent)
 void MainWindow::started() {
     _teamSync->request();
     const QString technicianKey = QString::fromLatin1(siteBook::technicianKey);
-    if (settingsFile::loadFromSettings(technicianKey).trimmed().isEmpty()) {
-        // Asked once; no name given is asked again at the next start.
-        userDialogs().askForTechnician([technicianKey](const QString& name) {
-            if (name.trimmed().isEmpty()) {
-                return;
-            }
+    const QString askedKey = QStringLiteral("technicianAsked");
+    if (settingsFile::loadFromSettings(technicianKey).trimmed().isEmpty() &&
+        settingsFile::loadFromSettings(askedKey) != QLatin1String("1")) {
+        // Asked once, as the site question is: "Not now" is remembered, and the name can be
+        // given in Settings later.
+        userDialogs().askForTechnician([technicianKey, askedKey](const QString& name) {
             try {
-                settingsFile::storeSetting(technicianKey, name.trimmed());
+                if (!name.trimmed().isEmpty()) {
+                    settingsFile::storeSetting(technicianKey, name.trimmed());
+                }
+                settingsFile::storeSetting(askedKey, QStringLiteral("1"));
             } catch (const AppError& error) {
                 showAppAlert(QString::fromUtf8(error.what()));
             }

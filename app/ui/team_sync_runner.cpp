@@ -1,7 +1,6 @@
 #include "ui/team_sync_runner.h"
 
 #include "core/console.h"
-#include "core/settings_file.h"
 #include "ui/app_alert.h"
 #include "ui/worker_task.h"
 
@@ -11,13 +10,6 @@
 #include <exception>
 
 namespace {
-
-bool teamDatabaseNamed() {
-    return teamDatabase::chosenUrl(
-               qEnvironmentVariable("VEXO_DATABASE"),
-               settingsFile::loadFromSettings(QString::fromLatin1(teamDatabase::settingKey)))
-        .has_value();
-}
 
 // A sync that failed in a way the link does not report: its text without the password.
 teamLink::Outcome failed(const QString& reason) {
@@ -70,7 +62,7 @@ void TeamSyncRunner::request() {
         _again = true;
         return;
     }
-    if (!teamDatabaseNamed()) {
+    if (!teamDatabase::configuredUrl()) {
         emit finished(teamLink::Outcome());
         return;
     }

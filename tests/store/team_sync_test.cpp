@@ -339,3 +339,20 @@ TEST_F(TeamSync, AProgramEndingStopsItsSyncAfterABatchAndTheNextSendsTheRest) {
     EXPECT_EQ(teamSync::sync(address, a.db()).sent.events, 700);
     EXPECT_EQ(onServer("SELECT COUNT(*) FROM events"), 1200);
 }
+
+// A row no program of ours wrote (a 1 MB "image" put on the server by hand) is left there: the
+// sync brings the rest and holds no more than its bound in memory.
+TEST_F(TeamSync, ARowTooLargeForAnyImageIsLeftOnTheServer) {
+    Computer a, b;
+    teamSync::check(address);
+    onServer("INSERT INTO images (serial, kind, taken, crc, origin, data, pending, revision) VALUES ('P9',"
+             " 'PAGER', '2026-12-01T00:00:00', 1, 'read', decode(repeat('00', 1048576), 'hex'), 0,"
+             " nextval('revisions'))");
+    imageStore::keep({"P9", "PAGER", "2026-12-02T00:00:00", 2, false, QByteArray(780, 'x')}, a.db());
+    teamSync::sync(address, a.db());
+
+    EXPECT_EQ(teamSync::sync(address, b.db()).received.images, 1);
+    const std::optional<imageStore::StoredImage> kept = imageStore::newest("P9", b.db());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->data, QByteArray(780, 'x'));
+}

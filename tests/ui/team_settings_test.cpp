@@ -119,20 +119,13 @@ TEST(TeamSettings, SaysThatTheEnvironmentsServerIsInUseWithoutItsPassword) {
     EXPECT_FALSE(note->text().contains("hidden"));
 }
 
-TEST(TeamSettings, TheTechnicianIsAskedAtStartUntilNamedAndCanBeChangedInSettings) {
+TEST(TeamSettings, TheTechnicianIsAskedOnceAtStartAndCanBeChangedInSettings) {
     WindowFixture fixture;
     installUserDialogs(std::make_unique<WidgetUserDialogs>());
     const auto question = [] { return openDialog("technicianDialog"); };
 
     fixture.window->started();
     QDialog* asked = question();
-    ASSERT_NE(asked, nullptr);
-    asked->findChild<QPushButton*>("notNowButton")->click();
-    EXPECT_EQ(question(), nullptr);
-    EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "") << "no name, nothing stored";
-
-    fixture.window->started(); // the next start asks again
-    asked = question();
     ASSERT_NE(asked, nullptr);
     auto* ok = asked->findChild<QPushButton*>("okButton");
     EXPECT_FALSE(ok->isEnabled()) << "an empty name is no answer";
@@ -141,14 +134,25 @@ TEST(TeamSettings, TheTechnicianIsAskedAtStartUntilNamedAndCanBeChangedInSetting
     EXPECT_EQ(question(), nullptr);
     EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "Ann Miller");
     EXPECT_EQ(siteBook::technician(), "Ann Miller");
-
     fixture.window->started();
     EXPECT_EQ(question(), nullptr) << "asked once";
+
+    // "Not now" is an answer too: remembered, nothing stored, not asked again.
+    settingsFile::storeSetting(siteBook::technicianKey, "");
+    settingsFile::storeSetting("technicianAsked", "");
+    fixture.window->started();
+    asked = question();
+    ASSERT_NE(asked, nullptr);
+    asked->findChild<QPushButton*>("notNowButton")->click();
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "") << "no name, nothing stored";
+    fixture.window->started();
+    EXPECT_EQ(question(), nullptr) << "not asked again after Not now";
 
     fixture.window->mainMenu()->optionsAction()->trigger();
     QDialog* settings = openDialog("settingsDialog");
     auto* field = settings->findChild<QLineEdit*>("technicianField");
-    EXPECT_EQ(field->text(), "Ann Miller");
+    EXPECT_EQ(field->text(), "") << "the name is given in Settings after Not now";
     retypeField(field, "Bob Smith");
     settings->findChild<QPushButton*>("okButton")->click();
     EXPECT_EQ(settingsFile::loadFromSettings(siteBook::technicianKey), "Bob Smith");
