@@ -63,7 +63,8 @@ const Bringing broughtJournal{
 
 const Bringing broughtPagers{
     "pagers",
-    "SELECT serial, name, last_read, revision FROM pagers WHERE revision > :after AND {fits} ORDER BY revision"
+    "SELECT serial, name, last_read, revision FROM pagers WHERE revision > :after AND {fits} ORDER BY "
+    "revision"
     " LIMIT :limit",
     "INSERT INTO pagers (serial, name, last_read, pending) VALUES (:v0, :v1, :v2, 0)"
     " ON CONFLICT (serial) DO UPDATE SET name = excluded.name, last_read = excluded.last_read"
